@@ -1,0 +1,36 @@
+# The Debian packages the core is built on (scripts/install-deps installs them).
+# Each is exposed as an imported target named dep::<name>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(UV REQUIRED IMPORTED_TARGET libuv)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+
+add_library(dep::uv ALIAS PkgConfig::UV)
+add_library(dep::jsoncpp ALIAS PkgConfig::JSONCPP)
+add_library(dep::tinyxml2 ALIAS PkgConfig::TINYXML2)
+add_library(dep::sodium ALIAS PkgConfig::SODIUM)
+add_library(dep::curl ALIAS CURL::libcurl)
+add_library(dep::zlib ALIAS ZLIB::ZLIB)
+add_library(dep::boost ALIAS Boost::headers)
+add_library(dep_rapidjson INTERFACE)
+target_include_directories(dep_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
+add_library(dep::rapidjson ALIAS dep_rapidjson)
+# iconv is part of glibc; the target keeps the dependency visible.
+add_library(dep_iconv INTERFACE)
+add_library(dep::iconv ALIAS dep_iconv)
+add_library(dep::threads ALIAS Threads::Threads)
+
+if(TANK_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(TANK_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

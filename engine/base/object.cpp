@@ -1,0 +1,106 @@
+#include "engine/base/object.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "engine/base/log.h"
+#include "engine/base/notification.h"
+
+namespace engine {
+namespace {
+
+std::atomic<size_t> g_live{0};
+std::atomic<uint64_t> g_nextId{1};
+
+// Misuse is logged; debug builds stop on it.
+void misuseSoft(const char* what) {
+    log("%s%s", kEngineLogPrefix, what);
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
+
+}  // namespace
+
+EngineObject::EngineObject() : id_(g_nextId++) { ++g_live; }
+
+EngineObject::~EngineObject() {
+    if (pooled_ > 0) misuseSoft("object deleted while still in an autorelease pool");
+    if (observed_ > 0) NotificationCenter::dropDestroyedTarget(this);
+    if (!immortal_) --g_live;
+}
+
+void EngineObject::retain() { ++refs_; }
+
+void EngineObject::release() {
+    if (refs_ == 0) {
+        misuseSoft("release of an object whose count is already 0");
+        return;
+    }
+    if (--refs_ == 0) delete this;
+}
+
+EngineObject* EngineObject::autorelease() {
+    PoolManager::instance().current().add(this);
+    return this;
+}
+
+void EngineObject::update(float) {}
+
+size_t EngineObject::liveCount() { return g_live; }
+
+void EngineObject::makeImmortal() {
+    if (!immortal_) {
+        immortal_ = true;
+        --g_live;
+    }
+}
+
+AutoreleasePool::~AutoreleasePool() { drain(); }
+
+void AutoreleasePool::add(EngineObject* object) {
+    if (!object) return;
+    ++object->pooled_;
+    objects_.push_back(object);
+}
+
+void AutoreleasePool::drain() {
+    while (!objects_.empty()) {
+        std::vector<EngineObject*> batch;
+        batch.swap(objects_);
+        for (EngineObject* object : batch) {
+            --object->pooled_;
+            object->release();
+        }
+    }
+}
+
+bool AutoreleasePool::contains(const EngineObject* object) const {
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+PoolManager& PoolManager::instance() {
+    static PoolManager manager;
+    return manager;
+}
+
+PoolManager::PoolManager() { pools_.push_back(new AutoreleasePool); }
+
+AutoreleasePool& PoolManager::current() { return *pools_.back(); }
+AutoreleasePool& PoolManager::bottom() { return *pools_.front(); }
+
+void PoolManager::push() { pools_.push_back(new AutoreleasePool); }
+
+void PoolManager::pop() {
+    if (pools_.size() <= 1) return;
+    AutoreleasePool* top = pools_.back();
+    top->drain();
+    pools_.pop_back();
+    delete top;
+}
+
+ScopedPool::ScopedPool() { PoolManager::instance().push(); }
+ScopedPool::~ScopedPool() { PoolManager::instance().pop(); }
+
+}  // namespace engine

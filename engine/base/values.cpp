@@ -1,0 +1,235 @@
+#include "engine/base/values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+// Leading blanks, optional sign, digits; saturates at the given bounds.
+long long parseInteger(const std::string& text, long long lo, long long hi) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        int digit = text[i] - '0';
+        if (!negative) {
+            if (value > (hi - digit) / 10) return hi;
+            value = value * 10 + digit;
+        } else {
+            if (-value < (lo + digit) / 10) return lo;
+            value = value * 10 + digit;
+        }
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+Integer* Integer::create(int value) {
+    auto* object = new Integer(value);
+    object->autorelease();
+    return object;
+}
+
+String* String::create(const std::string& text) {
+    auto* object = new String(text);
+    object->autorelease();
+    return object;
+}
+
+String* String::createWithFormat(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, args);
+    va_end(args);
+    return create(text);
+}
+
+int String::intValue() const { return static_cast<int>(parseInteger(text_, INT_MIN, INT_MAX)); }
+
+unsigned String::uintValue() const {
+    long long v = parseInteger(text_, LLONG_MIN / 2, UINT_MAX);
+    return v < 0 ? 0u : static_cast<unsigned>(v);
+}
+
+float String::floatValue() const { return static_cast<float>(doubleValue()); }
+
+double String::doubleValue() const {
+    const char* begin = text_.c_str();
+    char* end = nullptr;
+    double value = std::strtod(begin, &end);
+    return end == begin ? 0.0 : value;
+}
+
+bool String::boolValue() const {
+    if (strcasecmp(text_.c_str(), "true") == 0) return true;
+    return doubleValue() != 0.0;
+}
+
+bool String::isEqual(const EngineObject* other) const {
+    auto* s = dynamic_cast<const String*>(other);
+    return s && s->text_ == text_;
+}
+
+String* String::empty() {
+    static String* shared = [] {
+        auto* s = new String("");
+        s->makeImmortal();
+        return s;
+    }();
+    return shared;
+}
+
+Array* Array::create() {
+    auto* object = new Array;
+    object->autorelease();
+    return object;
+}
+
+Array* Array::createWithCapacity(size_t capacity) {
+    Array* array = create();
+    array->items_.reserve(capacity);
+    return array;
+}
+
+Array::~Array() { removeAllObjects(); }
+
+void Array::addObject(EngineObject* object) {
+    if (object) object->retain();
+    items_.push_back(object);
+}
+
+void Array::insertObject(EngineObject* object, size_t index) {
+    if (index > items_.size()) {
+        log("%sArray::insertObject index %zu past %zu", kEngineLogPrefix, index, items_.size());
+        return;
+    }
+    if (object) object->retain();
+    items_.insert(items_.begin() + static_cast<long>(index), object);
+}
+
+void Array::removeObject(EngineObject* object) {
+    auto it = std::find(items_.begin(), items_.end(), object);
+    if (it != items_.end()) removeObjectAtIndex(static_cast<size_t>(it - items_.begin()));
+}
+
+void Array::removeObjectAtIndex(size_t index) {
+    if (index >= items_.size()) return;
+    EngineObject* object = items_[index];
+    items_.erase(items_.begin() + static_cast<long>(index));
+    if (object) object->release();
+}
+
+void Array::removeLastObject() {
+    if (!items_.empty()) removeObjectAtIndex(items_.size() - 1);
+}
+
+void Array::removeAllObjects() {
+    std::vector<EngineObject*> old;
+    old.swap(items_);
+    for (EngineObject* object : old)
+        if (object) object->release();
+}
+
+EngineObject* Array::objectAtIndex(size_t index) const {
+    if (index >= items_.size()) {
+        log("%sArray index %zu out of range (%zu)", kEngineLogPrefix, index, items_.size());
+        return nullptr;
+    }
+    return items_[index];
+}
+
+EngineObject* Array::lastObject() const { return items_.empty() ? nullptr : items_.back(); }
+
+bool Array::containsObject(const EngineObject* object) const { return indexOfObject(object) >= 0; }
+
+long Array::indexOfObject(const EngineObject* object) const {
+    auto it = std::find(items_.begin(), items_.end(), object);
+    return it == items_.end() ? -1 : static_cast<long>(it - items_.begin());
+}
+
+void Array::exchange(size_t i, size_t j) {
+    if (i < items_.size() && j < items_.size()) std::swap(items_[i], items_[j]);
+}
+
+void Array::sort(const std::function<bool(EngineObject*, EngineObject*)>& less) {
+    std::stable_sort(items_.begin(), items_.end(), less);
+}
+
+Dictionary* Dictionary::create() {
+    auto* object = new Dictionary;
+    object->autorelease();
+    return object;
+}
+
+Dictionary::~Dictionary() { removeAllObjects(); }
+
+void Dictionary::setObject(EngineObject* object, const std::string& key) {
+    if (!object) {
+        removeObjectForKey(key);
+        return;
+    }
+    object->retain();
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        EngineObject* old = entries_[it->second].second;
+        entries_[it->second].second = object;
+        old->release();
+        return;
+    }
+    index_.emplace(key, entries_.size());
+    entries_.emplace_back(key, object);
+}
+
+EngineObject* Dictionary::objectForKey(const std::string& key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : entries_[it->second].second;
+}
+
+String* Dictionary::valueForKey(const std::string& key) const {
+    auto* s = dynamic_cast<String*>(objectForKey(key));
+    return s ? s : String::empty();
+}
+
+void Dictionary::removeObjectForKey(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    size_t at = it->second;
+    EngineObject* old = entries_[at].second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<long>(at));
+    for (auto& [k, i] : index_)
+        if (i > at) --i;
+    old->release();
+}
+
+std::vector<std::string> Dictionary::allKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(entries_.size());
+    for (auto& e : entries_) keys.push_back(e.first);
+    return keys;
+}
+
+void Dictionary::removeAllObjects() {
+    std::vector<Entry> old;
+    old.swap(entries_);
+    index_.clear();
+    for (auto& e : old) e.second->release();
+}
+
+}  // namespace engine

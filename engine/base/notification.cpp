@@ -10,8 +10,9 @@ namespace engine {
 namespace {
 
 std::unordered_set<NotificationCenter*>& centres() {
-    static std::unordered_set<NotificationCenter*> all;
-    return all;
+    // Never destroyed, so centres released during exit still find it.
+    static auto* all = new std::unordered_set<NotificationCenter*>;
+    return *all;
 }
 
 }  // namespace

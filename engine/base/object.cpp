@@ -81,8 +81,9 @@ bool AutoreleasePool::contains(const EngineObject* object) const {
 }
 
 PoolManager& PoolManager::instance() {
-    static PoolManager manager;
-    return manager;
+    // Never destroyed: objects may still sit in the bottom pool at exit.
+    static PoolManager* manager = new PoolManager;
+    return *manager;
 }
 
 PoolManager::PoolManager() { pools_.push_back(new AutoreleasePool); }

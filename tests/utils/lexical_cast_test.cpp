@@ -1,0 +1,121 @@
+#include "utils/lexical_cast.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr unsigned kUintMax = std::numeric_limits<unsigned>::max();
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr double kDoubleMax = std::numeric_limits<double>::max();
+
+// Checks each case through both overloads of every given cast.
+template <class T, class... Casts>
+void expectCasts(const std::vector<std::pair<const char*, T>>& cases, Casts... casts) {
+    const auto check = [&cases](auto cast) {
+        for (const auto& [text, expected] : cases) {
+            EXPECT_EQ(cast(text), expected) << '"' << text << '"';
+            EXPECT_EQ(cast(std::string(text)), expected) << '"' << text << "\" as string";
+        }
+    };
+    (check(casts), ...);
+}
+
+#define CAST(name) [](const auto& text) { return utils::name(text); }
+
+TEST(LexicalIntCast, ReadsLeadingDecimalAndSaturatesOutOfRange) {
+    expectCasts<int>({{"12", 12},
+                      {"12abc", 12},
+                      {"abc", 0},
+                      {"", 0},
+                      {"  -5", -5},
+                      {"\t+7", 7},
+                      {"- 5", 0},
+                      {"0x1f", 0},
+                      {"2147483647", kIntMax},
+                      {"2147483648", kIntMax},
+                      {"99999999999999999999999", kIntMax},
+                      {"-2147483648", kIntMin},
+                      {"-2147483649", kIntMin},
+                      {"-99999999999999999999999", kIntMin}},
+                     CAST(lexical_int_cast), CAST(lexical_long_cast));
+}
+
+TEST(LexicalUintCast, ExtractsFromAStreamAndSaturatesOutOfRange) {
+    expectCasts<unsigned>({{"42", 42u},
+                           {"12abc", 12u},
+                           {" 7", 7u},
+                           {"abc", 0u},
+                           {"", 0u},
+                           {"4294967295", kUintMax},
+                           {"4294967296", kUintMax},
+                           {"99999999999999999999999", kUintMax},
+                           {"-1", kUintMax}},  // the stream wraps a leading minus
+                          CAST(lexical_uint_cast), CAST(lexical_ulong_cast));
+}
+
+TEST(LexicalFloatCast, ReadsLeadingNumberAndSaturatesBeyondFloatRange) {
+    expectCasts<float>({{"1.5", 1.5f},
+                        {"3.5x", 3.5f},
+                        {" -0.25", -0.25f},
+                        {"abc", 0.0f},
+                        {"", 0.0f},
+                        {"1e39", kFloatMax},
+                        {"-1e39", -kFloatMax},
+                        {"1e999", kFloatMax},
+                        {"-1e999", -kFloatMax}},
+                       CAST(lexical_float_cast));
+    EXPECT_TRUE(std::isinf(utils::lexical_float_cast("inf")));
+}
+
+TEST(LexicalDoubleCast, ExtractsFromAStreamAndSaturatesOutOfRange) {
+    expectCasts<double>({{"2.5", 2.5},
+                         {"7abc", 7.0},
+                         {" -1e3", -1000.0},
+                         {"abc", 0.0},
+                         {"", 0.0},
+                         {"1e999", kDoubleMax},
+                         {"-1e999", -kDoubleMax}},
+                        CAST(lexical_double_cast));
+}
+
+TEST(LexicalCasts, ANullTextGivesZero) {
+    const char* missing = nullptr;
+    EXPECT_EQ(utils::lexical_int_cast(missing), 0);
+    EXPECT_EQ(utils::lexical_uint_cast(missing), 0u);
+    EXPECT_EQ(utils::lexical_long_cast(missing), 0);
+    EXPECT_EQ(utils::lexical_ulong_cast(missing), 0u);
+    EXPECT_EQ(utils::lexical_float_cast(missing), 0.0f);
+    EXPECT_EQ(utils::lexical_double_cast(missing), 0.0);
+}
+
+TEST(LexicalCasts, AStringIsReadUpToAnEmbeddedNul) {
+    const std::string text(
+        "12\0"
+        "34",
+        5);
+    EXPECT_EQ(utils::lexical_int_cast(text), 12);
+    EXPECT_EQ(utils::lexical_double_cast(text), 12.0);
+}
+
+TEST(LexicalStringCast, WritesWithDefaultStreamFormatting) {
+    EXPECT_EQ(utils::lexical_string_cast(-5), "-5");
+    EXPECT_EQ(utils::lexical_string_cast(1234567), "1234567");
+    EXPECT_EQ(utils::lexical_string_cast(4294967295u), "4294967295");
+    EXPECT_EQ(utils::lexical_string_cast(-3L), "-3");
+    EXPECT_EQ(utils::lexical_string_cast(8UL), "8");
+    EXPECT_EQ(utils::lexical_string_cast(1234567.0), "1.23457e+06");
+    EXPECT_EQ(utils::lexical_string_cast(0.5), "0.5");
+    EXPECT_EQ(utils::lexical_string_cast(2.0), "2");
+    EXPECT_EQ(utils::lexical_string_cast(0.1f), "0.1");
+    EXPECT_EQ(utils::lexical_string_cast(-2.5f), "-2.5");
+}
+
+}  // namespace

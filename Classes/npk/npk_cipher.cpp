@@ -14,75 +14,79 @@ constexpr int kRounds = 32;  // TEA cycles; XXTEA rounds for two words (6 + 52 /
 static_assert(sizeof(settings::npk_mask_1) == kMaskSize, "npk_mask_1 must be 7 bytes");
 static_assert(sizeof(settings::npk_mask_2) == kMaskSize, "npk_mask_2 must be 7 bytes");
 
-// One kernel for a scalar word and for vector lanes of words (each lane its
-// own block); scalar arguments broadcast over the lanes.
-template <class W>
-inline __attribute__((always_inline)) void teaDecode(W& v0, W& v1, const Key& key) {
+// One kernel for scalar words and for vector lanes of words (each lane its own
+// block; scalar arguments broadcast over the lanes). It runs C independent
+// pairs round by round, so that their dependency chains overlap: a single
+// pair is bound by the latency of its rounds, not by the arithmetic.
+#define NPK_INLINE inline __attribute__((always_inline))
+// The chains must live in registers, so their loop is always unrolled.
+#define NPK_CHAINS(c) _Pragma("GCC unroll 8") for (int c = 0; c < C; ++c)
+
+template <int C, class W>
+NPK_INLINE void teaDecode(W* v0, W* v1, const Key& key) {
   std::uint32_t sum = kDelta * kRounds;
   for (int i = 0; i < kRounds; ++i) {
-    v1 -= ((v0 << 4) + key.k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + key.k[3]);
-    v0 -= ((v1 << 4) + key.k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + key.k[1]);
+    NPK_CHAINS(c)
+      v1[c] -= ((v0[c] << 4) + key.k[2]) ^ (v0[c] + sum) ^ ((v0[c] >> 5) + key.k[3]);
+    NPK_CHAINS(c)
+      v0[c] -= ((v1[c] << 4) + key.k[0]) ^ (v1[c] + sum) ^ ((v1[c] >> 5) + key.k[1]);
     sum -= kDelta;
   }
 }
 
-template <class W>
-inline __attribute__((always_inline)) void teaEncode(W& v0, W& v1, const Key& key) {
+template <int C, class W>
+NPK_INLINE void teaEncode(W* v0, W* v1, const Key& key) {
   std::uint32_t sum = 0;
   for (int i = 0; i < kRounds; ++i) {
     sum += kDelta;
-    v0 += ((v1 << 4) + key.k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + key.k[1]);
-    v1 += ((v0 << 4) + key.k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + key.k[3]);
+    NPK_CHAINS(c)
+      v0[c] += ((v1[c] << 4) + key.k[0]) ^ (v1[c] + sum) ^ ((v1[c] >> 5) + key.k[1]);
+    NPK_CHAINS(c)
+      v1[c] += ((v0[c] << 4) + key.k[2]) ^ (v0[c] + sum) ^ ((v0[c] >> 5) + key.k[3]);
   }
 }
 
-// XXTEA's mixing step, added to or taken from `v`; on a block of two words z
-// and y are the same word.
-template <bool add, class W>
-inline __attribute__((always_inline)) void xxteaMix(W& v, const W& z, std::uint32_t sum,
-                                                    std::uint32_t k) {
-  const W mix = (((z >> 5) ^ (z << 2)) + ((z >> 3) ^ (z << 4))) ^ ((sum ^ z) + (k ^ z));
-  if constexpr (add) v += mix;
-  else v -= mix;
-}
+// XXTEA's mixing step; on a block of two words z and y are the same word.
+#define NPK_XXTEA_MIX(z, sum, k) \
+  ((((z) >> 5) ^ ((z) << 2)) + (((z) >> 3) ^ ((z) << 4))) ^ (((sum) ^ (z)) + ((k) ^ (z)))
 
-template <class W>
-inline __attribute__((always_inline)) void xxteaDecode(W& v0, W& v1, const Key& key) {
+template <int C, class W>
+NPK_INLINE void xxteaDecode(W* v0, W* v1, const Key& key) {
   std::uint32_t sum = kDelta * kRounds;
   for (int i = 0; i < kRounds; ++i) {
     const std::uint32_t e = (sum >> 2) & 3;
-    xxteaMix<false>(v1, v0, sum, key.k[1 ^ e]);
-    xxteaMix<false>(v0, v1, sum, key.k[0 ^ e]);
+    NPK_CHAINS(c) v1[c] -= NPK_XXTEA_MIX(v0[c], sum, key.k[1 ^ e]);
+    NPK_CHAINS(c) v0[c] -= NPK_XXTEA_MIX(v1[c], sum, key.k[0 ^ e]);
     sum -= kDelta;
   }
 }
 
-template <class W>
-inline __attribute__((always_inline)) void xxteaEncode(W& v0, W& v1, const Key& key) {
+template <int C, class W>
+NPK_INLINE void xxteaEncode(W* v0, W* v1, const Key& key) {
   std::uint32_t sum = 0;
   for (int i = 0; i < kRounds; ++i) {
     sum += kDelta;
     const std::uint32_t e = (sum >> 2) & 3;
-    xxteaMix<true>(v0, v1, sum, key.k[0 ^ e]);
-    xxteaMix<true>(v1, v0, sum, key.k[1 ^ e]);
+    NPK_CHAINS(c) v0[c] += NPK_XXTEA_MIX(v1[c], sum, key.k[0 ^ e]);
+    NPK_CHAINS(c) v1[c] += NPK_XXTEA_MIX(v0[c], sum, key.k[1 ^ e]);
   }
 }
 
 enum class Op { teaDecode, teaEncode, xxteaDecode, xxteaEncode };
 
-template <Op op, class W>
-inline __attribute__((always_inline)) void apply(W& v0, W& v1, const Key& key) {
-  if constexpr (op == Op::teaDecode) teaDecode(v0, v1, key);
-  if constexpr (op == Op::teaEncode) teaEncode(v0, v1, key);
-  if constexpr (op == Op::xxteaDecode) xxteaDecode(v0, v1, key);
-  if constexpr (op == Op::xxteaEncode) xxteaEncode(v0, v1, key);
+template <Op op, int C, class W>
+NPK_INLINE void apply(W* v0, W* v1, const Key& key) {
+  if constexpr (op == Op::teaDecode) teaDecode<C>(v0, v1, key);
+  if constexpr (op == Op::teaEncode) teaEncode<C>(v0, v1, key);
+  if constexpr (op == Op::xxteaDecode) xxteaDecode<C>(v0, v1, key);
+  if constexpr (op == Op::xxteaEncode) xxteaEncode<C>(v0, v1, key);
 }
 
 template <Op op>
 void blocksScalar(std::uint8_t* p, std::size_t blocks, const Key& key) {
   for (std::size_t b = 0; b < blocks; ++b, p += 8) {
     std::uint32_t v0 = loadLE32(p), v1 = loadLE32(p + 4);
-    apply<op>(v0, v1, key);
+    apply<op, 1>(&v0, &v1, key);
     storeLE32(p, v0);
     storeLE32(p + 4, v1);
   }
@@ -94,35 +98,49 @@ void blocksScalar(std::uint8_t* p, std::size_t blocks, const Key& key) {
 
 constexpr std::size_t kLanes = 8;
 typedef std::uint32_t Lanes __attribute__((vector_size(kLanes * 4)));
+#if defined(__clang__)
+#define NPK_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define NPK_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Lanes{__VA_ARGS__})
+#endif
 
-// Deciphers groups of eight blocks in the lanes of one vector pair; returns
-// the number of blocks done (a multiple of eight).
-template <Op op>
-inline __attribute__((always_inline)) std::size_t blocksLanes(std::uint8_t* p, std::size_t blocks,
-                                                              const Key& key) {
-  const std::size_t groups = blocks / kLanes;
-  for (std::size_t g = 0; g < groups; ++g, p += kLanes * 8) {
-    std::uint32_t w[kLanes * 2];
-    std::memcpy(w, p, sizeof w);
-    Lanes v0, v1;
-    for (std::size_t i = 0; i < kLanes; ++i) {
-      v0[i] = w[2 * i];
-      v1[i] = w[2 * i + 1];
+// Deciphers groups of C x 8 blocks, each vector pair holding eight blocks;
+// returns the number of blocks done.
+template <Op op, int C>
+NPK_INLINE std::size_t blocksLanes(std::uint8_t* p, std::size_t blocks, const Key& key) {
+  constexpr std::size_t kGroup = kLanes * C;
+  const std::size_t groups = blocks / kGroup;
+  for (std::size_t g = 0; g < groups; ++g, p += kGroup * 8) {
+    Lanes v0[C], v1[C];
+    NPK_CHAINS(c) {
+      Lanes a, b;
+      std::memcpy(&a, p + c * 64, 32);
+      std::memcpy(&b, p + c * 64 + 32, 32);
+      v0[c] = NPK_SHUFFLE(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+      v1[c] = NPK_SHUFFLE(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
     }
-    apply<op>(v0, v1, key);
-    for (std::size_t i = 0; i < kLanes; ++i) {
-      w[2 * i] = v0[i];
-      w[2 * i + 1] = v1[i];
+    apply<op, C>(v0, v1, key);
+    NPK_CHAINS(c) {
+      const Lanes a = NPK_SHUFFLE(v0[c], v1[c], 0, 8, 1, 9, 2, 10, 3, 11);
+      const Lanes b = NPK_SHUFFLE(v0[c], v1[c], 4, 12, 5, 13, 6, 14, 7, 15);
+      std::memcpy(p + c * 64, &a, 32);
+      std::memcpy(p + c * 64 + 32, &b, 32);
     }
-    std::memcpy(p, w, sizeof w);
   }
-  return groups * kLanes;
+  return groups * kGroup;
 }
 
-template <Op op>
-void blocksGeneric(std::uint8_t* p, std::size_t blocks, const Key& key) {
-  const std::size_t done = blocksLanes<op>(p, blocks, key);
-  blocksScalar<op>(p + done * 8, blocks - done, key);
+// Whole groups in place; the last partial group is run padded in a scratch
+// group, which costs less than running its blocks one by one.
+template <Op op, int C>
+NPK_INLINE void blocksVector(std::uint8_t* p, std::size_t blocks, const Key& key) {
+  const std::size_t done = blocksLanes<op, C>(p, blocks, key);
+  const std::size_t rest = blocks - done;
+  if (rest == 0) return;
+  alignas(32) std::uint8_t group[kLanes * C * 8] = {};
+  std::memcpy(group, p + done * 8, rest * 8);
+  blocksLanes<op, C>(group, kLanes * C, key);
+  std::memcpy(p + done * 8, group, rest * 8);
 }
 
 #if defined(__x86_64__)
@@ -130,8 +148,7 @@ void blocksGeneric(std::uint8_t* p, std::size_t blocks, const Key& key) {
 template <Op op>
 __attribute__((target("avx2"))) void blocksAvx2(std::uint8_t* p, std::size_t blocks,
                                                 const Key& key) {
-  const std::size_t done = blocksLanes<op>(p, blocks, key);
-  blocksScalar<op>(p + done * 8, blocks - done, key);
+  blocksVector<op, 4>(p, blocks, key);
 }
 
 bool haveAvx2() {
@@ -147,7 +164,7 @@ void blocks(std::uint8_t* p, std::size_t blocks, const Key& key) {
   if (haveAvx2()) return blocksAvx2<op>(p, blocks, key);
 #endif
 #if defined(NPK_VECTOR_LANES)
-  blocksGeneric<op>(p, blocks, key);
+  blocksVector<op, 2>(p, blocks, key);
 #else
   blocksScalar<op>(p, blocks, key);
 #endif

@@ -30,8 +30,7 @@ bool insidePackage(const npk_entity_s& e, std::uint64_t offset, std::uint64_t le
 int readStored(npk_entity_s& e, void* into, std::uint32_t offset, std::uint32_t len) {
   npk_package_s& pkg = *e.owner;
   const std::int64_t at = pkg.base + e.dataOffset + offset;
-  if (npk::detail::ioSeek(pkg.fd, at, SEEK_SET) != at) return NPK_ERROR_FileReadError;
-  return npk::detail::ioReadAll(pkg.fd, into, len, NPK_PROCESSTYPE_ENTITY, e.name.c_str());
+  return npk::detail::ioReadAt(pkg.fd, at, into, len, NPK_PROCESSTYPE_ENTITY, e.name.c_str());
 }
 
 // The ciphers over the stored bytes, in decode order (before any inflate).

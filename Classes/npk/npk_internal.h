@@ -65,6 +65,9 @@ std::int64_t ioSeek(int fd, std::int64_t offset, int origin);  // -1 on failure
 // Reads exactly `len` bytes (in progress-reported chunks when a callback is
 // installed). 1 or a negative code (not stored).
 int ioReadAll(int fd, void* buffer, std::size_t len, int kind, const char* name);
+// Seeks to `offset` and reads exactly `len` bytes, as ioReadAll.
+int ioReadAt(int fd, std::int64_t offset, void* buffer, std::size_t len, int kind,
+             const char* name);
 
 // The bucket of a name: the zlib checksum of the letter-folded name, mod 257.
 unsigned bucketOf(const char* name, std::size_t len);

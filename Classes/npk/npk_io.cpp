@@ -99,6 +99,27 @@ int ioReadAll(int fd, void* buffer, std::size_t len, int kind, const char* name)
   return NPK_SUCCESS;
 }
 
+int ioReadAt(int fd, std::int64_t offset, void* buffer, std::size_t len, int kind,
+             const char* name) {
+  if (g_hooks.seek != nullptr || g_hooks.read != nullptr || g_callback != nullptr) {
+    if (ioSeek(fd, offset, SEEK_SET) != offset) return NPK_ERROR_FileReadError;
+    return ioReadAll(fd, buffer, len, kind, name);
+  }
+  // Seek and read in one system call.
+  auto* p = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < len) {
+    const ssize_t r = ::pread(fd, p + done, len - done, static_cast<off_t>(offset + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      return (r < 0 && (errno == EACCES || errno == EPERM)) ? NPK_ERROR_PermissionDenied
+                                                            : NPK_ERROR_FileReadError;
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  return NPK_SUCCESS;
+}
+
 }  // namespace npk::detail
 
 extern "C" {

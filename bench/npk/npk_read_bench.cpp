@@ -178,25 +178,25 @@ struct Inflater {
   ~Inflater() { inflateEnd(&zs); }
 };
 
-void BM_Reader(benchmark::State& state) {
-  const Fixture& f = fixture(std::uint32_t(state.range(0)));
+void BM_Reader(benchmark::State& state, std::uint32_t flags) {
+  const Fixture& f = fixture(flags);
   OpenPackage p(f);
   std::vector<std::uint8_t> buffer(f.largest);
   for (auto _ : state) readAll(p, buffer.data());
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.decodedTotal));
 }
 
-void BM_PlainInflate(benchmark::State& state) {
-  const Fixture& f = fixture(std::uint32_t(state.range(0)));
+void BM_PlainInflate(benchmark::State& state, std::uint32_t flags) {
+  const Fixture& f = fixture(flags);
   Inflater inflater;
   std::vector<std::uint8_t> buffer(f.largest);
   for (auto _ : state) inflateAll(f, inflater.zs, buffer.data());
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.decodedTotal));
 }
 
-void BM_SideBySide(benchmark::State& state) {
+void BM_SideBySide(benchmark::State& state, std::uint32_t flags) {
   using Clock = std::chrono::steady_clock;
-  const Fixture& f = fixture(std::uint32_t(state.range(0)));
+  const Fixture& f = fixture(flags);
   OpenPackage p(f);
   Inflater inflater;
   std::vector<std::uint8_t> buffer(f.largest);
@@ -219,11 +219,17 @@ void BM_SideBySide(benchmark::State& state) {
   state.counters["reader_%_of_inflate"] = 100.0 * inflateSeconds / readerSeconds;
 }
 
-constexpr std::int64_t kXxtea = npk::flag::zlib | npk::flag::xxtea;
-constexpr std::int64_t kTeaAfter = npk::flag::zlib | npk::flag::tea | npk::flag::cipherAfterCompress;
+constexpr std::uint32_t kXxtea = npk::flag::zlib | npk::flag::xxtea;
+constexpr std::uint32_t kTeaAfter =
+    npk::flag::zlib | npk::flag::tea | npk::flag::cipherAfterCompress;
 
-BENCHMARK(BM_Reader)->Arg(kXxtea)->Arg(kTeaAfter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainInflate)->Arg(kXxtea)->Arg(kTeaAfter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SideBySide)->Arg(kXxtea)->Arg(kTeaAfter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Reader, zlib_xxtea, kXxtea)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reader, zlib_tea_after, kTeaAfter)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainInflate, zlib_xxtea, kXxtea)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainInflate, zlib_tea_after, kTeaAfter)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SideBySide, zlib_xxtea, kXxtea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SideBySide, zlib_tea_after, kTeaAfter)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

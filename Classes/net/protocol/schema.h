@@ -25,9 +25,14 @@
 //
 // Messages and other composite types reuse the pieces: NET_PROTOCOL_MEMBERS
 // and NET_PROTOCOL_FIELD_LIST declare the members and the list inside any
-// class, fieldsSize / fieldsToBuffer / fieldsFromBuffer run over an object's
-// list, and valuesSize / valuesToBuffer / valuesFromBuffer chain loose values
-// (a header word, then the fields passed to a sender) the same way.
+// class (which names itself `Self`), fieldsSize / fieldsToBuffer /
+// fieldsFromBuffer run over an object's list, and valuesSize / valuesToBuffer
+// / valuesFromBuffer chain loose values the same way, for example a frame's
+// two header words followed by a sender's arguments:
+//
+//     valuesToBuffer(buf, len, valuesSize(0, 0, name), kId, name)
+//
+// SenderArg<T> is how a sender takes a field of type T.
 #pragma once
 
 #include <climits>
@@ -76,6 +81,23 @@ struct IsRecordList : std::false_type {};
 template <class R>
 struct IsRecordList<std::vector<boost::shared_ptr<R>>> : std::true_type {
     using Record = R;
+};
+
+template <class T>
+struct SenderArgOf {
+    using type = const T&;
+};
+template <>
+struct SenderArgOf<int> {
+    using type = int;
+};
+template <>
+struct SenderArgOf<unsigned int> {
+    using type = unsigned int;
+};
+template <class R>
+struct SenderArgOf<boost::shared_ptr<R>> {
+    using type = const R*;
 };
 
 template <class T>
@@ -190,6 +212,11 @@ constexpr bool positionsRunInOrder(const Fields& fields, std::index_sequence<I..
 
 }  // namespace detail
 
+// Integers by value, a record by constant pointer to the caller's own record
+// (never null), anything else by constant reference.
+template <class T>
+using SenderArg = typename detail::SenderArgOf<T>::type;
+
 // ---- loose values ------------------------------------------------------------
 
 // The sum of the values' sizes; 0 when it does not fit the codec's int.
@@ -199,29 +226,34 @@ int valuesSize(const T&... v) {
     return detail::sizeOrZero(total);
 }
 
-// Writes the values one after another; the total, or 0 at the first failure.
-template <class... T>
-int valuesToBuffer(char* buf, int room, const T&... v) {
+namespace detail {
+// Runs step(value, offset) over the values in order, each at the offset where
+// the one before ended; the total, or 0 as soon as one step returns 0.
+template <class Step, class... T>
+int chain(Step step, T&... v) {
     int total = 0;
     const bool ok = ([&] {
-        const int n = detail::writeOne(v, buf + total, room - total);
+        const int n = step(v, total);
         total += n;
         return n != 0;
     }() && ...);
     return ok ? total : 0;
+}
+}  // namespace detail
+
+// Writes the values one after another; the total, or 0 at the first failure.
+template <class... T>
+int valuesToBuffer(char* buf, int room, const T&... v) {
+    return detail::chain(
+        [&](const auto& x, int at) { return detail::writeOne(x, buf + at, room - at); }, v...);
 }
 
 // Reads the values one after another; the total, or 0 at the first failure
 // (the values read before it keep what they read).
 template <class... T>
 int valuesFromBuffer(const char* data, int remaining, T&... v) {
-    int total = 0;
-    const bool ok = ([&] {
-        const int n = detail::readOne(v, data + total, remaining - total);
-        total += n;
-        return n != 0;
-    }() && ...);
-    return ok ? total : 0;
+    return detail::chain(
+        [&](auto& x, int at) { return detail::readOne(x, data + at, remaining - at); }, v...);
 }
 
 // ---- objects with a field list -------------------------------------------------

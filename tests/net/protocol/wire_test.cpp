@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "net/protocol/records.h"
@@ -231,6 +232,11 @@ TEST(WireCodec, aMissingRecordCannotBeEncoded) {
     const RecordList<IdNumData> withHole{boost::make_shared<IdNumData>(), none};
     EXPECT_EQ(XTO_BUFFER(withHole, buf, 16), 0);
 }
+
+static_assert(std::is_same_v<SenderArg<int>, int>);
+static_assert(std::is_same_v<SenderArg<std::string>, const std::string&>);
+static_assert(std::is_same_v<SenderArg<RecordList<IdNumData>>, const RecordList<IdNumData>&>);
+static_assert(std::is_same_v<SenderArg<RecordPtr<IdNumData>>, const IdNumData*>);
 
 TEST(WireCodec, loneValuesChainAndStopAtTheFirstFailure) {
     char buf[32];

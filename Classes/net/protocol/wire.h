@@ -1,0 +1,315 @@
+// The field codec of both server connections: size, write and read of every
+// wire type. There are no tags, lengths or padding: a value is its fields in
+// declared order, and both ends must agree on the declaration.
+//
+// Wire types, all integers little-endian two's complement:
+//
+//   int32 / uint32     4 bytes
+//   string             int32 n = length + 1, the characters, one NUL   (length + 5)
+//   vector of int32    uint32 count, count x 4 bytes                    (4 + 4 x count)
+//   vector of bytes    uint32 count, count raw bytes                    (4 + count)
+//   vector of strings  uint32 count, count strings
+//   vector of records  uint32 count, count records inline
+//   record             its fields inline, no prefix of its own
+//
+// Every operation returns the bytes it wrote or consumed, and 0 for any
+// failure; a record or message stops at the first 0. Nothing is logged and
+// nothing throws.
+//
+// Limits: a vector of 0x3000000 elements or more cannot be encoded (its size
+// is 0 and a write of it fails). A reader's only bound is the bytes it is
+// given: counts are compared with the bytes left before anything is sized, so
+// a hostile count can neither overflow the arithmetic nor allocate more than
+// the input could fill. A failed read leaves the value holding whatever was
+// read before the failure; callers discard it.
+#pragma once
+
+#include <bit>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+
+namespace net::protocol {
+
+// Vectors with this many elements or more cannot be encoded.
+inline constexpr std::size_t kMaxVectorCount = 0x3000000;
+
+// A record of the schema: a plain structure with the three codec members.
+template <class R>
+concept WireRecord = requires(R& r, const R& c, char* out, const char* in, int n) {
+    { c.size() } -> std::same_as<int>;
+    { c.toBuffer(out, n) } -> std::same_as<int>;
+    { r.fromBuffer(in, n) } -> std::same_as<int>;
+};
+
+// Copies the bytes and returns the length.
+inline int _xmemcpy(void* dst, const void* src, int length) {
+    if (length > 0) std::memcpy(dst, src, static_cast<std::size_t>(length));
+    return length;
+}
+
+namespace detail {
+
+inline void storeWord(char* out, std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    std::memcpy(out, &v, 4);
+}
+
+inline std::uint32_t loadWord(const char* in) {
+    std::uint32_t v;
+    std::memcpy(&v, in, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
+
+// A size in 64 bits cut to the codec's int, 0 when it does not fit.
+inline int sizeOrZero(std::int64_t n) { return n > INT_MAX ? 0 : static_cast<int>(n); }
+
+inline bool countEncodable(std::size_t count) { return count < kMaxVectorCount; }
+
+// Writes the element count of a vector; 0 when it cannot be encoded or does not fit.
+inline int writeCount(std::size_t count, char* buf, int room) {
+    if (!countEncodable(count) || room < 4) return 0;
+    storeWord(buf, static_cast<std::uint32_t>(count));
+    return 4;
+}
+
+// Reads a vector count as signed; false when fewer than 4 bytes remain.
+inline bool readCount(const char* data, int remaining, std::int32_t& count) {
+    if (remaining < 4) return false;
+    count = static_cast<std::int32_t>(loadWord(data));
+    return true;
+}
+
+// How many elements of at least `minBytes` each the bytes left could hold,
+// capped by the count: the most a reader may reserve ahead.
+inline std::size_t reserveBound(std::int32_t count, int left, int minBytes) {
+    const std::int64_t most = left / minBytes;
+    return static_cast<std::size_t>(count < most ? count : most);
+}
+
+}  // namespace detail
+
+// ---- int32 and uint32 ----------------------------------------------------
+
+inline int XSIZE_OF(int) { return 4; }
+inline int XSIZE_OF(unsigned int) { return 4; }
+
+inline int XTO_BUFFER(unsigned int value, char* buf, int room) {
+    if (room < 4) return 0;
+    detail::storeWord(buf, value);
+    return 4;
+}
+inline int XTO_BUFFER(int value, char* buf, int room) {
+    return XTO_BUFFER(static_cast<unsigned int>(value), buf, room);
+}
+
+inline int XFROM_BUFFER(unsigned int& value, const char* data, int remaining) {
+    if (remaining < 4) return 0;
+    value = detail::loadWord(data);
+    return 4;
+}
+inline int XFROM_BUFFER(int& value, const char* data, int remaining) {
+    if (remaining < 4) return 0;
+    value = static_cast<int>(detail::loadWord(data));
+    return 4;
+}
+
+// ---- string ----------------------------------------------------------------
+
+inline int XSIZE_OF(const std::string& value) {
+    return detail::sizeOrZero(static_cast<std::int64_t>(value.size()) + 5);
+}
+
+inline int XTO_BUFFER(const std::string& value, char* buf, int room) {
+    if (room < 4 || value.size() >= static_cast<std::size_t>(INT_MAX) - 4) return 0;
+    const int n = static_cast<int>(value.size()) + 1;
+    if (room - 4 < n) return 0;
+    detail::storeWord(buf, static_cast<std::uint32_t>(n));
+    _xmemcpy(buf + 4, value.data(), n - 1);
+    buf[4 + n - 1] = '\0';
+    return 4 + n;
+}
+
+// The value is the text up to the first NUL among the n counted bytes; all n
+// are consumed. The last counted byte must be the NUL.
+inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
+    if (remaining < 4) return 0;
+    const std::int32_t n = static_cast<std::int32_t>(detail::loadWord(data));
+    if (n <= 0 || n > remaining - 4) return 0;
+    const char* text = data + 4;
+    if (text[n - 1] != '\0') return 0;
+    const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
+    value.assign(text, static_cast<const char*>(nul) - text);
+    return 4 + n;
+}
+
+// ---- vector of int32, vector of bytes ----------------------------------------
+
+template <class T>
+concept SimpleElement = std::is_same_v<T, int> || std::is_same_v<T, unsigned char>;
+
+template <SimpleElement T>
+int XSIZE_OF_DA_SIMPLE(const std::vector<T>& value) {
+    if (!detail::countEncodable(value.size())) return 0;
+    return static_cast<int>(4 + value.size() * sizeof(T));
+}
+
+template <SimpleElement T>
+int XTO_BUFFER_DA_SIMPLE(const std::vector<T>& value, char* buf, int room) {
+    if (detail::writeCount(value.size(), buf, room) == 0) return 0;
+    const std::size_t bytes = value.size() * sizeof(T);
+    if (bytes > static_cast<std::size_t>(room - 4)) return 0;
+    if constexpr (sizeof(T) == 1 || std::endian::native == std::endian::little) {
+        _xmemcpy(buf + 4, value.data(), static_cast<int>(bytes));
+    } else {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            detail::storeWord(buf + 4 + 4 * i, static_cast<std::uint32_t>(value[i]));
+    }
+    return static_cast<int>(4 + bytes);
+}
+
+// A count of 0 or below reads as the empty vector; a count whose elements do
+// not fit in the bytes left fails before the vector is sized.
+template <SimpleElement T>
+int XFROM_BUFFER_DA_SIMPLE(std::vector<T>& value, const char* data, int remaining) {
+    std::int32_t count;
+    if (!detail::readCount(data, remaining, count)) return 0;
+    value.clear();
+    if (count <= 0) return 4;
+    if (count > (remaining - 4) / static_cast<int>(sizeof(T))) return 0;
+    value.resize(static_cast<std::size_t>(count));
+    const int bytes = count * static_cast<int>(sizeof(T));
+    if constexpr (sizeof(T) == 1 || std::endian::native == std::endian::little) {
+        _xmemcpy(value.data(), data + 4, bytes);
+    } else {
+        for (std::int32_t i = 0; i < count; ++i)
+            value[i] = static_cast<T>(detail::loadWord(data + 4 + 4 * i));
+    }
+    return 4 + bytes;
+}
+
+// ---- single records and record elements --------------------------------------
+//
+// Every record passed here must exist; a null one cannot be encoded, so its
+// size is 0 and writing or reading it fails.
+
+template <WireRecord R>
+int XSIZE_OF(const R* record) {
+    return record ? record->size() : 0;
+}
+template <WireRecord R>
+int XTO_BUFFER(const R* record, char* buf, int room) {
+    return record ? record->toBuffer(buf, room) : 0;
+}
+template <WireRecord R>
+int XFROM_BUFFER(R* record, const char* data, int remaining) {
+    return record ? record->fromBuffer(data, remaining) : 0;
+}
+
+template <WireRecord R>
+int XSIZE_OF(const boost::shared_ptr<R>& record) {
+    return XSIZE_OF(static_cast<const R*>(record.get()));
+}
+template <WireRecord R>
+int XTO_BUFFER(const boost::shared_ptr<R>& record, char* buf, int room) {
+    return XTO_BUFFER(static_cast<const R*>(record.get()), buf, room);
+}
+template <WireRecord R>
+int XFROM_BUFFER(const boost::shared_ptr<R>& record, const char* data, int remaining) {
+    return XFROM_BUFFER(record.get(), data, remaining);
+}
+
+// ---- vector of records -----------------------------------------------------
+
+// The smallest encoding of a record, which bounds how many of them the bytes
+// left could hold. Records declare it; any other type counts as 4 bytes (no
+// record encodes in fewer).
+template <class R>
+constexpr int minWireSize() {
+    if constexpr (requires { R::kMinWireSize; }) {
+        return R::kMinWireSize;
+    } else {
+        return 4;
+    }
+}
+
+namespace detail {
+
+// Vectors of strings and of records: a count, then each element in its own
+// encoding at the running position.
+template <class V>
+int sizeEach(const V& value) {
+    if (!countEncodable(value.size())) return 0;
+    std::int64_t total = 4;
+    for (const auto& e : value) total += XSIZE_OF(e);
+    return sizeOrZero(total);
+}
+
+template <class V>
+int writeEach(const V& value, char* buf, int room) {
+    int total = writeCount(value.size(), buf, room);
+    if (total == 0) return 0;
+    for (const auto& e : value) {
+        const int n = XTO_BUFFER(e, buf + total, room - total);
+        if (n == 0) return 0;
+        total += n;
+    }
+    return total;
+}
+
+// Elements are made one at a time by `make` and appended once read; the first
+// that fails ends the read with 0, the vector keeping those before it.
+template <class V, class Make>
+int readEach(V& value, const char* data, int remaining, int minBytes, Make make) {
+    std::int32_t count;
+    if (!readCount(data, remaining, count)) return 0;
+    value.clear();
+    if (count <= 0) return 4;
+    int total = 4;
+    value.reserve(reserveBound(count, remaining - total, minBytes));
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto element = make();
+        const int n = XFROM_BUFFER(element, data + total, remaining - total);
+        if (n == 0) return 0;
+        total += n;
+        value.push_back(std::move(element));
+    }
+    return total;
+}
+
+}  // namespace detail
+
+// ---- vector of strings -----------------------------------------------------
+
+int XSIZE_OF(const std::vector<std::string>& value);
+int XTO_BUFFER(const std::vector<std::string>& value, char* buf, int room);
+// A count of 0 or below reads as the empty vector.
+int XFROM_BUFFER(std::vector<std::string>& value, const char* data, int remaining);
+
+template <WireRecord R>
+int XSIZE_OF(const std::vector<boost::shared_ptr<R>>& value) {
+    return detail::sizeEach(value);
+}
+
+template <WireRecord R>
+int XTO_BUFFER(const std::vector<boost::shared_ptr<R>>& value, char* buf, int room) {
+    return detail::writeEach(value, buf, room);
+}
+
+// A count of 0 or below reads as the empty vector. Records are created one at
+// a time as they are read; on a failing record the vector keeps those before it.
+template <WireRecord R>
+int XFROM_BUFFER(std::vector<boost::shared_ptr<R>>& value, const char* data, int remaining) {
+    return detail::readEach(value, data, remaining, minWireSize<R>(),
+                            [] { return boost::make_shared<R>(); });
+}
+
+}  // namespace net::protocol

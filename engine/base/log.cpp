@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,13 @@ LogState& state() {
     return s;
 }
 
+void logFormatted(const char* prefix, const char* fmt, va_list args) {
+    char buffer[kMaxLine + 1];
+    size_t used = std::snprintf(buffer, sizeof buffer, "%s", prefix);
+    std::vsnprintf(buffer + used, sizeof buffer - used, fmt, args);
+    logLine(buffer);
+}
+
 }  // namespace
 
 void logLine(const std::string& text) {
@@ -40,13 +48,32 @@ void logLine(const std::string& text) {
 }
 
 void log(const char* fmt, ...) {
-    char buffer[kMaxLine + 1];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    logFormatted("", fmt, args);
     va_end(args);
-    logLine(buffer);
 }
+
+namespace detail {
+
+void engineLog(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    logFormatted(kEngineLogPrefix, fmt, args);
+    va_end(args);
+}
+
+void reportMisuse(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    logFormatted(kEngineLogPrefix, fmt, args);
+    va_end(args);
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
+
+}  // namespace detail
 
 int addLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(state().mutex);

@@ -23,4 +23,15 @@ void setStderrLogging(bool on);
 
 inline constexpr const char* kEngineLogPrefix = "engine: ";
 
+namespace detail {
+
+// One of the engine's own diagnostic lines: the "engine: " prefix, then the text.
+void engineLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Misuse of the engine (an over-release, a child added twice, an action run
+// twice): one "engine: " line, then debug builds abort; release builds go on.
+void reportMisuse(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace detail
+
 }  // namespace engine

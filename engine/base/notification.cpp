@@ -1,7 +1,6 @@
 #include "engine/base/notification.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <unordered_set>
 
 #include "engine/base/log.h"
@@ -26,12 +25,7 @@ NotificationCenter* NotificationCenter::create() {
 NotificationCenter::NotificationCenter() { centres().insert(this); }
 
 NotificationCenter::~NotificationCenter() {
-    if (postDepth_ > 0) {
-        log("%snotification centre destroyed during its own post", kEngineLogPrefix);
-#ifndef NDEBUG
-        std::abort();
-#endif
-    }
+    if (postDepth_ > 0) detail::reportMisuse("notification centre destroyed during its own post");
     centres().erase(this);
     for (auto& [name, list] : observers_)
         for (auto& entry : list) unlink(*entry);

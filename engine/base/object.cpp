@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 
 #include "engine/base/log.h"
 #include "engine/base/notification.h"
@@ -13,20 +12,12 @@ namespace {
 std::atomic<size_t> g_live{0};
 std::atomic<uint64_t> g_nextId{1};
 
-// Misuse is logged; debug builds stop on it.
-void misuseSoft(const char* what) {
-    log("%s%s", kEngineLogPrefix, what);
-#ifndef NDEBUG
-    std::abort();
-#endif
-}
-
 }  // namespace
 
 EngineObject::EngineObject() : id_(g_nextId++) { ++g_live; }
 
 EngineObject::~EngineObject() {
-    if (pooled_ > 0) misuseSoft("object deleted while still in an autorelease pool");
+    if (pooled_ > 0) detail::reportMisuse("object deleted while still in an autorelease pool");
     if (observed_ > 0) NotificationCenter::dropDestroyedTarget(this);
     if (!immortal_) --g_live;
 }
@@ -35,7 +26,7 @@ void EngineObject::retain() { ++refs_; }
 
 void EngineObject::release() {
     if (refs_ == 0) {
-        misuseSoft("release of an object whose count is already 0");
+        detail::reportMisuse("release of an object whose count is already 0");
         return;
     }
     if (--refs_ == 0) delete this;

@@ -56,6 +56,14 @@ private:
     uint64_t id_;
 };
 
+// Hands the creator's reference to the current pool, for factories:
+// `return autoreleased(new Thing(...));`
+template <class T>
+T* autoreleased(T* object) {
+    if (object) object->autorelease();
+    return object;
+}
+
 // A list of pending releases.
 class AutoreleasePool {
 public:

@@ -1,0 +1,457 @@
+// Actions and the action manager.
+//
+// Stepping. An action's elapsed time is 0 when it is run, and its start values
+// are taken then. Each action phase adds the frame step to every action that
+// was running when the phase began and updates it with t = min(1, elapsed /
+// duration) (t = 1 for a duration of 0). The action completes when elapsed >=
+// duration, and the property then takes the end value exactly. Actions run in
+// global run order; one run during frame N is first stepped in frame N + 1.
+//
+// Composites carry leftover time: when a child of a Sequence completes inside
+// a step, the next child starts in the same step with the time left, and
+// instant children fire in that step. A sequence's callback therefore comes at
+// the exact sum of the durations before it, rounded up to a frame
+// (DelayTime(0.3) then CallFunc, run before frame 1, fires in frame 18).
+// Repeat and RepeatForever carry leftover time the same way; a pass over the
+// inner action that takes no time (an inner duration of 0) ends the step, so
+// they never loop without end. A Spawn lasts as long as its longest child.
+//
+// Retention. The manager retains each running action and its target node, and
+// holds both again during the action's step, so a callback may stop, remove
+// and release the node that runs it: the rest of the step is abandoned.
+// CallFunc and CallFuncN retain their callback target while they exist.
+//
+// Stopping. A stopped action never fires a later callback. A node's actions
+// wait while the node is off the stage and go on when it enters; clean-up
+// discards them without callbacks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/handlers.h"
+#include "engine/core/clock.h"
+
+namespace engine {
+
+class Node;
+
+// The duration of an action that never completes.
+inline constexpr TimeUnits kForeverUnits = INT64_MAX;
+
+class Action : public EngineObject {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // The node of the current run; null before the first run and after stop.
+    Node* getTarget() const { return target_; }
+    float getDuration() const { return toSeconds(duration_); }
+    TimeUnits getDurationUnits() const { return duration_; }
+    bool isDone() const { return done_; }
+
+    // Begins a run on the target: elapsed 0, start values taken now.
+    virtual void startWithTarget(Node* target);
+    // Ends the run, finished (isDone()) or not. Later steps do nothing and no
+    // callback fires. Called once per run, by the manager or the composite
+    // that runs this action. Subclasses do their part first: this forgets the
+    // target.
+    virtual void stop();
+    // Advances the run by dt and returns the part of dt left over after the
+    // action completed (0 while it is still running).
+    virtual TimeUnits step(TimeUnits dt) = 0;
+    // A new autoreleased action that undoes this one, or null (logged) for a
+    // class without a reverse.
+    virtual Action* reverse() const;
+
+protected:
+    explicit Action(TimeUnits duration) : duration_(duration) {}
+
+    // True while the run that began as `run` goes on. A child's callback may
+    // stop (or even restart) the composite that steps it, so composites check
+    // this after every child call.
+    bool stillRunning(uint64_t run) const { return !stopped_ && run_ == run; }
+
+    Node* target_ = nullptr;
+    TimeUnits duration_;
+    bool done_ = false;
+    bool stopped_ = false;
+    uint64_t run_ = 0;
+
+private:
+    int tag_ = kInvalidTag;
+};
+
+// An action with a duration that applies its progress t in [0, 1].
+class IntervalAction : public Action {
+public:
+    TimeUnits getElapsedUnits() const { return elapsed_; }
+    void startWithTarget(Node* target) override;
+    TimeUnits step(TimeUnits dt) override;
+
+protected:
+    explicit IntervalAction(TimeUnits duration) : Action(duration) {}
+    // Applies the state at progress t; t is exactly 1 at completion.
+    virtual void apply(float t) = 0;
+
+    TimeUnits elapsed_ = 0;
+};
+
+// An action of duration 0 that does its work once, in its first step.
+class InstantAction : public Action {
+public:
+    TimeUnits step(TimeUnits dt) override;
+
+protected:
+    InstantAction() : Action(0) {}
+    virtual void fire() = 0;
+};
+
+// ---- composites ----
+
+class Sequence : public Action {
+public:
+    // Null entries are skipped.
+    static Sequence* create(const std::vector<Action*>& actions);
+    template <class... A>
+    static Sequence* create(A... actions) {
+        return create(std::vector<Action*>{static_cast<Action*>(actions)...});
+    }
+    ~Sequence() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    TimeUnits step(TimeUnits dt) override;
+    // The children's reverses in reverse order; null when a child has none.
+    Action* reverse() const override;
+
+private:
+    explicit Sequence(std::vector<Action*> actions, TimeUnits duration);
+    std::vector<Action*> actions_;
+    size_t index_ = 0;
+    bool childRunning_ = false;
+};
+
+class Spawn : public Action {
+public:
+    static Spawn* create(const std::vector<Action*>& actions);
+    template <class... A>
+    static Spawn* create(A... actions) {
+        return create(std::vector<Action*>{static_cast<Action*>(actions)...});
+    }
+    ~Spawn() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    TimeUnits step(TimeUnits dt) override;
+
+private:
+    explicit Spawn(std::vector<Action*> actions, TimeUnits duration);
+    std::vector<Action*> actions_;
+    std::vector<bool> running_;
+    TimeUnits elapsed_ = 0;
+};
+
+class Repeat : public Action {
+public:
+    static Repeat* create(Action* inner, unsigned times);
+    ~Repeat() override;
+
+    Action* getInnerAction() const { return inner_; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    TimeUnits step(TimeUnits dt) override;
+
+protected:
+    Repeat(Action* inner, uint64_t times, bool forever, TimeUnits duration);
+
+private:
+    Action* inner_;
+    uint64_t times_;
+    bool forever_;
+    uint64_t count_ = 0;
+    bool innerRunning_ = false;
+};
+
+class RepeatForever : public Repeat {
+public:
+    static RepeatForever* create(Action* inner);
+
+private:
+    explicit RepeatForever(Action* inner);
+};
+
+// ---- timing and callbacks ----
+
+class DelayTime : public IntervalAction {
+public:
+    static DelayTime* create(float duration);
+    Action* reverse() const override;
+
+protected:
+    void apply(float) override {}
+
+private:
+    explicit DelayTime(TimeUnits duration) : IntervalAction(duration) {}
+};
+
+// The base of the callback actions: holds the callback target while it exists.
+class CallbackAction : public InstantAction {
+public:
+    EngineObject* getCallbackTarget() const { return callTarget_; }
+
+protected:
+    explicit CallbackAction(EngineObject* target);
+    ~CallbackAction() override;
+    EngineObject* callTarget_;
+};
+
+// Calls (target->*fn)() when it fires.
+class CallFunc : public CallbackAction {
+public:
+    static CallFunc* create(EngineObject* target, VoidHandler fn);
+
+protected:
+    void fire() override;
+
+private:
+    CallFunc(EngineObject* target, VoidHandler fn) : CallbackAction(target), fn_(fn) {}
+    VoidHandler fn_;
+};
+
+// Calls (target->*fn)(node), the node being the one that runs the action.
+class CallFuncN : public CallbackAction {
+public:
+    static CallFuncN* create(EngineObject* target, NodeHandler fn);
+
+protected:
+    void fire() override;
+
+private:
+    CallFuncN(EngineObject* target, NodeHandler fn) : CallbackAction(target), fn_(fn) {}
+    NodeHandler fn_;
+};
+
+// ---- instant node changes ----
+
+class Show : public InstantAction {
+public:
+    static Show* create();
+
+protected:
+    void fire() override;
+};
+
+class Hide : public InstantAction {
+public:
+    static Hide* create();
+
+protected:
+    void fire() override;
+};
+
+class Place : public InstantAction {
+public:
+    static Place* create(const Point& position);
+
+protected:
+    void fire() override;
+
+private:
+    explicit Place(const Point& position) : position_(position) {}
+    Point position_;
+};
+
+// Removes the node from its parent, with clean-up unless told otherwise.
+class RemoveSelf : public InstantAction {
+public:
+    static RemoveSelf* create(bool cleanup = true);
+
+protected:
+    void fire() override;
+
+private:
+    explicit RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
+    bool cleanup_;
+};
+
+// ---- recorded visual changes ----
+
+class MoveTo : public IntervalAction {
+public:
+    static MoveTo* create(float duration, const Point& position);
+    void startWithTarget(Node* target) override;
+
+protected:
+    MoveTo(TimeUnits duration, const Point& end) : IntervalAction(duration), end_(end) {}
+    void apply(float t) override;
+
+    Point start_;
+    Point end_;
+};
+
+class MoveBy : public MoveTo {
+public:
+    static MoveBy* create(float duration, const Point& delta);
+    void startWithTarget(Node* target) override;
+    Action* reverse() const override;
+
+private:
+    MoveBy(TimeUnits duration, const Point& delta) : MoveTo(duration, {}), delta_(delta) {}
+    Point delta_;
+};
+
+// Literal: from the current rotation straight to the given one, so 720 is two
+// turns (no shortest-path normalisation).
+class RotateTo : public IntervalAction {
+public:
+    static RotateTo* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+
+protected:
+    RotateTo(TimeUnits duration, float end) : IntervalAction(duration), end_(end) {}
+    void apply(float t) override;
+
+    float start_ = 0;
+    float end_;
+};
+
+class RotateBy : public RotateTo {
+public:
+    static RotateBy* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    Action* reverse() const override;
+
+private:
+    RotateBy(TimeUnits duration, float delta) : RotateTo(duration, 0), delta_(delta) {}
+    float delta_;
+};
+
+class ScaleTo : public IntervalAction {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+
+protected:
+    ScaleTo(TimeUnits duration, float sx, float sy) : IntervalAction(duration), endX_(sx), endY_(sy) {}
+    void apply(float t) override;
+
+    float startX_ = 1, startY_ = 1;
+    float endX_, endY_;
+};
+
+// Multiplies the scale taken at the start.
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(float duration, float scale);
+    static ScaleBy* create(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    Action* reverse() const override;
+
+private:
+    ScaleBy(TimeUnits duration, float fx, float fy) : ScaleTo(duration, 1, 1), factorX_(fx), factorY_(fy) {}
+    float factorX_, factorY_;
+};
+
+// Intermediate opacities are truncated to an integer.
+class FadeTo : public IntervalAction {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+
+protected:
+    FadeTo(TimeUnits duration, uint8_t end) : IntervalAction(duration), end_(end) {}
+    void apply(float t) override;
+
+    uint8_t start_ = 255;
+    uint8_t end_;
+};
+
+// To full opacity from the opacity at the start.
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);
+
+private:
+    explicit FadeIn(TimeUnits duration) : FadeTo(duration, 255) {}
+};
+
+// To zero opacity from the opacity at the start.
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+
+private:
+    explicit FadeOut(TimeUnits duration) : FadeTo(duration, 0) {}
+};
+
+// Intermediate colour channels are truncated to an integer.
+class TintTo : public IntervalAction {
+public:
+    static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
+    void startWithTarget(Node* target) override;
+
+protected:
+    void apply(float t) override;
+
+private:
+    TintTo(TimeUnits duration, Color3 end) : IntervalAction(duration), end_(end) {}
+    Color3 start_;
+    Color3 end_;
+};
+
+// ---- the manager ----
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts the action on the node at once; it is first stepped in the next
+    // frame. An action that already runs is misuse (logged and ignored).
+    // `paused` true pauses the node's actions as pauseTarget does.
+    void addAction(Action* action, Node* target, bool paused = false);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    // The first action of the node with the tag, in run order.
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t numberOfRunningActionsInTarget(const Node* target) const;
+    bool isRunning(const Action* action) const { return byAction_.count(action) != 0; }
+    size_t runningActionCount() const { return entries_.size(); }
+
+    // Explicit pause, kept by the node; independent of the stage.
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // Driven by the director's frame.
+    void beginFrame(uint64_t frameIndex) { frame_ = frameIndex; }
+    void update(TimeUnits step);
+    // Drops every action without callbacks (engine reset).
+    void removeAllActions();
+
+private:
+    struct Entry {
+        Action* action;
+        Node* target;
+        uint64_t activeFrom;
+        bool removed = false;
+    };
+    void removeEntry(const std::shared_ptr<Entry>& entry);
+
+    std::vector<std::shared_ptr<Entry>> entries_;  // run order
+    std::unordered_map<const Action*, std::shared_ptr<Entry>> byAction_;
+    std::unordered_map<const Node*, std::vector<std::shared_ptr<Entry>>> byTarget_;  // run order
+    uint64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/core/application.h"
+
+namespace engine {
+namespace {
+
+Application* g_application = nullptr;
+
+}  // namespace
+
+Application::Application() { g_application = this; }
+
+Application::~Application() {
+    if (g_application == this) g_application = nullptr;
+}
+
+Application* Application::instance() { return g_application; }
+
+}  // namespace engine

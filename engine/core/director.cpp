@@ -1,0 +1,135 @@
+#include "engine/core/director.h"
+
+#include "engine/base/engine_thread.h"
+#include "engine/base/log.h"
+#include "engine/base/object.h"
+#include "engine/core/action.h"
+#include "engine/core/keypad.h"
+#include "engine/core/layer.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/view.h"
+
+namespace engine {
+namespace {
+
+Director* g_director = nullptr;
+
+}  // namespace
+
+Director* Director::instance() {
+    if (!g_director) {
+        g_director = new Director;
+        detail::addResetHook(&Director::reset);
+    }
+    return g_director;
+}
+
+void Director::reset() {
+    Director* director = g_director;
+    if (!director) return;
+    // Everything is let go while the director can still be reached: exit and
+    // clean-up handlers and destructors may ask for it.
+    director->stopRunningScene();
+    director->actionManager_->removeAllActions();
+    director->scheduler_->unscheduleEverything();
+    director->keypad_->removeAllDelegates();
+    director->setView(nullptr);
+    g_director = nullptr;
+    delete director;
+}
+
+Director::Director()
+    : interval_(toUnits(1.0 / 60.0)),
+      scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      keypad_(std::make_unique<KeypadDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::setView(View* view) {
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+}
+
+void Director::setAnimationInterval(double seconds) {
+    TimeUnits units = toUnits(seconds);
+    if (units <= 0) {
+        detail::engineLog("animation interval %g ignored", seconds);
+        return;
+    }
+    interval_ = units;
+}
+
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size{View::kDefaultWidth, View::kDefaultHeight};
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        detail::engineLog("runWithScene with a null scene ignored");
+        return;
+    }
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    runningScene_ = scene;
+    scene->onEnter();
+    if (runningScene_ == scene && scene->isOnStage()) scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        detail::engineLog("replaceScene with a null scene ignored");
+        return;
+    }
+    if (scene == runningScene_) return;
+    Retained<Scene> hold(scene);
+    stopRunningScene();
+    runWithScene(scene);
+}
+
+void Director::stopRunningScene() {
+    Scene* old = runningScene_;
+    if (!old) return;
+    runningScene_ = nullptr;
+    if (old->isOnStage()) old->onExit();
+    old->cleanup();
+    old->release();
+}
+
+void Director::runOnEngineThread(std::function<void()> fn) { engine::runOnEngineThread(std::move(fn)); }
+
+void Director::purgeCachedData() {
+    // The texture, sprite-frame and animation caches purge here once they exist.
+}
+
+void Director::stepFrame() { stepFrame(interval_); }
+
+void Director::stepFrame(TimeUnits step) {
+    if (ended_) {
+        PoolManager::instance().bottom().drain();
+        return;
+    }
+    if (step < 0) step = 0;
+    elapsed_ += step;
+    ++frameIndex_;
+    scheduler_->beginFrame(frameIndex_);
+    actionManager_->beginFrame(frameIndex_);
+
+    detail::drainEngineThreadQueue();
+    if (!paused_) {
+        actionManager_->update(step);
+        scheduler_->runUpdates(step);
+        scheduler_->runTimers(step);
+    }
+    PoolManager::instance().bottom().drain();
+    if (drawPass_ && runningScene_) {
+        Retained<Scene> scene(runningScene_);
+        scene->visit();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// Harness: the engine as one test drives it.
+//
+//   engine::test::Harness h;    // fresh engine, frame step 1/60 s, clock 0, seed 1
+//   h.runScene(scene);          // or h.launch(app)
+//   h.advance(0.5);             // 30 frames; h.frames(3); h.frame();
+//   bool ok = h.advanceUntil([&] { return stopped; }, 600.0);
+//
+// Constructing a harness resets every engine singleton and seeds both random
+// generators with 1. Destroying it takes the running scene off the stage with
+// clean-up, drains the pools, resets the engine again and logs the objects
+// still alive (a failure with failOnLeaks()). One harness per test.
+//
+// Deliver keys between frames, never from inside callbacks, and assert
+// timings in frames. Declare what callbacks write to before the harness: the
+// running scene leaves the stage (and runs its exit handlers) when the harness
+// is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/testkit/log_capture.h"
+#include "engine/testkit/post_recorder.h"
+
+namespace engine {
+class Application;
+class NotificationCenter;
+class Scene;
+}  // namespace engine
+
+namespace engine::test {
+
+class Harness {
+public:
+    Harness();
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // ---- clock ----
+    void frame();
+    void frames(int n);
+    // Runs whole frame steps; a remainder smaller than a step is carried to
+    // the next call, so advance(1.0) at 1/60 is exactly 60 frames.
+    void advance(double seconds);
+    // Frames until done() holds (checked first, then after each frame) or
+    // maxSeconds of frames have run; gives done().
+    bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
+    // The step of the frames above; by default the director's animation interval.
+    void setFrameStep(double seconds);
+    TimeUnits frameStepUnits() const;
+    uint64_t frameIndex() const;
+    // The manual clock in seconds.
+    double now() const;
+
+    // ---- application and director ----
+    // Calls applicationDidFinishLaunching; background() and foreground() then
+    // call the other two callbacks of this application (by default the
+    // running one).
+    bool launch(Application& app);
+    void background();
+    void foreground();
+    void pauseDirector();
+    void resumeDirector();
+    // Runs the scene, replacing the running one.
+    void runScene(Scene* scene);
+
+    // ---- input ----
+    class Keys {
+    public:
+        void back();
+        void menu();
+    };
+    Keys& keys() { return keys_; }
+    // Touches come with the touch dispatcher: touch().
+
+    // ---- observation ----
+    PostRecorder record(NotificationCenter* centre, const std::vector<std::string>& names);
+    LogCapture& log() { return *log_; }
+    void seedRandom(unsigned seed);
+    size_t liveObjects() const;
+    void drainPool();
+    // Makes the objects still alive at the end of the test a test failure.
+    void failOnLeaks(bool on = true) { failOnLeaks_ = on; }
+
+    // The platform and asset fakes join here: audio(), device(), sdk(),
+    // assets(), and the fixture writers (writePng, writeSheet, ...).
+
+private:
+    Application* application(const char* call) const;
+
+    Application* app_ = nullptr;
+    std::unique_ptr<LogCapture> log_;
+    Keys keys_;
+    TimeUnits frameStep_ = 0;  // 0: the director's animation interval
+    TimeUnits carry_ = 0;
+    size_t baselineLive_ = 0;
+    bool failOnLeaks_ = false;
+};
+
+}  // namespace engine::test

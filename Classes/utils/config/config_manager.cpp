@@ -1,0 +1,176 @@
+#include "utils/config/config_manager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "assert/assert_helper.h"
+#include "engine/base/log.h"
+#include "utils/config/detail/pieces.h"
+#include "utils/string_helpers.h"
+
+namespace utils {
+
+using namespace config::detail;
+
+namespace {
+
+constexpr std::size_t kHeaderRows = 2;
+
+// The value at a position in a list, or the list type's empty value.
+template <class T>
+const T& entryAt(const std::vector<T>& list, int index) {
+    static const T kEmpty{};
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return kEmpty;
+    return list[static_cast<std::size_t>(index)];
+}
+
+bool blank(const std::string& line) { return line.empty() || line == "\r"; }
+
+}  // namespace
+
+ConfigManager::ConfigManager() : IniReader("gamecfg.ini") {
+    // "level-moneyType-price" per general slot; missing pieces read 0.
+    const char* const slots[] = {"GeneralUnlock2", "GeneralUnlock3", "GeneralUnlock4"};
+    for (int slot = 0; slot < 3; ++slot) {
+        const Pieces pieces = split(valueOf(slots[slot]), "-");
+        for (int i = 0; i < 3; ++i) genPortUnlock_[slot][i] = integer(at(pieces, i));
+    }
+    readIntList(valueOf("LineupCost"), lineupCost_);
+}
+
+ConfigManager::~ConfigManager() = default;
+
+std::string ConfigManager::valueOf(const char* key) {
+    const char* value = get(key);
+    return value != nullptr ? value : "";
+}
+
+// Lists of "gamecfg.ini" ------------------------------------------------------
+
+bool ConfigManager::loadCountryCost() {
+    unlockCountryCost_.clear();
+    for (const std::string& entry : tokenize(valueOf("UnlockCountryCost"), "|")) {
+        const Pieces p = split(entry, ";");
+        unlockCountryCost_.push_back(
+            {integer(at(p, 0)), truncated(decimal(at(p, 1))), truncated(decimal(at(p, 2)))});
+    }
+    upgradeCountryCost_.clear();
+    for (const std::string& entry : tokenize(valueOf("UpgradeCountryCost"), "|")) {
+        const Pieces p = split(entry, ";");
+        upgradeCountryCost_.push_back({integer(at(p, 0)), integer(at(p, 1)), integer(at(p, 2))});
+    }
+    skillLevelAddProp_.clear();
+    for (const std::string& piece : tokenize(valueOf("SkillLevelAddProp"), ";"))
+        skillLevelAddProp_.push_back(decimal(piece));
+    for (auto [key, lists] : {std::pair{"ConquestDrops", &conquestDrops_},
+                              std::pair{"HardRewards", &hardRewards_}}) {
+        lists->clear();
+        for (const std::string& entry : tokenize(valueOf(key), ";"))
+            readTypeIdPercentList(entry, lists->emplace_back());
+    }
+    readIntList(valueOf("HardBoxNeedStar"), hardBoxNeedStar_);
+    hardTankStage_.clear();
+    for (const std::string& entry : tokenize(valueOf("HardTankStage"), "|"))
+        readIntList(entry, hardTankStage_.emplace_back());
+    return true;
+}
+
+const int* ConfigManager::getGenPortUnlockCfg(int slot) const {
+    return slot >= 2 && slot <= 4 ? genPortUnlock_[slot - 2] : nullptr;
+}
+
+const std::vector<int>& ConfigManager::getLineupUpgradeCost() const { return lineupCost_; }
+
+CostBaseAddData ConfigManager::getUnlockCountryCost(int n) const {
+    return entryAt(unlockCountryCost_, n - 1);
+}
+
+CostBaseAddData ConfigManager::getUpgradeCountryCost(int n) const {
+    return entryAt(upgradeCountryCost_, n - 1);
+}
+
+int ConfigManager::getCountryMaxLevel() const {
+    return static_cast<int>(upgradeCountryCost_.size()) + 1;
+}
+
+float ConfigManager::getSkillLevelAddProp(int n) const {
+    return entryAt(skillLevelAddProp_, n - 1);
+}
+
+const std::vector<TypeIdPercent>& ConfigManager::getConquestDropList(int n) const {
+    return entryAt(conquestDrops_, n - 1);
+}
+
+const std::vector<TypeIdPercent>& ConfigManager::getHardBox(int n) const {
+    return entryAt(hardRewards_, n);
+}
+
+const std::vector<int>& ConfigManager::getHardNeedTankStages(int n) const {
+    return entryAt(hardTankStage_, n);
+}
+
+int ConfigManager::getHardBoxNeedStar(int n) const { return entryAt(hardBoxNeedStar_, n); }
+
+// Chat filter -----------------------------------------------------------------
+
+bool ConfigManager::loadShieldCfg() {
+    std::vector<std::string> lines;
+    // Without the list the chat is simply not filtered; start-up goes on.
+    if (!readConfigFile("ShieldCfg", lines)) {
+        engine::log("Load config ShieldCfg failed: the chat filter has no words");
+        return true;
+    }
+    for (std::string& line : lines) {
+        if (line.back() == '\r') line.pop_back();
+        shieldWords_.push_back(std::move(line));
+    }
+    return true;
+}
+
+std::string ConfigManager::changeChatString(const char* text) const {
+    std::string filtered = text != nullptr ? text : "";
+    for (const std::string& word : shieldWords_)
+        StringReplace(filtered, word, std::string((word.size() + 2) / 3, '*'));
+    return filtered;
+}
+
+// Table files -----------------------------------------------------------------
+
+bool ConfigManager::readConfigFile(const char* key, std::vector<std::string>& lines) {
+    lines.clear();
+    const char* name = get(key);
+    if (name == nullptr || assert::helper == nullptr) return false;
+    assert::AssertHelper::File file;
+    if (!assert::helper->loadData(name, file)) return false;
+    if (file.data() == nullptr) return true;
+    // The text ends at its first NUL.
+    const std::string_view text(file.data(), ::strnlen(file.data(), file.size()));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!blank(line)) lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ConfigManager::readTableLines(const char* key, std::vector<std::string>& lines) {
+    engine::log("Load config %s", key != nullptr ? key : "");
+    if (!readConfigFile(key, lines)) return false;
+    lines.erase(lines.begin(), lines.begin() + std::min(kHeaderRows, lines.size()));
+    return true;
+}
+
+void ConfigManager::splitCells(const std::string& line, std::vector<std::string>& cells) {
+    cells.clear();
+    if (!line.empty() && line.back() == '\r')
+        SplitString(line.substr(0, line.size() - 1), "\t", cells);
+    else
+        SplitString(line, "\t", cells);
+}
+
+}  // namespace utils

@@ -1,0 +1,245 @@
+// utils::ConfigManager: the game's content and tuning.
+//
+// The singleton is a key=value reader over "gamecfg.ini" of the data package
+// (the tuning numbers, read by name; a missing key reads 0, or null from get)
+// and the owner of the records of the configuration tables, which the
+// start-up steps load one loader at a time. It is created on first use, after
+// the packages are open; it holds the ini values from then on and empty
+// tables until their loaders run. After start-up it is read-only (a shown
+// notice is taken off its list). Its records and lists live until the
+// registry destroys it at shut-down; other code keeps plain pointers to them.
+//
+// How a table is declared and loaded: utils/config/table.h. The cell
+// syntaxes and their records: utils/config/cells.h. Engine thread only.
+#pragma once
+
+#include <boost/noncopyable.hpp>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "utils/config/cells.h"
+#include "utils/config/record_store.h"
+#include "utils/ini_reader.h"
+#include "utils/singleton.h"
+
+// The table records, defined beside their column lists.
+struct BattleBuffConfig;
+struct BuffConfig;
+struct BuildingConfig;
+struct BulletConfig;
+struct CampaignConfig;
+struct ChapterConfig;
+struct ChatConfig;
+struct ChatRoleConfig;
+struct ChestConfig;
+struct CompanyConfig;
+struct DescribeData;
+struct EffectConfig;
+struct ExperienceConfig;
+struct GameConfig;
+struct GeneralConfig;
+struct GuideConfig;
+struct GuideGameShow;
+struct LadderConfig;
+struct LineupConfig;
+struct LoginRewardConfig;
+struct MaterialConfig;
+struct MissionConfig;
+struct NoticeConfig;
+struct PveRewardConfig;
+struct PvpRankRewardConfig;
+struct QuestionConfig;
+struct QuestionStageConfig;
+struct ShopItemConfig;
+struct SkillConfig;
+struct SkillPoolConfig;
+struct SoundConfig;
+struct TankComponentConfig;
+struct TankConfig;
+struct ToolConfig;
+struct TradeConfig;
+struct TransactionConfig;
+struct UIInfoData;
+struct VipConfig;
+struct YuanZhengConfig;
+
+namespace utils {
+
+namespace config {
+template <class R>
+class Table;
+}
+
+class ConfigManager : public IniReader,
+                      public Singleton::Of<ConfigManager>,
+                      private boost::noncopyable,
+                      public config::CellReaders {
+    friend class Singleton::Of<ConfigManager>;
+    ConfigManager();
+
+public:
+    ~ConfigManager() override;
+
+    // Loaders, one start-up step each: true when the table was read. They
+    // append, so each runs once. The key of "gamecfg.ini" names the file.
+    // A table's loader is defined beside its column list.
+    //                                   key                    step code
+    bool loadComponentCfg();          // "TankComponentCfg"     4
+    bool loadEffectCfg();             // "EffectCfg"            5
+    bool loadBuffCfg();               // "BuffCfg"              6
+    bool loadBulletCfg();             // "BulletCfg"            7
+    bool loadSkillCfg();              // "SkillCfg"             8
+    bool loadGeneralCfg();            // "GeneralCfg"           9
+    bool loadTankCfg();               // "TankCfg"              10
+    bool loadTankLevelsCfg();         // "TankLevelsCfg"        11 (fills tank rows)
+    bool loadChatRoleCfg();           // "ChatRoleCfg"          12
+    bool loadBuildingCfg();           // "BuildingCfg"          13
+    bool loadChapterCfg();            // "ChapterCfg"           14
+    bool loadPveRewardCfg();          // "PveRewardCfg"         15
+    bool loadMaterialCfg();           // "MaterialCfg"          16
+    bool loadChestCfg();              // "ChestCfg"             17
+    bool loadLoginRewardCfg();        // "LoginRewardCfg"       18
+    bool loadQuestionStageCfg();      // "QuestionStageCfg"     19
+    bool loadQuestionCfg();           // "QuestionCfg"          20
+    bool loadLadderCfg();             // "LadderCfg"            21
+    bool loadChatCfg();               // "ChatCfg"              22
+    bool loadMissionCfg();            // "MissionCfg"           23
+    bool loadExperienceCfg();         // "ExperienceCfg"        24
+    bool loadGuideCfg();              // "GuideCfg"             25
+    bool loadSoundCfg();              // "SoundCfg"             26
+    bool loadTransactionCfg();        // "TransactionCfg"       27
+    bool loadGameCfg();               // "GameCfg"              28
+    bool loadGuideGameShowCfg();      // "GuideFirstCfg"        29
+    bool loadPvpRankRewardCfg();      // "PVPRankRewardCfg"     30
+    bool loadShieldCfg();             // "ShieldCfg"            31 (word list; always true)
+    bool loadLineupCfg();             // "LineupCfg"            32
+    bool loadShopCfg();               // "ShopCfg"              33
+    bool loadSkillPoolCfg();          // "SkillPoolCfg"         34
+    bool loadTradeCfg();              // "TradeCfg"             35
+    bool loadVipCfg();                // "VipCfg"               36
+    bool loadToolCfg();               // "ToolCfg"              37
+    bool loadDescribeCfg();           // "DescribeCfg"          38
+    bool loadCountryCost();           // (ini lists)            44 (always true)
+    bool loadUIInfoCfg();             // "UIInfoDataCfg"        45
+    bool loadCompanyCfg();            // "CompanyCfg"           46
+    bool loadYuanZhengCfg();          // "YuanZhengCfg"         47
+    bool loadNoticeCfg();             // "NoticeCfg"            48
+    bool loadCampaignCfg();           // "CampaignCfg"          49
+    bool loadBattleBuffCfg();         // "BattleBuffCfg"        50
+
+    // Queries over the lists of "gamecfg.ini". A list returned by reference
+    // is the manager's own; outside the range the answer is one shared,
+    // permanently empty list, so a caller may keep the reference.
+
+    // General slot 2, 3 or 4: required player level, money type, price;
+    // null for any other slot.
+    const int* getGenPortUnlockCfg(int slot) const;
+    // Entry n raises the formations from level n + 1 to n + 2; the highest
+    // level is the number of entries + 1.
+    const std::vector<int>& getLineupUpgradeCost() const;
+    // 1-based; all three 0 outside the list.
+    CostBaseAddData getUnlockCountryCost(int n) const;
+    CostBaseAddData getUpgradeCountryCost(int n) const;
+    int getCountryMaxLevel() const;
+    // 1-based; 0 outside the list.
+    float getSkillLevelAddProp(int n) const;
+    // Conquest stage n, 1-based.
+    const std::vector<TypeIdPercent>& getConquestDropList(int n) const;
+    // Hard-stage box n, 0-based.
+    const std::vector<TypeIdPercent>& getHardBox(int n) const;
+    // The tank stages (stage + 1) that hard stage n allows, 0-based.
+    const std::vector<int>& getHardNeedTankStages(int n) const;
+    // Stars that open hard-stage box n, 0-based; 0 outside the list.
+    int getHardBoxNeedStar(int n) const;
+
+    // The chat text with every filter word masked by one "*" per three bytes
+    // (rounded up), words in list order, each occurrence searched from the
+    // start and then behind the inserted mask.
+    std::string changeChatString(const char* text) const;
+
+    // Lookups over the tank, unit and general tables.
+
+    // Lookups over the stage, economy, guide, sound and mission tables.
+
+    // The table framework (utils/config/table.h).
+
+    // Loads one declared table into `rows`, calling `added` for each new
+    // record after it is appended.
+    template <class R>
+    bool loadTable(const config::Table<R>& table, std::vector<R*>& rows,
+                   const std::type_identity_t<std::function<void(R&)>>& added = {});
+    // Logs "Load config %s" and gives the record lines of the table file that
+    // `key` names (blank lines and the two header rows gone, each line as the
+    // file holds it); false when the key or the file is missing.
+    bool readTableLines(const char* key, std::vector<std::string>& lines);
+    // The non-blank lines of the file that `key` names, as the file holds
+    // them; false when the key or the file is missing.
+    bool readConfigFile(const char* key, std::vector<std::string>& lines);
+    // Cuts a line at every TAB, empty cells kept, a final "\r" dropped.
+    static void splitCells(const std::string& line, std::vector<std::string>& cells);
+
+private:
+    // The value of an ini key, empty when the key is missing.
+    std::string valueOf(const char* key);
+
+    // In this order. Table vectors hold the rows in file order.
+    int genPortUnlock_[3][3] = {};
+    std::vector<GeneralConfig*> generals_;
+    std::vector<int> lineupCost_;
+    // 0: every tank row; 1 to 4: the rows of countries 1 to 4; 5: the
+    // special tanks.
+    std::vector<TankConfig*> tankLists_[6];
+    std::vector<EffectConfig*> effects_;
+    std::vector<BuffConfig*> buffs_;
+    std::vector<SkillConfig*> skills_;
+    std::vector<GameConfig*> games_;
+    std::vector<BulletConfig*> bullets_;
+    std::vector<BuildingConfig*> buildings_;
+    std::vector<TankComponentConfig*> components_;
+    std::vector<ChapterConfig*> chapters_;
+    std::vector<PveRewardConfig*> pveRewards_;
+    std::vector<ChatRoleConfig*> chatRoles_;
+    std::vector<MaterialConfig*> materials_;
+    std::vector<ChestConfig*> chests_;
+    std::vector<LoginRewardConfig*> loginRewards_;
+    std::vector<QuestionStageConfig*> questionStages_;
+    std::vector<QuestionConfig*> questions_;
+    std::vector<LadderConfig*> ladders_;
+    std::vector<ChatConfig*> chats_;
+    std::vector<MissionConfig*> missions_;
+    std::vector<ExperienceConfig*> experiences_;
+    std::vector<GuideConfig*> guides_;
+    std::vector<GuideGameShow*> guideGameShows_;
+    std::vector<SoundConfig*> sounds_;
+    std::vector<TransactionConfig*> transactions_;
+    std::vector<PvpRankRewardConfig*> pvpRankRewards_;
+    std::vector<CostBaseAddData> unlockCountryCost_;
+    std::vector<CostBaseAddData> upgradeCountryCost_;
+    std::vector<std::string> shieldWords_;
+    std::vector<LineupConfig*> lineups_;
+    std::vector<ShopItemConfig*> shopItems_;
+    std::vector<SkillPoolConfig*> skillPools_;
+    std::vector<TradeConfig*> trades_;
+    std::vector<VipConfig*> vips_;
+    std::vector<ToolConfig*> tools_;
+    std::vector<DescribeData*> describes_;
+    std::vector<UIInfoData*> uiInfos_;
+    std::vector<float> skillLevelAddProp_;
+    std::vector<std::vector<TypeIdPercent>> conquestDrops_;
+    std::vector<std::vector<TypeIdPercent>> hardRewards_;
+    std::vector<int> hardBoxNeedStar_;
+    std::vector<std::vector<int>> hardTankStage_;
+    std::vector<CompanyConfig*> companies_;
+    std::vector<YuanZhengConfig*> yuanZhengs_;
+    std::vector<NoticeConfig*> notices_;
+    std::vector<CampaignConfig*> campaigns_;
+    std::vector<BattleBuffConfig*> battleBuffs_;
+
+    // Owns every record; declared last so that the records go first.
+    config::RecordStore store_;
+};
+
+}  // namespace utils

@@ -1,0 +1,65 @@
+// The game root's own life cycle, endpoints and unlock texts.
+#include <string>
+
+#include "engine/platform/device.h"
+#include "game_fixture.h"
+
+namespace {
+
+using game_test::GameFixture;
+
+class GameRootTest : public GameFixture {};
+
+TEST_F(GameRootTest, TheGameStartCancelsThePendingEnergyAlarm) {
+    config("");
+    engine::Device& device = engine::Device::instance();
+    device.registerAlarm(0, "EnergyRestored", game_test::kWallClock + 600);
+    device.registerAlarm(3, "other", game_test::kWallClock + 600);
+    game().onGameStart();
+    ASSERT_EQ(device.alarms().size(), 1u);
+    EXPECT_EQ(device.alarms()[0].id, 3);
+}
+
+TEST_F(GameRootTest, MissingMoneyCapsLeaveEveryAmountUncapped) {
+    config("OtherKey=5\n");
+    game().initialize();
+    EXPECT_EQ(game().getMaxCoin(), 0);
+    EXPECT_EQ(game().getMaxCash(), 0);
+}
+
+TEST_F(GameRootTest, AFreshRootHasNoServerAndNoPlayer) {
+    config("");
+    EXPECT_EQ(game().getServerId(), -1);
+    EXPECT_EQ(game().getUserId(), 0u);
+    EXPECT_EQ(game().getGeneralUnlock(), 1);
+    EXPECT_STREQ(game().getProxyHost(), "");
+}
+
+TEST_F(GameRootTest, EndpointSettersCopyTheirText) {
+    config("");
+    std::string host = "10.0.0.1";
+    game().setProxyHost(host.c_str());
+    game().setChatHost(host.c_str());
+    host = "changed";
+    EXPECT_STREQ(game().getProxyHost(), "10.0.0.1");
+    EXPECT_STREQ(game().getChatHost(), "10.0.0.1");
+    game().setProxyHost(nullptr);
+    EXPECT_STREQ(game().getProxyHost(), "");
+}
+
+TEST_F(GameRootTest, UnlockedFunctionsAreNamedInTheirFixedOrder) {
+    config("AddCash=5\nPVPUnlock=5\nBagUnlock=5\nShopUnlock=6\nGeneralLotteryGoldUnlock=5\n");
+    EXPECT_EQ(game().getUnlockFunction(5), "GeneralLotteryGoldUnlock;PVPUnlock;BagUnlock;AddCash");
+    EXPECT_EQ(game().getUnlockFunction(6), "ShopUnlock");
+    EXPECT_EQ(game().getUnlockFunction(7), "");
+}
+
+TEST_F(GameRootTest, WithoutUnlockKeysOnlyLevelZeroNamesThemAll) {
+    config("");
+    EXPECT_EQ(game().getUnlockFunction(1), "");
+    const std::string all = game().getUnlockFunction(0);
+    EXPECT_EQ(all.rfind("GeneralLotteryGoldUnlock;TankComponentUpgradeUnlock;", 0), 0u);
+    EXPECT_EQ(all.size() - all.rfind(";AddCoin;AddCash"), std::string(";AddCoin;AddCash").size());
+}
+
+}  // namespace

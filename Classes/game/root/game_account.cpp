@@ -9,10 +9,7 @@
 // seconds and C the build's channel id. Every query value is percent-encoded;
 // the key covers the values as they are before encoding. The clear password
 // never leaves the device, and only a request's path is logged.
-#include <json/json.h>
-
 #include <boost/format.hpp>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/platform/device.h"
+#include "game/root/account_reply.h"
 #include "game/root/game.h"
 #include "settings/build_settings.h"
 #include "utils/base64.h"
@@ -77,26 +75,9 @@ int get(const std::string& url, char* reply, unsigned size) {
     return utils::HttpClient::http_get(url.c_str(), reply, size);
 }
 
-// The reply as a JSON object with an integer "error_code"; nothing otherwise.
-std::optional<Json::Value> readReply(const char* reply, int length) {
+std::optional<AccountReply> readReply(const char* reply, int length) {
     if (length <= 0) return std::nullopt;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(reply, reply + length, &root, &errors) || !root.isObject())
-        return std::nullopt;
-    const Json::Value& code = root["error_code"];
-    if (!code.isInt()) return std::nullopt;
-    return root;
-}
-
-// The "user_id" of a successful login; 0 when it is missing or not an
-// unsigned integer.
-RecordId userIdOf(const Json::Value& root) {
-    const Json::Value& id = root["user_id"];
-    return id.isUInt64() ? static_cast<RecordId>(id.asUInt64()) : 0;
+    return readAccountReply(reply, static_cast<size_t>(length));
 }
 
 std::string deviceTime() { return std::to_string(engine::Device::instance().now()); }
@@ -132,14 +113,13 @@ int Game::userLogin(const char* serial) {
     char reply[kReplySize];
     const int length =
         CURL_GET_SERIAL(reply, sizeof reply, serialText, device.model(), device.osName(), kLoginSerialUrl);
-    const std::optional<Json::Value> root = readReply(reply, length);
-    if (!root) return kNoReply;
-    const int code = (*root)["error_code"].asInt();
-    if (code == 0) {
+    const std::optional<AccountReply> answer = readReply(reply, length);
+    if (!answer) return kNoReply;
+    if (answer->errorCode == 0) {
         serial_ = serialText;
-        accountId_ = userIdOf(*root);
+        accountId_ = answer->userId;
     }
-    return code;
+    return answer->errorCode;
 }
 
 bool Game::userRegister(const char* serial) {
@@ -147,8 +127,8 @@ bool Game::userRegister(const char* serial) {
     char reply[kReplySize];
     const int length = CURL_GET_SERIAL(reply, sizeof reply, serial != nullptr ? serial : "",
                                        device.model(), device.osName(), kRegisterSerialUrl);
-    const std::optional<Json::Value> root = readReply(reply, length);
-    return root && (*root)["error_code"].asInt() == 0;
+    const std::optional<AccountReply> answer = readReply(reply, length);
+    return answer && answer->errorCode == 0;
 }
 
 int Game::userLogin(const char* email, const char* password) {
@@ -158,15 +138,14 @@ int Game::userLogin(const char* email, const char* password) {
     char reply[kReplySize];
     const int length = CURL_GET(reply, sizeof reply, emailText, passwordText, device.model(),
                                 device.osName(), kLoginUrl);
-    const std::optional<Json::Value> root = readReply(reply, length);
-    if (!root) return kNoReply;
-    const int code = (*root)["error_code"].asInt();
-    if (code == 0) {
+    const std::optional<AccountReply> answer = readReply(reply, length);
+    if (!answer) return kNoReply;
+    if (answer->errorCode == 0) {
         email_ = emailText;
         password_ = passwordText;
-        accountId_ = userIdOf(*root);
+        accountId_ = answer->userId;
     }
-    return code;
+    return answer->errorCode;
 }
 
 bool Game::userRegister(const char* email, const char* password) {
@@ -175,8 +154,8 @@ bool Game::userRegister(const char* email, const char* password) {
     const int length = CURL_GET(reply, sizeof reply, email != nullptr ? email : "",
                                 password != nullptr ? password : "", device.model(),
                                 device.osName(), kRegisterUrl);
-    const std::optional<Json::Value> root = readReply(reply, length);
-    return root && (*root)["error_code"].asInt() == 0;
+    const std::optional<AccountReply> answer = readReply(reply, length);
+    return answer && answer->errorCode == 0;
 }
 
 int Game::loginOrRegister(const char* serial) {

@@ -166,7 +166,7 @@ bool Game::checkMoney(MoneyType type, unsigned n) const {
 bool Game::updateServerTime(const std::string& text) {
     std::tm calendar{};
     const char* end = ::strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &calendar);
-    if (end == nullptr || *end != '\0') return false;
+    if (end != text.c_str() + text.size()) return false;
     // The device's zone rules decide daylight saving, as for every server time.
     calendar.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&calendar);

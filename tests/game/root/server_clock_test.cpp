@@ -39,8 +39,10 @@ TEST_F(ServerClockTest, AServerAnHourAheadStaysAnHourAheadAMinuteLater) {
 
 TEST_F(ServerClockTest, ATextThatDoesNotReadLeavesTheClockAsItWas) {
     ASSERT_TRUE(game().updateServerTime("2015-01-24 01:00:00"));
-    for (const char* text : {"", "yesterday", "2015-01-24", "2015-01-24 01:00:00 extra",
-                             "2015-13-40 99:99:99"}) {
+    for (const std::string& text :
+         {std::string(), std::string("yesterday"), std::string("2015-01-24"),
+          std::string("2015-01-24 01:00:00 extra"), std::string("2015-13-40 99:99:99"),
+          std::string("2015-01-24 02:00:00\0x", 21)}) {
         EXPECT_FALSE(game().updateServerTime(text)) << text;
         EXPECT_EQ(game().getServerTime(), kWallClock + 3600) << text;
     }

@@ -8,6 +8,7 @@
 #include "assert/private/package_entry.h"
 #include "engine/assets/files.h"
 #include "engine/assets/hooks.h"
+#include "engine/assets/sprite_frame.h"
 #include "settings/build_settings.h"
 
 namespace assert {
@@ -39,7 +40,7 @@ const int ResourceManager::soundTeaKey[4] = {kSoundKey[0], kSoundKey[1], kSoundK
 ResourceManager::~ResourceManager() {
     removeHooks();
     // The package files are released with the manager.
-    closePackages();
+    cleanup();
 }
 
 // ---- packages ----
@@ -58,12 +59,17 @@ bool ResourceManager::initialize() {
         return false;
     }
     installHooks();
+    initShaders();
     initialized_ = true;
     return true;
 }
 
 void ResourceManager::cleanup() {
     AssertHelper::cleanup();
+    if (emptyFrame_ != nullptr) {
+        emptyFrame_->release();
+        emptyFrame_ = nullptr;
+    }
     closePackages();
 }
 
@@ -123,6 +129,8 @@ engine::Dictionary* ResourceManager::getDictionary(const char* name) {
 
 void ResourceManager::installHooks() {
     hooked_ = this;
+    engine::AssetHooks::setFrameHook(&ResourceManager::onSpriteFrameByName);
+    engine::AssetHooks::setTextureHook(&ResourceManager::onTextureForKey);
     engine::AssetHooks::setFontDescriptorHook(&ResourceManager::onParseConfigFile);
     engine::AssetHooks::setLayoutHook(&ResourceManager::onGUILoadJsonFile);
     engine::AssetHooks::setXmlHook(&ResourceManager::onSAXParserLoadFile);
@@ -131,6 +139,10 @@ void ResourceManager::installHooks() {
 void ResourceManager::removeHooks() {
     if (hooked_ != this) return;
     hooked_ = nullptr;
+    if (engine::AssetHooks::frameHook() == &ResourceManager::onSpriteFrameByName)
+        engine::AssetHooks::setFrameHook(nullptr);
+    if (engine::AssetHooks::textureHook() == &ResourceManager::onTextureForKey)
+        engine::AssetHooks::setTextureHook(nullptr);
     if (engine::AssetHooks::fontDescriptorHook() == &ResourceManager::onParseConfigFile)
         engine::AssetHooks::setFontDescriptorHook(nullptr);
     if (engine::AssetHooks::layoutHook() == &ResourceManager::onGUILoadJsonFile)

@@ -12,7 +12,15 @@
 // initialize() opens all five or none: on a failure whatever was opened is
 // closed again, assert::helper is cleared and no hook is installed. After a
 // success the engine's sprite-frame, texture, bitmap-font, layout and XML
-// requests are answered from the art packages first.
+// requests are answered from the art packages first: a texture the engine
+// does not hold is read from the picture of that name, and a sprite-frame
+// name that no loaded sheet defines gets a frame covering the whole picture
+// of that name.
+//
+// Sprite sheets loaded through loadSpriteFrames are remembered by plist name
+// and not read again until purgeCache().
+//
+// Destroying the manager closes its packages and removes its hooks.
 //
 // Ownership: File records own their bytes; getDictionary hands the caller
 // one reference; the hook buffers are malloc'd and freed by the engine.
@@ -26,6 +34,17 @@
 #include "assert/assert_helper.h"
 #include "engine/base/values.h"
 #include "utils/singleton.h"
+
+namespace engine {
+class Image;
+class NineSliceSprite;
+class Node;
+class NodeLoader;
+class ParticleNode;
+class Sprite;
+class SpriteFrame;
+class Texture;
+}  // namespace engine
 
 namespace assert {
 
@@ -43,8 +62,8 @@ public:
 
     ~ResourceManager() override;
 
-    // Opens the packages and installs the hooks; false when called again
-    // after a success or when a package does not open.
+    // Opens the packages, installs the hooks and makes the gray shader; false
+    // when called again after a success or when a package does not open.
     bool initialize() override;
     // Clears assert::helper, releases the shared empty frame and closes every
     // package. The initialised flag stays as it is.
@@ -67,7 +86,49 @@ public:
     // missing or holds no dictionary. The caller owns one reference.
     engine::Dictionary* getDictionary(const char* name);
 
+    // ---- pictures, frames and sheets (results are autoreleased unless said) ----
+    // The picture `name` of the art packages read into `image` (its size
+    // comes from the data); false when it is missing or not a picture.
+    bool loadImage(const char* name, engine::Image& image);
+    // The texture cache's texture of `name`, loaded from the art packages
+    // when it is not cached yet; null when there is none. Held by the cache.
+    engine::Texture* getTexutre(const char* name);
+    // The sprite-frame cache's frame of `name` (held by the cache); for a
+    // null name the shared empty frame (no texture, empty rectangle).
+    engine::SpriteFrame* getSpriteFrame(const char* name);
+    // A sprite showing the frame of that name, else the texture of that
+    // name; null when there is neither.
+    engine::Sprite* getSprite(const char* name);
+    // A nine-slice sprite over the frame of that name, or null.
+    engine::NineSliceSprite* getScale9Sprite(const char* name);
+    // Adds the frames of a sheet (plist formats 0 to 3) on the texture to the
+    // sprite-frame cache, replacing frames of the same names. True when the
+    // sheet was added now or before; false, with the cache untouched, when
+    // the plist or the texture is missing or the format is not supported.
+    bool loadSpriteFrames(const char* plist, const char* texture);
+    // base + ".plist" on base + ".png".
+    bool loadSpriteFramesByPath(const std::string& base);
+    // The sheet of an effect of the effect table; false for an unknown id.
+    bool loadSpriteFramesByEffectId(int effectId);
+    // A particle system from the description plist, whose "textureFileName"
+    // must name an existing texture; null otherwise.
+    engine::ParticleNode* getParticleSystemQuad(const char* plist);
+    // The node graph "<name>.ccbi" of the data package, with `loader`
+    // registered for the class `name`, built for `owner` at the window size;
+    // the sheets already loaded are not read again. Null when the file is
+    // missing or does not read.
+    engine::Node* getNodeGraph(const char* name, engine::NodeLoader* loader,
+                               engine::EngineObject* owner);
+    // Releases cached data: the loaded-sheet set, then the engine's
+    // animations, and the frames and textures nothing else holds.
+    void purgeCache();
+    // Adds the gray program "ShaderGray" (from "shader/gray.vsh" and
+    // "shader/gray.fsh" of the data package) to the shader cache once.
+    void initShaders();
+
     // The load hooks; each answers from the initialised manager, else null.
+    static engine::SpriteFrame* onSpriteFrameByName(const char* name);
+    static engine::Texture* onTextureForKey(const char* key);
     static std::string onParseConfigFile(const char* name);
     static char* onGUILoadJsonFile(const char* name, unsigned long& size);
     static char* onSAXParserLoadFile(const char* name, unsigned long& size);
@@ -86,6 +147,7 @@ private:
     void* soundPackage_ = nullptr;
     void* artPackages_[4] = {nullptr, nullptr, nullptr, nullptr};
     std::set<std::string> loadedSheets_;
+    engine::SpriteFrame* emptyFrame_ = nullptr;  // retained once made
     // The manager whose hooks are installed.
     inline static ResourceManager* hooked_ = nullptr;
 };

@@ -95,6 +95,47 @@ private:
     std::map<int, std::string> open_;
 };
 
+// How often each entry of any package was read, through the reader's
+// progress callback.
+class EntryReadCounter {
+public:
+    EntryReadCounter() {
+        current_ = this;
+        npk_enable_callback(&EntryReadCounter::progress, 0);
+    }
+    ~EntryReadCounter() {
+        npk_disable_callback();
+        current_ = nullptr;
+    }
+    EntryReadCounter(const EntryReadCounter&) = delete;
+    EntryReadCounter& operator=(const EntryReadCounter&) = delete;
+
+    int reads(const std::string& name) const {
+        const auto it = reads_.find(name);
+        return it == reads_.end() ? 0 : it->second;
+    }
+
+private:
+    static int progress(int, int kind, const char* name, NPK_SIZE done, NPK_SIZE total) {
+        // One call with everything read ends each read.
+        if (current_ != nullptr && kind == NPK_PROCESSTYPE_ENTITY && name != nullptr &&
+            done == total)
+            ++current_->reads_[name];
+        return 1;
+    }
+
+    inline static EntryReadCounter* current_ = nullptr;
+    std::map<std::string, int> reads_;
+};
+
+// The bytes of a PNG header of that size.
+inline std::string pngBytes(unsigned width, unsigned height) {
+    engine::test::TempDir dir;
+    const std::string path = dir.file("picture.png");
+    EXPECT_TRUE(engine::test::writePng(path, width, height));
+    return engine::Files::instance().getStringFromFile(path);
+}
+
 // A fresh engine and writable path; the manager is destroyed at the end.
 class AssetLayerTest : public ::testing::Test {
 protected:

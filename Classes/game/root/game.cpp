@@ -1,14 +1,25 @@
 #include "game/root/game.h"
 
+#include <rapidjson/document.h>
+
+#include "assert/lang_helper.h"
 #include "engine/base/notification.h"
+#include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "ui/window_manager.h"
+#include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/general_tables.h"
+#include "utils/string_helpers.h"
 
 namespace game {
 namespace {
 
 // The device alarm that announces restored energy.
 constexpr int kEnergyAlarmId = 0;
+
+// The toast window and the fatal-error window.
+constexpr int kToastWindow = 0;
 
 // The function-unlock keys of the configuration, in the order their names are
 // listed.
@@ -33,6 +44,10 @@ engine::NotificationCenter* Game::eventCentre() const { return events_; }
 
 void Game::post(const char* event) const { eventCentre()->post(event); }
 
+void Game::toast(const std::string& text) {
+    ui::WindowManager::getInstance()->open(kToastWindow, text.c_str(), true);
+}
+
 void Game::onGameStart() { engine::Device::instance().cancelAlarm(kEnergyAlarmId); }
 
 void Game::initialize() {
@@ -47,6 +62,20 @@ void Game::onGameFinish() {}
 
 void Game::cleanup() {}
 
+bool Game::checkFunctionLimit(int level) {
+    if (level >= 0 && static_cast<int64_t>(level) <= static_cast<int64_t>(level_)) return true;
+    const assert::LangHelper* lang = assert::LangHelper::getInstance();
+    std::string text;
+    if (level < 0) {
+        text = lang->getString("FunctionUnable");
+    } else {
+        text = lang->getString("FunctionUnable_1");
+        StringReplace(text, "_", std::to_string(level));
+    }
+    toast(text);
+    return false;
+}
+
 std::string Game::getUnlockFunction(int level) const {
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
     std::string names;
@@ -56,6 +85,50 @@ std::string Game::getUnlockFunction(int level) const {
         names += key;
     }
     return names;
+}
+
+std::string Game::getNoticeDescribe(engine::EngineObject* text, int& type) const {
+    const auto* notice = dynamic_cast<const engine::String*>(text);
+    if (notice == nullptr) return std::string();
+    rapidjson::Document document;
+    document.Parse(notice->str().c_str(), notice->str().size());
+    if (document.HasParseError() || !document.IsObject()) return std::string();
+    const auto typeMember = document.FindMember("type");
+    const auto valueMember = document.FindMember("value");
+    const auto nameMember = document.FindMember("name");
+    if (typeMember == document.MemberEnd() || !typeMember->value.IsInt() ||
+        valueMember == document.MemberEnd() || !valueMember->value.IsInt() ||
+        nameMember == document.MemberEnd() || !nameMember->value.IsString())
+        return std::string();
+    type = typeMember->value.GetInt();
+    const int value = valueMember->value.GetInt();
+    const std::string name(nameMember->value.GetString(), nameMember->value.GetStringLength());
+
+    const assert::LangHelper* lang = assert::LangHelper::getInstance();
+    const utils::ConfigManager* config = utils::ConfigManager::getInstance();
+    std::string describe;
+    switch (type) {
+        case 0:
+            return name;
+        case 1:
+            describe = lang->getString("NoticePVP");
+            StringReplace(describe, "_", name);
+            return describe;
+        case 2:
+            describe = lang->getString("NoticeGetComp");
+            StringReplace(describe, "_", name);
+            if (const TankComponentConfig* component = config->getComponentCfg(value))
+                StringReplace(describe, "+", lang->getString(component->name.c_str()));
+            return describe;
+        case 3:
+            describe = lang->getString("NoticeGetGeneral");
+            StringReplace(describe, "_", name);
+            if (const GeneralConfig* general = config->getGeneralCfg(value))
+                StringReplace(describe, "+", lang->getString(general->name.c_str()));
+            return describe;
+        default:
+            return std::string();
+    }
 }
 
 }  // namespace game

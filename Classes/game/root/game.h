@@ -124,6 +124,9 @@ public:
     // Downloads "announcement.xml" into the writable path (the old file goes
     // first); false when nothing was written.
     bool loadAnnouncement();
+    // Reports a server error text (GB2312) to the account service's
+    // "report.php", as UTF-8 in Base64; the reply is ignored.
+    void reportProblem(const std::string& gb2312Text);
 
     // The two sound switches the account file keeps.
     bool isMusicOn() const { return musicOn_; }
@@ -200,16 +203,26 @@ public:
     // since; the device's time before any update.
     int64_t getServerTime() const;
 
-    // ---- unlocks ----
+    // ---- unlocks and texts ----
+    // True when `level` is 0 or more and not above the player's level;
+    // otherwise false, and a toast says why ("FunctionUnable" for a negative
+    // level, else "FunctionUnable_1" with the level in place of "_").
+    bool checkFunctionLimit(int level);
     // The names of the function-unlock keys whose configured level equals
     // `level`, in their fixed order, joined by ";".
     std::string getUnlockFunction(int level) const;
+    // The text of a broadcast notice: `text` is an engine String holding a
+    // JSON object with the integers "type" and "value" and the text "name".
+    // `type` receives "type". Empty (and `type` untouched) when the text does
+    // not parse; empty for a type other than 0 to 3.
+    std::string getNoticeDescribe(engine::EngineObject* text, int& type) const;
 
     // The notification centre the game root's events go to.
     engine::NotificationCenter* eventCentre() const;
 
 private:
     void post(const char* event) const;
+    static void toast(const std::string& text);
     int64_t credit(unsigned& balance, unsigned n, int cap, const char* event);
     int64_t debit(unsigned& balance, unsigned n, const char* event);
 

@@ -16,6 +16,7 @@
 
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
+#include "assert/lang_helper.h"
 #include "engine/platform/device.h"
 #include "game/root/account_reply.h"
 #include "game/root/game.h"
@@ -40,6 +41,7 @@ constexpr const char* kLoginUrl =
     "http://%1%:%2%/user_login.php?email=%3%&password=%4%&device=%5%&os=%6%&timestamp=%7%"
     "&key=%8%&channel=%9%";
 constexpr const char* kAnnouncementUrl = "http://%1%:%2%/announcement.php?lang=%3%&timestamp=%4%";
+constexpr const char* kReportUrl = "http://%1%:%2%/report.php?msg=%3%&timestamp=%4%";
 
 // Reply buffers of the account service and the announcement.
 constexpr unsigned kReplySize = 256;
@@ -181,6 +183,14 @@ bool Game::loadAnnouncement() {
     const int length = get(url, reply.data(), kAnnouncementSize);
     if (length <= 0) return false;
     return files.writeData(path, reply.data(), static_cast<size_t>(length));
+}
+
+void Game::reportProblem(const std::string& gb2312Text) {
+    const std::string text = assert::LangHelper::multiCharToUTF8(
+        "gb2312", gb2312Text.data(), static_cast<unsigned>(gb2312Text.size()));
+    const std::string url =
+        (boost::format(kReportUrl) % httpHost_ % httpPort_ % q(base64(text)) % q(deviceTime())).str();
+    get(url, nullptr, 0);
 }
 
 }  // namespace game

@@ -244,6 +244,15 @@ TEST_F(AccountServiceTest, OnlyRequestPathsReachTheLog) {
     EXPECT_EQ(requests, 3);
 }
 
+TEST_F(AccountServiceTest, AProblemReportSendsTheServersTextAsUtf8InBase64) {
+    server.route("/report.php", body("ignored"));
+    game().reportProblem("\xd6\xd0\xce\xc4 error");  // GB2312
+    ASSERT_EQ(server.requestCount(), 1u);
+    auto values = decodeQuery(server.requests()[0].query);
+    EXPECT_EQ(values["msg"], base64("\xe4\xb8\xad\xe6\x96\x87 error"));
+    EXPECT_EQ(values["timestamp"], std::to_string(kWallClock));
+}
+
 class AnnouncementTest : public AccountServiceTest {
 protected:
     AnnouncementTest() {

@@ -3,6 +3,7 @@
 
 #include "engine/platform/device.h"
 #include "game_fixture.h"
+#include "net/protocol/records.h"
 
 namespace {
 
@@ -60,6 +61,37 @@ TEST_F(GameRootTest, WithoutUnlockKeysOnlyLevelZeroNamesThemAll) {
     const std::string all = game().getUnlockFunction(0);
     EXPECT_EQ(all.rfind("GeneralLotteryGoldUnlock;TankComponentUpgradeUnlock;", 0), 0u);
     EXPECT_EQ(all.size() - all.rfind(";AddCoin;AddCash"), std::string(";AddCoin;AddCash").size());
+}
+
+class FunctionLimitTest : public GameFixture {
+protected:
+    FunctionLimitTest() {
+        config("");
+        useWindows();
+        language("FunctionUnable\tNot yet\nFunctionUnable_1\tOpens at level _ (_)\n");
+        net::protocol::game::PlayerData data;
+        data.level = 10;
+        game().update(data);
+        takeWindowEvents();
+    }
+};
+
+TEST_F(FunctionLimitTest, ALevelReachedPassesWithoutAToast) {
+    EXPECT_TRUE(game().checkFunctionLimit(0));
+    EXPECT_TRUE(game().checkFunctionLimit(10));
+    EXPECT_TRUE(takeWindowEvents().empty());
+}
+
+TEST_F(FunctionLimitTest, ANegativeLevelIsNeverReachedAndSaysSo) {
+    EXPECT_FALSE(game().checkFunctionLimit(-1));
+    EXPECT_EQ(takeWindowEvents(), (std::vector<std::string>{"0:post(\"Not yet\", true)", "0:enter"}));
+}
+
+TEST_F(FunctionLimitTest, ALevelAboveThePlayersNamesTheLevelNeeded) {
+    EXPECT_FALSE(game().checkFunctionLimit(11));
+    const auto events = takeWindowEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0], "0:post(\"Opens at level 11 (11)\", true)");
 }
 
 }  // namespace

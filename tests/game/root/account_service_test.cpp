@@ -9,6 +9,7 @@
 #include "engine/assets/files.h"
 #include "engine/platform/device.h"
 #include "game_fixture.h"
+#include "account_service/account_service.h"
 #include "http_server/http_server.h"
 #include "settings/build_settings.h"
 #include "utils/base64.h"
@@ -31,40 +32,6 @@ std::string base64(const std::string& text) {
     utils::base64_encode(reinterpret_cast<const unsigned char*>(text.data()),
                          static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
     return out.data();
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// Query values as the service reads them. A raw "+", "/" or "=" in a value
-// would be misread, so they must have come percent-encoded.
-std::map<std::string, std::string> decodeQuery(const std::string& query) {
-    std::map<std::string, std::string> values;
-    size_t start = 0;
-    while (start <= query.size()) {
-        size_t end = query.find('&', start);
-        if (end == std::string::npos) end = query.size();
-        const std::string pair = query.substr(start, end - start);
-        const size_t eq = pair.find('=');
-        std::string value;
-        const std::string raw = eq == std::string::npos ? "" : pair.substr(eq + 1);
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '%' && i + 2 < raw.size() && hexDigit(raw[i + 1]) >= 0 &&
-                hexDigit(raw[i + 2]) >= 0) {
-                value += static_cast<char>(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
-                i += 2;
-            } else {
-                value += raw[i] == '+' ? ' ' : raw[i];
-            }
-        }
-        values[pair.substr(0, eq)] = value;
-        start = end + 1;
-    }
-    return values;
 }
 
 HttpServer::Reply body(std::string text) {
@@ -116,7 +83,7 @@ TEST_F(AccountServiceTest, AnEmailLoginSendsTheTripleDigestAndAKeyOverTheValuesA
     EXPECT_EQ(request.path, "/user_login.php");
     for (char c : std::string("+/ ")) EXPECT_EQ(request.query.find(c), std::string::npos) << c;
     EXPECT_EQ(std::count(request.query.begin(), request.query.end(), '='), 7);
-    auto values = decodeQuery(request.query);
+    auto values = test_support::parseQuery(request.query);
     const std::string digest = md5(md5(md5(password)));
     const std::string timestamp = std::to_string(kWallClock);
     EXPECT_EQ(values["email"], email);
@@ -139,7 +106,7 @@ TEST_F(AccountServiceTest, ASerialLoginSendsTheSerialInBase64AndAKeyOverSerialAn
     ASSERT_EQ(game().userLogin(serial.c_str()), 0);
     const auto request = server.requests().at(0);
     EXPECT_EQ(request.path, "/user_login_serial.php");
-    auto values = decodeQuery(request.query);
+    auto values = test_support::parseQuery(request.query);
     const std::string timestamp = std::to_string(kWallClock);
     EXPECT_EQ(values["serial"], base64(serial));
     EXPECT_EQ(values["device"], base64("Phone>>>?"));
@@ -248,9 +215,22 @@ TEST_F(AccountServiceTest, AProblemReportSendsTheServersTextAsUtf8InBase64) {
     server.route("/report.php", body("ignored"));
     game().reportProblem("\xd6\xd0\xce\xc4 error");  // GB2312
     ASSERT_EQ(server.requestCount(), 1u);
-    auto values = decodeQuery(server.requests()[0].query);
+    auto values = test_support::parseQuery(server.requests()[0].query);
     EXPECT_EQ(values["msg"], base64("\xe4\xb8\xad\xe6\x96\x87 error"));
     EXPECT_EQ(values["timestamp"], std::to_string(kWallClock));
+}
+
+TEST_F(AccountServiceTest, TheServiceAcceptsWhatTheGameSigns) {
+    test_support::AccountService service(server);
+    service.addAccount("known@example.com", "right");
+    EXPECT_EQ(game().loginOrRegister("known@example.com", "wrong"), 5);
+    EXPECT_EQ(game().loginOrRegister("known@example.com", "right"), 0);
+    EXPECT_EQ(game().getAccountId(), service.idOf("known@example.com"));
+    EXPECT_EQ(game().loginOrRegister("fresh+1@example.com", "p&ss"), 0);
+    EXPECT_EQ(game().getAccountId(), service.idOf("fresh+1@example.com"));
+    EXPECT_EQ(game().loginOrRegister("SER/+=1"), 0);
+    EXPECT_EQ(game().getAccountId(), service.idOf("SER/+=1"));
+    EXPECT_EQ(service.accountCount(), 3u);
 }
 
 class AnnouncementTest : public AccountServiceTest {
@@ -267,7 +247,7 @@ TEST_F(AnnouncementTest, TheReplyIsWrittenUnchangedInPlaceOfTheOldFile) {
     server.route("/announcement.php", body("<announcement>news</announcement>"));
     EXPECT_TRUE(game().loadAnnouncement());
     EXPECT_EQ(engine::Files::instance().getStringFromFile(file()), "<announcement>news</announcement>");
-    auto values = decodeQuery(server.requests().at(0).query);
+    auto values = test_support::parseQuery(server.requests().at(0).query);
     EXPECT_EQ(values["lang"], "zh_CN");
     EXPECT_EQ(values["timestamp"], std::to_string(kWallClock));
 }

@@ -87,6 +87,18 @@ std::string Game::getUnlockFunction(int level) const {
     return names;
 }
 
+int Game::getFlyIconNum(FlyIconCode code, int amount) {
+    switch (code) {
+        case FlyIconCode::Coin: return amount > 9999 ? 10 : amount > 4999 ? 6 : amount >= 1000 ? 4 : 2;
+        case FlyIconCode::Cash: return amount > 99 ? 10 : amount > 19 ? 6 : amount > 9 ? 4 : 2;
+        case FlyIconCode::Energy: return 4;
+        case FlyIconCode::Experience: return amount >= 1000 ? 10 : amount > 199 ? 6 : amount > 99 ? 4 : 2;
+        case FlyIconCode::Kind14: return amount > 19 ? 5 : amount > 9 ? 3 : 2;
+        case FlyIconCode::Kind15: return amount > 99 ? 5 : amount > 49 ? 3 : 2;
+    }
+    return 2;
+}
+
 std::string Game::getNoticeDescribe(engine::EngineObject* text, int& type) const {
     const auto* notice = dynamic_cast<const engine::String*>(text);
     if (notice == nullptr) return std::string();

@@ -43,6 +43,17 @@ struct PlayerData;
 
 namespace game {
 
+// The codes by which a reward flight asks how many icons to fly. Other
+// numbers are used too (static_cast) and fly 2.
+enum class FlyIconCode : int {
+    Coin = 0,
+    Cash = 1,
+    Energy = 2,
+    Experience = 6,
+    Kind14 = 14,
+    Kind15 = 15,
+};
+
 class Game : public engine::EngineObject,
              public utils::Singleton::Of<Game>,
              private boost::noncopyable {
@@ -211,6 +222,9 @@ public:
     // The names of the function-unlock keys whose configured level equals
     // `level`, in their fixed order, joined by ";".
     std::string getUnlockFunction(int level) const;
+    // How many icons a reward flight of `amount` shows: 2 to 10, growing with
+    // the amount by the code's steps.
+    static int getFlyIconNum(FlyIconCode code, int amount);
     // The text of a broadcast notice: `text` is an engine String holding a
     // JSON object with the integers "type" and "value" and the text "name".
     // `type` receives "type". Empty (and `type` untouched) when the text does

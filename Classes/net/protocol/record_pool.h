@@ -13,7 +13,7 @@
 // same, so that a test or tool thread that builds records never races with
 // another: a block released on another thread than the one that made it joins
 // that thread's list (every block is its own heap allocation). A list keeps at
-// most kMaxCachedBlocks blocks; a thread's lists are freed when it exits.
+// most kMaxCachedBytes of blocks; a thread's lists are freed when it exits.
 //
 // Under AddressSanitizer a cached block is poisoned, so a record used after its
 // release is still reported.
@@ -41,13 +41,14 @@ namespace net::protocol {
 
 namespace detail {
 
-// The most blocks one free list keeps; more are returned to the heap.
-inline constexpr std::size_t kMaxCachedBlocks = 1 << 14;
+// The most bytes one free list keeps; blocks beyond are returned to the heap.
+inline constexpr std::size_t kMaxCachedBytes = 256 * 1024;
 
 // The free list of blocks of one size and alignment, one per thread.
 template <std::size_t Size, std::size_t Align>
 class BlockCache {
     static_assert(Size >= sizeof(void*) && Align >= alignof(void*));
+    static constexpr std::size_t kMaxCachedBlocks = Size < kMaxCachedBytes ? kMaxCachedBytes / Size : 1;
 
 public:
     static void* take() {
@@ -67,6 +68,7 @@ public:
             release(block);
             return;
         }
+        if (!list.reaperArmed) armReaper(list);
         Node* n = static_cast<Node*>(block);
         n->next = list.head;
         list.head = n;
@@ -98,13 +100,16 @@ private:
         }
     };
 
+    // A thread's list is emptied at its exit once it has made or kept a block.
+    static void armReaper(List& list) {
+        static thread_local Reaper reaper;
+        (void)reaper;
+        list.reaperArmed = true;
+    }
+
     static void* fresh() {
         List& list = list_;
-        if (!list.reaperArmed) {
-            static thread_local Reaper reaper;
-            (void)reaper;
-            list.reaperArmed = true;
-        }
+        if (!list.reaperArmed) armReaper(list);
         if constexpr (Align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
             return ::operator new(Size, std::align_val_t{Align});
         } else {

@@ -15,10 +15,10 @@
 //         F(2, int, stageId)
 //     #define NET_PROTOCOL_FIELDS_OnPvpDailyReward(F)
 //         F(1, int, rewardId)
-//     #define NET_PROTOCOL_GAME_PVE_CLIENT_MESSAGES(X) X(60, Raid) ...
-//     #define NET_PROTOCOL_GAME_PVE_SERVER_MESSAGES(X) X(37, PvpDailyReward) ...
-//     NET_PROTOCOL_GAME_PVE_CLIENT_MESSAGES(NET_PROTOCOL_CLIENT_MESSAGE)
-//     NET_PROTOCOL_GAME_PVE_SERVER_MESSAGES(NET_PROTOCOL_SERVER_MESSAGE)
+//     #define NET_PROTOCOL_GAME_CAMPAIGN_PVP_CLIENT_MESSAGES(X) ... X(60, Raid) ...
+//     #define NET_PROTOCOL_GAME_CAMPAIGN_PVP_SERVER_MESSAGES(X) ... X(37, PvpDailyReward) ...
+//     NET_PROTOCOL_GAME_CAMPAIGN_PVP_CLIENT_MESSAGES(NET_PROTOCOL_CLIENT_MESSAGE)
+//     NET_PROTOCOL_GAME_CAMPAIGN_PVP_SERVER_MESSAGES(NET_PROTOCOL_SERVER_MESSAGE)
 //
 // X(id, Name) declares the class SendName (client) or OnName (server) with the
 // wire name "CMSG_SendName" or "SMSG_OnName"; a client entry may give another

@@ -14,10 +14,12 @@ namespace {
 
 // The engine object a chat message is posted as.
 engine::EngineObject* postedObject(const chat::NetEvent& message) {
-    if (const auto* m = dynamic_cast<const chat::OnRegister*>(&message)) return engine::Integer::create(m->result);
+    if (const auto* m = dynamic_cast<const chat::OnRegister*>(&message))
+        return engine::Integer::create(m->result);
     if (const auto* m = dynamic_cast<const chat::OnText*>(&message))
         return ChatClient::Text::create(m->username.c_str(), m->text.c_str());
-    if (const auto* m = dynamic_cast<const chat::OnNotice*>(&message)) return engine::String::create(m->text);
+    if (const auto* m = dynamic_cast<const chat::OnNotice*>(&message))
+        return engine::String::create(m->text);
     return nullptr;
 }
 
@@ -67,7 +69,9 @@ void ChatClient::onDispatchEvent(const XPROTO_PACKET_HEADER* frame) {
     std::unique_ptr<chat::NetEvent> message(
         (this->*reader)(reinterpret_cast<const char*>(frame), unsigned(frame->size)));
     if (!message) return;
-    if (std::strcmp(message->getEventId(), chat::_EMSG_ServerEvent::getName(chat::OnPong::kId)) == 0) return;
+    if (std::strcmp(message->getEventId(), chat::_EMSG_ServerEvent::getName(chat::OnPong::kId)) ==
+        0)
+        return;
     queue_.push_back(std::move(message));
 }
 

@@ -34,8 +34,9 @@ protected:
 
     // The events of the chat window, recorded.
     void listenToAll() {
-        for (const char* name : {ChatClient::CONNECTED_EVENT, ChatClient::DISCONNECTED_EVENT, "SMSG_OnRegister",
-                                 "SMSG_OnText", "SMSG_OnNotice", "SMSG_OnPong"}) {
+        for (const char* name :
+             {ChatClient::CONNECTED_EVENT, ChatClient::DISCONNECTED_EVENT, "SMSG_OnRegister",
+              "SMSG_OnText", "SMSG_OnNotice", "SMSG_OnPong"}) {
             listen(*chat(), name);
         }
     }
@@ -46,7 +47,9 @@ protected:
         const size_t index = server.connectionCount();
         const size_t before = count(kConnected);
         EXPECT_TRUE(chat()->connect("127.0.0.1", server.port()));
-        EXPECT_TRUE(pumpUntil(chat(), [&] { return count(kConnected) > before && server.connectionCount() > index; }));
+        EXPECT_TRUE(pumpUntil(chat(), [&] {
+            return count(kConnected) > before && server.connectionCount() > index;
+        }));
         return index;
     }
     int unread() { return net::buffer_available(&chat()->receiveQueue()); }
@@ -68,7 +71,9 @@ protected:
     }
 };
 
-std::string hexOf(const std::string& bytes) { return wire_test::toHex(wire_test::ByteVec(bytes.begin(), bytes.end())); }
+std::string hexOf(const std::string& bytes) {
+    return wire_test::toHex(wire_test::ByteVec(bytes.begin(), bytes.end()));
+}
 
 // --- The singleton --------------------------------------------------------------
 
@@ -90,7 +95,8 @@ TEST_F(Chat, ARegistrationOfAbcIsTheTwentyOneBytesTheServerReads) {
     EXPECT_EQ(chat()->sendRegister("abc", ""), 21);
     const std::string expected = "15 00 00 00 02 00 00 00 04 00 00 00 61 62 63 00 01 00 00 00 00";
     const net::Buffer& queue = chat()->sendQueue();
-    EXPECT_EQ(hexOf(std::string(queue.data + queue.readPos, size_t(net::buffer_available(&queue)))), expected);
+    EXPECT_EQ(hexOf(std::string(queue.data + queue.readPos, size_t(net::buffer_available(&queue)))),
+              expected);
 
     ASSERT_TRUE(pumpUntil(chat(), [&] { return server.frameCount(conn) == 1; }));
     EXPECT_EQ(hexOf(server.frames(conn)[0].bytes), expected);
@@ -132,7 +138,8 @@ TEST_F(Chat, RegistrationResultsAndNoticesArePostedAsEngineValues) {
     listenToAll();
     const size_t conn = connect();
     const std::string notice = R"({"type":1,"value":"2","name":"x"})";
-    deliver(conn, chatframes::onRegister(1) + chatframes::onRegister(0) + chatframes::onNotice(notice));
+    deliver(conn,
+            chatframes::onRegister(1) + chatframes::onRegister(0) + chatframes::onNotice(notice));
     pump(chat());
     pump(chat());
     const auto got = messages();
@@ -165,13 +172,14 @@ TEST_F(Chat, PongsAndFramesThatDoNotDecodeAreDroppedAndTheNextFrameIsHandled) {
     const std::string text = chatframes::onText("a", "", "b");
     std::string extraByte = text + "!";
     extraByte[0] = char(text.size() + 1);
-    const std::string stream = chatframes::onPong("1422057600")          // never posted
-                               + frame(0, wireString("x"))              // no reader
-                               + frame(6, wireString("x"))              // past the last id
-                               + extraByte                              // a byte left over
-                               + frame(chatframes::kText, wireString("only one"))  // fields run past the end
-                               + frame(chatframes::kRegister, "")       // nothing to read
-                               + chatframes::onNotice("still here");
+    const std::string stream =
+        chatframes::onPong("1422057600")                    // never posted
+        + frame(0, wireString("x"))                         // no reader
+        + frame(6, wireString("x"))                         // past the last id
+        + extraByte                                         // a byte left over
+        + frame(chatframes::kText, wireString("only one"))  // fields run past the end
+        + frame(chatframes::kRegister, "")                  // nothing to read
+        + chatframes::onNotice("still here");
     deliver(conn, stream);
     pump(chat());
     pump(chat());
@@ -183,7 +191,8 @@ TEST_F(Chat, PongsAndFramesThatDoNotDecodeAreDroppedAndTheNextFrameIsHandled) {
 }
 
 TEST_F(Chat, ALineSentWithQuotesAndBackslashesArrivesUnchanged) {
-    testsupport::installScript(server, testsupport::ServerScript::builtinOnly(testsupport::ServerScript::Builtin::Chat));
+    testsupport::installScript(
+        server, testsupport::ServerScript::builtinOnly(testsupport::ServerScript::Builtin::Chat));
     listenToAll();
     connect();
     ASSERT_GT(chat()->sendRegister("bob", ""), 0);
@@ -233,7 +242,8 @@ TEST_F(Chat, ALossWithLinesQueuedPostsOnlyTheDisconnectEvent) {
     nettest::TestClient other(pumps);
     ASSERT_TRUE(other.connect("127.0.0.1", server.port()));
 
-    deliver(conn, chatframes::onText("a", "", "1") + chatframes::onText("b", "", "2") + chatframes::onRegister(0));
+    deliver(conn, chatframes::onText("a", "", "1") + chatframes::onText("b", "", "2") +
+                      chatframes::onRegister(0));
     pump(chat());  // cuts the three frames and queues them
     EXPECT_EQ(unread(), 0);
     server.closeConnection(conn);
@@ -256,14 +266,16 @@ TEST_F(Chat, ARefusedConnectionIsRetriedFromItsDisconnectEventThreeTimesThenLeft
     ASSERT_TRUE(chat()->connect("127.0.0.1", refused.port()));
     ASSERT_TRUE(pumpUntil(chat(), [&] { return count(kDisconnected) == 4; }));
     for (int i = 0; i < 20; ++i) pump(chat());
-    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, kDisconnected, kConnected, kDisconnected, kConnected,
-                                                 kDisconnected, kConnected, kDisconnected}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{kConnected, kDisconnected, kConnected, kDisconnected,
+                                        kConnected, kDisconnected, kConnected, kDisconnected}));
     EXPECT_EQ(losses, 4);
     EXPECT_FALSE(chat()->isOpen());
 }
 
 TEST_F(Chat, AReconnectFromInsideTheDisconnectEventPingsAtItsFirstPumpAndWorks) {
-    testsupport::installScript(server, testsupport::ServerScript::builtinOnly(testsupport::ServerScript::Builtin::Chat));
+    testsupport::installScript(
+        server, testsupport::ServerScript::builtinOnly(testsupport::ServerScript::Builtin::Chat));
     listenToAll();
     const size_t first = connect();
     listeners[0]->then = [&](engine::EngineObject*) { chat()->sendRegister("bob", ""); };

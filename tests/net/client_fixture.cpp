@@ -46,8 +46,8 @@ void Listener::on(engine::EngineObject* object) {
     if (then) then(object);
 }
 
-bool ClientTest::pumpEach(const std::vector<std::function<void()>>& steps, const std::function<bool()>& pred,
-                          int limitMs) {
+bool ClientTest::pumpEach(const std::vector<std::function<void()>>& steps,
+                          const std::function<bool()>& pred, int limitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -59,7 +59,8 @@ bool ClientTest::pumpEach(const std::vector<std::function<void()>>& steps, const
 
 Listener& ClientTest::listen(engine::NotificationCenter& centre, const std::string& name) {
     // Released, not deleted: a listener is an engine object.
-    listeners.emplace_back(new Listener(centre, name, seen, pumps), [](Listener* l) { l->release(); });
+    listeners.emplace_back(new Listener(centre, name, seen, pumps),
+                           [](Listener* l) { l->release(); });
     return *listeners.back();
 }
 

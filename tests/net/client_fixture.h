@@ -27,9 +27,9 @@ struct Seen {
     std::string name;
     int pump = 0;
     enum Kind { None, Integer, String, Text, Other } kind = None;
-    int value = 0;          // Integer
-    std::string text;       // String, Text
-    std::string username;   // Text
+    int value = 0;         // Integer
+    std::string text;      // String, Text
+    std::string username;  // Text
 };
 
 // Describes a posted object for the log (knows the chat line's Text).
@@ -88,8 +88,8 @@ protected:
     }
 
     // Runs every step in turn until pred holds (false when the limit passes first).
-    bool pumpEach(const std::vector<std::function<void()>>& steps, const std::function<bool()>& pred,
-                  int limitMs = 10000);
+    bool pumpEach(const std::vector<std::function<void()>>& steps,
+                  const std::function<bool()>& pred, int limitMs = 10000);
 
     Listener& listen(engine::NotificationCenter& centre, const std::string& name);
     std::vector<std::string> names() const;

@@ -61,14 +61,15 @@ TEST(ServerScriptText, AFaultIsReportedWithItsLine) {
 TEST(ServerScriptText, ValuesAreWrittenInWireForm) {
     ServerScript script;
     std::string error;
-    ASSERT_TRUE(ServerScript::parse("on 7 send 9 i:-2 u:4294967295 s:abc s:\"a \\\"b\\\"\\x41\\0\" x:00ff  # note\r\n",
-                                    ".", script, error))
+    ASSERT_TRUE(ServerScript::parse(
+        "on 7 send 9 i:-2 u:4294967295 s:abc s:\"a \\\"b\\\"\\x41\\0\" x:00ff  # note\r\n", ".",
+        script, error))
         << error;
     ASSERT_EQ(script.onFrame[7].size(), 1u);
     const auto& a = script.onFrame[7][0];
     EXPECT_EQ(a.id, 9);
-    EXPECT_EQ(a.body, le32(-2) + le32(-1) + wireString("abc") + wireString(std::string("a \"b\"A\0", 7)) +
-                          std::string("\x00\xff", 2));
+    EXPECT_EQ(a.body, le32(-2) + le32(-1) + wireString("abc") +
+                          wireString(std::string("a \"b\"A\0", 7)) + std::string("\x00\xff", 2));
 }
 
 // --- A script answering over loopback -------------------------------------------

@@ -29,7 +29,8 @@ using testsupport::GameServer;
 using testsupport::ServerScript;
 
 int usage() {
-    std::fprintf(stderr, "usage: tank_test_server [--log] PORT:SCRIPT...  (SCRIPT: a file, game or chat)\n");
+    std::fprintf(
+        stderr, "usage: tank_test_server [--log] PORT:SCRIPT...  (SCRIPT: a file, game or chat)\n");
     return 2;
 }
 
@@ -48,7 +49,8 @@ bool parseServer(const std::string& arg, unsigned& port, ServerScript& script, s
     port = unsigned(p);
     const std::string name = arg.substr(colon + 1);
     if (name == "game" || name == "chat") {
-        script = ServerScript::builtinOnly(name == "game" ? ServerScript::Builtin::Game : ServerScript::Builtin::Chat);
+        script = ServerScript::builtinOnly(name == "game" ? ServerScript::Builtin::Game
+                                                          : ServerScript::Builtin::Chat);
         return true;
     }
     return ServerScript::load(name, script, error);
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < servers.size(); ++i) {
         const std::string& spec = specs[i];
-        std::printf("listening 127.0.0.1:%u %s\n", unsigned(servers[i]->port()), spec.substr(spec.find(':') + 1).c_str());
+        std::printf("listening 127.0.0.1:%u %s\n", unsigned(servers[i]->port()),
+                    spec.substr(spec.find(':') + 1).c_str());
     }
     std::fflush(stdout);
 

@@ -80,15 +80,25 @@ bool parseText(std::string_view text, std::string& out) {
         }
         if (++i == text.size()) return false;
         switch (text[i]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '0': out += '\0'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '0':
+                out += '\0';
+                break;
             case 'x':
                 if (i + 2 >= text.size() || !parseHex(text.substr(i + 1, 2), out)) return false;
                 i += 2;
                 break;
-            default: out += text[i]; break;
+            default:
+                out += text[i];
+                break;
         }
     }
     return true;
@@ -104,7 +114,8 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 // One body value in wire form, appended to body.
-bool parseValue(const std::string& token, const std::string& folder, std::string& body, std::string& error) {
+bool parseValue(const std::string& token, const std::string& folder, std::string& body,
+                std::string& error) {
     const size_t colon = token.find(':');
     if (colon == std::string::npos) {
         error = "a value needs a kind: " + token;
@@ -128,7 +139,8 @@ bool parseValue(const std::string& token, const std::string& folder, std::string
     } else if (kind == "x") {
         ok = parseHex(text, bytes);
     } else if (kind == "file") {
-        const std::string path = !text.empty() && text[0] != '/' && !folder.empty() ? folder + "/" + text : text;
+        const std::string path =
+            !text.empty() && text[0] != '/' && !folder.empty() ? folder + "/" + text : text;
         ok = readFile(path, bytes);
         if (!ok) {
             error = "cannot read " + path;
@@ -235,24 +247,35 @@ bool parseLine(const std::vector<std::string>& tokens, const std::string& folder
 
 using Reply = GameServer::Reply;
 
-void run(const std::vector<ServerScript::Action>& actions, const GameServer::Frame* received, Reply& reply) {
+void run(const std::vector<ServerScript::Action>& actions, const GameServer::Frame* received,
+         Reply& reply) {
     using Action = ServerScript::Action;
     for (const Action& a : actions) {
         std::string bytes;
         switch (a.kind) {
-            case Action::Send: bytes = frame(a.id, a.body); break;
-            case Action::Raw: bytes = a.body; break;
-            case Action::Echo: bytes = received ? frame(a.id, frameBody(received->bytes)) : std::string(); break;
-            case Action::Close: reply.close = true; break;
-            case Action::Reset: reply.reset = true; break;
+            case Action::Send:
+                bytes = frame(a.id, a.body);
+                break;
+            case Action::Raw:
+                bytes = a.body;
+                break;
+            case Action::Echo:
+                bytes = received ? frame(a.id, frameBody(received->bytes)) : std::string();
+                break;
+            case Action::Close:
+                reply.close = true;
+                break;
+            case Action::Reset:
+                reply.reset = true;
+                break;
         }
         (a.toAll ? reply.broadcast : reply.bytes) += bytes;
     }
 }
 
 // The chat server's own answers; names registered per connection.
-Reply chatAnswer(const ServerScript& script, std::map<size_t, std::string>& names, size_t connection,
-                 const GameServer::Frame& f) {
+Reply chatAnswer(const ServerScript& script, std::map<size_t, std::string>& names,
+                 size_t connection, const GameServer::Frame& f) {
     const std::string_view body = frameBody(f.bytes);
     size_t at = 0;
     std::string first;
@@ -280,7 +303,8 @@ Reply chatAnswer(const ServerScript& script, std::map<size_t, std::string>& name
 
 }  // namespace
 
-bool ServerScript::parse(std::string_view text, const std::string& folder, ServerScript& out, std::string& error) {
+bool ServerScript::parse(std::string_view text, const std::string& folder, ServerScript& out,
+                         std::string& error) {
     out = ServerScript{};
     int number = 0;
     while (!text.empty()) {
@@ -291,7 +315,8 @@ bool ServerScript::parse(std::string_view text, const std::string& folder, Serve
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         std::vector<std::string> tokens;
         std::string why;
-        if (!tokenize(line, tokens, why) || (!tokens.empty() && !parseLine(tokens, folder, out, why))) {
+        if (!tokenize(line, tokens, why) ||
+            (!tokens.empty() && !parseLine(tokens, folder, out, why))) {
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         }

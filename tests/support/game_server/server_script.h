@@ -3,14 +3,13 @@
 //
 //     # a comment; blank lines are ignored
 //     game                          answer every game ping (id 3) with a pong (id 3, same text)
-//     chat                          the built-in chat server (below); "chat 1" refuses registrations
-//     on connect send 6 s:"2015-01-24 12:00:00"
-//     on 1 send 8 i:0               a frame of id 1 arrives: send a frame of id 8 with an int32 0
-//     on 1 send 10 file:player.bin  ... and one whose body is the bytes of a file
-//     on 9 echo 9                   the received body back, under id 9
-//     on 9 raw x:0400000001000000   bytes as they are (a malformed frame)
-//     on 2 close                    end the connection (FIN); "reset" ends it with RST
-//     on 3 all send 3 s:"to all"    "all" sends to every open connection
+//     chat                          the built-in chat server (below); "chat 1" refuses
+//     registrations on connect send 6 s:"2015-01-24 12:00:00" on 1 send 8 i:0               a frame
+//     of id 1 arrives: send a frame of id 8 with an int32 0 on 1 send 10 file:player.bin  ... and
+//     one whose body is the bytes of a file on 9 echo 9                   the received body back,
+//     under id 9 on 9 raw x:0400000001000000   bytes as they are (a malformed frame) on 2 close end
+//     the connection (FIN); "reset" ends it with RST on 3 all send 3 s:"to all"    "all" sends to
+//     every open connection
 //
 // Lines of one trigger run in their order; bytes for the sender go before
 // those sent to all. Values of a body, one after another in wire form:
@@ -40,8 +39,8 @@ struct ServerScript {
     enum class Builtin { None, Game, Chat };
     struct Action {
         enum Kind { Send, Raw, Echo, Close, Reset } kind = Send;
-        int32_t id = 0;      // Send and Echo: the id of the frame sent
-        std::string body;    // Send: the body; Raw: the bytes
+        int32_t id = 0;    // Send and Echo: the id of the frame sent
+        std::string body;  // Send: the body; Raw: the bytes
         bool toAll = false;
     };
 
@@ -51,7 +50,8 @@ struct ServerScript {
     std::map<int32_t, std::vector<Action>> onFrame;
 
     // Reads a script; false with a message naming the line on a fault.
-    static bool parse(std::string_view text, const std::string& folder, ServerScript& out, std::string& error);
+    static bool parse(std::string_view text, const std::string& folder, ServerScript& out,
+                      std::string& error);
     static bool load(const std::string& path, ServerScript& out, std::string& error);
     // A script of a built-in alone.
     static ServerScript builtinOnly(Builtin builtin);

@@ -88,61 +88,69 @@ public:
 #define NET_PROTOCOL_CHAT_REF_PARAM_(pos, type, name) , type& name
 #define NET_PROTOCOL_CHAT_ARG_(pos, type, name) , name
 #define NET_PROTOCOL_CHAT_PARAMS(FIELDS) NET_PROTOCOL_CHAT_TAIL_(FIELDS(NET_PROTOCOL_CHAT_PARAM_))
-#define NET_PROTOCOL_CHAT_REF_PARAMS(FIELDS) NET_PROTOCOL_CHAT_TAIL_(FIELDS(NET_PROTOCOL_CHAT_REF_PARAM_))
+#define NET_PROTOCOL_CHAT_REF_PARAMS(FIELDS) \
+    NET_PROTOCOL_CHAT_TAIL_(FIELDS(NET_PROTOCOL_CHAT_REF_PARAM_))
 #define NET_PROTOCOL_CHAT_ARGS(FIELDS) NET_PROTOCOL_CHAT_TAIL_(FIELDS(NET_PROTOCOL_CHAT_ARG_))
 
-#define NET_PROTOCOL_CHAT_MESSAGE_(Class, Id, Names)                                                    \
-    struct Class final : NetEvent, private boost::noncopyable {                                        \
-        using Self = Class;                                                                            \
-        static constexpr int kId = Id;                                                                 \
-        NET_PROTOCOL_MEMBERS(NET_PROTOCOL_CHAT_FIELDS_##Class)                                         \
-        NET_PROTOCOL_FIELD_LIST(NET_PROTOCOL_CHAT_FIELDS_##Class)                                      \
-        Class() = default;                                                                             \
-                                                                                                       \
-        /* 8 header bytes plus the fields; 0 when it does not fit an int */                            \
-        static int _size(NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) {                 \
-            return ::net::protocol::valuesSize(0, 0 NET_PROTOCOL_CHAT_FIELDS_##Class(                  \
-                NET_PROTOCOL_CHAT_ARG_));                                                              \
-        }                                                                                              \
-        static int _toBuffer(char* buf, int len,                                                       \
-                             NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) {             \
-            return ::net::protocol::valuesToBuffer(                                                    \
-                buf, len, _size(NET_PROTOCOL_CHAT_ARGS(NET_PROTOCOL_CHAT_FIELDS_##Class)),             \
-                kId NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_));                         \
-        }                                                                                              \
-        /* the header words are read and not compared: the caller chose the reader by id */           \
-        static int _fromBuffer(const char* data, int len,                                              \
-                               NET_PROTOCOL_CHAT_REF_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) {       \
-            int scratch = 0;                                                                           \
-            return ::net::protocol::valuesFromBuffer(                                                  \
-                data, len, scratch, scratch NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_)); \
-        }                                                                                              \
-                                                                                                       \
-        int size() const {                                                                             \
-            return std::apply(                                                                         \
-                [this](const auto&... f) { return ::net::protocol::valuesSize(0, 0, this->*f.member...); }, \
-                fields());                                                                             \
-        }                                                                                              \
-        int toBuffer(char* buf, int len) const {                                                       \
-            return std::apply(                                                                         \
-                [&](const auto&... f) {                                                                \
-                    return ::net::protocol::valuesToBuffer(buf, len, size(), kId, this->*f.member...); \
-                },                                                                                     \
-                fields());                                                                             \
-        }                                                                                              \
-        int fromBuffer(const char* data, int len) {                                                    \
-            return std::apply([&](const auto&... f) { return _fromBuffer(data, len, this->*f.member...); }, \
-                              fields());                                                               \
-        }                                                                                              \
-        const char* getEventId() const override { return Names::getName(kId); }                        \
-    };                                                                                                 \
-    static_assert(::net::protocol::fieldPositionsRunInOrder<Class>(),                                  \
+#define NET_PROTOCOL_CHAT_MESSAGE_(Class, Id, Names)                                             \
+    struct Class final : NetEvent, private boost::noncopyable {                                  \
+        using Self = Class;                                                                      \
+        static constexpr int kId = Id;                                                           \
+        NET_PROTOCOL_MEMBERS(NET_PROTOCOL_CHAT_FIELDS_##Class)                                   \
+        NET_PROTOCOL_FIELD_LIST(NET_PROTOCOL_CHAT_FIELDS_##Class)                                \
+        Class() = default;                                                                       \
+                                                                                                 \
+        /* 8 header bytes plus the fields; 0 when it does not fit an int */                      \
+        static int _size(NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) {           \
+            return ::net::protocol::valuesSize(                                                  \
+                0, 0 NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_));                  \
+        }                                                                                        \
+        static int _toBuffer(char* buf, int len,                                                 \
+                             NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) {       \
+            return ::net::protocol::valuesToBuffer(                                              \
+                buf, len, _size(NET_PROTOCOL_CHAT_ARGS(NET_PROTOCOL_CHAT_FIELDS_##Class)),       \
+                kId NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_));                   \
+        }                                                                                        \
+        /* the header words are read and not compared: the caller chose the reader by id */      \
+        static int _fromBuffer(const char* data, int len,                                        \
+                               NET_PROTOCOL_CHAT_REF_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) { \
+            int scratch = 0;                                                                     \
+            return ::net::protocol::valuesFromBuffer(                                            \
+                data, len, scratch,                                                              \
+                scratch NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_));               \
+        }                                                                                        \
+                                                                                                 \
+        int size() const {                                                                       \
+            return std::apply(                                                                   \
+                [this](const auto&... f) {                                                       \
+                    return ::net::protocol::valuesSize(0, 0, this->*f.member...);                \
+                },                                                                               \
+                fields());                                                                       \
+        }                                                                                        \
+        int toBuffer(char* buf, int len) const {                                                 \
+            return std::apply(                                                                   \
+                [&](const auto&... f) {                                                          \
+                    return ::net::protocol::valuesToBuffer(buf, len, size(), kId,                \
+                                                           this->*f.member...);                  \
+                },                                                                               \
+                fields());                                                                       \
+        }                                                                                        \
+        int fromBuffer(const char* data, int len) {                                              \
+            return std::apply(                                                                   \
+                [&](const auto&... f) { return _fromBuffer(data, len, this->*f.member...); },    \
+                fields());                                                                       \
+        }                                                                                        \
+        const char* getEventId() const override { return Names::getName(kId); }                  \
+    };                                                                                           \
+    static_assert(::net::protocol::fieldPositionsRunInOrder<Class>(),                            \
                   #Class ": field positions must run 1, 2, 3, ... in order")
 
 namespace net::protocol::chat {
 
-#define NET_PROTOCOL_CHAT_CLIENT_CLASS_(id, Name) NET_PROTOCOL_CHAT_MESSAGE_(Send##Name, id, _EMSG_ServerInterface);
-#define NET_PROTOCOL_CHAT_SERVER_CLASS_(id, Name) NET_PROTOCOL_CHAT_MESSAGE_(On##Name, id, _EMSG_ServerEvent);
+#define NET_PROTOCOL_CHAT_CLIENT_CLASS_(id, Name) \
+    NET_PROTOCOL_CHAT_MESSAGE_(Send##Name, id, _EMSG_ServerInterface);
+#define NET_PROTOCOL_CHAT_SERVER_CLASS_(id, Name) \
+    NET_PROTOCOL_CHAT_MESSAGE_(On##Name, id, _EMSG_ServerEvent);
 NET_PROTOCOL_CHAT_CLIENT_MESSAGES(NET_PROTOCOL_CHAT_CLIENT_CLASS_)
 NET_PROTOCOL_CHAT_SERVER_MESSAGES(NET_PROTOCOL_CHAT_SERVER_CLASS_)
 #undef NET_PROTOCOL_CHAT_CLIENT_CLASS_

@@ -68,9 +68,11 @@ int ChatProtocolClient::sendMessage(const Args&... args) {
     return written == n && queued > 0 ? n : -1;
 }
 
-#define NET_PROTOCOL_CHAT_SENDER_(id, Name)                                                        \
-    int ChatProtocolClient::send##Name(NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)) { \
-        return sendMessage<Send##Name>(NET_PROTOCOL_CHAT_ARGS(NET_PROTOCOL_CHAT_FIELDS_Send##Name));   \
+#define NET_PROTOCOL_CHAT_SENDER_(id, Name)                               \
+    int ChatProtocolClient::send##Name(                                   \
+        NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)) {  \
+        return sendMessage<Send##Name>(                                   \
+            NET_PROTOCOL_CHAT_ARGS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)); \
     }
 NET_PROTOCOL_CHAT_CLIENT_MESSAGES(NET_PROTOCOL_CHAT_SENDER_)
 #undef NET_PROTOCOL_CHAT_SENDER_

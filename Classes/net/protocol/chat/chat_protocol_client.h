@@ -39,7 +39,8 @@ public:
     // Returns null for any frame; in no table.
     NetEvent* NullActionHandler(const char* frame, unsigned int size);
 
-#define NET_PROTOCOL_CHAT_READER_(id, Name) NetEvent* _on##Name(const char* frame, unsigned int size);
+#define NET_PROTOCOL_CHAT_READER_(id, Name) \
+    NetEvent* _on##Name(const char* frame, unsigned int size);
     NET_PROTOCOL_CHAT_SERVER_MESSAGES(NET_PROTOCOL_CHAT_READER_)
 #undef NET_PROTOCOL_CHAT_READER_
 

@@ -23,7 +23,8 @@ std::string ChatTextBody::toJson() const {
 bool ChatTextBody::read(std::string_view json, ChatTextBody& out) {
     out = ChatTextBody{};
     // Iterative: a hostile text nested a million deep cannot exhaust the stack.
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
     rapidjson::Document doc;
     doc.Parse<kFlags>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) return false;

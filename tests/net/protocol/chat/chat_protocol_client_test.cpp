@@ -46,7 +46,9 @@ public:
         if (reader == nullptr) return nullptr;
         return std::unique_ptr<NetEvent>((this->*reader)(chars(frame), size));
     }
-    std::unique_ptr<NetEvent> read(const ByteVec& frame) { return read(frame, unsigned(frame.size())); }
+    std::unique_ptr<NetEvent> read(const ByteVec& frame) {
+        return read(frame, unsigned(frame.size()));
+    }
 
     std::vector<ByteVec> sent;
     bool acceptSends = true;
@@ -64,10 +66,12 @@ ByteVec frameOf(int id, const Builder& body) {
 // --- Names ------------------------------------------------------------------------
 
 TEST(ChatNames, EveryIdOfBothDirectionsHasItsNameAndOthersHaveNone) {
-    const char* client[] = {nullptr, "CMSG_SendPing", "CMSG_SendRegister", "CMSG_SendText", "CMSG_SendNotice",
-                            "CMSG_MAX", nullptr};
-    const char* server[] = {nullptr, "SMSG_OnPong", "SMSG_OnRegister", "SMSG_OnText", "SMSG_OnNotice",
-                            "SMSG_MAX", nullptr};
+    const char* client[] = {nullptr,         "CMSG_SendPing",   "CMSG_SendRegister",
+                            "CMSG_SendText", "CMSG_SendNotice", "CMSG_MAX",
+                            nullptr};
+    const char* server[] = {nullptr,       "SMSG_OnPong",   "SMSG_OnRegister",
+                            "SMSG_OnText", "SMSG_OnNotice", "SMSG_MAX",
+                            nullptr};
     for (int id = 0; id <= 6; ++id) {
         SCOPED_TRACE(id);
         EXPECT_STREQ(_EMSG_ServerInterface::getName(id), client[id]);
@@ -130,7 +134,8 @@ TEST(ChatSenders, TheStaticEncoderStopsAtABufferTooShort) {
 TEST(ChatReaders, OnlyTheFourServerIdsHaveReaders) {
     Endpoint e;
     for (unsigned id : {1u, 2u, 3u, 4u}) EXPECT_NE(e.getEventHandler(id), nullptr) << id;
-    for (unsigned id : {0u, 5u, 6u, 75u, 0xffffffffu}) EXPECT_EQ(e.getEventHandler(id), nullptr) << id;
+    for (unsigned id : {0u, 5u, 6u, 75u, 0xffffffffu})
+        EXPECT_EQ(e.getEventHandler(id), nullptr) << id;
     const ByteVec f = frameOf(2, Builder().i32(0));
     EXPECT_EQ(e.NullActionHandler(chars(f), unsigned(f.size())), nullptr);
 }

@@ -22,7 +22,8 @@ TEST(ChatTextBody, IsWrittenWithoutSpacesInMemberOrder) {
 }
 
 TEST(ChatTextBody, EscapesQuotesBackslashesAndControlCharacters) {
-    const ChatTextBody line = body(1, 1, std::string("a \"b\" \\ c\n\t\x01", 12) + std::string(1, '\0') + "end");
+    const ChatTextBody line =
+        body(1, 1, std::string("a \"b\" \\ c\n\t\x01", 12) + std::string(1, '\0') + "end");
     EXPECT_EQ(line.toJson(), R"({"lv":1,"border":1,"text":"a \"b\" \\ c\n\t\u0001\u0000end"})");
     ChatTextBody back;
     ASSERT_TRUE(ChatTextBody::read(line.toJson(), back));
@@ -47,7 +48,8 @@ TEST(ChatTextBody, AMemberThatDoesNotParseKeepsItsDefault) {
     const Case cases[] = {
         {"a whole body", R"({"lv":5,"border":2,"text":"x"})", true, 5, 2, "x"},
         {"members in another order", R"({"text":"x","border":2,"lv":5})", true, 5, 2, "x"},
-        {"spaces and an extra member", R"( { "lv" : 5 , "border":2, "text":"x", "more":[1] } )", true, 5, 2, "x"},
+        {"spaces and an extra member", R"( { "lv" : 5 , "border":2, "text":"x", "more":[1] } )",
+         true, 5, 2, "x"},
         {"a level as text", R"({"lv":"5","border":2,"text":"x"})", false, 20, 2, "x"},
         {"a level with a fraction", R"({"lv":5.5,"border":2,"text":"x"})", false, 20, 2, "x"},
         {"a level past int32", R"({"lv":4294967296,"border":2,"text":"x"})", false, 20, 2, "x"},
@@ -64,7 +66,8 @@ TEST(ChatTextBody, AMemberThatDoesNotParseKeepsItsDefault) {
         {"bytes after the object", R"({"lv":5,"border":2,"text":"x"}x)", false, 20, 1, ""},
         {"two objects", R"({"lv":5,"border":2,"text":"x"}{})", false, 20, 1, ""},
         {"a bad escape", R"({"lv":5,"border":2,"text":"\q"})", false, 20, 1, ""},
-        {"text that is not UTF-8", "{\"lv\":5,\"border\":2,\"text\":\"\xff\xfe\"}", false, 20, 1, ""},
+        {"text that is not UTF-8", "{\"lv\":5,\"border\":2,\"text\":\"\xff\xfe\"}", false, 20, 1,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

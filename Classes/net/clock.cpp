@@ -1,6 +1,6 @@
 #include "net/clock.h"
 
-#include <ctime>
+#include "engine/platform/device.h"
 
 namespace net {
 namespace {
@@ -13,8 +13,9 @@ void setClock(ClockFn fn) { clockFn = fn; }
 
 int64_t clockNow() {
     if (clockFn != nullptr) return clockFn();
-    // The process clock until the transport is pointed at the device clock.
-    return int64_t(::time(nullptr));
+    // Wall time is read only through the device clock, so tests that fix it
+    // fix the transport's pings too.
+    return engine::Device::instance().now();
 }
 
 }  // namespace net

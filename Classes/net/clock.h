@@ -7,8 +7,8 @@ namespace net {
 
 using ClockFn = int64_t (*)();
 
-// Points the transport's clock at fn (for example the device clock, or a manual
-// clock in tests); null restores the default.
+// Points the transport's clock at fn (a manual clock in tests); null restores
+// the default, the device clock (engine::Device::now()).
 void setClock(ClockFn fn);
 // The current time in seconds since the epoch, 64-bit (no wrap in 2038).
 int64_t clockNow();

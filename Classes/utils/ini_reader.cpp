@@ -20,17 +20,10 @@ IniReader::IniReader(const char* name) {
 IniReader::~IniReader() = default;
 
 void IniReader::parse(std::string_view text) {
-    std::vector<std::string> lines;
-    SplitString(std::string(text), "\n", lines);
-    std::vector<std::string> pieces;
-    for (std::string& line : lines) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.front() == '#') continue;
-        pieces.clear();
-        SplitString(line, "=", pieces);
-        if (pieces.size() < 2) continue;
+    ForEachRecordLine(std::string(text), "=", [this](std::vector<std::string>& pieces) {
+        if (pieces.size() < 2) return;
         values_[pieces[0]] = std::move(pieces[1]);
-    }
+    });
 }
 
 const char* IniReader::get(const char* key) {

@@ -31,6 +31,20 @@ void SplitString(const std::string& text, const std::string& separator,
     }
 }
 
+void ForEachRecordLine(const std::string& text, const std::string& separator,
+                       const std::function<void(std::vector<std::string>& pieces)>& record) {
+    std::vector<std::string> lines;
+    SplitString(text, "\n", lines);
+    std::vector<std::string> pieces;
+    for (std::string& line : lines) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        pieces.clear();
+        SplitString(line, separator, pieces);
+        record(pieces);
+    }
+}
+
 namespace {
 
 std::string part(int value, const char* key, bool blank) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ std::string& StringReplace(std::string& text, const std::string& from, const std
 // nothing; a text without the separator is appended whole.
 void SplitString(const std::string& text, const std::string& separator,
                  std::vector<std::string>& output);
+
+// Walks a text of record lines (the ini file, the language table): lines end
+// at "\n", a "\r" right before the line end is dropped, empty lines and lines
+// whose first character is "#" are skipped, and every other line is split at
+// `separator` as SplitString does; `record` gets the pieces, in text order.
+void ForEachRecordLine(const std::string& text, const std::string& separator,
+                       const std::function<void(std::vector<std::string>& pieces)>& record);
 
 // The duration text of a countdown, with the unit words of the language keys
 // "Day", "Hour", "Min" and "Sec":

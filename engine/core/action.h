@@ -38,7 +38,10 @@
 
 namespace engine {
 
+class Animation;
 class Node;
+class Sprite;
+class SpriteFrame;
 
 // The duration of an action that never completes.
 inline constexpr TimeUnits kForeverUnits = INT64_MAX;
@@ -404,6 +407,41 @@ private:
     TintTo(TimeUnits duration, Color3 end) : IntervalAction(duration), end_(end) {}
     Color3 start_;
     Color3 end_;
+};
+
+// ---- frame animation ----
+
+// Plays an animation on a Sprite; it lasts the animation's duration. At
+// elapsed time e it shows frame min(n - 1, floor(t * n)) of the current loop,
+// which is (e mod loop length) / delay: so at 1/24 s per frame and 60 frames
+// a second the frame moves on every 2 or 3 engine frames. Only moves to
+// another frame call setDisplayFrame, so the sprite's change count counts
+// the frames shown. At the end the last frame stays, or the frame the sprite
+// had at the start comes back when the animation restores it (also when the
+// action is stopped early). On a node that is not a sprite it only takes its
+// time.
+class Animate : public IntervalAction {
+public:
+    // Null (logged) for a null animation. The animation is retained.
+    static Animate* create(Animation* animation);
+    ~Animate() override;
+
+    Animation* getAnimation() const { return animation_; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+
+protected:
+    void apply(float t) override;
+
+private:
+    explicit Animate(Animation* animation);
+    void show(SpriteFrame* frame);
+
+    Animation* animation_;
+    Sprite* sprite_ = nullptr;        // the target as a sprite, during a run
+    SpriteFrame* original_ = nullptr;  // retained during a run
+    SpriteFrame* shown_ = nullptr;     // what this run showed last
+    TimeUnits slot_ = -1;             // loop x frames + frame of the last change
 };
 
 // ---- the manager ----

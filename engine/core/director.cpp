@@ -1,5 +1,10 @@
 #include "engine/core/director.h"
 
+#include <atomic>
+
+#include "engine/assets/animation.h"
+#include "engine/assets/frame_cache.h"
+#include "engine/assets/texture_cache.h"
 #include "engine/base/engine_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/object.h"
@@ -8,11 +13,16 @@
 #include "engine/core/layer.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/view.h"
+#include "engine/platform/device.h"
+#include "engine/platform/frame_counter.h"
 
 namespace engine {
 namespace {
 
 Director* g_director = nullptr;
+// The frame index as the fakes stamp it on their records; the store SDK's
+// helper thread reads it too.
+std::atomic<int64_t> g_recordFrame{0};
 
 }  // namespace
 
@@ -35,6 +45,7 @@ void Director::reset() {
     director->keypad_->removeAllDelegates();
     director->setView(nullptr);
     g_director = nullptr;
+    g_recordFrame = 0;
     delete director;
 }
 
@@ -42,7 +53,15 @@ Director::Director()
     : interval_(toUnits(1.0 / 60.0)),
       scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      keypad_(std::make_unique<KeypadDispatcher>()) {}
+      keypad_(std::make_unique<KeypadDispatcher>()) {
+    // The one place where the platform fakes meet the director: their records
+    // carry its frame index, and finishing the application ends it.
+    g_recordFrame = 0;
+    setFrameCounter([] { return g_recordFrame.load(); });
+    Device::setFinishHook([] {
+        if (g_director) g_director->end();
+    });
+}
 
 Director::~Director() = default;
 
@@ -103,7 +122,10 @@ void Director::stopRunningScene() {
 void Director::runOnEngineThread(std::function<void()> fn) { engine::runOnEngineThread(std::move(fn)); }
 
 void Director::purgeCachedData() {
-    // The texture, sprite-frame and animation caches purge here once they exist.
+    // Frames first: the textures they held may then be unused too.
+    AnimationCache::instance().purge();
+    SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    TextureCache::instance().removeUnusedTextures();
 }
 
 void Director::stepFrame() { stepFrame(interval_); }
@@ -116,6 +138,7 @@ void Director::stepFrame(TimeUnits step) {
     if (step < 0) step = 0;
     elapsed_ += step;
     ++frameIndex_;
+    g_recordFrame = static_cast<int64_t>(frameIndex_);
     scheduler_->beginFrame(frameIndex_);
     actionManager_->beginFrame(frameIndex_);
 

@@ -12,6 +12,10 @@
 // While paused, frames still advance the clock, run the queue and drain the
 // pool, and keys are still delivered. After end(), frames only drain the pool.
 //
+// The platform fakes stamp their records with the director's frame index,
+// and Device::finishApplication() ends the director: the director wires both
+// when it is made.
+//
 // Scenes enter and leave synchronously: runWithScene makes the scene enter at
 // once (onEnter, then onEnterTransitionDidFinish); replaceScene makes the old
 // one exit and cleans it up before the new one enters.
@@ -78,7 +82,8 @@ public:
     // frame, in posting order.
     static void runOnEngineThread(std::function<void()> fn);
 
-    // Purges the caches that nothing else holds.
+    // Empties the animation cache, then drops the sprite frames and then the
+    // textures that nothing but their cache holds.
     void purgeCachedData();
 
     // The draw pass of step 7 (tests turn it on to exercise draw overrides).

@@ -6,6 +6,7 @@
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
+#include "engine/draw/shader.h"
 
 namespace engine {
 namespace {
@@ -41,6 +42,7 @@ Node::~Node() {
         children_->release();
     }
     if (userObject_) userObject_->release();
+    if (shader_) shader_->release();
 }
 
 bool Node::init() { return true; }
@@ -207,6 +209,17 @@ void Node::setColor(const Color3& color) { color_ = color; }
 uint8_t Node::getDisplayedOpacity() const {
     if (parent_ && parent_->cascadeOpacity_) return scaleByte(opacity_, parent_->getDisplayedOpacity());
     return opacity_;
+}
+
+void Node::setShaderProgram(ShaderProgram* program) {
+    if (program) program->retain();
+    if (shader_) shader_->release();
+    shader_ = program;
+}
+
+const std::string& Node::getShaderKey() const {
+    static const std::string none;
+    return shader_ ? shader_->getKey() : none;
 }
 
 Color3 Node::getDisplayedColor() const {

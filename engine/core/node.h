@@ -39,6 +39,7 @@
 namespace engine {
 
 class Action;
+class ShaderProgram;
 
 class Node : public EngineObject {
 public:
@@ -123,12 +124,18 @@ public:
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
-    // Recorded: the key of the shader program the node draws with
-    // (setShaderProgram joins with the shader classes).
-    void setShaderKey(const std::string& key) { shaderKey_ = key; }
-    const std::string& getShaderKey() const { return shaderKey_; }
+    // Recorded: the program the node draws with (retained; null allowed)
+    // and its cache key, "" without a program or for one never cached.
+    void setShaderProgram(ShaderProgram* program);
+    ShaderProgram* getShaderProgram() const { return shader_; }
+    const std::string& getShaderKey() const;
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
+    // Recorded mirror flags.
+    void setFlipX(bool flip) { flipX_ = flip; }
+    bool isFlipX() const { return flipX_; }
+    void setFlipY(bool flip) { flipY_ = flip; }
+    bool isFlipY() const { return flipY_; }
 
     // ---- space ----
     Transform2D nodeToParentTransform() const;
@@ -205,8 +212,10 @@ private:
     Color3 color_;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
-    std::string shaderKey_;
+    ShaderProgram* shader_ = nullptr;
     BlendFunc blend_;
+    bool flipX_ = false;
+    bool flipY_ = false;
 
     bool onStage_ = false;
     bool schedulerPaused_ = false;  // explicit pauses, independent of the stage

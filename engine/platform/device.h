@@ -11,8 +11,9 @@
 // then now() is the base plus the whole seconds of the offset function (the
 // harness drives it from the manual clock), rounded down.
 //
-// The finish hook (what finishApplication does after recording) is set once
-// by the director and survives engine resets; everything else starts afresh.
+// The finish hook (what finishApplication does after recording) is set by
+// the director when it is made (it ends the director) and survives engine
+// resets; everything else starts afresh.
 // Engine thread only.
 #pragma once
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -14,9 +15,12 @@ namespace engine::test {
 bool writePng(const std::string& path, unsigned width, unsigned height);
 
 struct SheetFrame {
+    SheetFrame(std::string name_, Rect rect_, bool rotated_ = false, Point offset_ = {}, Size sourceSize_ = {})
+        : name(std::move(name_)), rect(rect_), rotated(rotated_), offset(offset_), sourceSize(sourceSize_) {}
+
     std::string name;
     Rect rect;
-    bool rotated = false;
+    bool rotated;
     Point offset;
     Size sourceSize;  // zero: the rectangle's size
 };

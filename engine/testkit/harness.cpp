@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/files.h"
 #include "engine/base/engine_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/object.h"
@@ -10,6 +11,9 @@
 #include "engine/core/director.h"
 #include "engine/core/keypad.h"
 #include "engine/core/layer.h"
+#include "engine/platform/audio_engine.h"
+#include "engine/platform/device.h"
+#include "engine/platform/store_sdk.h"
 
 namespace engine::test {
 
@@ -17,6 +21,12 @@ Harness::Harness() {
     detail::resetEngineState();
     engine::seedRandom(1);
     log_ = std::make_unique<LogCapture>();
+    Director::instance();  // wires the fakes' frame stamps and the finish hook
+    Files::instance().setWritablePath(scratch_.path());
+    Device& dev = Device::instance();
+    dev.setTimeZone("UTC");
+    dev.setWallClock(kStartEpoch);
+    dev.setWallClockOffset([] { return Director::instance()->elapsedSeconds(); });
     baselineLive_ = EngineObject::liveCount();
 }
 
@@ -104,6 +114,12 @@ void Harness::runScene(Scene* scene) { Director::instance()->runWithScene(scene)
 
 void Harness::Keys::back() { Director::instance()->getKeypadDispatcher()->back(); }
 void Harness::Keys::menu() { Director::instance()->getKeypadDispatcher()->menu(); }
+
+// ---- platform fakes ----
+
+AudioEngine& Harness::audio() { return AudioEngine::instance(); }
+Device& Harness::device() { return Device::instance(); }
+StoreSdk& Harness::sdk() { return StoreSdk::instance(); }
 
 // ---- observation ----
 

@@ -1,14 +1,22 @@
 // Harness: the engine as one test drives it.
 //
-//   engine::test::Harness h;    // fresh engine, frame step 1/60 s, clock 0, seed 1
+//   engine::test::Harness h;    // fresh engine, frame step 1/60 s, clock 0, seed 1,
+//                               // TZ "UTC", wall clock 1 422 057 600, fresh writable dir
+//   h.assets().useDirectory(fixtureDir);
+//   h.assets().registerTexture("ui/common/bg4.png", 800, 500);
 //   h.runScene(scene);          // or h.launch(app)
 //   h.advance(0.5);             // 30 frames; h.frames(3); h.frame();
 //   bool ok = h.advanceUntil([&] { return stopped; }, 600.0);
 //
-// Constructing a harness resets every engine singleton and seeds both random
-// generators with 1. Destroying it takes the running scene off the stage with
-// clean-up, drains the pools, resets the engine again and logs the objects
-// still alive (a failure with failOnLeaks()). One harness per test.
+// Constructing a harness resets every engine singleton, seeds both random
+// generators with 1, gives Files a fresh writable directory (removed with the
+// harness), fixes the time zone to "UTC" and sets the device's wall clock to
+// kStartEpoch plus the manual clock in whole seconds (rounded down; it goes on
+// while the director is paused). The fakes stamp their records with the
+// director's frame index and Device::finishApplication() ends the director,
+// as in the host. Destroying the harness takes the running scene off the
+// stage with clean-up, drains the pools, resets the engine again and logs the
+// objects still alive (a failure with failOnLeaks()). One harness per test.
 //
 // Deliver keys between frames, never from inside callbacks, and assert
 // timings in frames. Declare what callbacks write to before the harness: the
@@ -23,19 +31,27 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/testkit/directory_assets.h"
+#include "engine/testkit/fixture_writers.h"
 #include "engine/testkit/log_capture.h"
 #include "engine/testkit/post_recorder.h"
 
 namespace engine {
 class Application;
+class AudioEngine;
+class Device;
 class NotificationCenter;
 class Scene;
+class StoreSdk;
 }  // namespace engine
 
 namespace engine::test {
 
 class Harness {
 public:
+    // 2015-01-24 00:00 UTC: the wall clock at manual time 0.
+    static constexpr int64_t kStartEpoch = 1422057600;
+
     Harness();
     ~Harness();
     Harness(const Harness&) = delete;
@@ -87,13 +103,31 @@ public:
     // Makes the objects still alive at the end of the test a test failure.
     void failOnLeaks(bool on = true) { failOnLeaks_ = on; }
 
-    // The platform and asset fakes join here: audio(), device(), sdk(),
-    // assets(), and the fixture writers (writePng, writeSheet, ...).
+    // ---- platform fakes and assets ----
+    // The fakes themselves, with their scripting.
+    AudioEngine& audio();
+    Device& device();
+    StoreSdk& sdk();
+    // The load hooks over a fixture folder, and registered pictures.
+    DirectoryAssets& assets() { return assets_; }
+    // This test's writable directory (ends with "/").
+    const std::string& writablePath() const { return scratch_.path(); }
+
+    // ---- fixture files ----
+    bool writePng(const std::string& path, unsigned width, unsigned height) {
+        return test::writePng(path, width, height);
+    }
+    bool writeSheet(const std::string& path, const std::vector<SheetFrame>& frames,
+                    const std::string& textureFileName = "") {
+        return test::writeSheet(path, frames, textureFileName);
+    }
 
 private:
     Application* application(const char* call) const;
 
     Application* app_ = nullptr;
+    TempDir scratch_;
+    DirectoryAssets assets_;
     std::unique_ptr<LogCapture> log_;
     Keys keys_;
     TimeUnits frameStep_ = 0;  // 0: the director's animation interval

@@ -218,10 +218,11 @@ TEST(NodeLook, DisplayedOpacityAndColourCascadeOnlyFromParentsThatCascade) {
     middle->setCascadeColorEnabled(true);
     EXPECT_EQ(leaf->getDisplayedColor(), (Color3{128, 0, 128}));
 
-    leaf->setShaderKey("gray");
     leaf->setBlendFunc({BlendFactor::SrcAlpha, BlendFactor::One});
-    EXPECT_EQ(leaf->getShaderKey(), "gray");
+    leaf->setFlipX(true);
     EXPECT_EQ(leaf->getBlendFunc().dst, BlendFactor::One);
+    EXPECT_TRUE(leaf->isFlipX());
+    EXPECT_FALSE(leaf->isFlipY());
 }
 
 }  // namespace

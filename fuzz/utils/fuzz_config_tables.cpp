@@ -1,6 +1,7 @@
 // Any bytes as a table file, as a cell of every reader, as the value of every
-// list of "gamecfg.ini" and as the chat filter's word list: loading and
-// reading must never fault, overrun or leak.
+// list of "gamecfg.ini", as the chat filter's word list and as each tank,
+// unit and general table (loaded in start-up order, then queried): loading
+// and reading must never fault, overrun or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,9 @@
 
 #include "config_tables/every_cell_table.h"
 #include "engine/base/log.h"
+#include "utils/config/army_tables.h"
+#include "utils/config/general_tables.h"
+#include "utils/config/unit_tables.h"
 #include "memory_assets/memory_asset_helper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             "UnlockCountryCost", "UpgradeCountryCost", "SkillLevelAddProp",
                             "ConquestDrops", "HardRewards", "HardBoxNeedStar", "HardTankStage"})
         ini += std::string(key) + "=" + value + "\n";
+    for (const char* key : {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg",
+                            "GeneralCfg", "TankCfg", "TankLevelsCfg", "BuildingCfg",
+                            "ExperienceCfg", "LineupCfg", "SkillPoolCfg", "BattleBuffCfg"})
+        ini += std::string(key) + "=every.txt\n";
+    ini += "FirePoints=" + value + "\n";  // a fire-point key a tank row may name
     assets.data["gamecfg.ini"] = ini;
     assets.data["every.txt"] = input;
     assets.data["shield.txt"] = input;
@@ -48,6 +57,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     manager->loadShieldCfg();
     (void)manager->changeChatString(input.c_str()).size();
+
+    manager->loadComponentCfg();
+    manager->loadEffectCfg();
+    manager->loadBuffCfg();
+    manager->loadBulletCfg();
+    manager->loadSkillCfg();
+    manager->loadGeneralCfg();
+    manager->loadTankCfg();
+    manager->loadTankLevelsCfg();
+    manager->loadBuildingCfg();
+    manager->loadExperienceCfg();
+    manager->loadLineupCfg();
+    manager->loadSkillPoolCfg();
+    manager->loadBattleBuffCfg();
+    for (const TankConfig* tank : manager->getTankList()) {
+        for (const TankPropData* p : {&tank->atk, &tank->def, &tank->hp, &tank->speed})
+            (void)p->valueAt(12);
+        (void)manager->isHardTankCanUse(tank->id, 0);
+        (void)manager->getUnlockFromTank(tank->id);
+        if (SkillConfig* skill = manager->getSkillCfg(tank->id)) {
+            for (int level : {-1, 0, 7}) (void)manager->getSkillDescribe(skill, level).size();
+        }
+        if (const GeneralConfig* general = manager->getGeneralCfg(tank->id)) {
+            for (int stage = -1; stage <= 4; ++stage) (void)general->hpGrowth.valueAt(5, stage);
+            (void)general->levelCost.expToNext(tank->id);
+        }
+        (void)manager->getIsUserLevelCanUp(tank->id, tank->country);
+    }
 
     manager->destroy();
     return 0;

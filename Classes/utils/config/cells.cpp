@@ -40,6 +40,11 @@ void CellReaders::readIntList(std::string cell, std::vector<int>& out) {
     for (const std::string& piece : split(cell, ";")) out.push_back(integer(piece));
 }
 
+void CellReaders::readIntTokenList(std::string cell, std::vector<int>& out) {
+    out.clear();
+    for (const std::string& piece : tokenize(cell, ";")) out.push_back(integer(piece));
+}
+
 void CellReaders::readStringList(std::string cell, std::vector<std::string>& out) {
     out.clear();
     SplitString(cell, ";", out);
@@ -257,3 +262,10 @@ void CellReaders::readColorDescribeList(std::string cell, std::vector<ColorDescr
 }
 
 }  // namespace utils::config
+
+float GeneralPorp::valueAt(int level, int stage) const {
+    const int steps = level > 1 ? level - 1 : 0;
+    const bool listed = stage >= 1 && static_cast<std::size_t>(stage) <= stageAdds.size();
+    const int addition = listed ? stageAdds[static_cast<std::size_t>(stage) - 1] : 0;
+    return static_cast<float>(steps) * (growth + growth2) + base + static_cast<float>(addition);
+}

@@ -20,8 +20,11 @@
 // whose cell is empty or missing keeps its value-initialised zeros.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ChatRoleConfig;
@@ -161,6 +164,11 @@ struct GeneralPorp {
     float growth = 0;
     float growth2 = 0;
     std::vector<int> stageAdds;
+
+    // The property at a general level and stage: (level - 1, 0 at level 0 and
+    // below) * (growth + growth2) + base + the addition of the stage, entry
+    // stage - 1; a stage of 0, or one the list does not reach, adds nothing.
+    float valueAt(int level, int stage) const;
 };
 
 struct GeneralAddProp {
@@ -218,6 +226,17 @@ public:
 
     // "3;;5": 3, 0, 5 (split at ";"); cleared.
     static void readIntList(std::string cell, std::vector<int>& out);
+    // "3;;5": 3, 5 (tokenized at ";"); cleared.
+    static void readIntTokenList(std::string cell, std::vector<int>& out);
+    // The first N integers tokenized at ";" ("5;;7" gives 5, 7, 0, ...);
+    // further pieces ignored; zeroed first.
+    template <std::size_t N>
+    static void readIntTokens(std::string cell, std::array<int, N>& out) {
+        std::vector<int> all;
+        readIntTokenList(std::move(cell), all);
+        out = {};
+        for (std::size_t i = 0; i < N && i < all.size(); ++i) out[i] = all[i];
+    }
     // Texts split at ";"; cleared.
     static void readStringList(std::string cell, std::vector<std::string>& out);
     // x ";" y as decimals; 0, 0 first.

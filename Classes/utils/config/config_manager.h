@@ -66,6 +66,10 @@ struct UIInfoData;
 struct VipConfig;
 struct YuanZhengConfig;
 
+// Army, unit and general codes (utils/config/army_tables.h).
+enum PropTypeCode : int;
+enum class TankType : int;
+
 namespace utils {
 
 namespace config {
@@ -160,7 +164,65 @@ public:
     // start and then behind the inserted mask.
     std::string changeChatString(const char* text) const;
 
-    // Lookups over the tank, unit and general tables.
+    // Lookups over the tank, unit and general tables (utils/config/army_tables.h,
+    // unit_tables.h, general_tables.h). A lookup by id scans its table in
+    // row order and gives the first row with that id, or null.
+
+    TankConfig* getTankCfg(int id) const;
+    // Every tank row.
+    const std::vector<TankConfig*>& getTankList() const;
+    // List 0 holds every tank; a row whose kind is not 0 is also in list 5
+    // when its kind is 3 or 4, else in the list of its country (1 to 5). Any
+    // other n gives one shared, permanently empty list.
+    const std::vector<TankConfig*>& getTankListByCountry(int n) const;
+    // The first tank, in row order, whose following tanks hold tankId.
+    TankConfig* getUnlockFromTank(int tankId) const;
+    // Whether the tank's stage + 1 is among those hard stage n (0-based)
+    // allows; false for a tank not in the table.
+    bool isHardTankCanUse(int tankId, int n) const;
+    TankComponentConfig* getComponentCfg(int id) const;
+    // Always null.
+    TankComponentConfig* getComponentCfg(int id, int level) const;
+    LineupConfig* getLineupConfig(int id) const;
+    const std::vector<LineupConfig*>& getLineupCfgList() const;
+
+    EffectConfig* getEffectCfg(int id) const;
+    BuffConfig* getBuffConfig(int id) const;
+    BulletConfig* getBulletCfg(int id) const;
+    SkillConfig* getSkillCfg(int id) const;
+    // The level takes no part: the same as getSkillCfg(id).
+    SkillConfig* getSkillCfg(int id, int level) const;
+    SkillPoolConfig* getSkillPoolCfg(int id) const;
+    BuildingConfig* getBuildingConfig(int id) const;
+    BattleBuffConfig* getBattleBuffCfg(int id) const;
+    const std::vector<BattleBuffConfig*>& getBattleBuffCfgList() const;
+
+    GeneralConfig* getGeneralCfg(int id) const;
+    // By player level (the first column).
+    ExperienceConfig* getExperienceCfg(int level) const;
+    // The threshold of the first row of that level whose threshold is at most
+    // `experience`; 0 when none is (the player may not level up).
+    int getIsUserLevelCanUp(int level, int experience) const;
+    // The experience needed to rise from that level; 1 when it has no row.
+    int getMaxExperienceByUserLevel(int level) const;
+    // The captain value of that level; 0 when it has no row.
+    int getCaptainValue(int level) const;
+
+    // base + level * step.
+    float getLevelValue(int level, float base, float step) const;
+    // The picture of a TankType; null for any other value.
+    const char* getTankTypeIconPath(TankType type) const;
+    // The language text of the property's name; "NoName"'s text for a code
+    // without a name.
+    std::string getTankPropName(PropTypeCode code) const;
+    // Two or more ";" pieces: the first two joined; otherwise the text.
+    std::string getSkillDescribe(std::string text) const;
+    // The skill's description text at a level: "&" is the skill's value at
+    // the level; "_" and "@" come from its buff (for kind 18 the buff its
+    // column 9 names): the buff's duration at the level when the buff is
+    // described by duration, else the first and second property entries at
+    // the level (absolute, "%" for percent entries). Empty for a null skill.
+    std::string getSkillDescribe(SkillConfig* skill, int level) const;
 
     // Lookups over the stage, economy, guide, sound and mission tables.
 

@@ -5,6 +5,7 @@
 // above 0 exists, a general id that is even exists.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct EveryCellRow {
     GeneralAddProp addProp;
     std::vector<ChatInfo> dialogue;
     std::vector<ColorDescribe> describes;
+    std::vector<int> intTokens;
+    std::array<int, 3> threeInts{};
     std::size_t lineLength = 0;   // of the raw line
     int iniValue = 0;             // of the ini key the cell names
     int constructed = 7;          // a declared default no cell sets
@@ -106,6 +109,8 @@ inline const utils::config::Table<EveryCellRow>& everyCellTable() {
         {37, [](R& r, const std::string& cell, const Row& row) {
              r.iniValue = row.manager.getInteger(cell.c_str());
          }},
+        {38, &R::intTokens,        C::readIntTokenList},
+        {39, &R::threeInts,        C::readIntTokens<3>},
     }};
     return table;
 }

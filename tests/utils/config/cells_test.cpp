@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -55,6 +56,13 @@ std::string show(const GeneralSet& v) {
 std::string show(const LineupTankSetInfo& v) { return fields(v.tankType, v.cell); }
 std::string show(const ChatInfo& v) { return fields(v.side, v.text); }
 std::string show(const ColorDescribe& v) { return fields(v.color, v.text); }
+
+template <std::size_t N>
+std::string show(const std::array<int, N>& values) {
+    std::string text;
+    for (int v : values) text += (text.empty() ? "" : " ") + show(v);
+    return text;
+}
 
 template <class T>
 std::string show(const std::vector<T>& list) {
@@ -117,6 +125,13 @@ TEST(CellReaders, IntegerAndTextListsSplitAtSemicolonKeepingEmptyPiecesAndAreCle
                 {{"3;;5", "3, 0, 5"}, {"", ""}, {"7", "7"}, {"a;2", "0, 2"}, {";", "0, 0"}});
     expectCells(C::readStringList, std::vector<std::string>{"old"},
                 {{"a;;b", "'a','','b'"}, {"", ""}, {"one", "'one'"}});
+}
+
+TEST(CellReaders, TokenizedIntegersDropEmptyPiecesAndFixedCountsIgnoreTheRest) {
+    expectCells(C::readIntTokenList, std::vector<int>{9},
+                {{"3;;5", "3, 5"}, {"", ""}, {";;", ""}, {"a;2", "0, 2"}, {";7;", "7"}});
+    expectCells(C::readIntTokens<3>, std::array<int, 3>{9, 9, 9},
+                {{"5;;7", "5 7 0"}, {"1;2;3;4", "1 2 3"}, {"", "0 0 0"}, {"x;4", "0 4 0"}});
 }
 
 TEST(CellReaders, PointsReadTwoPiecesAndStartFromZero) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,8 @@ TEST_F(ConfigTableTest, ARowOfEveryCellSyntaxReadsEachColumnWithItsReader) {
         "12;3_-4", "1;2_3|4;5_6", "3;8", "5_10", "5_10", "1_2|3_4", "1_2_3", "2;500",
         "1;10|2;20", "0_10_1.5_1", "0_10_2_1_3_2", "1_0.5_1;;2_3", "2;100;5.5", "2", "1_200_30",
         "1_2_3|4_5_6", "101;3;4_0", "2;10;1;3|3;1;1;1", "1_0;2_5", "3_0|1.5_1|2", "10;2;0.5|1;2",
-        "1;2;3;4;1;5;6;7;8", "Hi|1|1;Narration;Gone|0|1", "Key;2|NoColour", "", "Limit"};
+        "1;2;3;4;1;5;6;7;8", "Hi|1|1;Narration;Gone|0|1", "Key;2|NoColour", "", "Limit",
+        "3;;5", "5;;7;8"};
     std::string line;
     for (const char* cell : cells) line += std::string(line.empty() ? "" : "\t") + cell;
     assets.data["every.txt"] = "h\nh\n" + line + "\n";
@@ -259,6 +261,8 @@ TEST_F(ConfigTableTest, ARowOfEveryCellSyntaxReadsEachColumnWithItsReader) {
     EXPECT_EQ(r.describes[0].color, 2);
     EXPECT_EQ(r.lineLength, line.size());
     EXPECT_EQ(r.iniValue, 42);
+    EXPECT_EQ(r.intTokens, (std::vector<int>{3, 5}));
+    EXPECT_EQ(r.threeInts, (std::array<int, 3>{5, 7, 8}));
     EXPECT_EQ(r.constructed, 7);
 }
 

@@ -1,0 +1,142 @@
+#include "ui/window_manager.h"
+
+#include "engine/base/log.h"
+#include "sdk/channel_sdk.h"
+
+namespace ui {
+namespace {
+
+constexpr int kMainPanelWindowId = 13;
+constexpr int kFatalErrorWindowId = 34;
+constexpr int kUILayerZOrder = 2;
+constexpr int kBattleLayerZOrder = 1;
+constexpr float kFloatButtonX = 100.0f;
+constexpr float kFloatButtonY = 30.0f;
+
+std::map<int, WindowManager::Factory>& windowTable() {
+    static std::map<int, WindowManager::Factory> table;
+    return table;
+}
+
+void detachFromParent(engine::Node* node) {
+    if (node && node->getParent()) node->removeFromParent();
+}
+
+}  // namespace
+
+const char* const WindowManager::OPEN_WINDOW_EVENT = "WindowManager::OPEN_WINDOW_EVENT";
+const char* const WindowManager::CLOSE_WINDOW_EVENT = "WindowManager::CLOSE_WINDOW_EVENT";
+
+void WindowManager::registerWindow(int id, Factory create) {
+    if (create) windowTable()[id] = create;
+}
+
+void WindowManager::unregisterWindow(int id) { windowTable().erase(id); }
+
+void WindowManager::clearWindowTable() { windowTable().clear(); }
+
+WindowManager::WindowManager() {
+    // Created here rather than in initialize, so that a window made before
+    // the layers exist is still cached.
+    liveList_ = engine::Array::create();
+    liveList_->retain();
+}
+
+WindowManager::~WindowManager() {
+    cleanup();
+    detachFromParent(uiLayer_.get());
+    detachFromParent(battleLayer_.get());
+    liveList_->release();
+}
+
+bool WindowManager::initialize(engine::Node* parentNode) {
+    factories_ = windowTable();
+    // A second initialize moves the layers to the new parent.
+    detachFromParent(uiLayer_.get());
+    detachFromParent(battleLayer_.get());
+    uiLayer_.reset(engine::WidgetLayer::create());
+    battleLayer_.reset(engine::Node::create());
+    if (!parentNode) {
+        engine::log("WindowManager::initialize without a parent node");
+        return false;
+    }
+    if (uiLayer_) parentNode->addChild(uiLayer_.get(), kUILayerZOrder);
+    if (battleLayer_) {
+        battleLayer_->setAnchorPoint(engine::Point{0.5f, 0.5f});
+        parentNode->addChild(battleLayer_.get(), kBattleLayerZOrder);
+    }
+    return uiLayer_ && battleLayer_;
+}
+
+void WindowManager::run_once(float) {}
+
+WindowManager::BaseWindow* WindowManager::findLive(int id) const {
+    for (engine::EngineObject* object : *liveList_) {
+        auto* window = static_cast<BaseWindow*>(object);
+        if (window->getTag() == id) return window;
+    }
+    return nullptr;
+}
+
+bool WindowManager::isShown(const BaseWindow* window) const {
+    return window && uiLayer_ && window->getRoot() && window->getRoot()->getParent() == uiLayer_->getRoot();
+}
+
+WindowManager::BaseWindow* WindowManager::getWindow(int id) {
+    if (BaseWindow* window = findLive(id)) return window;
+    auto it = factories_.find(id);
+    if (it == factories_.end()) return nullptr;
+    return it->second();
+}
+
+bool WindowManager::open(int id) {
+    close(id);
+    BaseWindow* window = getWindow(id);
+    if (!window) return false;
+    engine::Retained<BaseWindow> hold(window);
+    if (!window->post()) return false;
+    if (!openWindow(window)) return false;
+    if (id == kMainPanelWindowId) ChannelSdk::showFloatButton(kFloatButtonX, kFloatButtonY, true);
+    return true;
+}
+
+bool WindowManager::openWindow(BaseWindow* window) {
+    if (isOpen(kFatalErrorWindowId)) return false;
+    if (!uiLayer_ || !window || !window->getRoot()) return false;
+    uiLayer_->addWidget(window->getRoot());
+    return true;
+}
+
+void WindowManager::close(int id) {
+    BaseWindow* window = findLive(id);
+    if (!isShown(window)) return;
+    uiLayer_->removeWidget(window->getRoot());
+}
+
+void WindowManager::closeAll() {
+    if (uiLayer_) uiLayer_->clear();
+}
+
+bool WindowManager::isOpen(int id) const { return isShown(findLive(id)); }
+
+bool WindowManager::inBattle() const { return battleLayer_ && battleLayer_->getChildrenCount() > 0; }
+
+void WindowManager::cleanup() {
+    factories_.clear();
+    closeAll();
+    if (battleLayer_) battleLayer_->removeAllChildren();
+    // Each class forgets its cached instance before the list lets it go, so
+    // that no create() hands out a window that is gone.
+    for (engine::EngineObject* object : liveList_->snapshot()) static_cast<BaseWindow*>(object)->free();
+    liveList_->removeAllObjects();
+}
+
+void WindowManager::addLiveWindow(BaseWindow* window) {
+    if (window && !liveList_->containsObject(window)) liveList_->addObject(window);
+}
+
+void WindowManager::removeLiveWindow(BaseWindow* window) {
+    if (window) liveList_->removeObject(window);
+}
+
+}  // namespace ui

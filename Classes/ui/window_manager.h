@@ -1,0 +1,134 @@
+// WindowManager: the one place that creates, shows, hides and frees windows.
+//
+// It keeps the id table (the create function of each window id), the live
+// list (every window created so far, in creation order, one reference each),
+// the UI layer (z-order 2 under the scene root: a window is shown exactly
+// when its root layout is a child of the UI layer's root) and the battle
+// layer (z-order 1, the parent of a running battle). It is its own
+// notification centre: "WindowManager::OPEN_WINDOW_EVENT" after a window's
+// root entered the scene (after the window's onEnter) and
+// "WindowManager::CLOSE_WINDOW_EVENT" before it leaves (before its onExit),
+// the window being the posted object.
+//
+// Every open is close-then-open: the window is detached if shown, its post
+// receives the arguments while detached and may refuse, and only then is it
+// attached. While the fatal-error window (34) is shown no other window is
+// attached. Windows stay cached (with their state) until freed.
+//
+// Window classes enter the id table with registerWindow before initialize,
+// which takes the table over; cleanup forgets it again.
+//
+// Engine thread only; observers run inside the open or close that caused
+// them and may open or close windows themselves.
+#pragma once
+
+#include <map>
+
+#include <boost/noncopyable.hpp>
+
+#include "engine/base/notification.h"
+#include "engine/base/values.h"
+#include "engine/core/node.h"
+#include "engine/ui/widget_layer.h"
+#include "ui/base_window.h"
+#include "utils/singleton.h"
+
+namespace ui {
+
+class WindowManager : public engine::NotificationCenter,
+                      public utils::Singleton::Of<WindowManager>,
+                      private boost::noncopyable {
+    friend class utils::Singleton::Of<WindowManager>;
+
+public:
+    using BaseWindow = window::Private::BaseWindow;
+    using Factory = BaseWindow* (*)();
+
+    static const char* const OPEN_WINDOW_EVENT;
+    static const char* const CLOSE_WINDOW_EVENT;
+
+    // The id table that initialize takes over. A second registration of an
+    // id replaces the first.
+    static void registerWindow(int id, Factory create);
+    template <class W>
+    static void registerWindow() {
+        registerWindow(W::WINDOW_ID, []() -> BaseWindow* { return W::create(); });
+    }
+    static void unregisterWindow(int id);
+    static void clearWindowTable();
+
+    ~WindowManager() override;
+
+    // Takes over the id table and creates the UI layer (z-order 2) and the
+    // battle layer (anchor (0.5, 0.5), z-order 1) under parentNode; true when
+    // both layers exist.
+    bool initialize(engine::Node* parentNode);
+
+    // The game loop's per-tick hook; changes nothing.
+    void run_once(float dt);
+
+    // The cached window of that id, created from its factory if needed; null
+    // for an id without a factory or whose window cannot be built.
+    BaseWindow* getWindow(int id);
+
+    // Opens a window that takes no arguments; opening the main panel (13)
+    // also shows the channel SDK's floating button.
+    bool open(int id);
+
+    // Opens a window with one to five arguments; refused unless the window
+    // declares an argument list that starts with exactly these types.
+    template <class... A>
+    bool open(int id, A... args);
+
+    // Attaches the window's root to the UI layer; refused while the
+    // fatal-error window is shown.
+    bool openWindow(BaseWindow* window);
+
+    // Detaches the window of that id if it is shown; it stays cached.
+    void close(int id);
+    // Detaches every shown window.
+    void closeAll();
+    bool isOpen(int id) const;
+
+    // Whether a battle is in the battle layer.
+    bool inBattle() const;
+
+    // Forgets the id table, detaches every window, empties the battle layer
+    // and frees every window of the live list.
+    void cleanup();
+
+    engine::WidgetLayer* getUILayer() const { return uiLayer_.get(); }
+    engine::Node* getBattleLayer() const { return battleLayer_.get(); }
+
+    // The window base's side of the live list.
+    void addLiveWindow(BaseWindow* window);
+    void removeLiveWindow(BaseWindow* window);
+
+private:
+    WindowManager();
+
+    // The first live window with that id, or null.
+    BaseWindow* findLive(int id) const;
+    bool isShown(const BaseWindow* window) const;
+
+    std::map<int, Factory> factories_;
+    engine::Array* liveList_ = nullptr;
+    engine::Retained<engine::WidgetLayer> uiLayer_;
+    engine::Retained<engine::Node> battleLayer_;
+};
+
+template <class... A>
+bool WindowManager::open(int id, A... args) {
+    static_assert(sizeof...(A) >= 1 && sizeof...(A) <= 5, "windows take one to five arguments");
+    using Typed = typename window::Private::TypedBase<A...>::type;
+    close(id);
+    BaseWindow* window = getWindow(id);
+    if (!window) return false;
+    auto* typed = dynamic_cast<Typed*>(window);
+    if (!typed) return false;
+    engine::Retained<BaseWindow> hold(window);
+    if (!typed->post(args...)) return false;
+    return openWindow(window);
+}
+
+}  // namespace ui

@@ -1,0 +1,59 @@
+// Widget: the base of every widget, a Node with a size, touch flags and the
+// stage listener.
+//
+// Stage listener. A widget holds at most one WidgetEventListener: setting one
+// retains it and releases the previous one; null removes it. When the widget
+// enters the stage the listener's onWidgetEnter runs as the last step of
+// onEnter, after the widget and its whole subtree have entered; when it leaves,
+// onWidgetExit runs as the first step of onExit, before anything has left.
+// The listener is held during each call, so it may replace itself.
+//
+// Defaults: anchor (0.5, 0.5) (a Layout uses (0, 0)), opacity and colour
+// cascade to the children, touch disabled. The size is the content size.
+// Touch dispatch over widgets (hit tests, touch listeners) joins with the UI
+// layer's touch registration; the flags here are what it reads.
+#pragma once
+
+#include "engine/base/object.h"
+#include "engine/core/node.h"
+
+namespace engine {
+
+class Widget;
+
+class WidgetEventListener : public EngineObject {
+public:
+    virtual void onWidgetEnter(Widget*) {}
+    virtual void onWidgetExit(Widget*) {}
+};
+
+class Widget : public Node {
+public:
+    // Autoreleased.
+    static Widget* create();
+    Widget();
+    ~Widget() override;
+    bool init() override;
+
+    void setSize(const Size& size) { setContentSize(size); }
+    const Size& getSize() const { return getContentSize(); }
+
+    void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
+    bool isTouchEnabled() const { return touchEnabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Retained; the previous listener is released. Null removes it.
+    void setWidgetEventListener(WidgetEventListener* listener);
+    WidgetEventListener* getWidgetEventListener() const { return listener_.get(); }
+
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    Retained<WidgetEventListener> listener_;
+    bool touchEnabled_ = false;
+    bool enabled_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// RecordingWindow<ID, A...>: a window of id ID that declares the argument
+// list A... (none: a plain window) and logs what happens to it into one
+// shared list, as "<id>:post(<args>)", "<id>:enter", "<id>:exit"; an
+// EventLog observer adds the manager's events as "OPEN:<id>" and
+// "CLOSE:<id>" to the same list, so their order shows.
+//
+//   using Login = test_support::RecordingWindow<3, int>;
+//   ui::WindowManager::registerWindow<Login>();
+//   Login::accepts = false;   // its post refuses from now on
+//
+// Each class counts the windows it built (created) and forgets its state
+// with reset(); the root is an empty layout.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/ui/layout.h"
+#include "ui/base_window.h"
+#include "ui/window_manager.h"
+
+namespace test_support {
+
+inline std::vector<std::string>& windowEvents() {
+    static std::vector<std::string> events;
+    return events;
+}
+
+template <class T>
+std::string describeArgument(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+        return value ? std::string("\"") + value + "\"" : "null";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return "\"" + value + "\"";
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return std::to_string(value);
+    } else if constexpr (std::is_pointer_v<T>) {
+        return value ? "ptr" : "null";
+    } else {
+        return "?";
+    }
+}
+
+template <class... A>
+std::string describeArguments(const A&... args) {
+    std::string text;
+    ((text += (text.empty() ? "" : ", ") + describeArgument(args)), ...);
+    return text;
+}
+
+template <class... A>
+struct RecordingBase {
+    using type = typename ui::window::Private::TypedBase<A...>::type;
+};
+template <>
+struct RecordingBase<> {
+    using type = ui::window::Private::BaseWindow;
+};
+
+template <int ID, class... A>
+class RecordingWindow : public RecordingBase<A...>::type {
+public:
+    static constexpr int WINDOW_ID = ID;
+    static inline RecordingWindow* instance = nullptr;
+    static inline bool accepts = true;
+    static inline int created = 0;
+
+    static RecordingWindow* create() {
+        return ui::window::Private::createWindow<RecordingWindow>([] { return engine::Layout::create(); });
+    }
+    static void reset() {
+        accepts = true;
+        created = 0;
+    }
+
+    RecordingWindow() { ++created; }
+
+    int getTag() const override { return ID; }
+    void free() override { instance = nullptr; }
+    void onEnter() override { record("enter"); }
+    void onExit() override { record("exit"); }
+
+    using RecordingBase<A...>::type::post;
+    bool post(A... args) override {
+        record("post(" + describeArguments(args...) + ")");
+        return accepts;
+    }
+
+private:
+    static void record(const std::string& what) { windowEvents().push_back(std::to_string(ID) + ":" + what); }
+};
+
+// Logs the manager's open and close events into windowEvents().
+class EventLog : public engine::EngineObject {
+public:
+    explicit EventLog(ui::WindowManager* manager) : manager_(manager) {
+        manager_->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this, engine::handler(&EventLog::onOpen));
+        manager_->addEventListener(ui::WindowManager::CLOSE_WINDOW_EVENT, this, engine::handler(&EventLog::onClose));
+    }
+    ~EventLog() override {
+        manager_->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
+        manager_->removeEventListener(ui::WindowManager::CLOSE_WINDOW_EVENT, this);
+    }
+
+private:
+    void onOpen(engine::EngineObject* object) { note("OPEN", object); }
+    void onClose(engine::EngineObject* object) { note("CLOSE", object); }
+    static void note(const char* what, engine::EngineObject* object) {
+        auto* window = dynamic_cast<ui::window::Private::BaseWindow*>(object);
+        windowEvents().push_back(std::string(what) + ":" + (window ? std::to_string(window->getTag()) : "?"));
+    }
+    ui::WindowManager* manager_;
+};
+
+}  // namespace test_support

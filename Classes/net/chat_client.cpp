@@ -35,13 +35,9 @@ ChatClient::Text* ChatClient::Text::create(const char* username, const char* tex
 ChatClient::~ChatClient() = default;
 
 void ChatClient::run_once() {
-    // Taken out before the post: a listener may close, and a close completing
-    // inside a nested pump empties the queue.
-    while (!queue_.empty()) {
-        std::unique_ptr<chat::NetEvent> message = std::move(queue_.front());
-        queue_.pop_front();
-        post(message->getEventId(), postedObject(*message));
-    }
+    received_.postAll([this](const chat::NetEvent& message) {
+        post(message.getEventId(), postedObject(message));
+    });
     UVClient::run_once();
 }
 
@@ -60,19 +56,15 @@ void ChatClient::onConnect() { post(CONNECTED_EVENT); }
 
 void ChatClient::onClose() {
     post(DISCONNECTED_EVENT);
-    while (!queue_.empty()) queue_.pop_back();
+    received_.dropAll();
 }
 
 void ChatClient::onDispatchEvent(const XPROTO_PACKET_HEADER* frame) {
-    const EventHandler reader = getEventHandler(unsigned(frame->id));
-    if (reader == nullptr) return;
-    std::unique_ptr<chat::NetEvent> message(
-        (this->*reader)(reinterpret_cast<const char*>(frame), unsigned(frame->size)));
-    if (!message) return;
-    if (std::strcmp(message->getEventId(), chat::_EMSG_ServerEvent::getName(chat::OnPong::kId)) ==
-        0)
-        return;
-    queue_.push_back(std::move(message));
+    // Pongs are destroyed at once, never posted.
+    received_.decode(*this, frame, [](const chat::NetEvent& message) {
+        return std::strcmp(message.getEventId(),
+                           chat::_EMSG_ServerEvent::getName(chat::OnPong::kId)) == 0;
+    });
 }
 
 }  // namespace net

@@ -24,12 +24,12 @@
 
 #include <boost/noncopyable.hpp>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 
 #include "engine/base/notification.h"
 #include "net/protocol/chat/chat_protocol_client.h"
+#include "net/received_messages.h"
 #include "net/uv_client.h"
 #include "utils/singleton.h"
 
@@ -81,8 +81,7 @@ protected:
 private:
     ChatClient() = default;
 
-    // Oldest first; the queue owns what it holds.
-    std::list<std::unique_ptr<protocol::chat::NetEvent>> queue_;
+    detail::ReceivedMessages<std::unique_ptr<protocol::chat::NetEvent>> received_;
 };
 
 }  // namespace net

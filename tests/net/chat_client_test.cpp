@@ -41,34 +41,12 @@ protected:
         }
     }
 
-    // Connected, the connect event seen (listenToAll first); returns the
-    // server's connection index.
-    size_t connect() {
-        const size_t index = server.connectionCount();
-        const size_t before = count(kConnected);
-        EXPECT_TRUE(chat()->connect("127.0.0.1", server.port()));
-        EXPECT_TRUE(pumpUntil(chat(), [&] {
-            return count(kConnected) > before && server.connectionCount() > index;
-        }));
-        return index;
-    }
-    int unread() { return net::buffer_available(&chat()->receiveQueue()); }
-
-    // Sends bytes and pumps until all of them lie unread in the receive queue;
-    // the pump that read the last of them is returned.
+    size_t connect() { return ClientTest::connect(chat(), kConnected); }
+    int unread() { return ClientTest::unread(chat()); }
     int deliver(size_t connection, const std::string& bytes) {
-        const int before = unread();
-        server.send(connection, bytes);
-        EXPECT_TRUE(pumpUntil(chat(), [&] { return unread() == before + int(bytes.size()); }));
-        return pumps;
+        return ClientTest::deliver(chat(), connection, bytes);
     }
-
-    std::vector<Seen> messages() const {
-        std::vector<Seen> out;
-        for (const auto& s : seen)
-            if (s.name != kConnected && s.name != kDisconnected) out.push_back(s);
-        return out;
-    }
+    std::vector<Seen> messages() const { return seenBut({kConnected, kDisconnected}); }
 };
 
 std::string hexOf(const std::string& bytes) {
@@ -191,8 +169,7 @@ TEST_F(Chat, PongsAndFramesThatDoNotDecodeAreDroppedAndTheNextFrameIsHandled) {
 }
 
 TEST_F(Chat, ALineSentWithQuotesAndBackslashesArrivesUnchanged) {
-    testsupport::installScript(
-        server, testsupport::ServerScript::builtinOnly(testsupport::ServerScript::Builtin::Chat));
+    script("chat\n");
     listenToAll();
     connect();
     ASSERT_GT(chat()->sendRegister("bob", ""), 0);
@@ -274,8 +251,7 @@ TEST_F(Chat, ARefusedConnectionIsRetriedFromItsDisconnectEventThreeTimesThenLeft
 }
 
 TEST_F(Chat, AReconnectFromInsideTheDisconnectEventPingsAtItsFirstPumpAndWorks) {
-    testsupport::installScript(
-        server, testsupport::ServerScript::builtinOnly(testsupport::ServerScript::Builtin::Chat));
+    script("chat\n");
     listenToAll();
     const size_t first = connect();
     listeners[0]->then = [&](engine::EngineObject*) { chat()->sendRegister("bob", ""); };

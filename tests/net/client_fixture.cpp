@@ -1,10 +1,12 @@
 #include "client_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "engine/base/handlers.h"
 #include "engine/base/values.h"
+#include "game_server/server_script.h"
 #include "net/chat_client.h"
 
 namespace nettest {
@@ -55,6 +57,38 @@ bool ClientTest::pumpEach(const std::vector<std::function<void()>>& steps,
         if (!pred()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
+}
+
+size_t ClientTest::connect(net::UVClient* client, const std::string& connectedEvent) {
+    const size_t index = server.connectionCount();
+    const size_t before = count(connectedEvent);
+    EXPECT_TRUE(client->connect("127.0.0.1", server.port()));
+    EXPECT_TRUE(pumpUntil(client, [&] {
+        return count(connectedEvent) > before && server.connectionCount() > index;
+    }));
+    return index;
+}
+
+int ClientTest::deliver(net::UVClient* client, size_t connection, const std::string& bytes) {
+    const int before = unread(client);
+    server.send(connection, bytes);
+    EXPECT_TRUE(pumpUntil(client, [&] { return unread(client) == before + int(bytes.size()); }));
+    return pumps;
+}
+
+void ClientTest::script(const std::string& text) {
+    testsupport::ServerScript parsed;
+    std::string error;
+    ASSERT_TRUE(testsupport::ServerScript::parse(text, ".", parsed, error)) << error;
+    testsupport::installScript(server, parsed);
+}
+
+std::vector<Seen> ClientTest::seenBut(const std::vector<std::string>& names) const {
+    std::vector<Seen> out;
+    for (const auto& s : seen) {
+        if (std::find(names.begin(), names.end(), s.name) == names.end()) out.push_back(s);
+    }
+    return out;
 }
 
 Listener& ClientTest::listen(engine::NotificationCenter& centre, const std::string& name) {

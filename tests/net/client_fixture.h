@@ -75,17 +75,27 @@ protected:
     }
 
     // One counted pump of a client.
-    template <class Client>
-    void pump(Client* client) {
+    void pump(net::UVClient* client) {
         ++pumps;
         client->run_once();
         harness.drainPool();
     }
 
-    template <class Client>
-    bool pumpUntil(Client* client, const std::function<bool()>& pred, int limitMs = 10000) {
+    bool pumpUntil(net::UVClient* client, const std::function<bool()>& pred, int limitMs = 10000) {
         return pumpEach({[&] { pump(client); }}, pred, limitMs);
     }
+
+    // Connects the client to the server and pumps until its connect event
+    // (listened to first) and the server's accept; the server's connection index.
+    size_t connect(net::UVClient* client, const std::string& connectedEvent);
+    static int unread(const net::UVClient* client) {
+        return net::buffer_available(&client->receiveQueue());
+    }
+    // Sends bytes to the client and pumps until all of them lie unread in its
+    // receive queue; the pump that read the last of them.
+    int deliver(net::UVClient* client, size_t connection, const std::string& bytes);
+    // Scripts the server (server_script.h).
+    void script(const std::string& text);
 
     // Runs every step in turn until pred holds (false when the limit passes first).
     bool pumpEach(const std::vector<std::function<void()>>& steps,
@@ -94,6 +104,8 @@ protected:
     Listener& listen(engine::NotificationCenter& centre, const std::string& name);
     std::vector<std::string> names() const;
     size_t count(const std::string& name) const;
+    // What was seen but the posts of these names.
+    std::vector<Seen> seenBut(const std::vector<std::string>& names) const;
 
     engine::test::Harness harness;
     std::atomic<int> pumps{0};

@@ -83,12 +83,6 @@ protected:
         }
         return *client_;
     }
-    void install(const std::string& text) {
-        ServerScript script;
-        std::string error;
-        ASSERT_TRUE(ServerScript::parse(text, ".", script, error)) << error;
-        testsupport::installScript(server, script);
-    }
     void TearDown() override {
         client_.reset();
         nettest::ClientTest::TearDown();
@@ -97,7 +91,7 @@ protected:
 };
 
 TEST_F(Scripted, AnswersTheConnectionAndEachFrameInScriptOrder) {
-    install(
+    script(
         "game\n"
         "on connect send 6 s:hello\n"
         "on 1 send 8 i:0\n"
@@ -121,7 +115,7 @@ TEST_F(Scripted, AnswersTheConnectionAndEachFrameInScriptOrder) {
 }
 
 TEST_F(Scripted, TheChatBuiltInSendsEachLineToEveryConnectionUnderTheSendersName) {
-    install("chat\non 4 all send 4 s:scripted\n");
+    script("chat\non 4 all send 4 s:scripted\n");
     TestClient& other = client();
     net::ChatClient* chat = net::ChatClient::getInstance();
     listen(*chat, "SMSG_OnText");

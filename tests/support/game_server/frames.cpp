@@ -44,4 +44,35 @@ std::string containerOfStream(std::string_view stream) {
 
 std::string container(std::string_view frames) { return containerOfStream(zlibCompress(frames)); }
 
+std::string wireString(std::string_view text) {
+    std::string out = le32(int32_t(text.size() + 1));
+    out.append(text);
+    out.push_back('\0');
+    return out;
+}
+
+bool readWireString(std::string_view bytes, size_t& offset, std::string& text) {
+    if (offset > bytes.size() || bytes.size() - offset < 4) return false;
+    const int32_t n = readLe32(bytes, offset);
+    if (n <= 0 || size_t(n) > bytes.size() - offset - 4 || bytes[offset + 4 + size_t(n) - 1] != '\0') return false;
+    text.assign(bytes.substr(offset + 4, size_t(n) - 1));
+    offset += 4 + size_t(n);
+    return true;
+}
+
+std::string_view frameBody(std::string_view frame) { return frame.size() < 8 ? std::string_view{} : frame.substr(8); }
+
+namespace game {
+std::string pong(std::string_view time) { return frame(kPong, wireString(time)); }
+}  // namespace game
+
+namespace chat {
+std::string onPong(std::string_view time) { return frame(kPing, wireString(time)); }
+std::string onRegister(int32_t result) { return frame(kRegister, le32(result)); }
+std::string onText(std::string_view username, std::string_view second, std::string_view body) {
+    return frame(kText, wireString(username) + wireString(second) + wireString(body));
+}
+std::string onNotice(std::string_view text) { return frame(kNotice, wireString(text)); }
+}  // namespace chat
+
 }  // namespace testsupport

@@ -16,7 +16,7 @@
 namespace testsupport {
 namespace {
 
-int openLoopbackSocket(uint16_t& port) {
+int openLoopbackSocket(uint16_t& port, uint16_t wanted) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     const int one = 1;
@@ -24,7 +24,7 @@ int openLoopbackSocket(uint16_t& port) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(wanted);
     socklen_t length = sizeof addr;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
@@ -46,8 +46,8 @@ bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit)
     return true;
 }
 
-GameServer::GameServer() {
-    listenFd_ = openLoopbackSocket(port_);
+GameServer::GameServer(uint16_t port) {
+    listenFd_ = openLoopbackSocket(port_, port);
     if (listenFd_ >= 0 && ::listen(listenFd_, 64) != 0) {
         ::close(listenFd_);
         listenFd_ = -1;
@@ -67,6 +67,11 @@ GameServer::~GameServer() {
     for (int fd : wakeFds_) {
         if (fd >= 0) ::close(fd);
     }
+}
+
+void GameServer::setGreeting(Greeting greeting) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    greeting_ = std::move(greeting);
 }
 
 void GameServer::setPumpCounter(const std::atomic<int>* counter) { pumpCounter_ = counter; }
@@ -132,6 +137,7 @@ void GameServer::acceptAll() {
         c->fd = fd;
         std::lock_guard<std::mutex> lock(mutex_);
         connections_.push_back(std::move(c));
+        if (greeting_) deliver(connections_.size() - 1, greeting_(connections_.size() - 1));
     }
 }
 
@@ -168,18 +174,27 @@ void GameServer::readFrom(size_t index) {
             Frame f{size, readLe32(c.unparsed, offset + 4), c.unparsed.substr(offset, size_t(size)), pump};
             offset += size_t(size);
             c.frames.push_back(f);
-            if (responder_) {
-                Reply reply = responder_(index, f);
-                if (!reply.bytes.empty()) {
-                    c.pending += reply.bytes.size();
-                    c.out.push_back({Piece::Bytes, std::move(reply.bytes)});
-                }
-                if (reply.close) c.out.push_back({Piece::Close, {}});
-                if (reply.reset) c.out.push_back({Piece::Reset, {}});
-            }
+            if (responder_) deliver(index, responder_(index, f));
         }
         c.unparsed.erase(0, offset);
     }
+}
+
+void GameServer::deliver(size_t index, Reply reply) {
+    Connection& c = *connections_[index];
+    if (!reply.bytes.empty()) {
+        c.pending += reply.bytes.size();
+        c.out.push_back({Piece::Bytes, std::move(reply.bytes)});
+    }
+    if (!reply.broadcast.empty()) {
+        for (auto& to : connections_) {
+            if (to->fd < 0) continue;
+            to->pending += reply.broadcast.size();
+            to->out.push_back({Piece::Bytes, reply.broadcast});
+        }
+    }
+    if (reply.close) c.out.push_back({Piece::Close, {}});
+    if (reply.reset) c.out.push_back({Piece::Reset, {}});
 }
 
 void GameServer::writeTo(Connection& c) {
@@ -298,7 +313,7 @@ bool GameServer::framingBroken(size_t connection) const {
     return withConnection<bool>(connection, false, [](const Connection& c) { return c.framingBroken; });
 }
 
-ClosedPort::ClosedPort() { fd_ = openLoopbackSocket(port_); }
+ClosedPort::ClosedPort() { fd_ = openLoopbackSocket(port_, 0); }
 
 ClosedPort::~ClosedPort() {
     if (fd_ >= 0) ::close(fd_);

@@ -12,6 +12,11 @@
 // resetConnection() RST once everything queued before them has been written.
 // Bytes are written with TCP_NODELAY, one send() call per piece.
 //
+// A greeting, when set, is sent to each client as it is accepted. A reply's
+// broadcast bytes go to every connection still open, the sender's included
+// (a chat line reaches every client), after the bytes for the sender alone.
+// server_script.h scripts both.
+//
 // Frames whose size word is below 8 stop the frame recording of that
 // connection (framingBroken); its chunks are still recorded.
 #pragma once
@@ -52,10 +57,13 @@ public:
         std::string bytes;
         bool close = false;
         bool reset = false;
+        std::string broadcast;  // to every open connection, after bytes
     };
     using Responder = std::function<Reply(size_t connection, const Frame& frame)>;
+    using Greeting = std::function<Reply(size_t connection)>;
 
-    GameServer();  // listening when listening() is true
+    // Listening on 127.0.0.1 at port (0: a free port) when listening() is true.
+    explicit GameServer(uint16_t port = 0);
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -68,6 +76,8 @@ public:
     // Called on the server thread for every frame received; its reply is queued
     // at once. It must not call the server's own methods.
     void setResponder(Responder responder);
+    // Called on the server thread for every accepted client; same rules.
+    void setGreeting(Greeting greeting);
 
     size_t connectionCount() const;
     bool waitForConnections(size_t n, std::chrono::milliseconds limit = kWaitLimit) const;
@@ -116,6 +126,7 @@ private:
     void readFrom(size_t index);
     void writeTo(Connection& c);
     void endConnection(Connection& c, bool reset);
+    void deliver(size_t index, Reply reply);  // mutex held
     int currentPump() const;
     template <typename T>
     T withConnection(size_t connection, T fallback, const std::function<T(const Connection&)>& read) const;
@@ -129,6 +140,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> connections_;
     Responder responder_;
+    Greeting greeting_;
     std::thread thread_;
 };
 

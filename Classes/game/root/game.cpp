@@ -6,6 +6,8 @@
 #include "engine/base/notification.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "net/game_client.h"
+#include "net/protocol/records.h"
 #include "ui/window_manager.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
@@ -36,11 +38,9 @@ constexpr const char* kUnlockKeys[] = {
 
 }  // namespace
 
-Game::Game() : events_(new engine::NotificationCenter()) {}
+Game::Game() = default;
 
-Game::~Game() { events_->release(); }
-
-engine::NotificationCenter* Game::eventCentre() const { return events_; }
+Game::~Game() = default;
 
 void Game::post(const char* event) const { eventCentre()->post(event); }
 
@@ -54,13 +54,23 @@ void Game::initialize() {
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
     maxCoin_ = config->getInteger("MaxCoin");
     maxCash_ = config->getInteger("MaxCash");
+    listenForConnection();
 }
 
-void Game::run_once(float /*dt*/) {}
+void Game::run_once(float /*dt*/) {
+    // Server messages first, so that an answer of this tick reaches the
+    // managers before their timers run.
+    net::GameClient::getInstance()->run_once();
+    // Hand-off: the timed managers tick here, in this order, as they land:
+    // energy, mail, mission, notice, robbery, role, campaign.
+}
 
-void Game::onGameFinish() {}
+void Game::onGameFinish() {
+    // Hand-off: game::energy::EnergyManager::registerAlarm() when userId_ is
+    // not 0 (lands with energy).
+}
 
-void Game::cleanup() {}
+void Game::cleanup() { removeNetEventListener(); }
 
 bool Game::checkFunctionLimit(int level) {
     if (level >= 0 && static_cast<int64_t>(level) <= static_cast<int64_t>(level_)) return true;

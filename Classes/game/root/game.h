@@ -26,6 +26,7 @@
 
 #include <boost/noncopyable.hpp>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/base/object.h"
@@ -38,7 +39,11 @@ class NotificationCenter;
 }
 
 namespace net::protocol::game {
+struct GlobalConfigData;
+struct PlanData;
+struct PlayerCountryData;
 struct PlayerData;
+struct RecordData;
 }
 
 namespace game {
@@ -70,13 +75,19 @@ public:
     // ---- life cycle ----
     // Cancels the energy alarm (device alarm 0).
     void onGameStart();
-    // The start-up step: the wallet caps "MaxCoin" and "MaxCash" (0: none).
+    // The start-up step: the wallet caps "MaxCoin" and "MaxCash" (0: none),
+    // and the game root starts listening for the game connection.
     void initialize();
     // The game loop's tick.
     void run_once(float dt);
     // Before shut-down: the energy alarm when a player is logged in.
     void onGameFinish();
+    // Removes the message handlers.
     void cleanup();
+    // Ends the logged-in state: handlers removed, the game connection closed,
+    // the floating button hidden, every window closed and the login window
+    // (3) opened with 0. Account and player fields stay until the next login.
+    void userLogout();
 
     // ---- endpoints (a host stays valid until its next set) ----
     const char* getFrontHost() const { return frontHost_.c_str(); }
@@ -152,7 +163,8 @@ public:
     const char* getName() const { return name_.c_str(); }
     void setName(std::string name);
     int getGuide() const { return guide_; }
-    void setGuide(int step) { guide_ = step; }
+    // Also tells the server the step reached.
+    void setGuide(int step);
     unsigned getLevel() const { return level_; }
     void setLevel(unsigned level) { level_ = level; }
     int getExperience() const { return experience_; }
@@ -231,14 +243,48 @@ public:
     // not parse; empty for a type other than 0 to 3.
     std::string getNoticeDescribe(engine::EngineObject* text, int& type) const;
 
-    // The notification centre the game root's events go to.
+    // The notification centre the game root's events go to: the game client's.
     engine::NotificationCenter* eventCentre() const;
+
+    // ---- session (game_session.cpp) ----
+    // The handlers of server messages, each registered on the game client
+    // from the connection's opening to its end, and removed together.
+    void addNetEventListener();
+    void removeNetEventListener();
+    // "GameClient::CONNECTED_EVENT": registers the handlers and sends the login.
+    void onConnected(engine::EngineObject*);
+    // "GameClient::DISCONNECTED_EVENT", and the server messages of the session
+    // (the posted message as the object).
+    void onDisconnected(engine::EngineObject*);
+    void onServerErrorMessage(engine::EngineObject* message);
+    void onServerTime(engine::EngineObject* message);
+    void onKickout(engine::EngineObject* message);
+    void onLoginError(engine::EngineObject* message);
+    void onCreatePlayer(engine::EngineObject* message);
+    void onPlayerData(engine::EngineObject* message);
+    void onPlanData(engine::EngineObject* message);
+    void onGlobalConfig(engine::EngineObject* message);
+    void onCountryData(engine::EngineObject* message);
+    void onRecordData(engine::EngineObject* message);
+
+    // The last records of their kind, kept until the manager that owns each
+    // takes it over; null before the first.
+    const net::protocol::game::PlanData* getPlanData() const { return planData_.get(); }
+    const net::protocol::game::GlobalConfigData* getGlobalConfig() const { return globalConfig_.get(); }
+    const net::protocol::game::PlayerCountryData* getCountryData() const { return countryData_.get(); }
+    const net::protocol::game::RecordData* getRecordData() const { return recordData_.get(); }
 
 private:
     void post(const char* event) const;
     static void toast(const std::string& text);
     int64_t credit(unsigned& balance, unsigned n, int cap, const char* event);
     int64_t debit(unsigned& balance, unsigned n, const char* event);
+
+    // Listens to "GameClient::CONNECTED_EVENT" with onConnected.
+    void listenForConnection();
+    // The shared end of a connection: handlers removed, the connect handler
+    // armed again, the fatal-error window with the text of `textKey`.
+    void endSession(const char* textKey);
 
     // HTTP account service (game_account.cpp).
     int CURL_GET(char* reply, unsigned size, std::string email, std::string password,
@@ -291,7 +337,10 @@ private:
     int transactionNum_ = 0;
     bool playerGM_ = false;
 
-    engine::NotificationCenter* events_ = nullptr;
+    std::unique_ptr<net::protocol::game::PlanData> planData_;
+    std::unique_ptr<net::protocol::game::GlobalConfigData> globalConfig_;
+    std::unique_ptr<net::protocol::game::PlayerCountryData> countryData_;
+    std::unique_ptr<net::protocol::game::RecordData> recordData_;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // destroyed: each record carries the deleter of its own type.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     }
 
     std::size_t size() const { return records_.size(); }
+    // Room for `count` more records, so that a table's records are taken in
+    // without the list growing row by row (it still grows geometrically).
+    void reserveMore(std::size_t count) {
+        const std::size_t wanted = records_.size() + count;
+        if (wanted > records_.capacity()) records_.reserve(std::max(wanted, 2 * records_.capacity()));
+    }
 
 private:
     using Owned = std::unique_ptr<void, void (*)(void*)>;

@@ -9,9 +9,11 @@
 // served from memory.
 //
 // BM_SideBySide times, in each iteration, a fresh configuration manager that
-// runs every loader of kTables in start-up order, and the scan of all the
-// table bytes; it reports both throughputs (MB of table text per second) and
-// how many times slower the load is than the scan, beside the limit.
+// runs every loader of the tables in start-up order (the one list of
+// config_tables/table_steps.h: a table joins with its entry there and, when
+// large, in kLargeTables here), and the scan of all the table bytes; it
+// reports both throughputs (MB of table text per second) and how many times
+// slower the load is than the scan, beside the limit.
 //
 // Both sides run on warm memory: the allocator keeps the pages that one
 // iteration's records free for the next (a process loads its tables once and
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "config_tables/table_steps.h"
 #include "engine/base/log.h"
 #include "memory_assets/memory_asset_helper.h"
 #include "utils/config/config_manager.h"
@@ -38,42 +41,9 @@ namespace {
 
 using C = utils::ConfigManager;
 
-// The table loaders in start-up order, each with the key of its file. A
-// table joins the run with its entry here (and, when large, in kLargeTables).
-struct TableStep {
-    const char* key;
-    bool (C::*load)();
-};
-const TableStep kTables[] = {
-    {"ChatRoleCfg", &C::loadChatRoleCfg},
-    {"ChapterCfg", &C::loadChapterCfg},
-    {"PveRewardCfg", &C::loadPveRewardCfg},
-    {"MaterialCfg", &C::loadMaterialCfg},
-    {"ChestCfg", &C::loadChestCfg},
-    {"LoginRewardCfg", &C::loadLoginRewardCfg},
-    {"QuestionStageCfg", &C::loadQuestionStageCfg},
-    {"QuestionCfg", &C::loadQuestionCfg},
-    {"LadderCfg", &C::loadLadderCfg},
-    {"ChatCfg", &C::loadChatCfg},
-    {"GuideCfg", &C::loadGuideCfg},
-    {"SoundCfg", &C::loadSoundCfg},
-    {"TransactionCfg", &C::loadTransactionCfg},
-    {"GuideFirstCfg", &C::loadGuideGameShowCfg},
-    {"PVPRankRewardCfg", &C::loadPvpRankRewardCfg},
-    {"GameCfg", &C::loadGameCfg},
-    {"MissionCfg", &C::loadMissionCfg},
-    {"ShieldCfg", &C::loadShieldCfg},
-    {"ShopCfg", &C::loadShopCfg},
-    {"TradeCfg", &C::loadTradeCfg},
-    {"VipCfg", &C::loadVipCfg},
-    {"ToolCfg", &C::loadToolCfg},
-    {"DescribeCfg", &C::loadDescribeCfg},
-    {"UIInfoDataCfg", &C::loadUIInfoCfg},
-    {"CompanyCfg", &C::loadCompanyCfg},
-    {"YuanZhengCfg", &C::loadYuanZhengCfg},
-    {"NoticeCfg", &C::loadNoticeCfg},
-    {"CampaignCfg", &C::loadCampaignCfg},
-};
+// The tables, in start-up order (config_tables/table_steps.h).
+const auto& kTables = test_support::kTableSteps;
+using test_support::TableStep;
 
 // The load may take at most this many times the scan.
 constexpr double kLimit = 6.0;
@@ -126,8 +96,7 @@ const DataSet& dataSet() {
             const std::string sample = readSample(key);
             s.sampleBytes += sample.size();
             const std::vector<std::string> lines = linesOf(sample);
-            // The word list has no header rows.
-            const std::size_t headers = key == "ShieldCfg" ? 0 : std::min<std::size_t>(2, lines.size());
+            const std::size_t headers = step.wordList ? 0 : std::min<std::size_t>(2, lines.size());
             const std::size_t records = lines.size() - headers;
             std::size_t wanted = records * kRepeat;
             for (const char* large : kLargeTables)

@@ -1,11 +1,11 @@
-// Any bytes as the file of every stage, economy and text table, loaded in
-// start-up order, then the lookups over them and the mission conditions of
+// Any bytes as the file of every table, loaded in start-up order, then the lookups over them and the mission conditions of
 // the first line: loading and looking up must never fault, overrun or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config_tables/table_steps.h"
 #include "engine/base/log.h"
 #include "game/mission/mission_conditions.h"
 #include "memory_assets/memory_asset_helper.h"
@@ -22,30 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     using C = utils::ConfigManager;
-    using Load = bool (C::*)();
-    static const std::pair<const char*, Load> kTables[] = {
-        {"ChatRoleCfg", &C::loadChatRoleCfg},     {"ChapterCfg", &C::loadChapterCfg},
-        {"PveRewardCfg", &C::loadPveRewardCfg},   {"MaterialCfg", &C::loadMaterialCfg},
-        {"ChestCfg", &C::loadChestCfg},           {"LoginRewardCfg", &C::loadLoginRewardCfg},
-        {"QuestionStageCfg", &C::loadQuestionStageCfg}, {"QuestionCfg", &C::loadQuestionCfg},
-        {"LadderCfg", &C::loadLadderCfg},         {"ChatCfg", &C::loadChatCfg},
-        {"GuideCfg", &C::loadGuideCfg},           {"SoundCfg", &C::loadSoundCfg},
-        {"TransactionCfg", &C::loadTransactionCfg}, {"GuideFirstCfg", &C::loadGuideGameShowCfg},
-        {"PVPRankRewardCfg", &C::loadPvpRankRewardCfg}, {"GameCfg", &C::loadGameCfg},
-        {"MissionCfg", &C::loadMissionCfg},       {"ShopCfg", &C::loadShopCfg},
-        {"TradeCfg", &C::loadTradeCfg},           {"VipCfg", &C::loadVipCfg},
-        {"ToolCfg", &C::loadToolCfg},             {"DescribeCfg", &C::loadDescribeCfg},
-        {"UIInfoDataCfg", &C::loadUIInfoCfg},     {"CompanyCfg", &C::loadCompanyCfg},
-        {"YuanZhengCfg", &C::loadYuanZhengCfg},   {"NoticeCfg", &C::loadNoticeCfg},
-        {"CampaignCfg", &C::loadCampaignCfg},
-    };
     std::string ini;
-    for (const auto& [key, load] : kTables) ini += std::string(key) + "=table.txt\n";
+    for (const auto& step : test_support::kTableSteps) ini += std::string(step.key) + "=table.txt\n";
     assets.data["gamecfg.ini"] = ini;
     assets.data["table.txt"] = input;
 
     C* m = C::getInstance();
-    for (const auto& [key, load] : kTables) (m->*load)();
+    for (const auto& step : test_support::kTableSteps) (m->*step.load)();
 
     // The ids the input is most likely to hold.
     for (int id = -1; id <= 3; ++id) {

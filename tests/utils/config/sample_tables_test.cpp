@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config_fixture.h"
+#include "config_tables/table_steps.h"
 #include "game/mission/mission_condition.h"
 #include "utils/config/economy_tables.h"
 #include "utils/config/stage_tables.h"
@@ -46,20 +47,10 @@ protected:
             if (entry.is_regular_file())
                 assets.data[entry.path().lexically_relative(root).generic_string()] =
                     readFile(entry.path());
-        // The loaders of these tables in start-up order.
+        // Every table in start-up order, and the lists of the ini.
         C& m = manager();
-        using Load = bool (C::*)();
-        for (Load load : {&C::loadChatRoleCfg, &C::loadChapterCfg, &C::loadPveRewardCfg,
-                          &C::loadMaterialCfg, &C::loadChestCfg, &C::loadLoginRewardCfg,
-                          &C::loadQuestionStageCfg, &C::loadQuestionCfg, &C::loadLadderCfg,
-                          &C::loadChatCfg, &C::loadGuideCfg, &C::loadSoundCfg,
-                          &C::loadTransactionCfg, &C::loadGuideGameShowCfg,
-                          &C::loadPvpRankRewardCfg, &C::loadGameCfg, &C::loadMissionCfg,
-                          &C::loadCountryCost, &C::loadShieldCfg, &C::loadShopCfg,
-                          &C::loadTradeCfg, &C::loadVipCfg, &C::loadToolCfg, &C::loadDescribeCfg,
-                          &C::loadUIInfoCfg, &C::loadCompanyCfg, &C::loadYuanZhengCfg,
-                          &C::loadNoticeCfg, &C::loadCampaignCfg})
-            ASSERT_TRUE((m.*load)());
+        for (const auto& step : test_support::kTableSteps) ASSERT_TRUE((m.*step.load)()) << step.key;
+        ASSERT_TRUE(m.loadCountryCost());
     }
     void TearDown() override {
         ConfigFixture::TearDown();

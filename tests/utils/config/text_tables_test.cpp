@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "config_tables/table_steps.h"
 #include "game/mission/mission_manager.h"
 #include "table_fixtures.h"
 #include "utils/config/stage_tables.h"
@@ -253,67 +252,38 @@ TEST_F(TextTablesTest, ActivityEntriesKeepTableOrder) {
     EXPECT_FLOAT_EQ(list[1]->scale, 0.75f);
 }
 
-// Every loader of these tables, by its key.
-using Load = bool (C::*)();
-const std::pair<const char*, Load> kLoaders[] = {
-    {"GameCfg", &C::loadGameCfg},
-    {"ChapterCfg", &C::loadChapterCfg},
-    {"CampaignCfg", &C::loadCampaignCfg},
-    {"PveRewardCfg", &C::loadPveRewardCfg},
-    {"LadderCfg", &C::loadLadderCfg},
-    {"PVPRankRewardCfg", &C::loadPvpRankRewardCfg},
-    {"CompanyCfg", &C::loadCompanyCfg},
-    {"YuanZhengCfg", &C::loadYuanZhengCfg},
-    {"ToolCfg", &C::loadToolCfg},
-    {"MaterialCfg", &C::loadMaterialCfg},
-    {"ChestCfg", &C::loadChestCfg},
-    {"LoginRewardCfg", &C::loadLoginRewardCfg},
-    {"TransactionCfg", &C::loadTransactionCfg},
-    {"ShopCfg", &C::loadShopCfg},
-    {"TradeCfg", &C::loadTradeCfg},
-    {"VipCfg", &C::loadVipCfg},
-    {"SoundCfg", &C::loadSoundCfg},
-    {"ChatRoleCfg", &C::loadChatRoleCfg},
-    {"ChatCfg", &C::loadChatCfg},
-    {"GuideCfg", &C::loadGuideCfg},
-    {"GuideFirstCfg", &C::loadGuideGameShowCfg},
-    {"UIInfoDataCfg", &C::loadUIInfoCfg},
-    {"MissionCfg", &C::loadMissionCfg},
-    {"QuestionStageCfg", &C::loadQuestionStageCfg},
-    {"QuestionCfg", &C::loadQuestionCfg},
-    {"NoticeCfg", &C::loadNoticeCfg},
-    {"DescribeCfg", &C::loadDescribeCfg},
-};
-static_assert(std::size(kLoaders) == 27);
-
 class WorldTableLoadersTest : public test_support::TableFixtureTest {
 protected:
     // Names one file for every key (or none when `file` is null).
     C& withFileForEveryKey(const char* file) {
         std::string ini;
         if (file != nullptr)
-            for (const auto& [key, load] : kLoaders) ini += std::string(key) + "=" + file + "\n";
+            for (const auto& step : test_support::kTableSteps)
+                ini += std::string(step.key) + "=" + file + "\n";
         assets.data["gamecfg.ini"] = ini;
         return manager();
     }
 };
 
+// The word list is the one that loads without its file.
 TEST_F(WorldTableLoadersTest, AMissingKeyOrFileFailsEveryLoaderAndLeavesItsTableEmpty) {
     C& m = withFileForEveryKey("missing.txt");
-    for (const auto& [key, load] : kLoaders) EXPECT_FALSE((m.*load)()) << key;
+    for (const auto& step : test_support::kTableSteps)
+        EXPECT_EQ((m.*step.load)(), step.wordList) << step.key;
     EXPECT_TRUE(m.getGameList().empty());
     EXPECT_TRUE(m.getNoticeList().empty());
 }
 
 TEST_F(WorldTableLoadersTest, AMissingKeyFailsEveryLoaderToo) {
     C& m = withFileForEveryKey(nullptr);
-    for (const auto& [key, load] : kLoaders) EXPECT_FALSE((m.*load)()) << key;
+    for (const auto& step : test_support::kTableSteps)
+        EXPECT_EQ((m.*step.load)(), step.wordList) << step.key;
 }
 
 TEST_F(WorldTableLoadersTest, AFileOfTwoHeaderRowsAmongBlankLinesLoadsAsAnEmptyTable) {
     assets.data["header.txt"] = "\nid\tname\n\n-\t-\n\n";
     C& m = withFileForEveryKey("header.txt");
-    for (const auto& [key, load] : kLoaders) EXPECT_TRUE((m.*load)()) << key;
+    for (const auto& step : test_support::kTableSteps) EXPECT_TRUE((m.*step.load)()) << step.key;
     EXPECT_TRUE(m.getGameList().empty());
     EXPECT_TRUE(m.getSoundConfigList().empty());
     EXPECT_EQ(m.getChapterSize(), 0);

@@ -251,11 +251,11 @@ public:
     // when the general table has no such row.
     bool resolveGeneralSet(GeneralSet& entry) const;
 
-    // Army-table lookups that the stage, item and mission tables call.
+    // Lookups of the general, tank and component tables that the stage, item
+    // and mission tables call.
     GeneralConfig* getGeneralCfg(int id) const;
     TankConfig* getTankCfg(int id) const;
     TankComponentConfig* getComponentCfg(int id) const;
-
 
     // The table framework (utils/config/table.h).
 

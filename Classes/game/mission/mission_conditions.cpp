@@ -1,6 +1,7 @@
 #include "game/mission/mission_conditions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "utils/lexical_cast.h"
@@ -126,7 +127,27 @@ MissionSubject subjectOf(const ConditionKeyword& keyword, std::string_view item,
     return {};
 }
 
-bool matches(const ConditionKeyword& keyword, std::string_view item) {
+// The characters that occur in an item: a keyword whose first character is
+// not among them can pass no test, which spares most of the searches.
+class Characters {
+public:
+    explicit Characters(std::string_view item) {
+        for (char c : item) {
+            const auto u = static_cast<unsigned char>(c);
+            bits_[u / 64] |= std::uint64_t{1} << (u % 64);
+        }
+    }
+    bool has(char c) const {
+        const auto u = static_cast<unsigned char>(c);
+        return (bits_[u / 64] >> (u % 64)) & 1u;
+    }
+
+private:
+    std::uint64_t bits_[4] = {};
+};
+
+bool matches(const ConditionKeyword& keyword, std::string_view item, const Characters& in) {
+    if (keyword.text.size() > item.size() || !in.has(keyword.text[0])) return false;
     return keyword.prefix ? item.find(keyword.text) != std::string_view::npos
                           : item == keyword.text;
 }
@@ -150,8 +171,9 @@ void parseConditions(std::string_view text, std::vector<MissionCondition>& out,
     for (;;) {
         const std::size_t end = rest.find(';');
         const std::string_view item = rest.substr(0, end);
+        const Characters characters(item);
         for (const ConditionKeyword& keyword : conditionKeywords()) {
-            if (!matches(keyword, item)) continue;
+            if (!matches(keyword, item, characters)) continue;
             out.push_back({keyword.type, subjectOf(keyword, item, lookups), 0});
             break;
         }

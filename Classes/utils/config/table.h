@@ -52,11 +52,12 @@
 //
 // loadTable does the rest, shared by every table: it logs "Load config %s"
 // with the key, looks the key up, reads the file through the asset layer, and
-// for each record line makes a value-initialised record in the manager's
-// store, reads its cells, appends it to the rows and, when given, calls
-// `added` with it (for a table that also keeps a second list). A missing key
-// or file returns false and leaves the rows as they were; a file with no
-// record line returns true. Each call appends: run a loader once.
+// for each record line takes a value-initialised record from one block of the
+// manager's store (made for the file's record lines), reads its cells,
+// appends it to the rows and, when given, calls `added` with it (for a table
+// that also keeps a second list). A missing key or file returns false and
+// leaves the rows as they were; a file with no record line returns true. Each
+// call appends: run a loader once.
 //
 // Records belong to the manager and live until it is destroyed; the rows and
 // any other code hold plain pointers to them. findBy is the by-id lookup: the
@@ -243,9 +244,8 @@ bool ConfigManager::loadTable(const config::Table<R>& table, std::vector<R*>& ro
         return false;
     }
     rows.reserve(rows.size() + file.lines.size());
-    store_.reserveMore(file.lines.size());
+    R* record = store_.makeBlock<R>(file.lines.size());
     for (const std::string_view line : file.lines) {
-        R* record = store_.make<R>();
         const config::Row row{*this, line};
         config::forEachCell(line, [&](std::size_t index, std::string_view cell) {
             if (const config::Column<R>* column = table.column(index))
@@ -253,6 +253,7 @@ bool ConfigManager::loadTable(const config::Table<R>& table, std::vector<R*>& ro
         });
         rows.push_back(record);
         if (added) added(*record);
+        ++record;
     }
     return true;
 }

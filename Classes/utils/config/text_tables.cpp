@@ -70,6 +70,18 @@ const Table<UIInfoData> kUIInfoDataCfg{"UIInfoDataCfg", {
     {2, &UIInfoData::mode,  C::readInteger},
 }};
 
+// The records that mission keywords name by id, in the tables that load
+// before the missions.
+const game::mission::RecordLookups& missionRecords() {
+    static const game::mission::RecordLookups lookups{
+        [](int id) -> const TankConfig* { return C::getInstance()->getTankCfg(id); },
+        [](int id) -> const TankComponentConfig* { return C::getInstance()->getComponentCfg(id); },
+        [](int id) -> const GeneralConfig* { return C::getInstance()->getGeneralCfg(id); },
+        [](int id) -> const GameConfig* { return C::getInstance()->getGameCfg(id); },
+    };
+    return lookups;
+}
+
 // The conditions of column 5 are the mission manager's to read; column 6
 // then gives them their targets in order (0 where the list is short).
 const Table<MissionConfig> kMissionCfg{"MissionCfg", {
@@ -81,14 +93,8 @@ const Table<MissionConfig> kMissionCfg{"MissionCfg", {
          r.category -= 1;
      }},
     {4, &MissionConfig::title,     C::readText},
-    {5, [](MissionConfig& r, std::string_view cell, const Row& row) {
-         const C& m = row.manager;
-         game::mission::MissionManager::getInstance()->parse(cell, &r, {
-             [&m](int id) -> const TankConfig* { return m.getTankCfg(id); },
-             [&m](int id) -> const TankComponentConfig* { return m.getComponentCfg(id); },
-             [&m](int id) -> const GeneralConfig* { return m.getGeneralCfg(id); },
-             [&m](int id) -> const GameConfig* { return m.getGameCfg(id); },
-         });
+    {5, [](MissionConfig& r, std::string_view cell, const Row&) {
+         game::mission::MissionManager::getInstance()->parse(cell, &r, missionRecords());
      }},
     {6, [](MissionConfig& r, std::string_view cell, const Row&) {
          C::readIntList(cell, r.targets);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utils/config/detail/pieces.h"
@@ -66,7 +67,7 @@ const Table<BuffConfig> kBuffCfg{"BuffCfg", {
     {7,  &BuffConfig::value7,             C::readBaseAddProData},
     {8,  &BuffConfig::props,              C::readProTypeValueMode},
     {3,  &BuffConfig::duration,           C::readBaseAddProData},
-    {4,  [](BuffConfig& r, const std::string& cell, const Row&) { r.interval = decimal(cell); }},
+    {4,  [](BuffConfig& r, std::string_view cell, const Row&) { r.interval = decimal(cell); }},
     {5,  &BuffConfig::ticks,              C::readInteger},
     {6,  &BuffConfig::moraleBoost,        C::readInteger},
     {9,  &BuffConfig::iconEffect,         C::readEffectData},
@@ -81,7 +82,7 @@ const Table<BuffConfig> kBuffCfg{"BuffCfg", {
 
 // A flag kept as the integer 1 or 0.
 Column<SkillConfig> flagAsInteger(int index, int SkillConfig::*field) {
-    return {index, [field](SkillConfig& r, const std::string& cell, const Row&) {
+    return {index, [field](SkillConfig& r, std::string_view cell, const Row&) {
                 r.*field = integer(cell) != 0 ? 1 : 0;
             }};
 }
@@ -122,11 +123,11 @@ const Table<SkillConfig> kSkillCfg{"SkillCfg", {
     flagAsInteger(32, &SkillConfig::smoke),
     flagAsInteger(33, &SkillConfig::flag33),
     {34, &SkillConfig::values34,      C::readIntTokens<6>},
-    {7,  [](SkillConfig& r, const std::string& cell, const Row& row) {
+    {7,  [](SkillConfig& r, std::string_view cell, const Row& row) {
          const int id = integer(cell);
          r.bullet = id > 0 ? row.manager.getBulletCfg(id) : nullptr;
      }},
-    {8,  [](SkillConfig& r, const std::string& cell, const Row& row) {
+    {8,  [](SkillConfig& r, std::string_view cell, const Row& row) {
          const int id = integer(cell);
          r.buff = id > 0 ? row.manager.getBuffConfig(id) : nullptr;
      }},

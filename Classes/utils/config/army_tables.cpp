@@ -337,6 +337,15 @@ const char* ConfigManager::getTankTypeIconPath(TankType type) const {
     return nullptr;
 }
 
+const char* ConfigManager::getMoneyIcon(int type) const {
+    switch (type) {
+        case 1: return "battle/ui/TankType/H_0001.png";
+        case 2: return "battle/ui/TankType/H_0002.png";
+        case 3: return "battle/ui/TankType/H_0003.png";
+        default: return nullptr;
+    }
+}
+
 std::string ConfigManager::getTankPropName(PropTypeCode code) const {
     const char* key = propTypeLangKey(code);
     return textFor(key != nullptr ? key : "NoName");

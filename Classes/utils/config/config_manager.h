@@ -218,11 +218,16 @@ public:
     float getLevelValue(int level, float base, float step) const;
     // The picture of a TankType; null for any other value.
     const char* getTankTypeIconPath(TankType type) const;
+    // The picture of money type 1, 2 or 3; null for any other type.
+    const char* getMoneyIcon(int type) const;
     // The language text of the property's name; "NoName"'s text for a code
     // without a name.
     std::string getTankPropName(PropTypeCode code) const;
     // Two or more ";" pieces: the first two joined; otherwise the text.
     std::string getSkillDescribe(std::string text) const;
+    // Two or more ";" pieces: the first, a line break and the second;
+    // otherwise the text.
+    std::string addLineToDes(std::string text) const;
     // The skill's description text at a level: "&" is the skill's value at
     // the level; "_" and "@" come from its buff (for kind 18 the buff its
     // column 9 names): the buff's duration at the level when the buff is

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "utils/config/detail/pieces.h"
@@ -175,6 +176,17 @@ std::string propertyText(const ProTypeValueMode& entry, int level) {
     return utils::lexical_string_cast(v) + (entry.isPercent ? "%" : "");
 }
 
+// The first two ";" pieces with `between` between them; with fewer pieces
+// the text itself.
+std::string joinFirstTwo(std::string text, const char* between) {
+    const Views pieces = splitViews(text, ';');
+    if (pieces.size() < 2) return text;
+    std::string joined(pieces[0]);
+    joined += between;
+    joined += pieces[1];
+    return joined;
+}
+
 }  // namespace
 
 namespace utils {
@@ -226,9 +238,11 @@ float ConfigManager::getLevelValue(int level, float base, float step) const {
 }
 
 std::string ConfigManager::getSkillDescribe(std::string text) const {
-    std::vector<std::string> pieces;
-    SplitString(text, ";", pieces);
-    return pieces.size() >= 2 ? pieces[0] + pieces[1] : text;
+    return joinFirstTwo(std::move(text), "");
+}
+
+std::string ConfigManager::addLineToDes(std::string text) const {
+    return joinFirstTwo(std::move(text), "\n");
 }
 
 std::string ConfigManager::getSkillDescribe(SkillConfig* skill, int level) const {

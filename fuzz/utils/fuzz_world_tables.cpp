@@ -1,5 +1,6 @@
-// Any bytes as the file of every table, loaded in start-up order, then the lookups over them and the mission conditions of
-// the first line: loading and looking up must never fault, overrun or leak.
+// Any bytes as the file of every table, loaded in start-up order, then the
+// lookups over them and the mission conditions of the first line: loading and
+// looking up must never fault, overrun or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     assets.data["table.txt"] = input;
 
     C* m = C::getInstance();
-    for (const auto& step : test_support::kTableSteps) (m->*step.load)();
+    test_support::forEachConfigStep(*m, [](const char*, bool) {});
 
     // The ids the input is most likely to hold.
     for (int id = -1; id <= 3; ++id) {

@@ -1,7 +1,14 @@
 // The table loaders of the configuration in start-up order, each with the
 // key of its file: the one list that the table tests, the table benchmark and
-// the table fuzz target walk. A table joins all of them with its entry here.
+// the table fuzz targets walk. A table joins all of them with its entry here.
+//
+// Start-up also reads the lists of "gamecfg.ini" (loadCountryCost), between
+// the mission table and the chat filter's word list; forEachConfigStep runs
+// the tables and that step in start-up order.
 #pragma once
+
+#include <cstddef>
+#include <cstring>
 
 #include "utils/config/config_manager.h"
 
@@ -16,7 +23,16 @@ struct TableStep {
 };
 
 inline constexpr TableStep kTableSteps[] = {
+    {"TankComponentCfg", &utils::ConfigManager::loadComponentCfg},
+    {"EffectCfg", &utils::ConfigManager::loadEffectCfg},
+    {"BuffCfg", &utils::ConfigManager::loadBuffCfg},
+    {"BulletCfg", &utils::ConfigManager::loadBulletCfg},
+    {"SkillCfg", &utils::ConfigManager::loadSkillCfg},
+    {"GeneralCfg", &utils::ConfigManager::loadGeneralCfg},
+    {"TankCfg", &utils::ConfigManager::loadTankCfg},
+    {"TankLevelsCfg", &utils::ConfigManager::loadTankLevelsCfg},
     {"ChatRoleCfg", &utils::ConfigManager::loadChatRoleCfg},
+    {"BuildingCfg", &utils::ConfigManager::loadBuildingCfg},
     {"ChapterCfg", &utils::ConfigManager::loadChapterCfg},
     {"PveRewardCfg", &utils::ConfigManager::loadPveRewardCfg},
     {"MaterialCfg", &utils::ConfigManager::loadMaterialCfg},
@@ -26,6 +42,7 @@ inline constexpr TableStep kTableSteps[] = {
     {"QuestionCfg", &utils::ConfigManager::loadQuestionCfg},
     {"LadderCfg", &utils::ConfigManager::loadLadderCfg},
     {"ChatCfg", &utils::ConfigManager::loadChatCfg},
+    {"ExperienceCfg", &utils::ConfigManager::loadExperienceCfg},
     {"GuideCfg", &utils::ConfigManager::loadGuideCfg},
     {"SoundCfg", &utils::ConfigManager::loadSoundCfg},
     {"TransactionCfg", &utils::ConfigManager::loadTransactionCfg},
@@ -34,7 +51,9 @@ inline constexpr TableStep kTableSteps[] = {
     {"GameCfg", &utils::ConfigManager::loadGameCfg},
     {"MissionCfg", &utils::ConfigManager::loadMissionCfg},
     {"ShieldCfg", &utils::ConfigManager::loadShieldCfg, true},
+    {"LineupCfg", &utils::ConfigManager::loadLineupCfg},
     {"ShopCfg", &utils::ConfigManager::loadShopCfg},
+    {"SkillPoolCfg", &utils::ConfigManager::loadSkillPoolCfg},
     {"TradeCfg", &utils::ConfigManager::loadTradeCfg},
     {"VipCfg", &utils::ConfigManager::loadVipCfg},
     {"ToolCfg", &utils::ConfigManager::loadToolCfg},
@@ -44,6 +63,23 @@ inline constexpr TableStep kTableSteps[] = {
     {"YuanZhengCfg", &utils::ConfigManager::loadYuanZhengCfg},
     {"NoticeCfg", &utils::ConfigManager::loadNoticeCfg},
     {"CampaignCfg", &utils::ConfigManager::loadCampaignCfg},
+    {"BattleBuffCfg", &utils::ConfigManager::loadBattleBuffCfg},
 };
+
+inline constexpr std::size_t kTableCount = sizeof kTableSteps / sizeof kTableSteps[0];
+static_assert(kTableCount == 41);
+
+// The table after which start-up reads the ini lists.
+inline constexpr const char* kIniListsAfter = "MissionCfg";
+
+// Runs every configuration step of start-up in order, calling
+// each(key, loaded) after each; the ini lists' step has the null key.
+template <class F>
+void forEachConfigStep(utils::ConfigManager& m, F&& each) {
+    for (const TableStep& step : kTableSteps) {
+        each(step.key, (m.*step.load)());
+        if (std::strcmp(step.key, kIniListsAfter) == 0) each(nullptr, m.loadCountryCost());
+    }
+}
 
 }  // namespace test_support

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "table_fixtures.h"
+#include "table_fixture_test.h"
 
 namespace {
 
@@ -65,6 +65,53 @@ TEST_F(EconomyTablesTest, ItemsOfTypesThatLinkNothingOrNameNoRowHaveANullLink) {
     EXPECT_EQ(m.getToolCfg(4001)->type, BagTypeCode::GENERAL_EQUIP);
     EXPECT_EQ(m.getToolCfg(4002)->type, BagTypeCode::EXPEND);
     EXPECT_EQ(m.getToolCfg(4004)->type, BagTypeCode::PVP_BORDER);
+}
+
+class ItemLinkTest : public test_support::TableFixtureTest {
+protected:
+    // The item table over the general, component and tank tables, each
+    // loaded in start-up order.
+    C& loaded() {
+        serve({"TankComponentCfg", "SkillCfg", "GeneralCfg", "TankCfg", "ToolCfg"});
+        C& m = manager();
+        EXPECT_TRUE(m.loadComponentCfg());
+        EXPECT_TRUE(m.loadSkillCfg());
+        EXPECT_TRUE(m.loadGeneralCfg());
+        EXPECT_TRUE(m.loadTankCfg());
+        EXPECT_TRUE(m.loadToolCfg());
+        return m;
+    }
+};
+
+TEST_F(ItemLinkTest, AnItemOfAGeneralComponentOrTankTypeLinksTheRowItsValueNames) {
+    C& m = loaded();
+    struct Case {
+        int item;
+        int general, component, tank;  // the ids the link holds; 0 for none
+    };
+    for (const Case& k : {Case{5001, 71, 0, 0}, Case{5002, 72, 0, 0}, Case{5003, 0, 201, 0},
+                          Case{5004, 0, 202, 0}, Case{5005, 0, 0, 101}, Case{5006, 0, 0, 103}}) {
+        const ToolConfig* t = m.getToolCfg(k.item);
+        ASSERT_NE(t, nullptr) << k.item;
+        ASSERT_FALSE(t->link.isNull()) << k.item;
+        EXPECT_EQ(t->link.general, k.general != 0 ? m.getGeneralCfg(k.general) : nullptr) << k.item;
+        EXPECT_EQ(t->link.component, k.component != 0 ? m.getComponentCfg(k.component) : nullptr)
+            << k.item;
+        EXPECT_EQ(t->link.tank, k.tank != 0 ? m.getTankCfg(k.tank) : nullptr) << k.item;
+    }
+}
+
+// Types 4 and 10 link nothing even when the value is the id of a row of
+// another table; a missing row leaves the link null.
+TEST_F(ItemLinkTest, OtherTypesAndMissingRowsLeaveTheLinkNullWithTheArmyTablesLoaded) {
+    C& m = loaded();
+    ASSERT_NE(m.getGeneralCfg(71), nullptr);
+    ASSERT_NE(m.getTankCfg(101), nullptr);
+    for (int id : {5007, 5008, 4003, 2001, 3001}) {
+        const ToolConfig* t = m.getToolCfg(id);
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_TRUE(t->link.isNull()) << id;
+    }
 }
 
 TEST_F(EconomyTablesTest, TheItemOfATypeAndValueIsTheFirstSuchRow) {

@@ -1,23 +1,23 @@
-// The sample data (sample/data_cn): its stage, economy and text tables load
-// in start-up order, and the rows they name, and that "gamecfg.ini" names,
-// exist.
+// The sample data (sample/data_cn): all its tables load in start-up order,
+// and the rows that the stage, economy and text tables name, in their own
+// tables and in the tank, unit and general tables, and that "gamecfg.ini"
+// names, exist.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "config_fixture.h"
-#include "config_tables/table_steps.h"
 #include "game/mission/mission_condition.h"
+#include "sample_fixture.h"
+#include "utils/config/army_tables.h"
 #include "utils/config/economy_tables.h"
+#include "utils/config/general_tables.h"
 #include "utils/config/stage_tables.h"
 #include "utils/config/text_tables.h"
-#include "utils/singleton.h"
+#include "utils/config/unit_tables.h"
 
 namespace {
 
@@ -25,38 +25,15 @@ using C = utils::ConfigManager;
 using net::protocol::game::BagTypeCode;
 using net::protocol::game::RewardTypeCode;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+// The pieces of a cell cut at `separator`: the lines of a dialogue cell when
+// every speaker it names exists, the entries of a general cell.
+std::size_t linesOf(const std::string& cell, char separator = ';') {
+    return cell.empty() ? 0
+                        : static_cast<std::size_t>(std::count(cell.begin(), cell.end(), separator)) + 1;
 }
 
-// The pieces of a dialogue cell: the lines it should give when every
-// speaker it names exists.
-std::size_t linesOf(const std::string& cell) {
-    return cell.empty() ? 0 : static_cast<std::size_t>(std::count(cell.begin(), cell.end(), ';')) + 1;
-}
-
-class SampleTablesTest : public test_support::ConfigFixture {
+class SampleTablesTest : public test_support::SampleConfigTest {
 protected:
-    void SetUp() override {
-        ConfigFixture::SetUp();
-        const std::filesystem::path root = std::filesystem::path(TANK_SOURCE_DIR) / "sample/data_cn";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-            if (entry.is_regular_file())
-                assets.data[entry.path().lexically_relative(root).generic_string()] =
-                    readFile(entry.path());
-        // Every table in start-up order, and the lists of the ini.
-        C& m = manager();
-        for (const auto& step : test_support::kTableSteps) ASSERT_TRUE((m.*step.load)()) << step.key;
-        ASSERT_TRUE(m.loadCountryCost());
-    }
-    void TearDown() override {
-        ConfigFixture::TearDown();
-        utils::Singleton::destroy();
-    }
-
     // The raw cells of a sample table's column, in row order.
     std::vector<std::string> column(const std::string& key, std::size_t index) {
         std::vector<std::string> cells, lines;
@@ -250,6 +227,128 @@ TEST_F(SampleTablesTest, TutorialStepsIntroductionsQuestionsAndLaddersNameExisti
         ++steps;
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(m.changeChatString("cheat"), "**");
+}
+
+TEST_F(SampleTablesTest, StagesFieldTanksAndGeneralsOfTheTankAndGeneralTables) {
+    C& m = manager();
+    const std::vector<GameConfig*>& stages = m.getGameList();
+    const std::vector<std::string> generalCells = column("GameCfg", 25);
+    ASSERT_EQ(generalCells.size(), stages.size());
+    std::size_t generals = 0, guided = 0;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const GameConfig* s = stages[i];
+        for (const std::vector<TankSet>* list : {&s->guideTanks, &s->enemyTanks})
+            for (const TankSet& tank : *list) EXPECT_NE(m.getTankCfg(tank.id), nullptr) << s->id;
+        guided += s->guideTanks.size();
+        if (s->unlockTank > 0) {
+            EXPECT_NE(m.getTankCfg(s->unlockTank), nullptr) << s->id;
+        }
+        // Every entry names a general of the table, so none is dropped.
+        EXPECT_EQ(s->enemyGenerals.size(), linesOf(generalCells[i], '|')) << s->id;
+        for (const GeneralSet& g : s->enemyGenerals) {
+            EXPECT_EQ(g.config, m.getGeneralCfg(g.id)) << s->id;
+            ASSERT_NE(g.config, nullptr) << s->id;
+            EXPECT_EQ(g.skill, g.config->skill) << s->id;
+            EXPECT_NE(g.skill, nullptr) << s->id;
+        }
+        generals += s->enemyGenerals.size();
+    }
+    EXPECT_GT(generals, 0u);
+    EXPECT_GT(guided, 0u);
+}
+
+TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponentsThatExist) {
+    C& m = manager();
+    int linked = 0;
+    for (int id = 1; id <= 5000; ++id) {
+        const ToolConfig* t = m.getToolCfg(id);
+        if (t == nullptr) continue;
+        const int type = t->type.value();
+        const bool general = type == BagTypeCode::GENERAL_DEBRIS.value() ||
+                             type == BagTypeCode::GENERAL.value();
+        const bool component = type == BagTypeCode::COMP_DEBRIS.value() ||
+                               type == BagTypeCode::COMPONENT.value();
+        const bool tank = type == BagTypeCode::TANK_DEBRIS.value() ||
+                          type == BagTypeCode::TANK.value();
+        EXPECT_EQ(t->link.general, general ? m.getGeneralCfg(t->value) : nullptr) << id;
+        EXPECT_EQ(t->link.component, component ? m.getComponentCfg(t->value) : nullptr) << id;
+        EXPECT_EQ(t->link.tank, tank ? m.getTankCfg(t->value) : nullptr) << id;
+        EXPECT_EQ(t->link.isNull(), !general && !component && !tank) << id;
+        linked += !t->link.isNull();
+    }
+    EXPECT_GE(linked, 6);
+    auto expectReward = [&m](int kind, int value, const std::string& where) {
+        if (kind == RewardTypeCode::TANK.value()) {
+            EXPECT_NE(m.getTankCfg(value), nullptr) << where;
+        } else if (kind == RewardTypeCode::GENERAL.value()) {
+            EXPECT_NE(m.getGeneralCfg(value), nullptr) << where;
+        }
+    };
+    for (int id = 1; id <= 85; ++id)
+        if (const MaterialConfig* box = m.getMaterialConfig(id))
+            for (const IdValueNum& entry : box->rewards)
+                expectReward(entry.id, entry.value, "box " + std::to_string(id));
+    for (const MissionConfig* mission : m.getMissionConfigList())
+        for (const IdValue& entry : mission->rewards) {
+            const std::string where = "mission " + std::to_string(mission->id);
+            expectReward(entry.id, entry.value, where);
+            if (entry.id == RewardTypeCode::TOOL.value()) {
+                EXPECT_NE(m.getToolCfg(entry.value), nullptr) << where;
+            }
+        }
+}
+
+TEST_F(SampleTablesTest, MissionsShowsAndTheArmyTablesNameArmyRowsAndSoundsThatExist) {
+    C& m = manager();
+    // Keywords naming a tank, a component and generals find their rows: the
+    // army tables load before the missions.
+    using game::mission::MissionSubject;
+    const MissionConfig* army = m.getMissionConfig(206);
+    ASSERT_NE(army, nullptr);
+    ASSERT_EQ(army->conditions.size(), 4u);
+    const TankConfig* tank = m.getTankCfg(1003);
+    const TankComponentConfig* component = m.getComponentCfg(2);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(army->conditions[0].subject, MissionSubject::of(tank));
+    EXPECT_EQ(army->conditions[1].subject, MissionSubject::of(component));
+    EXPECT_EQ(army->conditions[2].subject, MissionSubject::of(m.getGeneralCfg(1)));
+    EXPECT_EQ(army->conditions[3].subject, MissionSubject::of(m.getGeneralCfg(2)));
+    for (const auto& condition : army->conditions) EXPECT_NE(condition.subject, MissionSubject());
+
+    // An opening-show step that casts a skill names one of the skill table.
+    int casts = 0;
+    for (int n = 1; n <= m.getShowConfigMaxStep(); ++n) {
+        const GuideGameShow* show = m.getGameShowConfig(n);
+        ASSERT_NE(show, nullptr) << n;
+        if (show->kind != 2) continue;
+        ++casts;
+        EXPECT_NE(m.getSkillCfg(show->param), nullptr) << "show step " << n;
+    }
+    EXPECT_GT(casts, 0);
+
+    // Sound ids of the army tables name sounds of the sound table (0: none).
+    auto expectSound = [&m](int id, const std::string& where) {
+        if (id > 0) {
+            EXPECT_NE(m.getSoundConfig(id), nullptr) << where;
+        }
+    };
+    for (const TankConfig* t : m.getTankList()) {
+        expectSound(t->moveSound, "tank " + std::to_string(t->id));
+        expectSound(t->deadSound, "tank " + std::to_string(t->id));
+    }
+    for (int id = 1; const BulletConfig* b = m.getBulletCfg(id); ++id)
+        for (int sound : {b->fireSound0, b->fireSound1, b->fireSound2, b->explosionSound0,
+                          b->explosionSound1, b->explosionSound2})
+            expectSound(sound, "bullet " + std::to_string(id));
+    for (int id = 1; const SkillConfig* s = m.getSkillCfg(id); ++id) {
+        expectSound(s->castSound, "skill " + std::to_string(id));
+        expectSound(s->aimSound, "skill " + std::to_string(id));
+    }
+    for (int id = 1; const BuildingConfig* b = m.getBuildingConfig(id); ++id) {
+        expectSound(b->hurtSound, "building " + std::to_string(id));
+        expectSound(b->destroySound, "building " + std::to_string(id));
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table_fixtures.h"
+#include "table_fixture_test.h"
 #include "utils/config/text_tables.h"
 #include "utils/md5.h"
 
@@ -80,6 +80,36 @@ TEST_F(StageTablesTest, AStageRowFillsEveryColumnWithItsSyntax) {
     EXPECT_EQ(s->drops[1].id, 3002);
     EXPECT_EQ(s->drops[1].percent, 10);
     EXPECT_FLOAT_EQ(s->enemyStrength, 1.25f);
+    EXPECT_TRUE(s->enemyGenerals.empty());  // no general table: every entry is skipped
+}
+
+TEST_F(StageTablesTest, EnemyGeneralsCarryTheirGeneralAndItsSkillAndSkipGeneralsTheTableLacks) {
+    serve({"SkillCfg", "GeneralCfg", "ChatRoleCfg", "GameCfg"});
+    C& m = manager();
+    ASSERT_TRUE(m.loadSkillCfg());
+    ASSERT_TRUE(m.loadGeneralCfg());
+    ASSERT_TRUE(m.loadChatRoleCfg());
+    ASSERT_TRUE(m.loadGameCfg());
+    // "71;5;1;2|1;3;1;1|7;1|73;2;3;4": general 1 has no row, "7;1" is short.
+    const std::vector<GeneralSet>& generals = m.getGameCfg(101)->enemyGenerals;
+    ASSERT_EQ(generals.size(), 2u);
+    const GeneralSet& first = generals[0];
+    EXPECT_EQ(first.id, 71);
+    EXPECT_EQ(first.level, 5);
+    EXPECT_EQ(first.stage, 1);
+    EXPECT_EQ(first.skillLevel, 2);
+    EXPECT_EQ(first.side, 0);
+    ASSERT_NE(first.config, nullptr);
+    EXPECT_EQ(first.config, m.getGeneralCfg(71));
+    ASSERT_NE(first.skill, nullptr);
+    EXPECT_EQ(first.skill, m.getSkillCfg(32));
+    // A general whose row names no skill comes with a null skill.
+    const GeneralSet& second = generals[1];
+    EXPECT_EQ(second.id, 73);
+    EXPECT_EQ(second.stage, 3);
+    EXPECT_EQ(second.skillLevel, 4);
+    EXPECT_EQ(second.config, m.getGeneralCfg(73));
+    EXPECT_EQ(second.skill, nullptr);
 }
 
 TEST_F(StageTablesTest, StageFlagsCountOnlyAboveZero) {

@@ -7,7 +7,7 @@
 
 #include "config_tables/table_steps.h"
 #include "game/mission/mission_manager.h"
-#include "table_fixtures.h"
+#include "table_fixture_test.h"
 #include "utils/config/stage_tables.h"
 
 namespace {
@@ -252,7 +252,7 @@ TEST_F(TextTablesTest, ActivityEntriesKeepTableOrder) {
     EXPECT_FLOAT_EQ(list[1]->scale, 0.75f);
 }
 
-class WorldTableLoadersTest : public test_support::TableFixtureTest {
+class EveryTableLoaderTest : public test_support::TableFixtureTest {
 protected:
     // Names one file for every key (or none when `file` is null).
     C& withFileForEveryKey(const char* file) {
@@ -266,7 +266,7 @@ protected:
 };
 
 // The word list is the one that loads without its file.
-TEST_F(WorldTableLoadersTest, AMissingKeyOrFileFailsEveryLoaderAndLeavesItsTableEmpty) {
+TEST_F(EveryTableLoaderTest, AMissingKeyOrFileFailsEveryLoaderAndLeavesItsTableEmpty) {
     C& m = withFileForEveryKey("missing.txt");
     for (const auto& step : test_support::kTableSteps)
         EXPECT_EQ((m.*step.load)(), step.wordList) << step.key;
@@ -274,13 +274,13 @@ TEST_F(WorldTableLoadersTest, AMissingKeyOrFileFailsEveryLoaderAndLeavesItsTable
     EXPECT_TRUE(m.getNoticeList().empty());
 }
 
-TEST_F(WorldTableLoadersTest, AMissingKeyFailsEveryLoaderToo) {
+TEST_F(EveryTableLoaderTest, AMissingKeyFailsEveryLoaderToo) {
     C& m = withFileForEveryKey(nullptr);
     for (const auto& step : test_support::kTableSteps)
         EXPECT_EQ((m.*step.load)(), step.wordList) << step.key;
 }
 
-TEST_F(WorldTableLoadersTest, AFileOfTwoHeaderRowsAmongBlankLinesLoadsAsAnEmptyTable) {
+TEST_F(EveryTableLoaderTest, AFileOfTwoHeaderRowsAmongBlankLinesLoadsAsAnEmptyTable) {
     assets.data["header.txt"] = "\nid\tname\n\n-\t-\n\n";
     C& m = withFileForEveryKey("header.txt");
     for (const auto& step : test_support::kTableSteps) EXPECT_TRUE((m.*step.load)()) << step.key;

@@ -4,12 +4,11 @@
 // singleton made on the way (the mission manager) goes with the test.
 #pragma once
 
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 
 #include "config_fixture.h"
+#include "config_tables/table_fixtures.h"
 #include "utils/singleton.h"
 
 namespace test_support {
@@ -21,23 +20,15 @@ protected:
         utils::Singleton::destroy();
     }
 
+    // The bytes of the fixture of a key.
     static std::string fixture(const std::string& key) {
-        std::ifstream file(std::string(TANK_SOURCE_DIR) + "/tests/utils/config/fixtures/" + key +
-                               ".txt",
-                           std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
+        return readFileBytes(tableFixtureDir() / (key + ".txt"));
     }
 
     // Puts the fixtures of these keys in the data package and names them in
     // the ini; call before the first manager().
     void serve(std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            const std::string name = std::string("fixtures/") + key + ".txt";
-            assets.data[name] = fixture(key);
-            ini_ += std::string(key) + "=" + name + "\n";
-        }
+        ini_ += serveTableFixtures(assets, keys);
         assets.data["gamecfg.ini"] = ini_;
     }
 

@@ -5,13 +5,14 @@
 // (sample/data_cn/config): every table's record rows are repeated ten times,
 // and those of the large tables (kLargeTables) until they hold kLargeRows
 // rows; a repeated row gets a fresh key in its first cell. The sample's large
-// tables are small, so the set is some fifty times the sample. The files are
+// tables are small, so the set is some forty times the sample. The files are
 // served from memory.
 //
 // BM_SideBySide times, in each iteration, a fresh configuration manager that
-// runs every loader of the tables in start-up order (the one list of
-// config_tables/table_steps.h: a table joins with its entry there and, when
-// large, in kLargeTables here), and the scan of all the table bytes; it
+// runs every configuration step of start-up in order (the 41 tables of the
+// one list of config_tables/table_steps.h: a table joins with its entry there
+// and, when large, in kLargeTables here; the ini lists find none of their
+// keys), and the scan of all the table bytes; it
 // reports both throughputs (MB of table text per second) and how many times
 // slower the load is than the scan, beside the limit.
 //
@@ -135,7 +136,9 @@ std::size_t scan(const DataSet& set) {
 bool loadAll() {
     C* manager = C::getInstance();
     bool ok = manager != nullptr;
-    for (const TableStep& step : kTables) ok = (manager->*step.load)() && ok;
+    if (ok)
+        test_support::forEachConfigStep(*manager,
+                                        [&ok](const char*, bool loaded) { ok = ok && loaded; });
     return ok;
 }
 

@@ -52,8 +52,8 @@ TEST_F(EconomyTablesTest, AnItemRowFillsEveryColumnWithItsTypeAsABagCode) {
     EXPECT_EQ(m.getToolCfg(5), nullptr);
 }
 
-// The rows an item links to live in the army tables; here only the types
-// that link nothing, or name no row, are checked.
+// Items of types that link nothing, or that name no row, have a null link;
+// ItemLinkTest loads the rows the other items link.
 TEST_F(EconomyTablesTest, ItemsOfTypesThatLinkNothingOrNameNoRowHaveANullLink) {
     C& m = manager();
     ASSERT_TRUE(m.loadToolCfg());

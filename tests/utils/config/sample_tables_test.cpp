@@ -69,6 +69,14 @@ TEST_F(SampleTablesTest, StagesNameExistingChaptersStagesSoundsAndItems) {
         }
         EXPECT_FALSE(m.getChapterMissions(c->id, false).empty()) << c->id;
     }
+    // A chapter's star rewards name their chapter.
+    int starRewards = 0;
+    for (int id = 1; const PveRewardConfig* reward = m.getPveRewardConfig(id); ++id)
+        if (reward->kind == 0) {
+            ++starRewards;
+            EXPECT_NE(m.getChapterConfig(reward->chapter), nullptr) << "star reward " << id;
+        }
+    EXPECT_GT(starRewards, 0);
     int tools = 0;
     for (int id = 1; id <= 5000; ++id) {
         const ToolConfig* t = m.getToolCfg(id);

@@ -73,7 +73,11 @@
 //   4. a dialogue (ChatInfo) or general (GeneralSet) cell passes its resolver
 //      to the reader, built on the lookup of the speaker or general table;
 //   5. a loader that is not one record a line (a table that fills another
-//      table's rows) reads with readTableLines and splitCells.
+//      table's rows) reads its lines with readTableLines and cuts them with
+//      forEachCell;
+//   6. the table's entry in the test list of loaders in start-up order
+//      (tests/support/config_tables/table_steps.h) brings it into the table
+//      tests, the fuzz targets and the benchmark.
 // A cell syntax that no reader covers gets its reader in cells.h, a case
 // table in the cells test and a column in the test-only every-cell table.
 #pragma once

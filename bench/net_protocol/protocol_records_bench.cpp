@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/protocol/records.h"
+#include "tank_roster.h"
 
 namespace {
 
@@ -16,28 +17,7 @@ using namespace net::protocol;
 using namespace net::protocol::game;
 
 std::vector<char> encodedTanks() {
-    RecordList<TankData> tanks;
-    for (int i = 0; i < 200; ++i) {
-        auto t = boost::make_shared<TankData>();
-        t->id = std::to_string(100000 + i);
-        t->userId = "4200017";
-        t->tankId = 1000 + i % 40;
-        t->level = i % 10;
-        t->skillId = 30 + i % 7;
-        for (auto* slot :
-             {&t->componentSlot0, &t->componentSlot1, &t->componentSlot2, &t->componentSlot3}) {
-            (*slot)->id = i + 1;
-            (*slot)->componentId = 300 + i % 20;
-            (*slot)->level = 3;
-            for (int p = 0; p < 2; ++p) {
-                auto prop = boost::make_shared<ComponentProData>();
-                prop->property = p + 1;
-                prop->value = 150;
-                (*slot)->props.push_back(prop);
-            }
-        }
-        tanks.push_back(t);
-    }
+    const RecordList<TankData> tanks = bench_data::tankRoster(200);
     std::vector<char> bytes(static_cast<std::size_t>(XSIZE_OF(tanks)));
     XTO_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
@@ -60,7 +40,7 @@ void BM_DecodeTanks(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeTanks);
 
-void BM_CopyTanksBytes(benchmark::State& state) {
+void BM_CopyTanks(benchmark::State& state) {
     const std::vector<char>& bytes = input();
     std::vector<char> out(bytes.size());
     for (auto _ : state) {
@@ -70,6 +50,6 @@ void BM_CopyTanksBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_CopyTanksBytes);
+BENCHMARK(BM_CopyTanks);
 
 }  // namespace

@@ -22,6 +22,8 @@
 // Field types (the wire types of wire.h):
 //   int, unsigned int, std::string, IntList, Bytes, StringList,
 //   RecordList<R> (a vector of shared pointers), RecordPtr<R> (one nested record).
+// Records are made with makeRecord (record_pool.h), and a RecordList keeps its
+// elements in storage from the same free lists (ListAllocator).
 //
 // Messages and other composite types reuse the pieces: NET_PROTOCOL_MEMBERS
 // and NET_PROTOCOL_FIELD_LIST declare the members and the list inside any
@@ -35,6 +37,7 @@
 // SenderArg<T> is how a sender takes a field of type T.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -46,6 +49,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "net/protocol/record_pool.h"
 #include "net/protocol/wire.h"
 
 namespace net::protocol {
@@ -56,7 +60,7 @@ using StringList = std::vector<std::string>;
 template <class R>
 using RecordPtr = boost::shared_ptr<R>;
 template <class R>
-using RecordList = std::vector<boost::shared_ptr<R>>;
+using RecordList = std::vector<boost::shared_ptr<R>, ListAllocator<boost::shared_ptr<R>>>;
 
 // One entry of a field list.
 template <class Owner, class T>
@@ -78,8 +82,8 @@ struct IsRecordPtr<boost::shared_ptr<R>> : std::true_type {
 
 template <class T>
 struct IsRecordList : std::false_type {};
-template <class R>
-struct IsRecordList<std::vector<boost::shared_ptr<R>>> : std::true_type {
+template <class R, class A>
+struct IsRecordList<std::vector<boost::shared_ptr<R>, A>> : std::true_type {
     using Record = R;
 };
 
@@ -111,7 +115,7 @@ inline constexpr bool kIsRecordPointer =
 template <class T>
 T initialValue() {
     if constexpr (IsRecordPtr<T>::value) {
-        return boost::make_shared<typename IsRecordPtr<T>::Record>();
+        return makeRecord<typename IsRecordPtr<T>::Record>();
     } else {
         return T{};
     }
@@ -186,14 +190,14 @@ void copyOne(T& dst, const T& src) {
         } else if (dst && dst != src) {
             *dst = *src;
         } else {
-            dst = boost::make_shared<R>(*src);
+            dst = makeRecord<R>(*src);
         }
     } else if constexpr (IsRecordList<T>::value) {
         using R = typename IsRecordList<T>::Record;
         T copy;
         copy.reserve(src.size());
         for (const auto& e : src)
-            copy.push_back(e ? boost::make_shared<R>(*e) : boost::shared_ptr<R>());
+            copy.push_back(e ? makeRecord<R>(*e) : boost::shared_ptr<R>());
         dst = std::move(copy);
     } else {
         dst = src;
@@ -248,12 +252,59 @@ int valuesToBuffer(char* buf, int room, const T&... v) {
         [&](const auto& x, int at) { return detail::writeOne(x, buf + at, room - at); }, v...);
 }
 
+namespace detail {
+
+template <class T>
+inline constexpr int kFixedWireSize = std::is_same_v<T, int> || std::is_same_v<T, unsigned int> ? 4 : 0;
+
+// For each value, the bytes of the run of fixed-size values (integers) that
+// starts with it; 0 for a value inside such a run or of variable size. A run is
+// bounds-checked once, at its start.
+template <class... T>
+constexpr std::array<int, sizeof...(T)> fixedRunStarts() {
+    constexpr int kSizes[] = {kFixedWireSize<T>..., 0};
+    std::array<int, sizeof...(T)> runs{};
+    for (std::size_t i = 0; i < sizeof...(T); ++i) {
+        if (kSizes[i] == 0 || (i > 0 && kSizes[i - 1] != 0)) continue;
+        for (std::size_t j = i; j < sizeof...(T) && kSizes[j] != 0; ++j) runs[i] += kSizes[j];
+    }
+    return runs;
+}
+
+template <int RunBytes, class T>
+inline bool readAt(const char*& at, const char* end, T& v) {
+    if constexpr (kFixedWireSize<T> != 0) {
+        if constexpr (RunBytes != 0) {
+            if (end - at < RunBytes) return false;
+        }
+        v = static_cast<T>(loadWord(at));
+        at += 4;
+        return true;
+    } else {
+        const int n = readOne(v, at, static_cast<int>(end - at));
+        at += n;
+        return n != 0;
+    }
+}
+
+template <std::size_t... I, class... T>
+inline int readValues(const char* data, int remaining, std::index_sequence<I...>, T&... v) {
+    static constexpr std::array<int, sizeof...(T)> kRuns = fixedRunStarts<T...>();
+    if (remaining < 0) return 0;
+    const char* at = data;
+    const char* const end = data + remaining;
+    if (!(readAt<kRuns[I]>(at, end, v) && ...)) return 0;
+    return static_cast<int>(at - data);
+}
+
+}  // namespace detail
+
 // Reads the values one after another; the total, or 0 at the first failure
-// (the values read before it keep what they read).
+// (the values read before it keep what they read, except that a run of
+// integers is read only once it is known to fit).
 template <class... T>
 int valuesFromBuffer(const char* data, int remaining, T&... v) {
-    return detail::chain(
-        [&](auto& x, int at) { return detail::readOne(x, data + at, remaining - at); }, v...);
+    return detail::readValues(data, remaining, std::index_sequence_for<T...>{}, v...);
 }
 
 // ---- objects with a field list -------------------------------------------------

@@ -36,6 +36,8 @@
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "net/protocol/record_pool.h"
+
 namespace net::protocol {
 
 // Vectors with this many elements or more cannot be encoded.
@@ -294,22 +296,21 @@ int XTO_BUFFER(const std::vector<std::string>& value, char* buf, int room);
 // A count of 0 or below reads as the empty vector.
 int XFROM_BUFFER(std::vector<std::string>& value, const char* data, int remaining);
 
-template <WireRecord R>
-int XSIZE_OF(const std::vector<boost::shared_ptr<R>>& value) {
+template <WireRecord R, class A>
+int XSIZE_OF(const std::vector<boost::shared_ptr<R>, A>& value) {
     return detail::sizeEach(value);
 }
 
-template <WireRecord R>
-int XTO_BUFFER(const std::vector<boost::shared_ptr<R>>& value, char* buf, int room) {
+template <WireRecord R, class A>
+int XTO_BUFFER(const std::vector<boost::shared_ptr<R>, A>& value, char* buf, int room) {
     return detail::writeEach(value, buf, room);
 }
 
 // A count of 0 or below reads as the empty vector. Records are created one at
 // a time as they are read; on a failing record the vector keeps those before it.
-template <WireRecord R>
-int XFROM_BUFFER(std::vector<boost::shared_ptr<R>>& value, const char* data, int remaining) {
-    return detail::readEach(value, data, remaining, minWireSize<R>(),
-                            [] { return boost::make_shared<R>(); });
+template <WireRecord R, class A>
+int XFROM_BUFFER(std::vector<boost::shared_ptr<R>, A>& value, const char* data, int remaining) {
+    return detail::readEach(value, data, remaining, minWireSize<R>(), [] { return makeRecord<R>(); });
 }
 
 }  // namespace net::protocol

@@ -73,7 +73,7 @@ enum PropTypeCode : int;
 enum class TankType : int;
 
 namespace net::protocol::game {
-class BagTypeCode;
+enum class BagTypeCode : int;
 }
 
 namespace utils {

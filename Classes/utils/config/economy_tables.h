@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "net/protocol/item_codes.h"
+#include "net/protocol/codes.h"
 #include "utils/config/cells.h"
 
 struct TankComponentConfig;
@@ -38,7 +38,7 @@ struct ToolConfig {
     std::string icon;         // 10
     std::string cornerImage;  // 11: empty for none
     int bagTab = 0;           // 2: 1 to 4
-    net::protocol::game::BagTypeCode type;  // 3
+    net::protocol::game::BagTypeCode type{};  // 3
     int value = 0;            // 4: its meaning follows the type
     int sellPrice = 0;        // 6: coins per item sold
     int mixCost = 0;          // 8: coins per combination
@@ -59,7 +59,7 @@ struct MaterialConfig {
 
 // The reward kind of a box entry.
 inline net::protocol::game::RewardTypeCode rewardTypeOf(const IdValueNum& entry) {
-    return net::protocol::game::RewardTypeCode(entry.id);
+    return static_cast<net::protocol::game::RewardTypeCode>(entry.id);
 }
 
 // "ChestCfg": loaded and kept; nothing reads it but its two lookups.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "table_fixture_test.h"
@@ -31,7 +30,7 @@ TEST_F(EconomyTablesTest, AnItemRowFillsEveryColumnWithItsTypeAsABagCode) {
     EXPECT_EQ(t->name, "COMP_DEBRIS");
     EXPECT_EQ(t->bagTab, 1);
     EXPECT_EQ(t->type, BagTypeCode::COMP_DEBRIS);
-    EXPECT_STREQ(t->type.name(), "COMP_DEBRIS");
+    EXPECT_STREQ(getName(t->type), "COMP_DEBRIS");
     EXPECT_EQ(t->value, 101);
     EXPECT_EQ(t->quality, 2);
     EXPECT_EQ(t->sellPrice, 100);
@@ -143,7 +142,7 @@ TEST_F(EconomyTablesTest, ABoxEntryIsARewardKindAnAmountAndACountOfOneUnlessGive
     EXPECT_TRUE(m.getMaterialConfig(3)->rewards.empty());
     // Kinds outside the reward codes are kept; the one opening the box skips them.
     const MaterialConfig* odd = m.getMaterialConfig(4);
-    EXPECT_EQ(RewardTypeCode::getName(odd->rewards[0].id), nullptr);
+    EXPECT_EQ(getName(rewardTypeOf(odd->rewards[0])), nullptr);
     EXPECT_EQ(rewardTypeOf(odd->rewards[1]), RewardTypeCode::TANK);
 }
 
@@ -238,21 +237,6 @@ TEST_F(EconomyTablesTest, VipLevelsAreFoundByLevelWithEveryColumn) {
     EXPECT_TRUE(m.getVipConfig(2)->privileges.empty());
     EXPECT_EQ(m.getVipConfig(3), nullptr);
     EXPECT_EQ(m.getVipCfgList().size(), 3u);
-}
-
-TEST(ItemCodes, EachCodeSystemNamesItsOwnNumbersAndNothingElse) {
-    EXPECT_STREQ(BagTypeCode::getName(17), "MAX");
-    EXPECT_EQ(BagTypeCode::getName(18), nullptr);
-    EXPECT_EQ(BagTypeCode::getName(-1), nullptr);
-    EXPECT_STREQ(BagTypeCode(2).name(), "COIN");
-    EXPECT_STREQ(RewardTypeCode(2).name(), "ENERGY");
-    EXPECT_STREQ(RewardTypeCode::getName(6), "EXP");
-    EXPECT_EQ(RewardTypeCode::getName(7), nullptr);
-    EXPECT_EQ(BagTypeCode().value(), 0);
-    static_assert(BagTypeCode::TANK.value() == 9 && RewardTypeCode::TOOL.value() == 5);
-    static_assert(!std::is_convertible_v<int, BagTypeCode>);
-    static_assert(!std::is_convertible_v<BagTypeCode, int>);
-    static_assert(!std::is_convertible_v<RewardTypeCode, BagTypeCode>);
 }
 
 }  // namespace

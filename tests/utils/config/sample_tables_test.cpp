@@ -82,7 +82,7 @@ TEST_F(SampleTablesTest, StagesNameExistingChaptersStagesSoundsAndItems) {
         const ToolConfig* t = m.getToolCfg(id);
         if (t == nullptr) continue;
         ++tools;
-        EXPECT_NE(BagTypeCode::getName(t->type.value()), nullptr) << id;
+        EXPECT_NE(getName(t->type), nullptr) << id;
         for (int stage : t->dropStages) EXPECT_NE(m.getGameCfg(stage), nullptr) << id;
     }
     EXPECT_GT(tools, 10);
@@ -138,7 +138,7 @@ TEST_F(SampleTablesTest, EveryBoxAndItemThatTheTablesAndTheIniNameExists) {
         const MaterialConfig* box = m.getMaterialConfig(id);
         if (box == nullptr) continue;
         for (const IdValueNum& entry : box->rewards) {
-            EXPECT_NE(RewardTypeCode::getName(entry.id), nullptr) << "box " << id;
+            EXPECT_NE(getName(rewardTypeOf(entry)), nullptr) << "box " << id;
             if (rewardTypeOf(entry) == RewardTypeCode::TOOL) {
                 EXPECT_NE(m.getToolCfg(entry.value), nullptr) << "box " << id;
             }
@@ -271,13 +271,11 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
     for (int id = 1; id <= 5000; ++id) {
         const ToolConfig* t = m.getToolCfg(id);
         if (t == nullptr) continue;
-        const int type = t->type.value();
-        const bool general = type == BagTypeCode::GENERAL_DEBRIS.value() ||
-                             type == BagTypeCode::GENERAL.value();
-        const bool component = type == BagTypeCode::COMP_DEBRIS.value() ||
-                               type == BagTypeCode::COMPONENT.value();
-        const bool tank = type == BagTypeCode::TANK_DEBRIS.value() ||
-                          type == BagTypeCode::TANK.value();
+        const BagTypeCode type = t->type;
+        const bool general = type == BagTypeCode::GENERAL_DEBRIS || type == BagTypeCode::GENERAL;
+        const bool component =
+            type == BagTypeCode::COMP_DEBRIS || type == BagTypeCode::COMPONENT;
+        const bool tank = type == BagTypeCode::TANK_DEBRIS || type == BagTypeCode::TANK;
         EXPECT_EQ(t->link.general, general ? m.getGeneralCfg(t->value) : nullptr) << id;
         EXPECT_EQ(t->link.component, component ? m.getComponentCfg(t->value) : nullptr) << id;
         EXPECT_EQ(t->link.tank, tank ? m.getTankCfg(t->value) : nullptr) << id;
@@ -285,10 +283,11 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
         linked += !t->link.isNull();
     }
     EXPECT_GE(linked, 6);
-    auto expectReward = [&m](int kind, int value, const std::string& where) {
-        if (kind == RewardTypeCode::TANK.value()) {
+    auto expectReward = [&m](int id, int value, const std::string& where) {
+        const auto kind = static_cast<RewardTypeCode>(id);
+        if (kind == RewardTypeCode::TANK) {
             EXPECT_NE(m.getTankCfg(value), nullptr) << where;
-        } else if (kind == RewardTypeCode::GENERAL.value()) {
+        } else if (kind == RewardTypeCode::GENERAL) {
             EXPECT_NE(m.getGeneralCfg(value), nullptr) << where;
         }
     };
@@ -300,7 +299,7 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
         for (const IdValue& entry : mission->rewards) {
             const std::string where = "mission " + std::to_string(mission->id);
             expectReward(entry.id, entry.value, where);
-            if (entry.id == RewardTypeCode::TOOL.value()) {
+            if (static_cast<RewardTypeCode>(entry.id) == RewardTypeCode::TOOL) {
                 EXPECT_NE(m.getToolCfg(entry.value), nullptr) << where;
             }
         }

@@ -4,6 +4,7 @@
 
 #include "assert/private/assertion.h"
 #include "assert/resource_manager.h"
+#include "assert/sound_engine.h"
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/image.h"
 #include "engine/assets/sprite_frame.h"
@@ -167,8 +168,9 @@ engine::Node* ResourceManager::getNodeGraph(const char* name, engine::NodeLoader
 // ---- cache and shaders ----
 
 void ResourceManager::purgeCache() {
-    // The sound engine's cached effects go first: call
-    // assert::SoundEngine::purgeSoundCachedData() here once the sound engine exists.
+    // The sound engine's cached effects first, then the sheets, animations,
+    // unused frames and the textures that frees.
+    SoundEngine::getInstance()->purgeSoundCachedData();
     loadedSheets_.clear();
     engine::Director::instance()->purgeCachedData();
 }

@@ -18,12 +18,18 @@
 // and double: 0.5 -> "0.5", 2.0 -> "2", 1234567.0 -> "1.23457e+06").
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace utils {
 
 int lexical_int_cast(const char* text);
 int lexical_int_cast(const std::string& text);
+// The same reading of a text that need not end in a NUL (inline: the table
+// readers convert every number cell with it).
+int lexical_int_cast(std::string_view text);
 unsigned int lexical_uint_cast(const char* text);
 unsigned int lexical_uint_cast(const std::string& text);
 long lexical_long_cast(const char* text);
@@ -32,6 +38,7 @@ unsigned long lexical_ulong_cast(const char* text);
 unsigned long lexical_ulong_cast(const std::string& text);
 float lexical_float_cast(const char* text);
 float lexical_float_cast(const std::string& text);
+float lexical_float_cast(std::string_view text);
 double lexical_double_cast(const char* text);
 double lexical_double_cast(const std::string& text);
 
@@ -41,5 +48,34 @@ std::string lexical_string_cast(long value);
 std::string lexical_string_cast(unsigned long value);
 std::string lexical_string_cast(float value);
 std::string lexical_string_cast(double value);
+
+namespace detail {
+
+// atoi/atol (C blanks, a sign, the leading digits) with a defined result on
+// overflow: the 32-bit range's end. Reads no further than the view.
+inline std::int32_t atoiSaturating(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    // Most texts start with their first digit: no blanks, no sign to look for.
+    if (text.empty() || text[0] < '0' || text[0] > '9') {
+        while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    }
+    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                        : std::int64_t{std::numeric_limits<std::int32_t>::max()};
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value >= limit) {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+}  // namespace detail
+
+inline int lexical_int_cast(std::string_view text) { return detail::atoiSaturating(text); }
 
 }  // namespace utils

@@ -19,9 +19,6 @@ inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
 inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
 
-// Per-step shift amounts, by round.
-constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
 // The sine table: floor(abs(sin(i + 1)) * 2^32).
 constexpr std::uint32_t kT[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
@@ -33,6 +30,9 @@ constexpr std::uint32_t kT[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
+// One step: a = b + ((a + f(b, c, d) + x[k] + t) <<< s).
+#define MD5_STEP(f, a, b, c, d, k, s, t) (a) = (b) + rotl((a) + f((b), (c), (d)) + x[k] + (t), (s))
+
 void transform(std::uint32_t state[4], const unsigned char block[64]) {
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i) {
@@ -40,39 +40,82 @@ void transform(std::uint32_t state[4], const unsigned char block[64]) {
                (std::uint32_t(block[i * 4 + 2]) << 16) | (std::uint32_t(block[i * 4 + 3]) << 24);
     }
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        const int round = i / 16;
-        std::uint32_t f;
-        int k;
-        switch (round) {
-            case 0:
-                f = F(b, c, d);
-                k = i;
-                break;
-            case 1:
-                f = G(b, c, d);
-                k = (5 * i + 1) % 16;
-                break;
-            case 2:
-                f = H(b, c, d);
-                k = (3 * i + 5) % 16;
-                break;
-            default:
-                f = I(b, c, d);
-                k = (7 * i) % 16;
-                break;
-        }
-        const std::uint32_t next = b + rotl(a + f + x[k] + kT[i], kShift[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+    // Written out step by step (the words rotate through a, b, c, d), so
+    // that every index, shift and constant is known where it is used.
+    MD5_STEP(F, a, b, c, d, 0, 7, kT[0]);
+    MD5_STEP(F, d, a, b, c, 1, 12, kT[1]);
+    MD5_STEP(F, c, d, a, b, 2, 17, kT[2]);
+    MD5_STEP(F, b, c, d, a, 3, 22, kT[3]);
+    MD5_STEP(F, a, b, c, d, 4, 7, kT[4]);
+    MD5_STEP(F, d, a, b, c, 5, 12, kT[5]);
+    MD5_STEP(F, c, d, a, b, 6, 17, kT[6]);
+    MD5_STEP(F, b, c, d, a, 7, 22, kT[7]);
+    MD5_STEP(F, a, b, c, d, 8, 7, kT[8]);
+    MD5_STEP(F, d, a, b, c, 9, 12, kT[9]);
+    MD5_STEP(F, c, d, a, b, 10, 17, kT[10]);
+    MD5_STEP(F, b, c, d, a, 11, 22, kT[11]);
+    MD5_STEP(F, a, b, c, d, 12, 7, kT[12]);
+    MD5_STEP(F, d, a, b, c, 13, 12, kT[13]);
+    MD5_STEP(F, c, d, a, b, 14, 17, kT[14]);
+    MD5_STEP(F, b, c, d, a, 15, 22, kT[15]);
+
+    MD5_STEP(G, a, b, c, d, 1, 5, kT[16]);
+    MD5_STEP(G, d, a, b, c, 6, 9, kT[17]);
+    MD5_STEP(G, c, d, a, b, 11, 14, kT[18]);
+    MD5_STEP(G, b, c, d, a, 0, 20, kT[19]);
+    MD5_STEP(G, a, b, c, d, 5, 5, kT[20]);
+    MD5_STEP(G, d, a, b, c, 10, 9, kT[21]);
+    MD5_STEP(G, c, d, a, b, 15, 14, kT[22]);
+    MD5_STEP(G, b, c, d, a, 4, 20, kT[23]);
+    MD5_STEP(G, a, b, c, d, 9, 5, kT[24]);
+    MD5_STEP(G, d, a, b, c, 14, 9, kT[25]);
+    MD5_STEP(G, c, d, a, b, 3, 14, kT[26]);
+    MD5_STEP(G, b, c, d, a, 8, 20, kT[27]);
+    MD5_STEP(G, a, b, c, d, 13, 5, kT[28]);
+    MD5_STEP(G, d, a, b, c, 2, 9, kT[29]);
+    MD5_STEP(G, c, d, a, b, 7, 14, kT[30]);
+    MD5_STEP(G, b, c, d, a, 12, 20, kT[31]);
+
+    MD5_STEP(H, a, b, c, d, 5, 4, kT[32]);
+    MD5_STEP(H, d, a, b, c, 8, 11, kT[33]);
+    MD5_STEP(H, c, d, a, b, 11, 16, kT[34]);
+    MD5_STEP(H, b, c, d, a, 14, 23, kT[35]);
+    MD5_STEP(H, a, b, c, d, 1, 4, kT[36]);
+    MD5_STEP(H, d, a, b, c, 4, 11, kT[37]);
+    MD5_STEP(H, c, d, a, b, 7, 16, kT[38]);
+    MD5_STEP(H, b, c, d, a, 10, 23, kT[39]);
+    MD5_STEP(H, a, b, c, d, 13, 4, kT[40]);
+    MD5_STEP(H, d, a, b, c, 0, 11, kT[41]);
+    MD5_STEP(H, c, d, a, b, 3, 16, kT[42]);
+    MD5_STEP(H, b, c, d, a, 6, 23, kT[43]);
+    MD5_STEP(H, a, b, c, d, 9, 4, kT[44]);
+    MD5_STEP(H, d, a, b, c, 12, 11, kT[45]);
+    MD5_STEP(H, c, d, a, b, 15, 16, kT[46]);
+    MD5_STEP(H, b, c, d, a, 2, 23, kT[47]);
+
+    MD5_STEP(I, a, b, c, d, 0, 6, kT[48]);
+    MD5_STEP(I, d, a, b, c, 7, 10, kT[49]);
+    MD5_STEP(I, c, d, a, b, 14, 15, kT[50]);
+    MD5_STEP(I, b, c, d, a, 5, 21, kT[51]);
+    MD5_STEP(I, a, b, c, d, 12, 6, kT[52]);
+    MD5_STEP(I, d, a, b, c, 3, 10, kT[53]);
+    MD5_STEP(I, c, d, a, b, 10, 15, kT[54]);
+    MD5_STEP(I, b, c, d, a, 1, 21, kT[55]);
+    MD5_STEP(I, a, b, c, d, 8, 6, kT[56]);
+    MD5_STEP(I, d, a, b, c, 15, 10, kT[57]);
+    MD5_STEP(I, c, d, a, b, 6, 15, kT[58]);
+    MD5_STEP(I, b, c, d, a, 13, 21, kT[59]);
+    MD5_STEP(I, a, b, c, d, 4, 6, kT[60]);
+    MD5_STEP(I, d, a, b, c, 11, 10, kT[61]);
+    MD5_STEP(I, c, d, a, b, 2, 15, kT[62]);
+    MD5_STEP(I, b, c, d, a, 9, 21, kT[63]);
     state[0] += a;
     state[1] += b;
     state[2] += c;
     state[3] += d;
 }
+
+#undef MD5_STEP
 
 void writeHex(const unsigned char digest[16], char* out) {
     for (int i = 0; i < 16; ++i) {

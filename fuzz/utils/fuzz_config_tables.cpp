@@ -1,18 +1,20 @@
 // Any bytes as a table file, as a cell of every reader, as the value of every
-// list of "gamecfg.ini", as the chat filter's word list and as each tank,
-// unit and general table (loaded in start-up order, then queried): loading
-// and reading must never fault, overrun or leak.
+// list of "gamecfg.ini", as the chat filter's word list and as every table
+// (loaded in start-up order, then the tank, unit and general lookups
+// queried): loading and reading must never fault, overrun or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "config_tables/every_cell_table.h"
+#include "config_tables/table_steps.h"
 #include "engine/base/log.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/general_tables.h"
 #include "utils/config/unit_tables.h"
 #include "memory_assets/memory_asset_helper.h"
+#include "utils/singleton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static test_support::MemoryAssetHelper assets;
@@ -27,10 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             "UnlockCountryCost", "UpgradeCountryCost", "SkillLevelAddProp",
                             "ConquestDrops", "HardRewards", "HardBoxNeedStar", "HardTankStage"})
         ini += std::string(key) + "=" + value + "\n";
-    for (const char* key : {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg",
-                            "GeneralCfg", "TankCfg", "TankLevelsCfg", "BuildingCfg",
-                            "ExperienceCfg", "LineupCfg", "SkillPoolCfg", "BattleBuffCfg"})
-        ini += std::string(key) + "=every.txt\n";
+    for (const test_support::TableStep& step : test_support::kTableSteps)
+        if (!step.wordList) ini += std::string(step.key) + "=every.txt\n";
     ini += "FirePoints=" + value + "\n";  // a fire-point key a tank row may name
     assets.data["gamecfg.ini"] = ini;
     assets.data["every.txt"] = input;
@@ -58,19 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     manager->loadShieldCfg();
     (void)manager->changeChatString(input.c_str()).size();
 
-    manager->loadComponentCfg();
-    manager->loadEffectCfg();
-    manager->loadBuffCfg();
-    manager->loadBulletCfg();
-    manager->loadSkillCfg();
-    manager->loadGeneralCfg();
-    manager->loadTankCfg();
-    manager->loadTankLevelsCfg();
-    manager->loadBuildingCfg();
-    manager->loadExperienceCfg();
-    manager->loadLineupCfg();
-    manager->loadSkillPoolCfg();
-    manager->loadBattleBuffCfg();
+    // Every table in start-up order over the same bytes.
+    for (const test_support::TableStep& step : test_support::kTableSteps)
+        if (!step.wordList) (manager->*step.load)();
     for (const TankConfig* tank : manager->getTankList()) {
         for (const TankPropData* p : {&tank->atk, &tank->def, &tank->hp, &tank->speed})
             (void)p->valueAt(12);
@@ -86,6 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)manager->getIsUserLevelCanUp(tank->id, tank->country);
     }
 
-    manager->destroy();
+    utils::Singleton::destroy();  // the mission manager too
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "engine/testkit/harness.h"
 #include "npk/npk.h"
 #include "packer/npk_writer.h"
+#include "utils/singleton.h"
 
 namespace assettest {
 
@@ -136,17 +137,15 @@ inline std::string pngBytes(unsigned width, unsigned height) {
     return engine::Files::instance().getStringFromFile(path);
 }
 
-// A fresh engine and writable path; the manager is destroyed at the end.
+// A fresh engine and writable path; the manager, and every singleton made on
+// the way (the sound engine a purge asks), is destroyed at the end.
 class AssetLayerTest : public ::testing::Test {
 protected:
     static constexpr const char* kArtNames[4] = {"assert1.dat", "assert2.dat", "assert3.dat",
                                                  "assert4.dat"};
 
     AssetLayerTest() { engine::Files::instance().setWritablePath(dir_.path()); }
-    ~AssetLayerTest() override {
-        if (assert::ResourceManager* manager = assert::ResourceManager::getInstancePtr())
-            manager->destroy();
-    }
+    ~AssetLayerTest() override { utils::Singleton::destroy(); }
 
     void writeData(const Entries& entries) {
         writePackage(dir_.file("data_cn.dat"), assert::ResourceManager::dataTeaKey, entries);

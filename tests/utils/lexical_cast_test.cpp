@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,6 +107,54 @@ TEST(LexicalCasts, AStringIsReadUpToAnEmbeddedNul) {
         5);
     EXPECT_EQ(utils::lexical_int_cast(text), 12);
     EXPECT_EQ(utils::lexical_double_cast(text), 12.0);
+}
+
+TEST(LexicalCasts, AViewReadsOnlyItsOwnCharactersEvenWhenDigitsFollow) {
+    const std::string text = "12345.75";
+    const std::string_view view(text);
+    EXPECT_EQ(utils::lexical_int_cast(view.substr(0, 2)), 12);
+    EXPECT_EQ(utils::lexical_int_cast(view.substr(3, 2)), 45);
+    EXPECT_EQ(utils::lexical_int_cast(std::string_view()), 0);
+    EXPECT_EQ(utils::lexical_float_cast(view.substr(0, 4)), 1234.0f);
+    EXPECT_EQ(utils::lexical_float_cast(view.substr(3)), 45.75f);
+    EXPECT_EQ(utils::lexical_float_cast(std::string_view()), 0.0f);
+    // The int view keeps the C reading: blanks, a sign, saturation.
+    EXPECT_EQ(utils::lexical_int_cast(std::string_view(" \t-7x")), -7);
+    EXPECT_EQ(utils::lexical_int_cast(std::string_view("99999999999")), kIntMax);
+}
+
+// Plain decimals ([+-] digits [. digits]) are read without the C library;
+// every one must still give the float that strtod narrowed to float gives.
+TEST(LexicalFloatCast, PlainDecimalsReadExactlyAsTheCLibraryReadsThem) {
+    const auto expectSame = [](const std::string& text) {
+        const float expected = static_cast<float>(std::strtod(text.c_str(), nullptr));
+        const float got = utils::lexical_float_cast(std::string_view(text));
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << '"' << text << '"';
+        EXPECT_EQ(utils::lexical_float_cast(text), got) << '"' << text << "\" as string";
+    };
+    for (const char* text : {"0.1", "0.3", "-0.0", "-0", "1.", ".5", "-.5", "+2.5", "007.250",
+                             "16777217", "0.000000000000001", "123456789012345",
+                             "1234567890123456", "0.30000001192092896", "1.5e3", "1e-5",
+                             "0x10", "1.2.3", ".", "-", "+", "9999999999.99999"})
+        expectSame(text);
+    // Random plain decimals of up to 17 digits with the point anywhere.
+    std::uint32_t x = 0x9e3779b9u;
+    const auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = next() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(next() % 17);
+        const int point = static_cast<int>(next() % (digits + 2)) - 1;  // -1: none
+        for (int i = 0; i < digits; ++i) {
+            if (i == point) text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        expectSame(text);
+    }
 }
 
 TEST(LexicalStringCast, WritesWithDefaultStreamFormatting) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,7 @@ constexpr const char* kPropKeys[kPropTypeCount] = {
 
 // Columns 10 to 18: a levelled property starts as its base with one step.
 Column<TankConfig> levelled(int index, TankPropData TankConfig::*field) {
-    return {index, [field](TankConfig& r, const std::string& cell, const Row&) {
+    return {index, [field](TankConfig& r, std::string_view cell, const Row&) {
                 r.*field = {};
                 (r.*field).base = decimal(cell);
                 (r.*field).count = 1;
@@ -41,14 +42,14 @@ Column<TankConfig> levelled(int index, TankPropData TankConfig::*field) {
 
 // Columns 24, 73 and 74: a skill id written as a decimal.
 Column<TankConfig> skillOf(int index, SkillConfig* TankConfig::*field) {
-    return {index, [field](TankConfig& r, const std::string& cell, const Row& row) {
+    return {index, [field](TankConfig& r, std::string_view cell, const Row& row) {
                 r.*field = row.manager.getSkillCfg(truncated(decimal(cell)));
             }};
 }
 
 // A point stored scaled per axis: halved, or with y turned to screen up.
 Column<TankConfig> scaledPoint(int index, FloatPoint TankConfig::*field, float sx, float sy) {
-    return {index, [field, sx, sy](TankConfig& r, const std::string& cell, const Row&) {
+    return {index, [field, sx, sy](TankConfig& r, std::string_view cell, const Row&) {
                 C::readFloatPoint(cell, r.*field);
                 (r.*field).x *= sx;
                 (r.*field).y *= sy;
@@ -56,23 +57,26 @@ Column<TankConfig> scaledPoint(int index, FloatPoint TankConfig::*field, float s
 }
 
 // Column 59 names an ini key whose value lists fire points "x,y|x,y|...".
-void readFirePoints(TankConfig& r, const std::string& cell, const Row& row) {
-    r.firePointsKey = cell;
+void readFirePoints(TankConfig& r, std::string_view cell, const Row& row) {
+    r.firePointsKey.assign(cell);
     r.firePoints.clear();
     if (cell.empty()) return;
-    const char* value = row.manager.get(cell.c_str());
+    const char* value = row.manager.get(r.firePointsKey.c_str());
     if (value == nullptr) return;
-    for (const std::string& piece : tokenize(value, "|")) {
-        const Pieces xy = split(piece, ",");
-        r.firePoints.push_back({decimal(at(xy, 0)), decimal(at(xy, 1))});
+    for (const std::string_view piece : tokenizeViews(value, '|')) {
+        PieceCursor xy(piece, ',');
+        const float x = decimal(xy.next());
+        r.firePoints.push_back({x, decimal(xy.next())});
     }
 }
 
 // Column 62: each bit number sets its bit; numbers the mask cannot hold are
 // ignored rather than shifted out of range.
-void readTargetMask(TankConfig& r, const std::string& cell, const Row&) {
+void readTargetMask(TankConfig& r, std::string_view cell, const Row&) {
     r.targetMask = 0;
-    for (const std::string& piece : tokenize(cell, "|")) {
+    for (PieceCursor pieces(cell, '|'); pieces.more();) {
+        const std::string_view piece = pieces.next();
+        if (piece.empty()) continue;
         const int bit = integer(piece);
         if (bit >= 0 && bit < 32) r.targetMask |= 1u << bit;
     }
@@ -162,10 +166,10 @@ const Table<TankConfig> kTankCfg{"TankCfg", {
 
 // Column 7: "property;base;growth[;country;tank type]|..."; the country and
 // tank type are read only from a bonus of five pieces or more.
-void readComponentBonuses(TankComponentConfig& r, const std::string& cell, const Row&) {
+void readComponentBonuses(TankComponentConfig& r, std::string_view cell, const Row&) {
     r.addProps.clear();
-    for (const std::string& piece : tokenize(cell, "|")) {
-        const Pieces p = split(piece, ";");
+    for (const std::string_view piece : tokenizeViews(cell, '|')) {
+        const Views p = splitViews(piece, ';');
         CompontentAddProp bonus;
         bonus.property = integer(at(p, 0));
         bonus.base = decimal(at(p, 1));
@@ -259,11 +263,14 @@ bool ConfigManager::loadTankCfg() {
 // A row stops at its first problem: an unknown tank, a property that does
 // not level, a count outside 1 to 10 (stored all the same).
 bool ConfigManager::loadTankLevelsCfg() {
-    std::vector<std::string> lines;
-    if (!readTableLines("TankLevelsCfg", lines)) return false;
-    std::vector<std::string> cells;
-    for (const std::string& line : lines) {
-        splitCells(line, cells);
+    FileLines file;
+    if (!readTableLines("TankLevelsCfg", file)) return false;
+    Views cells;
+    for (const std::string_view line : file.lines) {
+        cells.clear();
+        config::forEachCell(line, [&cells](std::size_t, std::string_view cell) {
+            cells.push_back(cell);
+        });
         const int id = integer(at(cells, 0));
         TankConfig* tank = id != 0 ? getTankCfg(id) : nullptr;
         if (tank == nullptr) continue;
@@ -328,6 +335,15 @@ const char* ConfigManager::getTankTypeIconPath(TankType type) const {
         case TankType::Artillery: return "battle/ui/TankType/E_0003.png";
     }
     return nullptr;
+}
+
+const char* ConfigManager::getMoneyIcon(int type) const {
+    switch (type) {
+        case 1: return "battle/ui/TankType/H_0001.png";
+        case 2: return "battle/ui/TankType/H_0002.png";
+        case 3: return "battle/ui/TankType/H_0003.png";
+        default: return nullptr;
+    }
 }
 
 std::string ConfigManager::getTankPropName(PropTypeCode code) const {

@@ -1,7 +1,8 @@
 // Cell syntaxes of the configuration tables: the small value records that a
 // compound cell holds, and one reader per syntax.
 //
-// A reader takes the cell text and fills its output. It never fails and never
+// A reader takes the cell text (a view; the reader keeps no reference to it)
+// and fills its output. It never fails and never
 // logs: a malformed piece converts to 0, a missing piece reads as empty (so 0)
 // unless the reader gives another default, and nothing is read beyond the
 // pieces the cell has. Readers of a vector empty it first only where the
@@ -24,7 +25,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 struct ChatRoleConfig;
@@ -215,104 +216,106 @@ using SpeakerResolver = std::function<bool(ChatInfo& line, int speakerId)>;
 class CellReaders {
 public:
     // Plain cells. Text is copied whole; flags read the integer of the cell.
-    static void readInteger(std::string cell, int& out);
-    static void readDecimal(std::string cell, float& out);
-    static void readText(std::string cell, std::string& out);
-    static void readFlag(std::string cell, bool& out);             // not 0
-    static void readFlagAboveZero(std::string cell, bool& out);    // above 0
-    static void readFlagEqualsOne(std::string cell, bool& out);    // equal to 1
-    static void readDecimalAsInteger(std::string cell, int& out);  // truncated
-    static void readIntegerAsDecimal(std::string cell, float& out);
+    static void readInteger(std::string_view cell, int& out);
+    static void readDecimal(std::string_view cell, float& out);
+    static void readText(std::string_view cell, std::string& out);
+    static void readFlag(std::string_view cell, bool& out);             // not 0
+    static void readFlagAboveZero(std::string_view cell, bool& out);    // above 0
+    static void readFlagEqualsOne(std::string_view cell, bool& out);    // equal to 1
+    static void readDecimalAsInteger(std::string_view cell, int& out);  // truncated
+    static void readIntegerAsDecimal(std::string_view cell, float& out);
 
     // "3;;5": 3, 0, 5 (split at ";"); cleared.
-    static void readIntList(std::string cell, std::vector<int>& out);
+    static void readIntList(std::string_view cell, std::vector<int>& out);
     // "3;;5": 3, 5 (tokenized at ";"); cleared.
-    static void readIntTokenList(std::string cell, std::vector<int>& out);
+    static void readIntTokenList(std::string_view cell, std::vector<int>& out);
     // The first N integers tokenized at ";" ("5;;7" gives 5, 7, 0, ...);
     // further pieces ignored; zeroed first.
     template <std::size_t N>
-    static void readIntTokens(std::string cell, std::array<int, N>& out) {
-        std::vector<int> all;
-        readIntTokenList(std::move(cell), all);
+    static void readIntTokens(std::string_view cell, std::array<int, N>& out) {
         out = {};
-        for (std::size_t i = 0; i < N && i < all.size(); ++i) out[i] = all[i];
+        readIntTokens(cell, out.data(), N);
     }
     // Texts split at ";"; cleared.
-    static void readStringList(std::string cell, std::vector<std::string>& out);
+    static void readStringList(std::string_view cell, std::vector<std::string>& out);
     // x ";" y as decimals; 0, 0 first.
-    static void readFloatPoint(std::string cell, FloatPoint& out);
+    static void readFloatPoint(std::string_view cell, FloatPoint& out);
     // x ";" y as integers; 0, 0 first.
-    static void readLocatePoint(std::string cell, LocatePoint& out);
+    static void readLocatePoint(std::string_view cell, LocatePoint& out);
     // id ";" x "_" y; 0, 0, 0 first; read only with 2 ";" pieces, the offset
     // only with 2 "_" parts, as integers.
-    static void readEffectData(std::string cell, EffectData& out);
+    static void readEffectData(std::string_view cell, EffectData& out);
     // EffectData cells split at "|"; one zeroed entry per piece, appended.
-    static void readEffectDataList(std::string cell, std::vector<EffectData>& out);
+    static void readEffectDataList(std::string_view cell, std::vector<EffectData>& out);
     // a ";" b; -1, -1 unless there are 2 pieces.
-    static void readFrameData(std::string cell, FrameData& out);
+    static void readFrameData(std::string_view cell, FrameData& out);
     // id "_" value; left as found unless there are 2 pieces.
-    static void readIdValue(std::string cell, IdValue& out);
+    static void readIdValue(std::string_view cell, IdValue& out);
     // id "_" value ["_" num]; left as found unless there are 2 pieces; num 1
     // unless given.
-    static void readIdValueNum(std::string cell, IdValueNum& out);
+    static void readIdValueNum(std::string_view cell, IdValueNum& out);
     // Cells split at "|"; one zeroed entry per piece, appended.
-    static void readIdValueList(std::string cell, std::vector<IdValue>& out);
-    static void readIdValueNumList(std::string cell, std::vector<IdValueNum>& out);
+    static void readIdValueList(std::string_view cell, std::vector<IdValue>& out);
+    static void readIdValueNumList(std::string_view cell, std::vector<IdValueNum>& out);
     // type ";" value; an empty cell leaves the record as found, any other
     // starts at -1, 0 and reads both with 2 pieces.
-    static void readProTypeCost(std::string cell, ProTypeCost& out);
+    static void readProTypeCost(std::string_view cell, ProTypeCost& out);
     // Cells split at "|"; one zeroed entry per piece, appended.
-    static void readProTypeCostList(std::string cell, std::vector<ProTypeCost>& out);
+    static void readProTypeCostList(std::string_view cell, std::vector<ProTypeCost>& out);
     // Entries split at ";", each type "_" value "_" per level "_" flag; one
     // zeroed entry per piece, filled with 4 parts; appended.
-    static void readProTypeValueMode(std::string cell, std::vector<ProTypeValueMode>& out);
+    static void readProTypeValueMode(std::string_view cell, std::vector<ProTypeValueMode>& out);
     // Entries split at ";", each type "_" value "_" per step "_" flag
     // ["_" interval ["_" tank type]]; one zeroed entry per piece, filled with
     // 4 parts (interval 1 and tank type 0 unless given); appended.
-    static void readProTypeValueModeInterval(std::string cell,
+    static void readProTypeValueModeInterval(std::string_view cell,
                                              std::vector<ProTypeValueModeInterval>& out);
     // Entries tokenized at ";", each type "_" value "_" flag, missing parts 0;
     // cleared.
-    static void readProValueModeList(std::string cell, std::vector<ProValueMode>& out);
+    static void readProValueModeList(std::string_view cell, std::vector<ProValueMode>& out);
     // type ";" base ";" add; -1, 0, 0 first; an empty cell keeps them.
-    static void readTypeBaseAddData(std::string cell, TypeBaseAddData& out);
+    static void readTypeBaseAddData(std::string_view cell, TypeBaseAddData& out);
     // base [";" add]; 1, 0 first; an empty cell keeps them.
-    static void readBaseAddProData(std::string cell, BaseAddProData& out);
+    static void readBaseAddProData(std::string_view cell, BaseAddProData& out);
     // type "_" id "_" percent; 0, 0, 0 first.
-    static void readTypeIdPercent(std::string cell, TypeIdPercent& out);
+    static void readTypeIdPercent(std::string_view cell, TypeIdPercent& out);
     // Cells split at "|", one entry per piece; cleared.
-    static void readTypeIdPercentList(std::string cell, std::vector<TypeIdPercent>& out);
+    static void readTypeIdPercentList(std::string_view cell, std::vector<TypeIdPercent>& out);
     // Entries split at "|", each id ";" level ";" x "_" y; one zeroed entry
     // per piece, appended.
-    static void readTankSet(std::string cell, std::vector<TankSet>& out);
+    static void readTankSet(std::string_view cell, std::vector<TankSet>& out);
     // Entries split at "|", each id ";" level ";" stage ";" skill level;
     // entries with fewer than 4 parts, or whose general `resolve` refuses, are
     // skipped; appended.
-    static void readGenSet(std::string cell, std::vector<GeneralSet>& out,
+    static void readGenSet(std::string_view cell, std::vector<GeneralSet>& out,
                            const GeneralResolver& resolve);
     // Entries split at ";", each tank type "_" cell; entries with fewer than
     // 2 parts are skipped; cleared.
-    static void readLineupTankList(std::string cell, std::vector<LineupTankSetInfo>& out);
+    static void readLineupTankList(std::string_view cell, std::vector<LineupTankSetInfo>& out);
     // Entries split at ";", each cell "_" effect "_" effect ..., an effect
     // type "|" value; entries with fewer than 2 parts and effects with fewer
     // than 2 are skipped; cleared.
-    static void readAffectList(std::string cell, std::vector<TankAffect>& out);
+    static void readAffectList(std::string_view cell, std::vector<TankAffect>& out);
     // base ";" growth ";" growth2, then "|" and the stage additions split at
     // ";" (the two parts tokenized at "|", further parts ignored); 0, 0, 0,
     // empty first.
-    static void readGeneralPorp(std::string cell, GeneralPorp& out);
+    static void readGeneralPorp(std::string_view cell, GeneralPorp& out);
     // Nine values split at ";": four integers, a flag (equal to 1), four
     // integers; 0, 0, 0, -1, false, 0, 0, 0, 0 first, kept unless there are 8
     // pieces; a missing ninth reads 0.
-    static void readGeneralAddProp(std::string cell, GeneralAddProp& out);
+    static void readGeneralAddProp(std::string_view cell, GeneralAddProp& out);
     // Lines split at ";", each a narration text alone or text "|" speaker id
     // "|" side flag; two-part lines and lines whose speaker `resolve` refuses
     // are skipped; appended.
-    static void readChatInfoList(std::string cell, std::vector<ChatInfo>& out,
+    static void readChatInfoList(std::string_view cell, std::vector<ChatInfo>& out,
                                  const SpeakerResolver& resolve);
     // Entries tokenized at "|", each text ";" colour; entries with fewer than
     // 2 pieces are skipped; cleared.
-    static void readColorDescribeList(std::string cell, std::vector<ColorDescribe>& out);
+    static void readColorDescribeList(std::string_view cell, std::vector<ColorDescribe>& out);
+
+private:
+    // The first `count` integers tokenized at ";" into out[0..count).
+    static void readIntTokens(std::string_view cell, int* out, std::size_t count);
 };
 
 }  // namespace utils::config

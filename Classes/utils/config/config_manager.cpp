@@ -8,6 +8,7 @@
 #include "assert/assert_helper.h"
 #include "engine/base/log.h"
 #include "utils/config/detail/pieces.h"
+#include "utils/config/table.h"
 #include "utils/string_helpers.h"
 
 namespace utils {
@@ -26,7 +27,7 @@ const T& entryAt(const std::vector<T>& list, int index) {
     return list[static_cast<std::size_t>(index)];
 }
 
-bool blank(const std::string& line) { return line.empty() || line == "\r"; }
+bool blank(std::string_view line) { return line.empty() || line == "\r"; }
 
 }  // namespace
 
@@ -138,39 +139,51 @@ std::string ConfigManager::changeChatString(const char* text) const {
 
 // Table files -----------------------------------------------------------------
 
-bool ConfigManager::readConfigFile(const char* key, std::vector<std::string>& lines) {
-    lines.clear();
+bool ConfigManager::readConfigFile(const char* key, FileLines& file) {
+    file.lines.clear();
     const char* name = get(key);
     if (name == nullptr || assert::helper == nullptr) return false;
-    assert::AssertHelper::File file;
-    if (!assert::helper->loadData(name, file)) return false;
-    if (file.data() == nullptr) return true;
+    if (!assert::helper->loadData(name, file.bytes)) return false;
+    if (file.bytes.data() == nullptr) return true;
     // The text ends at its first NUL.
-    const std::string_view text(file.data(), ::strnlen(file.data(), file.size()));
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string line(text.substr(start, end - start));
-        if (!blank(line)) lines.push_back(std::move(line));
-        start = end + 1;
+    std::string_view text(file.bytes.data(), ::strnlen(file.bytes.data(), file.bytes.size()));
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        if (!blank(line)) file.lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
     }
     return true;
 }
 
-bool ConfigManager::readTableLines(const char* key, std::vector<std::string>& lines) {
+bool ConfigManager::readConfigFile(const char* key, std::vector<std::string>& lines) {
+    FileLines file;
+    const bool read = readConfigFile(key, file);
+    lines.assign(file.lines.begin(), file.lines.end());
+    return read;
+}
+
+bool ConfigManager::readTableLines(const char* key, FileLines& file) {
     engine::log("Load config %s", key != nullptr ? key : "");
-    if (!readConfigFile(key, lines)) return false;
-    lines.erase(lines.begin(), lines.begin() + std::min(kHeaderRows, lines.size()));
+    if (!readConfigFile(key, file)) return false;
+    file.lines.erase(file.lines.begin(),
+                     file.lines.begin() + std::min(kHeaderRows, file.lines.size()));
     return true;
+}
+
+bool ConfigManager::readTableLines(const char* key, std::vector<std::string>& lines) {
+    FileLines file;
+    const bool read = readTableLines(key, file);
+    lines.assign(file.lines.begin(), file.lines.end());
+    return read;
 }
 
 void ConfigManager::splitCells(const std::string& line, std::vector<std::string>& cells) {
     cells.clear();
-    if (!line.empty() && line.back() == '\r')
-        SplitString(line.substr(0, line.size() - 1), "\t", cells);
-    else
-        SplitString(line, "\t", cells);
+    config::forEachCell(line, [&cells](std::size_t, std::string_view cell) {
+        cells.emplace_back(cell);
+    });
 }
 
 }  // namespace utils

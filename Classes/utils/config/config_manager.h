@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "assert/assert_helper.h"
 #include "utils/config/cells.h"
 #include "utils/config/record_store.h"
 #include "utils/ini_reader.h"
@@ -69,6 +71,10 @@ struct YuanZhengConfig;
 // Army, unit and general codes (utils/config/army_tables.h).
 enum PropTypeCode : int;
 enum class TankType : int;
+
+namespace net::protocol::game {
+enum class BagTypeCode : int;
+}
 
 namespace utils {
 
@@ -212,11 +218,16 @@ public:
     float getLevelValue(int level, float base, float step) const;
     // The picture of a TankType; null for any other value.
     const char* getTankTypeIconPath(TankType type) const;
+    // The picture of money type 1, 2 or 3; null for any other type.
+    const char* getMoneyIcon(int type) const;
     // The language text of the property's name; "NoName"'s text for a code
     // without a name.
     std::string getTankPropName(PropTypeCode code) const;
     // Two or more ";" pieces: the first two joined; otherwise the text.
     std::string getSkillDescribe(std::string text) const;
+    // Two or more ";" pieces: the first, a line break and the second;
+    // otherwise the text.
+    std::string addLineToDes(std::string text) const;
     // The skill's description text at a level: "&" is the skill's value at
     // the level; "_" and "@" come from its buff (for kind 18 the buff its
     // column 9 names): the buff's duration at the level when the buff is
@@ -224,7 +235,88 @@ public:
     // the level (absolute, "%" for percent entries). Empty for a null skill.
     std::string getSkillDescribe(SkillConfig* skill, int level) const;
 
-    // Lookups over the stage, economy, guide, sound and mission tables.
+    // Lookups over the stage, economy, guide, sound and mission tables -----
+    //
+    // A lookup by id is the first row, in row order, whose key equals the
+    // argument, or null; a list is the manager's own vector in row order. Every
+    // lookup is a scan; nothing is indexed.
+
+    GameConfig* getGameCfg(int id) const;
+    ChapterConfig* getChapterConfig(int id) const;
+    CampaignConfig* getCampaignConfig(int id) const;
+    PveRewardConfig* getPveRewardConfig(int id) const;
+    LadderConfig* getLadderConfig(int id) const;
+    PvpRankRewardConfig* getPvpRankRewardCfg(int id) const;
+    CompanyConfig* getCompanyData(int id) const;
+    ToolConfig* getToolCfg(int id) const;
+    MaterialConfig* getMaterialConfig(int id) const;
+    ChestConfig* getChestConfig(int id) const;
+    // The first chest whose cost column equals `cost`.
+    ChestConfig* getChestConfigByCost(int cost) const;
+    LoginRewardConfig* getLoginRewardConfig(int id) const;
+    TransactionConfig* getTransactionConfig(int id) const;
+    ShopItemConfig* getShopItemConfig(int id) const;
+    TradeConfig* getTradeCfg(int id) const;
+    // By VIP level.
+    VipConfig* getVipConfig(int level) const;
+    // Null for an id of 0 or below, even when a row has it.
+    SoundConfig* getSoundConfig(int id) const;
+    // The first row with that function id; null for a negative one.
+    SoundConfig* getSoundConfigByFunctionId(int functionId) const;
+    ChatRoleConfig* getChatRoleConfig(int id) const;
+    ChatConfig* getChatConfig(int id) const;
+    GuideConfig* getGuideConfig(int id) const;
+    GuideGameShow* getGameShowConfig(int id) const;
+    // By the name, compared as a whole text; null for a null name.
+    UIInfoData* getUIInfo(const char* name) const;
+    MissionConfig* getMissionConfig(int id) const;
+    // The question of that number (column 0) within that stage (column 1).
+    QuestionConfig* getQuestionConfig(int number, int stage) const;
+    // The first stage whose level range, ends included, holds the level.
+    QuestionStageConfig* getQuestionStageConfigByLevel(int level) const;
+    NoticeConfig* getNoticeConfig(int id) const;
+
+    const std::vector<GameConfig*>& getGameList() const;
+    const std::vector<PvpRankRewardConfig*>& getPvpRankRewardCfgList() const;
+    const std::vector<YuanZhengConfig*>& getYuanZhengList() const;
+    const std::vector<ShopItemConfig*>& getShopItemList() const;
+    const std::vector<VipConfig*>& getVipCfgList() const;
+    const std::vector<SoundConfig*>& getSoundConfigList() const;
+    const std::vector<MissionConfig*>& getMissionConfigList() const;
+    const std::vector<NoticeConfig*>& getNoticeList() const;
+    const std::vector<DescribeData*>& getDescribeList() const;
+    // A copy of the chapter rows.
+    std::vector<ChapterConfig*> getChapterCfgList() const;
+    int getChapterSize() const;
+    // The number of opening-show steps (GuideFirstCfg rows).
+    int getShowConfigMaxStep() const;
+
+    // The stages of a chapter whose boss flag equals `hard`, in row order.
+    std::vector<GameConfig*> getChapterMissions(int chapter, bool hard) const;
+    // The largest stage id of a chapter; 0 when it has none.
+    int getChapterMaxMissionId(int chapter) const;
+    // The first chapter whose next chapter is `id`.
+    ChapterConfig* getPrevChapterConfig(int id) const;
+    // The chapter that follows chapter `id`, searched from that chapter's row
+    // to the end of the table (the rows before it are not considered).
+    ChapterConfig* getNextChapterConfig(int id) const;
+    // A chapter's star rewards: the rows of that chapter whose kind is 0.
+    std::vector<PveRewardConfig*> getPveRewardsByChapterId(int chapter) const;
+    // The id of the first ladder step whose next step is `id`; 0 when none.
+    int getPrevLadderId(int id) const;
+    // The id of the first item of that type and value; 0 when none.
+    int getToolIdByValueType(net::protocol::game::BagTypeCode type, int value) const;
+    // Takes the first notice with that id off the notice list (a notice is
+    // shown once); false when none has it. The record itself lives on with
+    // the manager, so a pointer to it stays valid.
+    bool readNotice(int id);
+
+    // The speaker of a dialogue line: false when the speaker table has no
+    // such row.
+    bool resolveSpeaker(ChatInfo& line, int speakerId) const;
+    // The general of a stage's general entry and that general's skill: false
+    // when the general table has no such row.
+    bool resolveGeneralSet(GeneralSet& entry) const;
 
     // The table framework (utils/config/table.h).
 
@@ -244,6 +336,14 @@ public:
     static void splitCells(const std::string& line, std::vector<std::string>& cells);
 
 private:
+    // A table file's bytes and its non-blank lines, views into those bytes.
+    struct FileLines {
+        assert::AssertHelper::File bytes;
+        std::vector<std::string_view> lines;
+    };
+    bool readConfigFile(const char* key, FileLines& file);
+    bool readTableLines(const char* key, FileLines& file);
+
     // The value of an ini key, empty when the key is missing.
     std::string valueOf(const char* key);
 

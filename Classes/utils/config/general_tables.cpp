@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utils/config/detail/pieces.h"
@@ -17,10 +18,10 @@ using namespace utils::config::detail;
 
 // Column 13: "partner;map kind;tank filter;tank type;property;percent;value;
 // extra|...", empty entries dropped.
-void readBonds(GeneralConfig& r, const std::string& cell, const Row&) {
+void readBonds(GeneralConfig& r, std::string_view cell, const Row&) {
     r.helps.clear();
-    for (const std::string& entry : tokenize(cell, "|")) {
-        const Pieces p = split(entry, ";");
+    for (const std::string_view entry : tokenizeViews(cell, '|')) {
+        const Views p = splitViews(entry, ';');
         r.helps.push_back({integer(at(p, 0)), truncated(decimal(at(p, 1))), integer(at(p, 2)),
                            integer(at(p, 3)), integer(at(p, 4)), integer(at(p, 5)) > 0,
                            decimal(at(p, 6)), decimal(at(p, 7))});
@@ -28,18 +29,18 @@ void readBonds(GeneralConfig& r, const std::string& cell, const Row&) {
 }
 
 // Column 21: "money type;price;cards;level|...", empty entries dropped.
-void readRaisingCosts(GeneralConfig& r, const std::string& cell, const Row&) {
+void readRaisingCosts(GeneralConfig& r, std::string_view cell, const Row&) {
     r.upgradeCosts.clear();
-    for (const std::string& entry : tokenize(cell, "|")) {
-        const Pieces p = split(entry, ";");
+    for (const std::string_view entry : tokenizeViews(cell, '|')) {
+        const Views p = splitViews(entry, ';');
         r.upgradeCosts.push_back(
             {integer(at(p, 0)), integer(at(p, 1)), integer(at(p, 2)), integer(at(p, 3))});
     }
 }
 
 // Column 22: "money type;money per experience;base;step", empty pieces dropped.
-void readLevelCost(GeneralConfig& r, const std::string& cell, const Row&) {
-    const Pieces p = tokenize(cell, ";");
+void readLevelCost(GeneralConfig& r, std::string_view cell, const Row&) {
+    const Views p = tokenizeViews(cell, ';');
     r.levelCost = {integer(at(p, 0)), decimal(at(p, 1)), integer(at(p, 2)), integer(at(p, 3))};
 }
 
@@ -58,7 +59,7 @@ const Table<GeneralConfig> kGeneralCfg{"GeneralCfg", {
     {9,  &GeneralConfig::hpGrowth,     C::readGeneralPorp},
     {10, &GeneralConfig::atkGrowth,    C::readGeneralPorp},
     {11, &GeneralConfig::defGrowth,    C::readGeneralPorp},
-    {12, [](GeneralConfig& r, const std::string& cell, const Row& row) {
+    {12, [](GeneralConfig& r, std::string_view cell, const Row& row) {
          r.skill = row.manager.getSkillCfg(integer(cell));
      }},
     {13, readBonds},
@@ -100,6 +101,14 @@ bool ConfigManager::loadExperienceCfg() { return loadTable(kExperienceCfg, exper
 
 GeneralConfig* ConfigManager::getGeneralCfg(int id) const {
     return config::findBy(generals_, &GeneralConfig::id, id);
+}
+
+bool ConfigManager::resolveGeneralSet(GeneralSet& entry) const {
+    GeneralConfig* general = getGeneralCfg(entry.id);
+    if (general == nullptr) return false;
+    entry.config = general;
+    entry.skill = general->skill;
+    return true;
 }
 
 ExperienceConfig* ConfigManager::getExperienceCfg(int level) const {

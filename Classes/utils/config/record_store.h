@@ -4,9 +4,11 @@
 // rest of the program hold plain pointers into it.
 //
 // The store needs no record type to be complete where it is declared or
-// destroyed: each record carries the deleter of its own type.
+// destroyed: each record, or block of records, carries the deleter of its
+// own type.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,18 @@ public:
         return record;
     }
 
+    // The number of records and blocks held.
     std::size_t size() const { return records_.size(); }
+    // `count` value-initialised records in one block, for a table's rows;
+    // null for none. They stay together until the store goes.
+    template <class R>
+    R* makeBlock(std::size_t count) {
+        if (count == 0) return nullptr;
+        Owned owned(new R[count](), [](void* block) { delete[] static_cast<R*>(block); });
+        R* block = static_cast<R*>(owned.get());
+        records_.push_back(std::move(owned));
+        return block;
+    }
 
 private:
     using Owned = std::unique_ptr<void, void (*)(void*)>;

@@ -35,12 +35,13 @@
 //   }
 //
 // The reader's output type must be the field's type, so a column cannot be
-// read with the wrong syntax. Columns that need more than a field and a
-// reader (a lookup into a table loaded earlier, an ini value, the raw line, a
-// conversion of their own) give a function of the record, the cell and the
-// Row instead:
+// read with the wrong syntax. Readers see the cell as a view into the line,
+// so a plain column copies nothing. Columns that need more than a field and
+// a reader (a lookup into a table loaded earlier, an ini value, the raw line,
+// a conversion of their own) give a function of the record, the cell and the
+// Row instead (the cell a std::string_view, or a const std::string&):
 //
-//       {12, [](GeneralConfig& r, const std::string& cell, const utils::config::Row& row) {
+//       {12, [](GeneralConfig& r, std::string_view cell, const utils::config::Row& row) {
 //            r.skill = row.manager.getSkillCfg(utils::lexical_int_cast(cell));
 //        }},
 //
@@ -51,11 +52,12 @@
 //
 // loadTable does the rest, shared by every table: it logs "Load config %s"
 // with the key, looks the key up, reads the file through the asset layer, and
-// for each record line makes a value-initialised record in the manager's
-// store, reads its cells, appends it to the rows and, when given, calls
-// `added` with it (for a table that also keeps a second list). A missing key
-// or file returns false and leaves the rows as they were; a file with no
-// record line returns true. Each call appends: run a loader once.
+// for each record line takes a value-initialised record from one block of the
+// manager's store (made for the file's record lines), reads its cells,
+// appends it to the rows and, when given, calls `added` with it (for a table
+// that also keeps a second list). A missing key or file returns false and
+// leaves the rows as they were; a file with no record line returns true. Each
+// call appends: run a loader once.
 //
 // Records belong to the manager and live until it is destroyed; the rows and
 // any other code hold plain pointers to them. findBy is the by-id lookup: the
@@ -71,15 +73,24 @@
 //   4. a dialogue (ChatInfo) or general (GeneralSet) cell passes its resolver
 //      to the reader, built on the lookup of the speaker or general table;
 //   5. a loader that is not one record a line (a table that fills another
-//      table's rows) reads with readTableLines and splitCells.
+//      table's rows) reads its lines with readTableLines and cuts them with
+//      forEachCell;
+//   6. the table's entry in the test list of loaders in start-up order
+//      (tests/support/config_tables/table_steps.h) brings it into the table
+//      tests, the fuzz targets and the benchmark.
 // A cell syntax that no reader covers gets its reader in cells.h, a case
 // table in the cells test and a column in the test-only every-cell table.
 #pragma once
 
+#include <bit>
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -92,34 +103,86 @@ namespace utils::config {
 struct Row {
     ConfigManager& manager;
     // The line as the file holds it, a final "\r" included.
-    const std::string& line;
+    std::string_view line;
 };
 
 template <class R>
 class Column {
 public:
-    using Read = std::function<void(R& record, const std::string& cell, const Row& row)>;
+    using Read = std::function<void(R& record, std::string_view cell, const Row& row)>;
 
     // A field filled by a cell reader whose output is the field's type.
     template <class F>
-    Column(int index, F R::*field, void (*reader)(std::string, F&))
+    Column(int index, F R::*field, void (*reader)(std::string_view, F&))
         : index_(index),
-          read_([field, reader](R& record, const std::string& cell, const Row&) {
+          read_([field, reader](R& record, std::string_view cell, const Row&) {
               reader(cell, record.*field);
           }) {}
 
-    // A column with a conversion of its own.
-    Column(int index, Read read) : index_(index), read_(std::move(read)) {}
+    // A column with a conversion of its own: a function of the record, the
+    // cell (a std::string_view, or a const std::string& when it wants a copy)
+    // and the Row.
+    template <class F>
+        requires std::invocable<F&, R&, std::string_view, const Row&> ||
+                 std::invocable<F&, R&, const std::string&, const Row&>
+    Column(int index, F read) : index_(index) {
+        if constexpr (std::invocable<F&, R&, std::string_view, const Row&>)
+            read_ = std::move(read);
+        else
+            read_ = [read = std::move(read)](R& record, std::string_view cell, const Row& row) {
+                read(record, std::string(cell), row);
+            };
+    }
 
     int index() const { return index_; }
-    void read(R& record, const std::string& cell, const Row& row) const {
-        read_(record, cell, row);
-    }
+    void read(R& record, std::string_view cell, const Row& row) const { read_(record, cell, row); }
 
 private:
     int index_;
     Read read_;
 };
+
+namespace detail {
+
+// The first TAB in [p, end), or end: eight bytes at a time where words are
+// little-endian (a byte equal to TAB becomes 0, and the lowest zero byte of a
+// word is found exactly), byte by byte otherwise.
+inline const char* findTab(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kTabs = kOnes * static_cast<unsigned char>('\t');
+        constexpr std::uint64_t kHigh = kOnes * 0x80;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t x = word ^ kTabs;
+            const std::uint64_t zero = (x - kOnes) & ~x & kHigh;
+            if (zero != 0) return p + std::countr_zero(zero) / 8;
+        }
+    }
+    while (p != end && *p != '\t') ++p;
+    return p;
+}
+
+}  // namespace detail
+
+// Calls f(column, cell) for each cell of a line, cut at every TAB with empty
+// cells kept; a final "\r" is not part of the last cell, and the empty line
+// has no cell.
+template <class F>
+void forEachCell(std::string_view line, F&& f) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) return;
+    std::size_t column = 0;
+    const char* start = line.data();
+    const char* const end = start + line.size();
+    for (;;) {
+        const char* tab = detail::findTab(start, end);
+        f(column++, std::string_view(start, static_cast<std::size_t>(tab - start)));
+        if (tab == end) return;
+        start = tab + 1;
+    }
+}
 
 template <class R>
 class Table {
@@ -177,23 +240,24 @@ namespace utils {
 template <class R>
 bool ConfigManager::loadTable(const config::Table<R>& table, std::vector<R*>& rows,
                               const std::type_identity_t<std::function<void(R&)>>& added) {
-    std::vector<std::string> lines;
-    if (!readTableLines(table.key(), lines)) return false;
+    FileLines file;
+    if (!readTableLines(table.key(), file)) return false;
     if (!table.wellFormed()) {
         engine::log("Config %s declares column %d twice or below 0", table.key(),
                     table.badColumn());
         return false;
     }
-    std::vector<std::string> cells;
-    for (const std::string& line : lines) {
-        R* record = store_.make<R>();
-        splitCells(line, cells);
+    rows.reserve(rows.size() + file.lines.size());
+    R* record = store_.makeBlock<R>(file.lines.size());
+    for (const std::string_view line : file.lines) {
         const config::Row row{*this, line};
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            if (const config::Column<R>* column = table.column(i))
-                column->read(*record, cells[i], row);
+        config::forEachCell(line, [&](std::size_t index, std::string_view cell) {
+            if (const config::Column<R>* column = table.column(index))
+                column->read(*record, cell, row);
+        });
         rows.push_back(record);
         if (added) added(*record);
+        ++record;
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "utils/config/detail/pieces.h"
@@ -66,7 +68,7 @@ const Table<BuffConfig> kBuffCfg{"BuffCfg", {
     {7,  &BuffConfig::value7,             C::readBaseAddProData},
     {8,  &BuffConfig::props,              C::readProTypeValueMode},
     {3,  &BuffConfig::duration,           C::readBaseAddProData},
-    {4,  [](BuffConfig& r, const std::string& cell, const Row&) { r.interval = decimal(cell); }},
+    {4,  [](BuffConfig& r, std::string_view cell, const Row&) { r.interval = decimal(cell); }},
     {5,  &BuffConfig::ticks,              C::readInteger},
     {6,  &BuffConfig::moraleBoost,        C::readInteger},
     {9,  &BuffConfig::iconEffect,         C::readEffectData},
@@ -81,7 +83,7 @@ const Table<BuffConfig> kBuffCfg{"BuffCfg", {
 
 // A flag kept as the integer 1 or 0.
 Column<SkillConfig> flagAsInteger(int index, int SkillConfig::*field) {
-    return {index, [field](SkillConfig& r, const std::string& cell, const Row&) {
+    return {index, [field](SkillConfig& r, std::string_view cell, const Row&) {
                 r.*field = integer(cell) != 0 ? 1 : 0;
             }};
 }
@@ -122,11 +124,11 @@ const Table<SkillConfig> kSkillCfg{"SkillCfg", {
     flagAsInteger(32, &SkillConfig::smoke),
     flagAsInteger(33, &SkillConfig::flag33),
     {34, &SkillConfig::values34,      C::readIntTokens<6>},
-    {7,  [](SkillConfig& r, const std::string& cell, const Row& row) {
+    {7,  [](SkillConfig& r, std::string_view cell, const Row& row) {
          const int id = integer(cell);
          r.bullet = id > 0 ? row.manager.getBulletCfg(id) : nullptr;
      }},
-    {8,  [](SkillConfig& r, const std::string& cell, const Row& row) {
+    {8,  [](SkillConfig& r, std::string_view cell, const Row& row) {
          const int id = integer(cell);
          r.buff = id > 0 ? row.manager.getBuffConfig(id) : nullptr;
      }},
@@ -172,6 +174,17 @@ constexpr int kTerrainSkill = 18;
 std::string propertyText(const ProTypeValueMode& entry, int level) {
     const float v = std::fabs(static_cast<float>(level) * entry.valuePerLevel + entry.value);
     return utils::lexical_string_cast(v) + (entry.isPercent ? "%" : "");
+}
+
+// The first two ";" pieces with `between` between them; with fewer pieces
+// the text itself.
+std::string joinFirstTwo(std::string text, const char* between) {
+    const Views pieces = splitViews(text, ';');
+    if (pieces.size() < 2) return text;
+    std::string joined(pieces[0]);
+    joined += between;
+    joined += pieces[1];
+    return joined;
 }
 
 }  // namespace
@@ -225,9 +238,11 @@ float ConfigManager::getLevelValue(int level, float base, float step) const {
 }
 
 std::string ConfigManager::getSkillDescribe(std::string text) const {
-    std::vector<std::string> pieces;
-    SplitString(text, ";", pieces);
-    return pieces.size() >= 2 ? pieces[0] + pieces[1] : text;
+    return joinFirstTwo(std::move(text), "");
+}
+
+std::string ConfigManager::addLineToDes(std::string text) const {
+    return joinFirstTwo(std::move(text), "\n");
 }
 
 std::string ConfigManager::getSkillDescribe(SkillConfig* skill, int level) const {

@@ -1,11 +1,12 @@
-// The sample data package's tank, unit and general tables: they load in
-// start-up order and every id one row names is a row of the table it names.
+// The sample data package's tank, unit and general tables, loaded with every
+// other table in start-up order: every id one row names is a row of the table
+// it names.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "army_fixture.h"
+#include "sample_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/general_tables.h"
@@ -15,14 +16,8 @@ namespace {
 
 using C = utils::ConfigManager;
 
-class ArmySampleTest : public test_support::ConfigFixture {
+class ArmySampleTest : public test_support::SampleConfigTest {
 protected:
-    C& sample() {
-        test_support::serveFolder(assets, TANK_SAMPLE_DATA_DIR);
-        C& c = manager();
-        test_support::loadArmyTables(c);
-        return c;
-    }
 
     // An effect cell names no effect (0) or one the effect table has.
     static void expectEffect(C& c, const EffectData& effect, const std::string& where) {
@@ -33,7 +28,7 @@ protected:
 };
 
 TEST_F(ArmySampleTest, EveryTankNamesSkillsTanksAndPoolsThatExist) {
-    C& c = sample();
+    C& c = manager();
     const std::vector<TankConfig*>& tanks = c.getTankList();
     ASSERT_GE(tanks.size(), 6u);
     for (int country = 1; country <= 4; ++country)
@@ -62,7 +57,7 @@ TEST_F(ArmySampleTest, EveryTankNamesSkillsTanksAndPoolsThatExist) {
 }
 
 TEST_F(ArmySampleTest, SkillsNameTheirProjectilesBuffsAndEffects) {
-    C& c = sample();
+    C& c = manager();
     for (int id = 1; c.getSkillCfg(id) != nullptr; ++id) {
         const SkillConfig* s = c.getSkillCfg(id);
         const std::string where = "skill " + std::to_string(id);
@@ -93,7 +88,7 @@ TEST_F(ArmySampleTest, SkillsNameTheirProjectilesBuffsAndEffects) {
 }
 
 TEST_F(ArmySampleTest, GeneralsNameSkillsPartnersAndTanksThatExist) {
-    C& c = sample();
+    C& c = manager();
     int generals = 0;
     for (int id = 1; c.getGeneralCfg(id) != nullptr; ++id, ++generals) {
         const GeneralConfig* g = c.getGeneralCfg(id);
@@ -113,7 +108,7 @@ TEST_F(ArmySampleTest, GeneralsNameSkillsPartnersAndTanksThatExist) {
 }
 
 TEST_F(ArmySampleTest, FormationsComponentsBuildingsAndBattleBuffsAreFilled) {
-    C& c = sample();
+    C& c = manager();
     ASSERT_FALSE(c.getLineupCfgList().empty());
     for (const LineupConfig* f : c.getLineupCfgList())
         for (const LineupTankSetInfo& cell : f->cells) {

@@ -394,4 +394,12 @@ TEST_F(ArmyTablesTest, EachTankTypeHasItsIcon) {
     EXPECT_EQ(c.getTankTypeIconPath(static_cast<TankType>(4)), nullptr);
 }
 
+TEST_F(ArmyTablesTest, MoneyTypesOneToThreeHaveTheirIconsAndNoOtherTypeHasOne) {
+    C& c = manager();
+    EXPECT_STREQ(c.getMoneyIcon(1), "battle/ui/TankType/H_0001.png");
+    EXPECT_STREQ(c.getMoneyIcon(2), "battle/ui/TankType/H_0002.png");
+    EXPECT_STREQ(c.getMoneyIcon(3), "battle/ui/TankType/H_0003.png");
+    for (int type : {-1, 0, 4, 5}) EXPECT_EQ(c.getMoneyIcon(type), nullptr) << type;
+}
+
 }  // namespace

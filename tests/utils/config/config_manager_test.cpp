@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "config_fixture.h"
+#include "config_tables/table_steps.h"
 #include "utils/ini_reader.h"
 #include "utils/singleton.h"
 
@@ -176,23 +176,10 @@ TEST_F(ConfigManagerTest, TheSampleIniNamesEveryTableFileAndItsListsRead) {
     std::stringstream text;
     text << file.rdbuf();
     C& m = withIni(text.str());
-    const char* tables[] = {
-        "TankComponentCfg", "EffectCfg",      "BuffCfg",          "BulletCfg",
-        "SkillCfg",         "GeneralCfg",     "TankCfg",          "TankLevelsCfg",
-        "ChatRoleCfg",      "BuildingCfg",    "ChapterCfg",       "PveRewardCfg",
-        "MaterialCfg",      "ChestCfg",       "LoginRewardCfg",   "QuestionStageCfg",
-        "QuestionCfg",      "LadderCfg",      "ChatCfg",          "MissionCfg",
-        "ExperienceCfg",    "GuideCfg",       "SoundCfg",         "TransactionCfg",
-        "GameCfg",          "GuideFirstCfg",  "PVPRankRewardCfg", "ShieldCfg",
-        "LineupCfg",        "ShopCfg",        "SkillPoolCfg",     "TradeCfg",
-        "VipCfg",           "ToolCfg",        "DescribeCfg",      "UIInfoDataCfg",
-        "CompanyCfg",       "YuanZhengCfg",   "NoticeCfg",        "CampaignCfg",
-        "BattleBuffCfg"};
-    static_assert(std::size(tables) == 41);
-    for (const char* key : tables) {
-        const char* name = m.get(key);
-        ASSERT_NE(name, nullptr) << key;
-        EXPECT_EQ(std::string(name).rfind("config/", 0), 0u) << key;
+    for (const test_support::TableStep& step : test_support::kTableSteps) {
+        const char* name = m.get(step.key);
+        ASSERT_NE(name, nullptr) << step.key;
+        EXPECT_EQ(std::string(name).rfind("config/", 0), 0u) << step.key;
     }
     for (int slot = 2; slot <= 4; ++slot) EXPECT_GT(m.getGenPortUnlockCfg(slot)[0], 0);
     EXPECT_FALSE(m.getLineupUpgradeCost().empty());

@@ -275,10 +275,19 @@ TEST_F(UnitTablesTest, ASkillDescriptionShowsTheSkillAndItsBuffAtTheLevel) {
 
 TEST_F(UnitTablesTest, TextHelpersJoinTheFirstTwoPiecesAndComputeLevelValues) {
     C& c = manager();
-    EXPECT_EQ(c.getSkillDescribe(std::string("Fire;Storm;Extra")), "FireStorm");
-    EXPECT_EQ(c.getSkillDescribe(std::string("Fire;")), "Fire");
-    EXPECT_EQ(c.getSkillDescribe(std::string("Fire")), "Fire");
-    EXPECT_EQ(c.getSkillDescribe(std::string()), "");
+    struct Case {
+        const char* text;
+        const char* joined;  // getSkillDescribe
+        const char* lined;   // addLineToDes
+    };
+    for (const Case& k : {Case{"Fire;Storm;Extra", "FireStorm", "Fire\nStorm"},
+                          Case{"Fire;", "Fire", "Fire\n"},
+                          Case{";Storm", "Storm", "\nStorm"},
+                          Case{"Fire", "Fire", "Fire"},
+                          Case{"", "", ""}}) {
+        EXPECT_EQ(c.getSkillDescribe(std::string(k.text)), k.joined) << k.text;
+        EXPECT_EQ(c.addLineToDes(k.text), k.lined) << k.text;
+    }
     EXPECT_FLOAT_EQ(c.getLevelValue(3, 1.5f, 0.5f), 3.0f);
     EXPECT_FLOAT_EQ(c.getLevelValue(0, 1.5f, 0.5f), 1.5f);
 }

@@ -1,8 +1,12 @@
 // Internal to the configuration: cutting cell and ini texts into pieces.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "utils/lexical_cast.h"
 
 namespace utils::config::detail {
 
@@ -15,8 +19,49 @@ Pieces tokenize(const std::string& text, const char* separators);
 // The piece at `index`, or the empty text when the text has fewer pieces.
 const std::string& at(const Pieces& pieces, std::size_t index);
 
+// The same cutting without copies: views into the text, which must outlive
+// them. A cell rarely has more than a few pieces, so they stay on the stack.
+using Views = boost::container::small_vector<std::string_view, 8>;
+Views splitViews(std::string_view text, char separator);
+Views tokenizeViews(std::string_view text, char separator);
+// The pieces of a text split at a separator, one after another, kept
+// nowhere: next() gives the following piece, or the empty view once the
+// pieces are used up (so a missing piece reads as empty).
+class PieceCursor {
+public:
+    PieceCursor(std::string_view text, char separator)
+        : rest_(text), separator_(separator), left_(!text.empty()) {}
+
+    bool more() const { return left_; }
+    std::string_view next() {
+        if (!left_) return {};
+        // Pieces are a few characters long: a plain loop beats a search call.
+        std::size_t end = 0;
+        while (end < rest_.size() && rest_[end] != separator_) ++end;
+        const std::string_view piece = rest_.substr(0, end);
+        if (end == rest_.size())
+            left_ = false;
+        else
+            rest_.remove_prefix(end + 1);
+        return piece;
+    }
+    // The number of pieces of a text, as split counts them.
+    static std::size_t count(std::string_view text, char separator);
+
+private:
+    std::string_view rest_;
+    char separator_;
+    bool left_;
+};
+
+inline std::string_view at(const Views& pieces, std::size_t index) {
+    return index < pieces.size() ? pieces[index] : std::string_view();
+}
+
 int integer(const std::string& text);
+inline int integer(std::string_view text) { return lexical_int_cast(text); }
 float decimal(const std::string& text);
+float decimal(std::string_view text);
 // A decimal cut toward zero; saturates beyond the integer range, NaN gives 0.
 int truncated(float value);
 

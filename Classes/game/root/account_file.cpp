@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "assert/sound_engine.h"
 #include "engine/assets/files.h"
 #include "engine/assets/plist.h"
 #include "engine/base/log.h"
@@ -20,6 +21,10 @@
 
 namespace game {
 namespace {
+
+// The sound engine's channels.
+constexpr int kMusic = 0;
+constexpr int kEffects = 1;
 
 std::string accountPath() { return engine::Files::instance().getWritablePath() + "account.dat"; }
 
@@ -52,10 +57,9 @@ void Game::loadAccount() {
                 effects = dict->valueForKey("effect_sound")->boolValue();
         }
     }
-    musicOn_ = music;
-    effectsOn_ = effects;
-    // Hand-off: assert::SoundEngine's music and effects switches take these
-    // two values (lands with the sound engine).
+    assert::SoundEngine* sound = assert::SoundEngine::getInstance();
+    sound->enable(kMusic, music);
+    sound->enable(kEffects, effects);
 }
 
 bool Game::saveAccount() {
@@ -71,8 +75,9 @@ bool Game::saveAccount() {
     setText(dict, "server_id", std::to_string(serverId_));
     setText(dict, "email", email_);
     setText(dict, "password", sealed);
-    setText(dict, "background_sound", musicOn_ ? "true" : "false");
-    setText(dict, "effect_sound", effectsOn_ ? "true" : "false");
+    const assert::SoundEngine* sound = assert::SoundEngine::getInstance();
+    setText(dict, "background_sound", sound->isEnabled(kMusic) ? "true" : "false");
+    setText(dict, "effect_sound", sound->isEnabled(kEffects) ? "true" : "false");
     return engine::Plist::writeDictionary(dict, accountPath());
 }
 

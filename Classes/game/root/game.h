@@ -137,11 +137,11 @@ public:
     int loginOrRegister(const char* serial);
     int loginOrRegister(const char* email, const char* password);
 
-    // Reads "account.dat" when it exists and applies the sound switches
-    // (both on without a file).
+    // Reads "account.dat" when it exists and sets the sound engine's music
+    // and effects switches (both on without a file).
     void loadAccount();
-    // Writes "account.dat", the password sealed; false when the file could not
-    // be written.
+    // Writes "account.dat" with the sound engine's switches and the password
+    // sealed; false when the file could not be written.
     bool saveAccount();
     // Downloads "announcement.xml" into the writable path (the old file goes
     // first); false when nothing was written.
@@ -149,12 +149,6 @@ public:
     // Reports a server error text (GB2312) to the account service's
     // "report.php", as UTF-8 in Base64; the reply is ignored.
     void reportProblem(const std::string& gb2312Text);
-
-    // The two sound switches the account file keeps.
-    bool isMusicOn() const { return musicOn_; }
-    bool isEffectsOn() const { return effectsOn_; }
-    void setMusicOn(bool on) { musicOn_ = on; }
-    void setEffectsOn(bool on) { effectsOn_ = on; }
 
     // ---- player (game_wallet.cpp) ----
     // Fills the player's fields from the server's player data.
@@ -234,6 +228,9 @@ public:
     // The names of the function-unlock keys whose configured level equals
     // `level`, in their fixed order, joined by ";".
     std::string getUnlockFunction(int level) const;
+    // Credits the rewards of a box (MaterialCfg) on the device, in list
+    // order; nothing is sent. 0, also for an id without a row.
+    int openBox(int materialId);
     // How many icons a reward flight of `amount` shows: 2 to 10, growing with
     // the amount by the code's steps.
     static int getFlyIconNum(FlyIconCode code, int amount);
@@ -312,8 +309,6 @@ private:
     std::string serial_;
     RecordId accountId_ = 0;
     RecordId userId_ = 0;
-    bool musicOn_ = true;
-    bool effectsOn_ = true;
 
     // Player.
     std::string name_;

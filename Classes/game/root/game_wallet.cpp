@@ -7,6 +7,8 @@
 #include "game/root/game.h"
 #include "net/protocol/records.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/economy_tables.h"
+#include "utils/config/text_tables.h"
 
 namespace game {
 namespace {
@@ -40,8 +42,7 @@ void Game::update(const net::protocol::game::PlayerData& data) {
         const int guide = config->getInteger("CurGuide");
         if (guide >= 0) guide_ = guide;
     }
-    // Hand-off: the tutorial step row of `guide_` (GuideCfg) names the step to
-    // resume from (lands with the guide table).
+    if (const GuideConfig* step = config->getGuideConfig(guide_)) guide_ = step->resumeStep;
 
     soldierExperience_ = amount(data.soldierExperience);
     pvpMoney_ = amount(data.pvpMoney);
@@ -159,6 +160,29 @@ bool Game::checkMoney(MoneyType type, unsigned n) const {
         case MoneyType::PvpMoney: return pvpMoney_ >= n;
     }
     return false;
+}
+
+int Game::openBox(int materialId) {
+    const MaterialConfig* box = utils::ConfigManager::getInstance()->getMaterialConfig(materialId);
+    if (box == nullptr) return 0;
+    using net::protocol::game::RewardTypeCode;
+    for (const IdValueNum& reward : box->rewards) {
+        switch (rewardTypeOf(reward)) {
+            case RewardTypeCode::COIN: addCoin(amount(reward.value)); break;
+            case RewardTypeCode::CASH: addCash(amount(reward.value)); break;
+            // Hand-off: energy goes to game::energy::EnergyManager through
+            // addEnergy (lands with energy).
+            case RewardTypeCode::ENERGY: break;
+            // Hand-off: game::bag::BagManager::addItem(value, count) (lands
+            // with the bag).
+            case RewardTypeCode::TOOL: break;
+            // Hand-off: game::role::RoleManager::addExperience(value) (lands
+            // with the role manager).
+            case RewardTypeCode::EXP: break;
+            default: break;
+        }
+    }
+    return 0;
 }
 
 // ---- server clock ----

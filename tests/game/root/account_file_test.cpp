@@ -1,6 +1,7 @@
 // "account.dat": what it keeps, and that the password is never in it in the clear.
 #include <string>
 
+#include "assert/sound_engine.h"
 #include "engine/assets/files.h"
 #include "engine/assets/plist.h"
 #include "engine/base/values.h"
@@ -15,6 +16,7 @@ class AccountFileTest : public GameFixture {
 protected:
     AccountFileTest() { config(""); }
 
+    static assert::SoundEngine* sound() { return assert::SoundEngine::getInstance(); }
     std::string path() const { return dir.file("account.dat"); }
     std::string fileText() const { return engine::Files::instance().getStringFromFile(path()); }
 
@@ -38,21 +40,23 @@ TEST_F(AccountFileTest, TheFileRoundTripsTheAccountAndBothSoundSwitches) {
     game().setServerId(7);
     game().setEMail("pilot@example.com");
     game().setPassword("s3cret pass");
-    game().setMusicOn(false);
-    game().setEffectsOn(true);
+    sound()->enable(0, false);
+    sound()->enable(1, true);
     ASSERT_TRUE(game().saveAccount());
 
     game::Game& next = reload();
     EXPECT_EQ(next.getServerId(), 7);
     EXPECT_STREQ(next.getEMail(), "pilot@example.com");
     EXPECT_STREQ(next.getPassword(), "s3cret pass");
-    EXPECT_FALSE(next.isMusicOn());
-    EXPECT_TRUE(next.isEffectsOn());
+    EXPECT_FALSE(sound()->isEnabled(0));
+    EXPECT_TRUE(sound()->isEnabled(1));
 }
 
 TEST_F(AccountFileTest, TheStoredFileHoldsTheSealedPasswordAndNeverTheClearOne) {
     game().setEMail("pilot@example.com");
     game().setPassword("s3cret pass");
+    sound()->enable(0, true);
+    sound()->enable(1, false);
     ASSERT_TRUE(game().saveAccount());
     const std::string text = fileText();
     EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
@@ -65,7 +69,7 @@ TEST_F(AccountFileTest, TheStoredFileHoldsTheSealedPasswordAndNeverTheClearOne) 
     EXPECT_EQ(dict->valueForKey("server_id")->str(), "-1");
     EXPECT_EQ(dict->valueForKey("email")->str(), "pilot@example.com");
     EXPECT_EQ(dict->valueForKey("background_sound")->str(), "true");
-    EXPECT_EQ(dict->valueForKey("effect_sound")->str(), "true");
+    EXPECT_EQ(dict->valueForKey("effect_sound")->str(), "false");
 }
 
 TEST_F(AccountFileTest, APlainPasswordIsStillReadAndSealedAtTheNextSave) {
@@ -94,8 +98,8 @@ TEST_F(AccountFileTest, MissingEntriesLeaveTheirValuesAndASwitchReadsItsBoolean)
     game().loadAccount();
     EXPECT_EQ(game().getServerId(), -1);
     EXPECT_STREQ(game().getEMail(), "kept@example.com");
-    EXPECT_FALSE(game().isMusicOn());
-    EXPECT_TRUE(game().isEffectsOn());
+    EXPECT_FALSE(sound()->isEnabled(0));
+    EXPECT_TRUE(sound()->isEnabled(1));
 }
 
 TEST_F(AccountFileTest, NoFileOrAnUnreadableOneTurnsBothSwitchesOnAndKeepsTheFields) {
@@ -104,12 +108,12 @@ TEST_F(AccountFileTest, NoFileOrAnUnreadableOneTurnsBothSwitchesOnAndKeepsTheFie
             ASSERT_TRUE(engine::Files::instance().writeData(path(), content, std::string(content).size()));
         }
         game().setServerId(9);
-        game().setMusicOn(false);
-        game().setEffectsOn(false);
+        sound()->enable(0, false);
+        sound()->enable(1, false);
         game().loadAccount();
         EXPECT_EQ(game().getServerId(), 9) << content;
-        EXPECT_TRUE(game().isMusicOn()) << content;
-        EXPECT_TRUE(game().isEffectsOn()) << content;
+        EXPECT_TRUE(sound()->isEnabled(0)) << content;
+        EXPECT_TRUE(sound()->isEnabled(1)) << content;
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "engine/testkit/post_recorder.h"
 #include "game/root/game.h"
+#include "config_tables/table_fixtures.h"
 #include "game_fixture.h"
+#include "utils/config/config_manager.h"
 #include "net/protocol/records.h"
 
 namespace {
@@ -213,6 +215,41 @@ TEST_F(WalletTest, WithoutTheTutorialStartTheServersMissionAndStepStay) {
     game().update(data);
     EXPECT_EQ(game().getMissionId(), 101u);
     EXPECT_EQ(game().getGuide(), 7);
+}
+
+class BoxTest : public GameFixture {
+protected:
+    BoxTest() {
+        config(test_support::serveTableFixtures(assets, {"MaterialCfg", "GuideCfg"}));
+        EXPECT_TRUE(utils::ConfigManager::getInstance()->loadMaterialCfg());
+        EXPECT_TRUE(utils::ConfigManager::getInstance()->loadGuideCfg());
+    }
+};
+
+TEST_F(BoxTest, ABoxCreditsItsMoneyOnTheDeviceInListOrder) {
+    auto events = h.record(game().eventCentre(), kEvents);
+    EXPECT_EQ(game().openBox(2), 0);  // item 1001 x3, 500 coins, 20 cash
+    EXPECT_EQ(game().getCoin(), 500u);
+    EXPECT_EQ(game().getCash(), 20u);
+    EXPECT_EQ(events.names(), (std::vector<std::string>{"Game::COIN_UPDATE", "Game::CASH_UPDATE"}));
+}
+
+TEST_F(BoxTest, ABoxWithoutARowCreditsNothing) {
+    auto events = h.record(game().eventCentre(), kEvents);
+    EXPECT_EQ(game().openBox(404), 0);
+    EXPECT_EQ(game().openBox(3), 0);  // a row without rewards
+    EXPECT_EQ(game().getCoin(), 0u);
+    EXPECT_TRUE(events.entries().empty());
+}
+
+TEST_F(BoxTest, AStepWithATutorialRowResumesWhereTheRowSays) {
+    net::protocol::game::PlayerData data;
+    data.guide = 2;
+    game().update(data);
+    EXPECT_EQ(game().getGuide(), 1);
+    data.guide = 77;  // no row: the server's step stays
+    game().update(data);
+    EXPECT_EQ(game().getGuide(), 77);
 }
 
 }  // namespace

@@ -228,6 +228,10 @@ public:
     // The names of the function-unlock keys whose configured level equals
     // `level`, in their fixed order, joined by ";".
     std::string getUnlockFunction(int level) const;
+    // Buys the next general slot at its configured price ("GeneralUnlock2" to
+    // "GeneralUnlock4": level-moneyType-price) and tells the server; false,
+    // with nothing changed, without a price row or with too little money.
+    bool onGenPortUnlock();
     // Credits the rewards of a box (MaterialCfg) on the device, in list
     // order; nothing is sent. 0, also for an id without a row.
     int openBox(int materialId);

@@ -23,6 +23,7 @@
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
 #include "ui/window_manager.h"
+#include "utils/config/config_manager.h"
 
 namespace game {
 namespace {
@@ -120,6 +121,21 @@ engine::NotificationCenter* Game::eventCentre() const { return client(); }
 void Game::setGuide(int step) {
     guide_ = step;
     client()->sendUpdateGuide(step);
+}
+
+bool Game::onGenPortUnlock() {
+    // level, money type, price
+    const int* price = utils::ConfigManager::getInstance()->getGenPortUnlockCfg(generalUnlock_ + 1);
+    if (price == nullptr) return false;
+    const MoneyType type = static_cast<MoneyType>(price[1]);
+    const unsigned amount = price[2] > 0 ? static_cast<unsigned>(price[2]) : 0u;
+    if (!checkMoney(type, amount)) return false;
+    subMoney(type, amount);
+    ++generalUnlock_;
+    client()->sendUnlockGeneralSlot();
+    // Hand-off: game::mission::MissionManager::unlockGeneralSlot() (lands with
+    // mission progress).
+    return true;
 }
 
 void Game::addNetEventListener() {

@@ -8,6 +8,7 @@
 #include "config_tables/table_fixtures.h"
 #include "game_fixture.h"
 #include "utils/config/config_manager.h"
+#include "net/game_client.h"
 #include "net/protocol/records.h"
 
 namespace {
@@ -250,6 +251,32 @@ TEST_F(BoxTest, AStepWithATutorialRowResumesWhereTheRowSays) {
     data.guide = 77;  // no row: the server's step stays
     game().update(data);
     EXPECT_EQ(game().getGuide(), 77);
+}
+
+TEST_F(WalletTest, TheNextGeneralSlotIsPaidAndReportedOnlyWhenAffordable) {
+    config("GeneralUnlock2=3-2-100\nGeneralUnlock3=5-1-40\n");
+    const net::Buffer& queue = net::GameClient::getInstance()->sendQueue();
+    fill(150);  // coins and cash
+    game().setGeneralUnlock(1);
+    EXPECT_TRUE(game().onGenPortUnlock());
+    EXPECT_EQ(game().getGeneralUnlock(), 2);
+    EXPECT_EQ(game().getCoin(), 50u);
+    // One empty frame of id 66 queued for the server.
+    ASSERT_EQ(queue.writePos - queue.readPos, 8u);
+    EXPECT_EQ(std::string(queue.data + queue.readPos, 8), std::string("\x08\0\0\0\x42\0\0\0", 8));
+
+    fill(39);
+    game().setGeneralUnlock(2);
+    EXPECT_FALSE(game().onGenPortUnlock());  // slot 3 costs 40 cash
+    EXPECT_EQ(game().getGeneralUnlock(), 2);
+    EXPECT_EQ(game().getCash(), 39u);
+    EXPECT_EQ(queue.writePos - queue.readPos, 8u);
+    fill(40);
+    game().setGeneralUnlock(2);
+    EXPECT_TRUE(game().onGenPortUnlock());
+    EXPECT_EQ(game().getCash(), 0u);
+    game().setGeneralUnlock(4);  // no slot 5
+    EXPECT_FALSE(game().onGenPortUnlock());
 }
 
 }  // namespace

@@ -2,20 +2,31 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
 namespace game {
 
-std::optional<AccountReply> readAccountReply(const char* data, size_t length) {
-    if (data == nullptr || length == 0) return std::nullopt;
+bool readJsonObject(const char* data, size_t length, Json::Value& root) {
+    if (data == nullptr || length == 0) return false;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
+    builder["stackLimit"] = 64;
+    builder["failIfExtra"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
     std::string errors;
-    if (!reader->parse(data, data + length, &root, &errors) || !root.isObject())
-        return std::nullopt;
+    try {
+        return reader->parse(data, data + length, &root, &errors) && root.isObject();
+    } catch (const std::exception&) {
+        // The reader throws past its nesting limit.
+        return false;
+    }
+}
+
+std::optional<AccountReply> readAccountReply(const char* data, size_t length) {
+    Json::Value root;
+    if (!readJsonObject(data, length, root)) return std::nullopt;
     const Json::Value& code = root["error_code"];
     if (!code.isInt()) return std::nullopt;
     AccountReply reply;

@@ -11,7 +11,15 @@
 
 #include "game/root/record_id.h"
 
+namespace Json {
+class Value;
+}
+
 namespace game {
+
+// Reads `length` bytes as one JSON object and nothing after it but blanks
+// (jsoncpp, no comments, nesting limited); false for anything else.
+bool readJsonObject(const char* data, size_t length, Json::Value& root);
 
 struct AccountReply {
     int errorCode = 0;

@@ -1,11 +1,12 @@
 #include "game/root/game.h"
 
-#include <rapidjson/document.h>
+#include <json/json.h>
 
 #include "assert/lang_helper.h"
 #include "engine/base/notification.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "game/root/account_reply.h"
 #include "net/game_client.h"
 #include "net/protocol/records.h"
 #include "ui/window_manager.h"
@@ -112,19 +113,15 @@ int Game::getFlyIconNum(FlyIconCode code, int amount) {
 std::string Game::getNoticeDescribe(engine::EngineObject* text, int& type) const {
     const auto* notice = dynamic_cast<const engine::String*>(text);
     if (notice == nullptr) return std::string();
-    rapidjson::Document document;
-    document.Parse(notice->str().c_str(), notice->str().size());
-    if (document.HasParseError() || !document.IsObject()) return std::string();
-    const auto typeMember = document.FindMember("type");
-    const auto valueMember = document.FindMember("value");
-    const auto nameMember = document.FindMember("name");
-    if (typeMember == document.MemberEnd() || !typeMember->value.IsInt() ||
-        valueMember == document.MemberEnd() || !valueMember->value.IsInt() ||
-        nameMember == document.MemberEnd() || !nameMember->value.IsString())
-        return std::string();
-    type = typeMember->value.GetInt();
-    const int value = valueMember->value.GetInt();
-    const std::string name(nameMember->value.GetString(), nameMember->value.GetStringLength());
+    Json::Value root;
+    if (!readJsonObject(notice->str().data(), notice->str().size(), root)) return std::string();
+    const Json::Value& typeMember = root["type"];
+    const Json::Value& valueMember = root["value"];
+    const Json::Value& nameMember = root["name"];
+    if (!typeMember.isInt() || !valueMember.isInt() || !nameMember.isString()) return std::string();
+    type = typeMember.asInt();
+    const int value = valueMember.asInt();
+    const std::string name = nameMember.asString();
 
     const assert::LangHelper* lang = assert::LangHelper::getInstance();
     const utils::ConfigManager* config = utils::ConfigManager::getInstance();

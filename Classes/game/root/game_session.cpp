@@ -7,8 +7,7 @@
 // disconnection, a server error, a kick-out and a log-out remove every handler
 // again and re-arm the connect handler, so each connection registers each
 // handler exactly once.
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <json/json.h>
 
 #include <string>
 
@@ -90,28 +89,24 @@ void openFatalError(const std::string& message) {
 }
 
 // The role texts for the channel SDK: a JSON object, members in the order
-// written, every string escaped.
+// written, every string quoted and escaped by the JSON library.
 class RoleJson {
 public:
-    RoleJson() : writer_(buffer_) { writer_.StartObject(); }
     RoleJson& text(const char* name, const std::string& value) {
-        writer_.Key(name);
-        writer_.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-        return *this;
+        return member(name, Json::valueToQuotedString(value.c_str()));
     }
     RoleJson& number(const char* name, int64_t value) {
-        writer_.Key(name);
-        writer_.Int64(value);
-        return *this;
+        return member(name, Json::valueToString(static_cast<Json::Int64>(value)));
     }
-    std::string str() {
-        writer_.EndObject();
-        return std::string(buffer_.GetString(), buffer_.GetSize());
-    }
+    std::string str() const { return json_ + "}"; }
 
 private:
-    rapidjson::StringBuffer buffer_;
-    rapidjson::Writer<rapidjson::StringBuffer> writer_;
+    RoleJson& member(const char* name, const std::string& value) {
+        json_ += json_.size() > 1 ? "," : "";
+        json_ += Json::valueToQuotedString(name) + ":" + value;
+        return *this;
+    }
+    std::string json_ = "{";
 };
 
 }  // namespace

@@ -131,7 +131,10 @@ TEST_F(AccountServiceTest, RepliesWithoutAUsableResultCodeFailTheLoginAndStoreNo
         {R"({"user_id":5})", 1},
         {R"({"error_code":"0","user_id":5})", 1},
         {R"({"error_code":0,"user_id":5)", 1},
+        {R"({"error_code":0,"user_id":5}<br>Notice: ...)", 1},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", 1},
         {R"({"error_code":5})", 5},
+        {"{\"error_code\":5}\r\n", 5},
         {R"({"error_code":4})", 4},
         {R"({"error_code":7,"user_id":5})", 7},
     };

@@ -60,13 +60,15 @@ TEST_F(NoticeTextTest, EachNoticeTypeHasItsText) {
 TEST_F(NoticeTextTest, ANoticeThatDoesNotParseGivesNothingAndKeepsTheType) {
     for (const char* json : {"", "plain text", "[1,2]", R"({"type":"1","value":0,"name":"Ace"})",
                              R"({"type":1,"value":0,"name":7})", R"({"type":1,"name":"Ace"})",
-                             R"({"type":1.5,"value":0,"name":"Ace"})", R"({"type":0,"value":0,"name":"Ace")"}) {
+                             R"({"type":1.5,"value":0,"name":"Ace"})", R"({"type":0,"value":0,"name":"Ace")",
+                             R"({"type":0,"value":0,"name":"Ace"} trailing)"}) {
         int type = -7;
         EXPECT_EQ(describe(json, type), "") << json;
         EXPECT_EQ(type, -7) << json;
     }
     int type = -7;
     EXPECT_EQ(game().getNoticeDescribe(nullptr, type), "");
+    EXPECT_EQ(describe(std::string(100000, '[') + std::string(100000, ']'), type), "");
     EXPECT_EQ(type, -7);
 }
 

@@ -14,8 +14,10 @@
 //   - the server clock;
 //   - the routing of server messages to the managers (game_session.cpp).
 //
-// It keeps texts and numbers only: managers are singletons of their own,
-// reached through their getInstance when needed.
+// It keeps texts and numbers (and, until the managers that own them take
+// them over, copies of the last plan, global configuration, country and
+// statistics records); managers are singletons of their own, reached through
+// their getInstance when needed.
 //
 // What it never does: write the password in the clear (the account file
 // keeps it sealed through the device key store), or log a request's query,

@@ -15,6 +15,7 @@
 #include "game_fixture.h"
 #include "game_server/frames.h"
 #include "game_server/game_server.h"
+#include "game_server/server_script.h"
 #include "http_server/http_server.h"
 #include "net/game_client.h"
 #include "net/protocol/messages.h"
@@ -362,6 +363,20 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
     ASSERT_NE(game().getCountryData(), nullptr);
     EXPECT_EQ(game().getCountryData()->defaultCountry, 3);
     EXPECT_EQ(game().getRecordData()->pveWinNum, 9);
+}
+
+TEST_F(SessionTest, TheLocalGameServerScriptOfTheHostLogsAPlayerIn) {
+    testsupport::ServerScript script;
+    std::string error;
+    ASSERT_TRUE(testsupport::ServerScript::load(TANK_SAMPLE_SERVER_DIR "/game.txt", script, error)) << error;
+    testsupport::installScript(server, script);
+    logIn();
+    ASSERT_TRUE(tickUntil([&] { return std::string(game().getName()) == "Commander"; }));
+    EXPECT_EQ(game().getUserId(), 5001u);
+    EXPECT_EQ(game().getLevel(), 5u);
+    EXPECT_EQ(game().getCoin(), 1200u);
+    EXPECT_EQ(game().getGeneralUnlock(), 1);
+    EXPECT_EQ(game().getSoldier(3), 1);
 }
 
 }  // namespace

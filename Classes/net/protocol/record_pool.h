@@ -17,6 +17,8 @@
 // another: a block released on another thread than the one that made it joins
 // that thread's list (every block is its own heap allocation). A list keeps at
 // most kMaxCachedBytes of blocks; a thread's lists are freed when it exits.
+// The reference counts themselves are not atomic (see the root CMakeLists.txt):
+// a record may move to another thread, but never be shared by two.
 //
 // Under AddressSanitizer a cached block is poisoned, so a record used after its
 // release (or, for a decoded record, after the release of the last record of

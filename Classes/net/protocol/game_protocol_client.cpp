@@ -9,13 +9,26 @@ namespace net::protocol::game {
 
 namespace {
 
+// Reads a message's fields. A message with record lists is read as one decode,
+// its records sharing arenas (record_pool.h); one without, such as a single
+// player record, would only pay for opening them.
+template <class M>
+int readBody(M& message, const char* frame, int size) {
+    if constexpr (holdsRecordList<M>()) {
+        DecodeScope decode;
+        return message.fromBuffer(frame, size);
+    } else {
+        return message.fromBuffer(frame, size);
+    }
+}
+
 // A message of the reader's class from a whole frame, or null (the message
 // destroyed) unless decoding consumed exactly `size` bytes.
 template <class M>
 NetEvent* readMessage(const char* frame, unsigned size) {
     if (size < static_cast<unsigned>(kFrameHeaderSize) || size > INT_MAX) return nullptr;
     M* message = new M();
-    if (message->fromBuffer(frame, static_cast<int>(size)) == static_cast<int>(size)) return message;
+    if (readBody(*message, frame, static_cast<int>(size)) == static_cast<int>(size)) return message;
     delete message;
     return nullptr;
 }

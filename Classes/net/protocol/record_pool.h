@@ -1,6 +1,9 @@
-// Memory of protocol records: every record is one block holding its shared
-// pointer's control block and the record, and record lists keep their element
-// storage in blocks too. Blocks come from free lists of equal-sized blocks.
+// Memory of protocol records. A record made on its own is one block holding
+// its shared pointer's control block and the record; the records a message
+// decode makes are laid out in arenas instead, one per record type, whose
+// records share one control block (see "decode arenas" below). Record lists
+// keep their element storage in blocks too. Blocks come from free lists of
+// equal-sized blocks.
 //
 // Decoding a tank list creates, and destroys once the message has been posted,
 // a few thousand small records and lists at a time. The heap keeps only a
@@ -14,15 +17,20 @@
 // another: a block released on another thread than the one that made it joins
 // that thread's list (every block is its own heap allocation). A list keeps at
 // most kMaxCachedBytes of blocks; a thread's lists are freed when it exits.
+// The reference counts themselves are not atomic (see the root CMakeLists.txt):
+// a record may move to another thread, but never be shared by two.
 //
 // Under AddressSanitizer a cached block is poisoned, so a record used after its
-// release is still reported.
+// release (or, for a decoded record, after the release of the last record of
+// its arena) is still reported.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include <boost/shared_ptr.hpp>
 
@@ -145,8 +153,9 @@ private:
 inline constexpr std::size_t kMinPooledList = 16;
 inline constexpr std::size_t kMaxPooledList = 4096;
 
+// Inlined whole: a decode takes and gives one block per list it reads.
 template <std::size_t Bytes = kMinPooledList>
-void* takeListBlock(std::size_t bytes) {
+[[gnu::always_inline]] inline void* takeListBlock(std::size_t bytes) {
     if constexpr (Bytes < kMaxPooledList) {
         if (bytes > Bytes) return takeListBlock<Bytes * 2>(bytes);
     }
@@ -154,7 +163,7 @@ void* takeListBlock(std::size_t bytes) {
 }
 
 template <std::size_t Bytes = kMinPooledList>
-void giveListBlock(void* block, std::size_t bytes) noexcept {
+[[gnu::always_inline]] inline void giveListBlock(void* block, std::size_t bytes) noexcept {
     if constexpr (Bytes < kMaxPooledList) {
         if (bytes > Bytes) return giveListBlock<Bytes * 2>(block, bytes);
     }
@@ -236,17 +245,15 @@ struct DestroyRecord {
     }
 };
 
-}  // namespace detail
-
-// A new record constructed from args, in one block from the free lists.
+// A record with its own control block, in one block from the free lists.
 //
 // boost::make_shared and allocate_shared also give one block, but they copy
-// the new pointer once inside, which costs an atomic increment and decrement
-// per record; a shared pointer made from a deleter and an allocator that hands
-// back the reserved room costs neither.
+// the new pointer once inside, which costs an extra increment and decrement of
+// the count per record; a shared pointer made from a deleter and an allocator
+// that hands back the reserved room costs neither.
 template <class R, class... A>
-[[gnu::always_inline]] inline boost::shared_ptr<R> makeRecord(A&&... args) {
-    using Block = detail::RecordBlock<R>;
+[[gnu::always_inline]] inline boost::shared_ptr<R> makePooled(A&&... args) {
+    using Block = RecordBlock<R>;
     void* block = Block::Cache::take();
     R* record;
     try {
@@ -255,8 +262,175 @@ template <class R, class... A>
         Block::Cache::give(block);
         throw;
     }
-    return boost::shared_ptr<R>(record, detail::DestroyRecord{},
-                                detail::ControlAllocator<R, R>(block));
+    return boost::shared_ptr<R>(record, DestroyRecord{}, ControlAllocator<R, R>(block));
+}
+
+// ---- decode arenas ------------------------------------------------------------
+//
+// While a decode is open on a thread (DecodeScope), the records it makes of one
+// type are laid out one after another in chunks of an arena, and every pointer
+// to them shares the arena's single control block (boost::shared_ptr's
+// aliasing constructor). A record then costs a bump of the arena's cursor and
+// one count, and releasing the message costs one count per record and a walk
+// over the chunks, instead of a control block per record with its two counts
+// and two virtual calls.
+//
+// The arena lives as long as any pointer to any of its records, so a record a
+// listener keeps stays valid (and keeps the rest of its arena's memory). The
+// arena of a type holds the pointers to the nested records of the next types;
+// since no record type contains itself, directly or through others (checked
+// where records are declared), these references never form a cycle: releasing
+// the last pointer into the outer arena destroys its records, which releases
+// the next arena, and so on.
+//
+// The decode holds one reference to each arena it opened and drops it when the
+// scope closes; the arena goes at once if nothing it made was kept.
+
+// Chunk sizes: the first chunk of an arena is small (a short list of records
+// needs no more), each next one twice the last, up to the largest list block.
+inline constexpr std::size_t kFirstChunk = 256;
+inline constexpr std::size_t kMaxChunk = kMaxPooledList;
+
+// An arena the open decode holds, on the thread's list of them.
+struct OpenArena {
+    OpenArena* nextOpen = nullptr;
+    void (*close)(OpenArena*) noexcept = nullptr;
+};
+
+struct DecodeState {
+    OpenArena* open = nullptr;
+    bool active = false;
+};
+inline thread_local DecodeState decodeState_{};
+
+template <class R>
+class RecordArena : private OpenArena {
+    struct Chunk {
+        Chunk* prev;
+        std::size_t bytes;
+        char* filled;  // the end of its records, once a later chunk is in use
+    };
+    static constexpr std::size_t kHeader = (sizeof(Chunk) + alignof(R) - 1) / alignof(R) * alignof(R);
+    static_assert(alignof(R) <= kMinPooledList && kHeader + sizeof(R) <= kMaxChunk,
+                  "a record must fit an arena chunk");
+    static constexpr std::size_t kFirstChunkBytes =
+        kHeader + sizeof(R) < kFirstChunk ? kFirstChunk : kHeader + sizeof(R);
+
+public:
+    RecordArena() noexcept {}  // not "= default": that would zero the first chunk
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
+
+    ~RecordArena() {
+        char* filled = next_;
+        for (Chunk* c = last_; c != nullptr;) {
+            if constexpr (!std::is_trivially_destructible_v<R>) {
+                char* const first = reinterpret_cast<char*>(c) + kHeader;
+                for (char* at = filled; at != first;) {
+                    at -= sizeof(R);
+                    std::launder(reinterpret_cast<R*>(at))->~R();
+                }
+            }
+            Chunk* const prev = c->prev;
+            if (prev != nullptr) giveListBlock(c, c->bytes);  // the first is inside the arena
+            c = prev;
+            if (c) filled = c->filled;
+        }
+    }
+
+    // The arena of R of the open decode on this thread, opening it on first
+    // use; null when no decode is open.
+    [[gnu::always_inline]] static RecordArena* current() {
+        if (RecordArena* a = open_) return a;
+        return decodeState_.active ? open() : nullptr;
+    }
+
+    template <class... A>
+    [[gnu::always_inline]] boost::shared_ptr<R> make(A&&... args) {
+        if (static_cast<std::size_t>(end_ - next_) < sizeof(R)) grow();
+        R* record = ::new (next_) R(static_cast<A&&>(args)...);
+        next_ += sizeof(R);
+        return boost::shared_ptr<R>(self_, record);
+    }
+
+private:
+    [[gnu::noinline]] static RecordArena* open() {
+        boost::shared_ptr<RecordArena> self = makePooled<RecordArena>();
+        RecordArena* a = self.get();
+        a->self_ = std::move(self);
+        a->close = &closeArena;
+        DecodeState& state = decodeState_;
+        a->nextOpen = state.open;
+        state.open = a;
+        open_ = a;
+        return a;
+    }
+
+    static void closeArena(OpenArena* base) noexcept {
+        RecordArena* a = static_cast<RecordArena*>(base);
+        open_ = nullptr;
+        boost::shared_ptr<RecordArena> decodesReference = std::move(a->self_);
+    }
+
+    [[gnu::noinline]] void grow() {
+        Chunk* c;
+        std::size_t bytes;
+        if (last_ == nullptr) {
+            c = reinterpret_cast<Chunk*>(firstChunk_);
+            bytes = sizeof(firstChunk_);
+        } else {
+            bytes = last_->bytes * 2 < kMaxChunk ? last_->bytes * 2 : kMaxChunk;
+            c = static_cast<Chunk*>(takeListBlock(bytes));
+        }
+        *c = Chunk{last_, bytes, nullptr};
+        if (last_) last_->filled = next_;
+        last_ = c;
+        next_ = reinterpret_cast<char*>(c) + kHeader;
+        end_ = next_ + (bytes - kHeader) / sizeof(R) * sizeof(R);
+    }
+
+    Chunk* last_ = nullptr;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    boost::shared_ptr<RecordArena> self_;  // the open decode's reference
+    // The first chunk comes with the arena, so that a decode of a record or
+    // two costs no chunk of its own.
+    alignas(kMinPooledList) unsigned char firstChunk_[kFirstChunkBytes];
+    static inline thread_local RecordArena* open_ = nullptr;
+};
+
+}  // namespace detail
+
+// Opens a decode on this thread for its lifetime: the records made meanwhile go
+// to arenas (one per record type) instead of a block each. A scope inside an
+// open one changes nothing. Closing it never invalidates a record.
+class DecodeScope {
+public:
+    DecodeScope() noexcept : owner_(!detail::decodeState_.active) {
+        if (owner_) detail::decodeState_.active = true;
+    }
+    ~DecodeScope() {
+        if (!owner_) return;
+        detail::DecodeState& state = detail::decodeState_;
+        state.active = false;
+        while (detail::OpenArena* a = state.open) {
+            state.open = a->nextOpen;
+            a->close(a);
+        }
+    }
+    DecodeScope(const DecodeScope&) = delete;
+    DecodeScope& operator=(const DecodeScope&) = delete;
+
+private:
+    bool owner_;
+};
+
+// A new record constructed from args: in the open decode's arena of its type,
+// else in a block of its own.
+template <class R, class... A>
+[[gnu::always_inline]] inline boost::shared_ptr<R> makeRecord(A&&... args) {
+    if (auto* arena = detail::RecordArena<R>::current()) return arena->make(static_cast<A&&>(args)...);
+    return detail::makePooled<R>(static_cast<A&&>(args)...);
 }
 
 }  // namespace net::protocol

@@ -22,8 +22,10 @@
 // Field types (the wire types of wire.h):
 //   int, unsigned int, std::string, IntList, Bytes, StringList,
 //   RecordList<R> (a vector of shared pointers), RecordPtr<R> (one nested record).
-// Records are made with makeRecord (record_pool.h), and a RecordList keeps its
-// elements in storage from the same free lists (ListAllocator).
+// Records are made with makeRecord (record_pool.h): while a message with
+// record lists is decoded they share arenas, one per record type, so no record
+// may hold a record of its own type, at any depth (checked). A RecordList keeps its
+// elements in storage from the free lists (ListAllocator).
 //
 // Messages and other composite types reuse the pieces: NET_PROTOCOL_MEMBERS
 // and NET_PROTOCOL_FIELD_LIST declare the members and the list inside any
@@ -204,6 +206,51 @@ void copyOne(T& dst, const T& src) {
     }
 }
 
+// Whether T has a field of a type that satisfies Test (a trait template),
+// directly or inside its nested records and the records of its lists, at any
+// depth.
+template <template <class> class Test, class T>
+constexpr bool hasFieldWhere();
+
+template <template <class> class Test, class F>
+constexpr bool fieldIsOrHolds() {
+    if constexpr (Test<F>::value) {
+        return true;
+    } else if constexpr (IsRecordPtr<F>::value) {
+        return hasFieldWhere<Test, typename IsRecordPtr<F>::Record>();
+    } else if constexpr (IsRecordList<F>::value) {
+        return hasFieldWhere<Test, typename IsRecordList<F>::Record>();
+    } else {
+        return false;
+    }
+}
+
+template <template <class> class Test, class T>
+constexpr bool hasFieldWhere() {
+    constexpr auto kFields = T::fields();
+    return std::apply(
+        [](const auto&... f) {
+            return (fieldIsOrHolds<Test, typename std::remove_cvref_t<decltype(f)>::Type>() || ...);
+        },
+        kFields);
+}
+
+template <class Target>
+struct RecordFieldOf {
+    template <class F>
+    struct Test : std::is_same<F, boost::shared_ptr<Target>> {};
+    template <class A>
+    struct Test<std::vector<boost::shared_ptr<Target>, A>> : std::true_type {};
+};
+
+// Whether a record of type R holds one of type Target at any depth. No record
+// may hold its own type: the decode arenas (record_pool.h) rely on it to never
+// form a cycle.
+template <class Target, class R>
+constexpr bool holdsRecord() {
+    return hasFieldWhere<RecordFieldOf<Target>::template Test, R>();
+}
+
 template <class... F>
 constexpr auto fieldList(int, F... fields) {
     return std::make_tuple(fields...);
@@ -215,6 +262,13 @@ constexpr bool positionsRunInOrder(const Fields& fields, std::index_sequence<I..
 }
 
 }  // namespace detail
+
+// Whether an object with a field list holds a list of records at any depth,
+// so that decoding it may make many records.
+template <class T>
+constexpr bool holdsRecordList() {
+    return detail::hasFieldWhere<detail::IsRecordList, T>();
+}
 
 // Integers by value, a record by constant pointer to the caller's own record
 // (never null), anything else by constant reference.
@@ -416,4 +470,6 @@ constexpr bool fieldPositionsRunInOrder() {
     };                                                                                        \
     inline constexpr int Name::kMinWireSize = ::net::protocol::fieldsMinSize<Name>();         \
     static_assert(::net::protocol::fieldPositionsRunInOrder<Name>(),                          \
-                  #Name ": field positions must run 1, 2, 3, ... in order")
+                  #Name ": field positions must run 1, 2, 3, ... in order");                  \
+    static_assert(!::net::protocol::detail::holdsRecord<Name, Name>(),                        \
+                  #Name ": a record must not hold a record of its own type")

@@ -149,7 +149,8 @@ inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
     const char* text = data + 4;
     if (text[n - 1] != '\0') return 0;
     const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
-    value.assign(text, static_cast<const char*>(nul) - text);
+    value.clear();  // and append: assign would allow for the text overlapping the value
+    value.append(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
     return 4 + n;
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "net/protocol/game_protocol_client.h"
 #include "net/protocol/records.h"
+#include "recording_client.h"
 
 namespace {
 
@@ -62,7 +65,118 @@ TEST(RecordPool, listsKeepTheirElementsAcrossEverySizeAndBeyondThePooledOnes) {
     EXPECT_EQ(copy[999]->id, 999);
 }
 
+// ---- records made by a decode ---------------------------------------------------------
+
+// The wire form of a list of `count` tanks, tank i with id "10000<i>" and the
+// extra properties 1 and 2 (values 100 i + 1, 100 i + 2) in slot 2.
+std::string tankListBytes(int count) {
+    RecordList<TankData> tanks;
+    for (int i = 0; i < count; ++i) {
+        auto tank = makeRecord<TankData>();
+        tank->id = "10000" + std::to_string(i);
+        tank->componentSlot2->id = i + 1;
+        for (int p = 1; p <= 2; ++p) {
+            auto prop = makeRecord<ComponentProData>();
+            prop->property = p;
+            prop->value = 100 * i + p;
+            tank->componentSlot2->props.push_back(prop);
+        }
+        tanks.push_back(tank);
+    }
+    std::string bytes(static_cast<std::size_t>(XSIZE_OF(tanks)), '\0');
+    EXPECT_EQ(XTO_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+// Decodes a tank list as a message reader does, in a decode of its own.
+RecordList<TankData> decodeTanks(const std::string& bytes) {
+    DecodeScope decode;
+    RecordList<TankData> tanks;
+    EXPECT_EQ(XFROM_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    return tanks;
+}
+
+TEST(DecodedRecords, recordsKeptAtAnyDepthOutliveTheListAndEachOther) {
+    RecordPtr<TankData> tank;
+    RecordPtr<ComponentData> slot;
+    RecordPtr<ComponentProData> prop;
+    {
+        RecordList<TankData> tanks = decodeTanks(tankListBytes(40));
+        ASSERT_EQ(tanks.size(), 40u);
+        tank = tanks[3];
+        slot = tanks[17]->componentSlot2;
+        prop = tanks[39]->componentSlot2->props[1];
+    }
+    EXPECT_EQ(tank->id, "100003");
+    EXPECT_EQ(tank->componentSlot2->props[0]->value, 301);  // reached through the kept tank
+    EXPECT_EQ(slot->id, 18);
+    EXPECT_EQ(slot->props[1]->value, 1702);
+    tank.reset();
+    EXPECT_EQ(slot->props[0]->value, 1701);
+    slot.reset();
+    EXPECT_EQ(prop->value, 3902);
+    EXPECT_EQ(prop->property, 2);
+}
+
+TEST(DecodedRecords, recordsOfAMessageOutliveItAndAFailedDecodeLeavesNothing) {
+    protocol_test::RecordingClient client;
+    const std::string list = tankListBytes(3);
+    // OnTankData: size, id 11, result, the tank list, partial.
+    auto frame = [&](const std::string& body) {
+        std::string f(8, '\0');
+        f[0] = static_cast<char>(8 + body.size());
+        f[1] = static_cast<char>((8 + body.size()) >> 8);
+        f[4] = 11;
+        return f + body;
+    };
+    const std::string body = std::string(4, '\0') + list + std::string(4, '\0');
+    RecordPtr<ComponentProData> kept;
+    {
+        game::NetEvent* message = client.read(frame(body));
+        ASSERT_NE(message, nullptr);
+        kept = static_cast<OnTankData*>(message)->tanks[2]->componentSlot2->props[0];
+        delete message;
+    }
+    EXPECT_EQ(kept->value, 201);
+    // The same tanks with the frame one byte longer than its fields: the message
+    // and every record it made are released.
+    EXPECT_EQ(client.read(frame(body + std::string(1, '\0'))), nullptr);
+    EXPECT_EQ(kept->value, 201);
+}
+
+TEST(DecodedRecords, aDecodedListMayBeReleasedOnAnotherThread) {
+    const std::string bytes = tankListBytes(50);
+    RecordList<TankData> tanks;
+    std::thread decoder([&] { tanks = decodeTanks(bytes); });
+    decoder.join();
+    std::thread releaser([&] { tanks.clear(); });
+    releaser.join();
+    EXPECT_EQ(decodeTanks(bytes)[49]->componentSlot2->props[1]->value, 4902);
+}
+
+TEST(DecodedRecords, recordsMadeOutsideADecodeAreNotHeldByOne) {
+    RecordList<TankData> tanks = decodeTanks(tankListBytes(2));
+    auto alone = makeRecord<TankData>();
+    EXPECT_EQ(alone.use_count(), 1);
+    EXPECT_EQ(alone->componentSlot0.use_count(), 1);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
+TEST(RecordPoolDeathTest, aDecodedRecordReadAfterTheLastOfItsDecodeIsReleasedIsReported) {
+    const std::string bytes = tankListBytes(30);
+    EXPECT_DEATH(
+        {
+            const ComponentProData* stale = nullptr;
+            {
+                RecordList<TankData> tanks = decodeTanks(bytes);
+                stale = tanks[20]->componentSlot2->props[1].get();
+            }
+            volatile int value = stale->value;
+            (void)value;
+        },
+        "use-after-poison");
+}
+
 TEST(RecordPoolDeathTest, aRecordReadAfterItsReleaseIsReported) {
     EXPECT_DEATH(
         {

@@ -8,10 +8,12 @@
 //   ui::WindowManager::registerWindow<Login>();
 //   Login::accepts = false;   // its post refuses from now on
 //
-// Each class counts the windows it built (created) and forgets its state
-// with reset(); the root is an empty layout.
+// Each class counts the windows it built (created), may run a hook inside its
+// post (onPost) and forgets all that with reset(); the root is an empty
+// layout.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -67,6 +69,7 @@ public:
     static inline RecordingWindow* instance = nullptr;
     static inline bool accepts = true;
     static inline int created = 0;
+    static inline std::function<void()> onPost;
 
     static RecordingWindow* create() {
         return ui::window::Private::createWindow<RecordingWindow>([] { return engine::Layout::create(); });
@@ -74,6 +77,7 @@ public:
     static void reset() {
         accepts = true;
         created = 0;
+        onPost = nullptr;
     }
 
     RecordingWindow() { ++created; }
@@ -86,6 +90,7 @@ public:
     using RecordingBase<A...>::type::post;
     bool post(A... args) override {
         record("post(" + describeArguments(args...) + ")");
+        if (onPost) onPost();
         return accepts;
     }
 

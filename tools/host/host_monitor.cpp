@@ -1,0 +1,63 @@
+#include "host_monitor.h"
+
+#include "app/initializer.h"
+#include "app/splash_screen.h"
+#include "engine/base/log.h"
+#include "engine/base/values.h"
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
+#include "engine/draw/label.h"
+
+namespace {
+
+int codeOf(engine::EngineObject* object) {
+    auto* code = dynamic_cast<engine::Integer*>(object);
+    return code ? code->getValue() : -1;
+}
+
+const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT,
+                               utils::Initializer::INIT_FINISH_EVENT};
+
+}  // namespace
+
+void HostMonitor::start() {
+    utils::Initializer* sequencer = utils::Initializer::getInstance();
+    sequencer->addEventListener(kEvents[0], this, engine::handler(&HostMonitor::onProcess));
+    sequencer->addEventListener(kEvents[1], this, engine::handler(&HostMonitor::onError));
+    sequencer->addEventListener(kEvents[2], this, engine::handler(&HostMonitor::onFinish));
+    engine::Director::instance()->getScheduler()->schedule(this, engine::handler(&HostMonitor::watch), 0);
+    watching_ = true;
+}
+
+void HostMonitor::stop() {
+    if (!watching_) return;
+    watching_ = false;
+    engine::Director::instance()->getScheduler()->unscheduleAll(this);
+    utils::Initializer* sequencer = utils::Initializer::getInstance();
+    for (const char* name : kEvents) sequencer->removeEventListener(name, this);
+}
+
+void HostMonitor::onProcess(engine::EngineObject* code) {
+    utils::Initializer* sequencer = utils::Initializer::getInstance();
+    engine::log("host: start-up step %d of %d done (step code %d)", sequencer->getCurrentStep(),
+                sequencer->getTotalStep(), codeOf(code));
+}
+
+void HostMonitor::onError(engine::EngineObject* code) {
+    engine::log("host: start-up stopped at step code %d", codeOf(code));
+}
+
+void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }
+
+void HostMonitor::watch(float) {
+    ui::window::SplashScreen* splash = utils::Initializer::getInstance()->getSplash();
+    if (!splash) return;
+    if (engine::Label* percent = splash->getPercentLabel(); percent && percent->getString() != percent_) {
+        percent_ = percent->getString();
+        engine::log("host: splash screen at %s", percent_.c_str());
+    }
+    if (engine::Label* tip = splash->getTipLabel(); tip && tip->getString() != text_) {
+        text_ = tip->getString();
+        engine::log("host: splash screen says \"%s\"", text_.c_str());
+    }
+}

@@ -61,4 +61,15 @@ int HttpClient::http_get(const char* url, char* buffer, unsigned int size) {
 
 int HttpClient::http_get(const char* url) { return http_get(url, nullptr, 0); }
 
+std::string HttpClient::escape(const std::string& text) {
+    globalInit();
+    if (text.empty()) return text;
+    const int length = text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
+    char* escaped = curl_easy_escape(nullptr, text.data(), length);
+    if (escaped == nullptr) return std::string();
+    std::string result(escaped);
+    curl_free(escaped);
+    return result;
+}
+
 }  // namespace utils

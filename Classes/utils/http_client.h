@@ -32,6 +32,10 @@ public:
     // The request alone: the body length.
     static int http_get(const char* url);
 
+    // `text` made safe as one value of a URL query: every byte but the
+    // unreserved ones (letters, digits, "-", ".", "_", "~") becomes "%XX".
+    static std::string escape(const std::string& text);
+
     // Initialises the HTTP library once per process; http_get calls it too.
     static void globalInit();
 };

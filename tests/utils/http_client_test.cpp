@@ -155,4 +155,12 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersGivesZeroAfterAboutFiveSeconds) {
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
+TEST(HttpClient, EscapeLeavesOnlyUnreservedBytesAndEncodesTheRest) {
+    EXPECT_EQ(utils::HttpClient::escape(""), "");
+    EXPECT_EQ(utils::HttpClient::escape("aZ09-._~"), "aZ09-._~");
+    EXPECT_EQ(utils::HttpClient::escape("a+b/c=="), "a%2Bb%2Fc%3D%3D");
+    EXPECT_EQ(utils::HttpClient::escape("x&y z?#%"), "x%26y%20z%3F%23%25");
+    EXPECT_EQ(utils::HttpClient::escape(std::string("\xe4\x00", 2)), "%E4%00");
+}
+
 }  // namespace

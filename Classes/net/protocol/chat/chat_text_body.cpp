@@ -1,10 +1,28 @@
 #include "net/protocol/chat/chat_text_body.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace net::protocol::chat {
+namespace {
+
+// An escape such as "\udd9d" (a lone surrogate) decodes to bytes that are not
+// UTF-8; such a text would not read back after we write it, so it does not parse.
+struct Discard {
+    void Put(char) {}
+};
+
+bool isUtf8(const char* text, size_t length) {
+    rapidjson::MemoryStream bytes(text, length);
+    Discard sink;
+    while (bytes.Tell() < length)
+        if (!rapidjson::UTF8<>::Validate(bytes, sink)) return false;
+    return true;
+}
+
+}  // namespace
 
 std::string ChatTextBody::toJson() const {
     rapidjson::StringBuffer out;
@@ -41,7 +59,8 @@ bool ChatTextBody::read(std::string_view json, ChatTextBody& out) {
         out.border = v->GetInt();
         ++parsed;
     }
-    if (const auto* v = member("text"); v && v->IsString()) {
+    if (const auto* v = member("text");
+        v && v->IsString() && isUtf8(v->GetString(), v->GetStringLength())) {
         out.text.assign(v->GetString(), v->GetStringLength());
         ++parsed;
     }

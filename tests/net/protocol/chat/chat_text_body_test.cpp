@@ -68,6 +68,9 @@ TEST(ChatTextBody, AMemberThatDoesNotParseKeepsItsDefault) {
         {"a bad escape", R"({"lv":5,"border":2,"text":"\q"})", false, 20, 1, ""},
         {"text that is not UTF-8", "{\"lv\":5,\"border\":2,\"text\":\"\xff\xfe\"}", false, 20, 1,
          ""},
+        {"a lone surrogate escape", R"({"lv":5,"border":2,"text":"a\udd9d"})", false, 5, 2, ""},
+        {"a surrogate pair escape", R"({"lv":5,"border":2,"text":"\ud83d\ude00"})", true, 5, 2,
+         "\xf0\x9f\x98\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

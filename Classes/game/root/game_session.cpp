@@ -1,0 +1,283 @@
+// The game session: the login on the game server, the routing of server
+// messages to their owners, and the ends of a connection.
+//
+// Between connections the game root listens only to
+// "GameClient::CONNECTED_EVENT". When a connection opens it stops listening to
+// that, registers the handlers of the routing table and sends the login. A
+// disconnection, a server error, a kick-out and a log-out remove every handler
+// again and re-arm the connect handler, so each connection registers each
+// handler exactly once.
+#include <json/json.h>
+
+#include <string>
+
+#include "assert/lang_helper.h"
+#include "engine/assets/files.h"
+#include "engine/base/log.h"
+#include "game/root/game.h"
+#include "net/game_client.h"
+#include "net/protocol/codes.h"
+#include "net/protocol/message_ids.h"
+#include "net/protocol/messages.h"
+#include "sdk/channel_sdk.h"
+#include "sdk/ovra_sdk.h"
+#include "ui/window_manager.h"
+#include "utils/config/config_manager.h"
+
+namespace game {
+namespace {
+
+namespace proto = net::protocol::game;
+
+constexpr int kLoginWindow = 3;
+constexpr int kFatalErrorWindow = 34;
+
+// Where the log-out hides the channel SDK's floating button.
+constexpr float kFloatButtonX = 100;
+constexpr float kFloatButtonY = 30;
+
+// A handler of a server message.
+using Handler = void (Game::*)(engine::EngineObject*);
+
+struct Route {
+    int id;
+    Handler handler;
+};
+
+// The handlers of server messages, in the order they are registered (after
+// the disconnect event). The areas whose managers are not built yet join at
+// their place in this order: 11 tanks, 19 and 20 campaign stages and chests,
+// 12, 15, 16 generals, 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
+// 22 PvP, 25 (here), 26 questions, 28, 29, 27 PvP and ranking, 30 missions,
+// 32, 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44
+// chapters, 47 sign-in, 49 VIP, 50 bag, 51 and 48 campaign results and raids,
+// 54 to 57 conquest, 59 to 65 robbery, 66 components, 68 campaigns, the chat
+// and notice manager's "SMSG_OnNotice", 67 notices, 36 gift codes, 69 shops,
+// 70 to 73 hard stages.
+const Route kRoutes[] = {
+    {1, &Game::onServerErrorMessage},
+    {7, &Game::onKickout},
+    {8, &Game::onLoginError},
+    {9, &Game::onCreatePlayer},
+    {10, &Game::onPlayerData},
+    {6, &Game::onServerTime},
+    {21, &Game::onPlanData},
+    {25, &Game::onGlobalConfig},
+    {39, &Game::onCountryData},
+    {43, &Game::onRecordData},
+};
+
+net::GameClient* client() { return net::GameClient::getInstance(); }
+
+const char* eventName(int id) { return proto::_EMSG_ServerEvent::getName(id); }
+
+template <class M>
+const M* message(engine::EngineObject* object) {
+    return dynamic_cast<const M*>(object);
+}
+
+// Keeps a copy of the record a message carries.
+template <class M, class Field, class R>
+void keepRecord(engine::EngineObject* object, Field M::*field, std::unique_ptr<R>& copy) {
+    if (const M* m = message<M>(object); m != nullptr && m->*field) copy = std::make_unique<R>(*(m->*field));
+}
+
+std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
+
+void openFatalError(const std::string& message) {
+    ui::WindowManager::getInstance()->open(kFatalErrorWindow, message.c_str());
+}
+
+// The role texts for the channel SDK: a JSON object, members in the order
+// written, every string quoted and escaped by the JSON library.
+class RoleJson {
+public:
+    RoleJson& text(const char* name, const std::string& value) {
+        return member(name, Json::valueToQuotedString(value.c_str()));
+    }
+    RoleJson& number(const char* name, int64_t value) {
+        return member(name, Json::valueToString(static_cast<Json::Int64>(value)));
+    }
+    std::string str() const { return json_ + "}"; }
+
+private:
+    RoleJson& member(const char* name, const std::string& value) {
+        json_ += json_.size() > 1 ? "," : "";
+        json_ += Json::valueToQuotedString(name) + ":" + value;
+        return *this;
+    }
+    std::string json_ = "{";
+};
+
+}  // namespace
+
+engine::NotificationCenter* Game::eventCentre() const { return client(); }
+
+void Game::setGuide(int step) {
+    guide_ = step;
+    client()->sendUpdateGuide(step);
+}
+
+bool Game::onGenPortUnlock() {
+    // level, money type, price
+    const int* price = utils::ConfigManager::getInstance()->getGenPortUnlockCfg(generalUnlock_ + 1);
+    if (price == nullptr) return false;
+    const MoneyType type = static_cast<MoneyType>(price[1]);
+    const unsigned amount = price[2] > 0 ? static_cast<unsigned>(price[2]) : 0u;
+    if (!checkMoney(type, amount)) return false;
+    subMoney(type, amount);
+    ++generalUnlock_;
+    client()->sendUnlockGeneralSlot();
+    // Hand-off: game::mission::MissionManager::unlockGeneralSlot() (lands with
+    // mission progress).
+    return true;
+}
+
+void Game::addNetEventListener() {
+    net::GameClient* c = client();
+    c->addEventListener(net::GameClient::DISCONNECTED_EVENT, this, engine::handler(&Game::onDisconnected));
+    for (const Route& route : kRoutes)
+        c->addEventListener(eventName(route.id), this, engine::handler(route.handler));
+}
+
+void Game::removeNetEventListener() {
+    net::GameClient* c = client();
+    c->removeEventListener(net::GameClient::DISCONNECTED_EVENT, this);
+    for (const Route& route : kRoutes) c->removeEventListener(eventName(route.id), this);
+}
+
+void Game::listenForConnection() {
+    client()->addEventListener(net::GameClient::CONNECTED_EVENT, this, engine::handler(&Game::onConnected));
+}
+
+void Game::onConnected(engine::EngineObject*) {
+    net::GameClient* c = client();
+    c->removeEventListener(net::GameClient::CONNECTED_EVENT, this);
+    addNetEventListener();
+    c->sendDoLogin(recordIdText(accountId_), std::to_string(serverId_), proto::kLoginClientKey,
+                   proto::kLoginVersion);
+}
+
+void Game::endSession(const char* textKey) {
+    removeNetEventListener();
+    listenForConnection();
+    openFatalError(text(textKey));
+}
+
+void Game::onDisconnected(engine::EngineObject*) { endSession("SERVER_DISCONNECT"); }
+
+void Game::onServerErrorMessage(engine::EngineObject* object) {
+    // The handler is gone once the session ends, so one connection reports at
+    // most one server error, however many the server sends.
+    if (const auto* m = message<proto::OnServerErrorMessage>(object)) reportProblem(m->message);
+    endSession("SERVER_DISCONNECT");
+}
+
+void Game::onKickout(engine::EngineObject* object) {
+    const auto* m = message<proto::OnKickout>(object);
+    const bool elsewhere =
+        m != nullptr && static_cast<proto::_ECOMMON_SERVER_ERROR_A>(m->reason) ==
+                            proto::_ECOMMON_SERVER_ERROR_A::KICKED_OUT_BY_OTHER_DUPLICATED_LOGIN;
+    endSession(elsewhere ? "Kickout" : "InternalError");
+}
+
+void Game::onServerTime(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnServerTime>(object)) updateServerTime(m->time);
+}
+
+void Game::onLoginError(engine::EngineObject* object) {
+    const auto* m = message<proto::OnLoginError>(object);
+    if (m == nullptr) return;
+    engine::Files& files = engine::Files::instance();
+    const std::string announcement = files.getWritablePath() + "announcement.xml";
+    if (files.isFileExist(announcement)) files.removeFile(announcement);
+
+    switch (static_cast<proto::_ELOGIN_ERROR>(m->code)) {
+        case proto::_ELOGIN_ERROR::SUCCESS:
+            userId_ = parseRecordId(m->userId);
+            engine::log("UserId is %" RECORD_ID_FMT, userId_);
+            break;
+        case proto::_ELOGIN_ERROR::NEED_CREATE_PLAYER:
+            client()->sendCreatePlayer(recordIdText(accountId_), std::to_string(serverId_),
+                                       proto::kLoginClientKey, proto::kLoginVersion,
+                                       OvraSdk::s_accountName);
+            break;
+        default:
+            // A refused login goes back to the login window, so that a retry
+            // connects afresh and its answer is heard.
+            userLogout();
+            break;
+    }
+}
+
+void Game::onCreatePlayer(engine::EngineObject* object) {
+    const auto* m = message<proto::OnCreatePlayer>(object);
+    if (m == nullptr) return;
+    if (m->result == 1) {
+        toast(text("CREATE_PLAYER_FAILED"));
+        return;
+    }
+    engine::log("Player Created - Id:%d Name:%s", m->playerId, m->name.c_str());
+    const std::string json = RoleJson()
+                                 .text("roleId", std::to_string(m->playerId))
+                                 .text("roleName", m->name)
+                                 .number("serverId", serverId_)
+                                 .text("serverName", serverName_)
+                                 .str();
+    ChannelSdk::submitExtendData("createGameRole", json.c_str());
+}
+
+void Game::onPlayerData(engine::EngineObject* object) {
+    const auto* m = message<proto::OnPlayerData>(object);
+    if (m == nullptr || !m->player) return;
+    const proto::PlayerData& player = *m->player;
+    const std::string json = RoleJson()
+                                 .text("roleId", player.id)
+                                 .text("roleName", player.name)
+                                 .number("roleLevel", player.level)
+                                 .number("zoneId", serverId_)
+                                 .text("zoneName", serverName_)
+                                 .str();
+    ChannelSdk::submitExtendData("loginGameRole", json.c_str());
+    update(player);
+    // Hand-off: game::mail::MailManager::setStart() (lands with mail).
+}
+
+void Game::onPlanData(engine::EngineObject* object) {
+    // Hand-off: game::plan::PlanManager::update(plan) takes this copy over
+    // (lands with the battle plans).
+    keepRecord(object, &proto::OnPlanData::plan, planData_);
+}
+
+void Game::onGlobalConfig(engine::EngineObject* object) {
+    // Hand-off: game::reward::RewardManager::update(config) takes this copy
+    // over (lands with the reward multipliers).
+    keepRecord(object, &proto::OnGlobalConfig::config, globalConfig_);
+}
+
+void Game::onCountryData(engine::EngineObject* object) {
+    // Hand-off: game::tank::TankManager::updateCountry(country) takes this
+    // copy over (lands with the tank roster).
+    keepRecord(object, &proto::OnLoadCountryData::country, countryData_);
+}
+
+void Game::onRecordData(engine::EngineObject* object) {
+    // Hand-off: game::record::GameRecord::update(record) takes this copy over
+    // (lands with the statistics book).
+    keepRecord(object, &proto::OnLoadRecordData::record, recordData_);
+}
+
+void Game::userLogout() {
+    removeNetEventListener();
+    client()->close();
+    ChannelSdk::showFloatButton(kFloatButtonX, kFloatButtonY, false);
+    listenForConnection();
+    // The root scene keeps its own connect handler across sessions.
+    // Hand-off: the chat window (39) is freed here, so that the next login
+    // builds the chat connection afresh (lands with the chat window).
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    windows->closeAll();
+    windows->open(kLoginWindow, 0);
+}
+
+}  // namespace game

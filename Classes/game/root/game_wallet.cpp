@@ -1,0 +1,207 @@
+// The player's fields, the wallet and the server clock.
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+
+#include "engine/platform/device.h"
+#include "game/root/game.h"
+#include "net/protocol/records.h"
+#include "utils/config/config_manager.h"
+#include "utils/config/economy_tables.h"
+#include "utils/config/text_tables.h"
+
+namespace game {
+namespace {
+
+// Amounts are unsigned in the wallet; a negative amount from the server is
+// none at all.
+unsigned amount(int value) { return value > 0 ? static_cast<unsigned>(value) : 0u; }
+
+}  // namespace
+
+void Game::update(const net::protocol::game::PlayerData& data) {
+    // Hand-off: game::guide::GuideManager::startGuid(), before any field
+    // changes (lands with the tutorial).
+    name_ = data.name;
+    level_ = amount(data.level);
+    coin_ = amount(data.coin);
+    cash_ = amount(data.cash);
+    industry_ = amount(data.industry);
+    power_ = data.power;
+    experience_ = data.experience;
+    missionId_ = amount(data.missionId);
+    hardMissionId_ = amount(data.hardMissionId);
+    guide_ = data.guide;
+    playerGM_ = data.gm != 0;
+    generalUnlock_ = data.generalUnlock;
+
+    utils::ConfigManager* config = utils::ConfigManager::getInstance();
+    if (config->getInteger("StartGuide") > 0) {
+        const int mission = config->getInteger("CurMission");
+        if (mission > 0) missionId_ = static_cast<unsigned>(mission);
+        const int guide = config->getInteger("CurGuide");
+        if (guide >= 0) guide_ = guide;
+    }
+    if (const GuideConfig* step = config->getGuideConfig(guide_)) guide_ = step->resumeStep;
+
+    soldierExperience_ = amount(data.soldierExperience);
+    pvpMoney_ = amount(data.pvpMoney);
+    onlineDays_ = data.onlineDays;
+    loginReward_ = data.loginReward > 0;
+    const size_t soldiers = std::min<size_t>(data.soldiers.size(), 4);
+    for (size_t i = 0; i < soldiers; ++i) soldiers_[i] = data.soldiers[i];
+
+    // Hand-off: game::energy::EnergyManager::update(data) (lands with energy).
+    // Hand-off: game::battles::RobManager::updataEnergy(data.oil, data.oilTime)
+    // (lands with robbery).
+}
+
+void Game::setName(std::string name) {
+    name_ = std::move(name);
+    // Hand-off: game::mission::MissionManager::completeBeginnersGuide()
+    // (lands with mission progress).
+}
+
+void Game::setExperience(int experience) {
+    experience_ = experience;
+    post("Game::EXPERIENCE_UPDATE");
+}
+
+int Game::getSoldier(int index) const { return index >= 0 && index < 4 ? soldiers_[index] : 0; }
+
+// ---- wallet ----
+
+int64_t Game::credit(unsigned& balance, unsigned n, int cap, const char* event) {
+    if (n == 0) return INVAILD_VALUE;
+    const uint64_t sum = uint64_t(balance) + n;
+    // A cap is compared unsigned; 0 is none.
+    const uint64_t limit = cap != 0 ? uint64_t(static_cast<unsigned>(cap)) : UINT32_MAX;
+    balance = static_cast<unsigned>(std::min(sum, limit));
+    post(event);
+    return balance;
+}
+
+int64_t Game::debit(unsigned& balance, unsigned n, const char* event) {
+    if (n == 0 || n > balance) return INVAILD_VALUE;
+    balance -= n;
+    post(event);
+    return balance;
+}
+
+// Cash and coin changes are counted by the statistics and the mission progress
+// before the amount is tested, so a refused debit still counts as spent.
+
+int64_t Game::addCash(unsigned n) {
+    // Hand-off: game::record::GameRecord::addCash(n), then
+    // game::mission::MissionManager::gainCash(n).
+    return credit(cash_, n, maxCash_, "Game::CASH_UPDATE");
+}
+
+int64_t Game::subCash(unsigned n) {
+    // Hand-off: GameRecord::subCash(n), then MissionManager::useCash(n).
+    return debit(cash_, n, "Game::CASH_UPDATE");
+}
+
+int64_t Game::addCoin(unsigned n) {
+    // Hand-off: GameRecord::addCoin(n), then MissionManager::gainCoin(n).
+    return credit(coin_, n, maxCoin_, "Game::COIN_UPDATE");
+}
+
+int64_t Game::subCoin(unsigned n) {
+    // Hand-off: GameRecord::subCoin(n), then MissionManager::useCoin(n).
+    return debit(coin_, n, "Game::COIN_UPDATE");
+}
+
+int64_t Game::addIndustry(unsigned n) {
+    return credit(industry_, n, maxCoin_, "Game::INDUSTRY_UPDATE");
+}
+
+int64_t Game::subIndustry(unsigned n) { return debit(industry_, n, "Game::INDUSTRY_UPDATE"); }
+
+int64_t Game::addPvpMoney(unsigned n) {
+    return credit(pvpMoney_, n, maxCash_, "Game::PVP_MONEY_UPDATE");
+}
+
+int64_t Game::subPvpMoney(unsigned n) { return debit(pvpMoney_, n, "Game::PVP_MONEY_UPDATE"); }
+
+int64_t Game::addSoldierExperience(unsigned n) {
+    return credit(soldierExperience_, n, 0, "Game::SOLDIER_EXPERIENCE_UPDATE");
+}
+
+int64_t Game::subSoldierExperience(unsigned n) {
+    return debit(soldierExperience_, n, "Game::SOLDIER_EXPERIENCE_UPDATE");
+}
+
+int64_t Game::addMoney(MoneyType type, unsigned n) {
+    switch (type) {
+        case MoneyType::Cash: return addCash(n);
+        case MoneyType::Coin: return addCoin(n);
+        case MoneyType::Industry: return addIndustry(n);
+        case MoneyType::PvpMoney: return addPvpMoney(n);
+    }
+    return 0;
+}
+
+int64_t Game::subMoney(MoneyType type, unsigned n) {
+    switch (type) {
+        case MoneyType::Cash: return subCash(n);
+        case MoneyType::Coin: return subCoin(n);
+        case MoneyType::Industry: return subIndustry(n);
+        case MoneyType::PvpMoney: return subPvpMoney(n);
+    }
+    return 0;
+}
+
+bool Game::checkMoney(MoneyType type, unsigned n) const {
+    switch (type) {
+        case MoneyType::Cash: return cash_ >= n;
+        case MoneyType::Coin: return coin_ >= n;
+        case MoneyType::Industry: return industry_ >= n;
+        case MoneyType::PvpMoney: return pvpMoney_ >= n;
+    }
+    return false;
+}
+
+int Game::openBox(int materialId) {
+    const MaterialConfig* box = utils::ConfigManager::getInstance()->getMaterialConfig(materialId);
+    if (box == nullptr) return 0;
+    using net::protocol::game::RewardTypeCode;
+    for (const IdValueNum& reward : box->rewards) {
+        switch (rewardTypeOf(reward)) {
+            case RewardTypeCode::COIN: addCoin(amount(reward.value)); break;
+            case RewardTypeCode::CASH: addCash(amount(reward.value)); break;
+            // Hand-off: energy goes to game::energy::EnergyManager through
+            // addEnergy (lands with energy).
+            case RewardTypeCode::ENERGY: break;
+            // Hand-off: game::bag::BagManager::addItem(value, count) (lands
+            // with the bag).
+            case RewardTypeCode::TOOL: break;
+            // Hand-off: game::role::RoleManager::addExperience(value) (lands
+            // with the role manager).
+            case RewardTypeCode::EXP: break;
+            default: break;
+        }
+    }
+    return 0;
+}
+
+// ---- server clock ----
+
+bool Game::updateServerTime(const std::string& text) {
+    std::tm calendar{};
+    const char* end = ::strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &calendar);
+    if (end != text.c_str() + text.size()) return false;
+    // The device's zone rules decide daylight saving, as for every server time.
+    calendar.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&calendar);
+    if (seconds == static_cast<std::time_t>(-1)) return false;
+    serverTimeAtReceipt_ = static_cast<int64_t>(seconds);
+    localTimeAtReceipt_ = engine::Device::instance().now();
+    return true;
+}
+
+int64_t Game::getServerTime() const {
+    return serverTimeAtReceipt_ + (engine::Device::instance().now() - localTimeAtReceipt_);
+}
+
+}  // namespace game

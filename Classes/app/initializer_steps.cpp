@@ -7,7 +7,7 @@
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "engine/base/log.h"
-#include "game/game.h"
+#include "game/root/game.h"
 #include "net/game_client.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"

@@ -1,12 +1,14 @@
 #include "app/main_scene.h"
 
+#include <cstdint>
+
 #include "app/initializer.h"
 #include "app/ovra_sdk_callback.h"
 #include "assert/lang_helper.h"
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "engine/core/layer.h"
-#include "game/game.h"
+#include "game/root/game.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
@@ -189,8 +191,10 @@ void MainScene::keyBackClicked() {
     if (!assert::ResourceManager::getInstance()->isInitialized()) return;
     ui::WindowManager* manager = windows();
     if (manager->inBattle() && !manager->isOpen(kPveResultWindow) && !manager->isOpen(kPvpResultWindow)) {
-        const int giveUpUnlock = utils::ConfigManager::getInstance()->getInteger(kGiveUpRuleKey);
-        if (game::Game::getInstance()->getMissionId() <= giveUpUnlock) return;
+        const int64_t giveUpUnlock = utils::ConfigManager::getInstance()->getInteger(kGiveUpRuleKey);
+        if (static_cast<int64_t>(game::Game::getInstance()->getMissionId()) <= giveUpUnlock) return;
+        // During the loading curtain there is no HUD and no battle to give up yet.
+        if (!manager->isOpen(kBattleHudWindow)) return;
         if (auto* hud = dynamic_cast<ui::window::Private::GiveUpOffer*>(manager->getWindow(kBattleHudWindow)))
             hud->onGiveUp();
         return;

@@ -13,7 +13,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/platform/device.h"
-#include "game/game.h"
+#include "game/root/game.h"
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
 #include "settings/build_settings.h"

@@ -11,7 +11,7 @@
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "engine/draw/label.h"
-#include "game/game.h"
+#include "game/root/game.h"
 #include "net/game_client.h"
 #include "startup_fixture.h"
 #include "utils/config/config_manager.h"

@@ -10,7 +10,7 @@
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
-#include "game/game.h"
+#include "game/root/game.h"
 #include "net/game_client.h"
 #include "net/protocol/messages.h"
 #include "startup_fixture.h"
@@ -96,6 +96,7 @@ TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
         windows()->open<int>(3, 1);
         connected();
         disconnected();  // lets the root scene hear the next result
+        windows()->close(34);  // the game root's notice of the lost connection
         takeEvents();
         loginResult(code);
         const std::string toast = "0:post(\"" + text(key) + "\", true)";
@@ -172,12 +173,20 @@ TEST_F(MainSceneTest, TheBackKeyInABattleOffersToGiveUpOnlyPastTheConfiguredMiss
     const int giveUpUnlock = utils::ConfigManager::getInstance()->getInteger("GiveUpUnlock");
     game::Game* game = game::Game::getInstance();
 
+    windows()->open(16);
     game->setMissionId(giveUpUnlock);
     h.keys().back();
     EXPECT_EQ(BattleHud::offers, 0);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);
+    windows()->close(16);
 
+    // The loading curtain: the HUD is not open yet, so there is nothing to give up.
     game->setMissionId(giveUpUnlock + 1);
+    h.keys().back();
+    EXPECT_EQ(BattleHud::offers, 0);
+    EXPECT_EQ(sdkCalls("exitSdk"), 0);
+
+    windows()->open(16);
     h.keys().back();
     EXPECT_EQ(BattleHud::offers, 1);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);

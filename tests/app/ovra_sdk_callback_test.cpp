@@ -11,7 +11,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
 #include "engine/testkit/harness.h"
-#include "game/game.h"
+#include "game/root/game.h"
 #include "http_server/http_server.h"
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"

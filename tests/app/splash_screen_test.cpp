@@ -11,7 +11,7 @@
 #include "engine/draw/label.h"
 #include "engine/draw/progress.h"
 #include "engine/draw/sprite.h"
-#include "game/game.h"
+#include "game/root/game.h"
 #include "settings/build_settings.h"
 #include "startup_fixture.h"
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "assert/lang_helper.h"
 #include "engine/platform/store_sdk.h"
@@ -12,6 +14,8 @@
 #include "assert/sound_engine.h"
 #include "engine/draw/label.h"
 #include "game/root/game.h"
+#include "game_server/game_server.h"
+#include "game_server/server_script.h"
 #include "net/game_client.h"
 #include "startup_fixture.h"
 #include "utils/config/config_manager.h"
@@ -98,7 +102,7 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
                                         "SoundEngine", "GameClient", "WindowManager"}));
 }
 
-TEST_F(StartupTest, TheGameLoopTicksEveryTenthOfASecondAndShutDownDestroysEverySingleton) {
+TEST_F(StartupTest, TheWindowLayersJoinTheRootLayerAndShutDownDestroysEverySingleton) {
     ASSERT_TRUE(startUp());
     MainScene* layer = rootLayer();
     ASSERT_NE(layer, nullptr);
@@ -107,7 +111,53 @@ TEST_F(StartupTest, TheGameLoopTicksEveryTenthOfASecondAndShutDownDestroysEveryS
     EXPECT_EQ(windows->getBattleLayer()->getParent(), layer);
     shutDown();
     EXPECT_EQ(utils::Singleton::Private::registeredCount(), 0u);
-    EXPECT_EQ(layer, layer);
+    EXPECT_FALSE(scheduler()->isScheduled(layer, engine::handler(&MainScene::gameLoop)));
+}
+
+// The game connection and the sound engine are driven by nothing but the
+// loop: server messages are posted only on its ticks, 0.1 s (six frames)
+// apart, and the effect limit's window reopens as it ticks.
+TEST_F(StartupTest, EveryTenthOfASecondTheLoopPumpsTheGameConnectionAndTheSoundEngine) {
+    testsupport::GameServer server;
+    ASSERT_TRUE(server.listening());
+    testsupport::ServerScript script;
+    std::string error;
+    ASSERT_TRUE(testsupport::ServerScript::parse("on connect send 6 s:\"2015-01-24 12:00:00\"\n", ".", script, error))
+        << error;
+    testsupport::installScript(server, script);
+    ASSERT_TRUE(startUp());
+
+    net::GameClient* client = net::GameClient::getInstance();
+    auto posts = h.record(client, {net::GameClient::CONNECTED_EVENT, "SMSG_OnServerTime"});
+    const uint64_t connectFrame = h.frameIndex();
+    client->connect("127.0.0.1", server.port());
+    h.frame();
+    EXPECT_EQ(posts.entries().size(), 0u);  // a frame without a tick pumps nothing
+    // Frames one by one, with real time for the server to answer.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (posts.count("SMSG_OnServerTime") == 0 && std::chrono::steady_clock::now() < limit) {
+        h.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(posts.names(), (std::vector<std::string>{net::GameClient::CONNECTED_EVENT, "SMSG_OnServerTime"}));
+    const uint64_t connected = posts.entries()[0].frame;
+    const uint64_t serverTime = posts.entries()[1].frame;
+    // The loop was scheduled on the frame start-up finished (connectFrame), so
+    // it ticks on every sixth frame after it.
+    EXPECT_GT(connected, connectFrame);
+    EXPECT_EQ((connected - connectFrame) % 6, 0u);
+    // Read on one tick at the earliest after the connect, decoded on the next,
+    // posted on the one after.
+    EXPECT_EQ((serverTime - connected) % 6, 0u);
+    EXPECT_GE(serverTime - connected, 18u);
+
+    // Button clicks: three effects per 0.5 s window.
+    assert::SoundEngine* sound = assert::SoundEngine::getInstance();
+    sound->enable(1, true);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(sound->play(5)) << i;
+    EXPECT_FALSE(sound->play(5));
+    h.advance(0.7);
+    EXPECT_TRUE(sound->play(5));
 }
 
 TEST_F(StartupTest, AMissingTableStopsTheQueueWithTheStepsError) {

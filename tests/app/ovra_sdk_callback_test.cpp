@@ -124,6 +124,17 @@ TEST_F(OvraSdkCallbackTest, AConfirmedLoginIsReportedHalfASecondAfterTheResultRe
     for (const std::string& line : h.log().lines()) EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
 }
 
+TEST_F(OvraSdkCallbackTest, AReplyThatEchoesTheSessionIdIsLoggedWithoutIt) {
+    verifyReplies(R"({"accountId":"10086","sid":"sid-0001"})");
+    auto posts = h.record(sequencer(), {OvraSdk::Ovra_ACCOUNT_LOGIN});
+    ChannelSdk::login(&OvraSdkCallback::login_callback);
+    h.advance(0.6);
+    ASSERT_EQ(posts.entries().size(), 1u);
+    EXPECT_EQ(posts.entries()[0].intValue, 0);
+    EXPECT_TRUE(h.log().contains("VerifySession succeeded: {\"accountId\":\"10086\",\"sid\":\"***\"}"));
+    for (const std::string& line : h.log().lines()) EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
+}
+
 TEST_F(OvraSdkCallbackTest, SessionChecksThatConfirmNoAccountReportMinusTwo) {
     struct Case {
         const char* name;

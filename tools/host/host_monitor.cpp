@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/draw/label.h"
+#include "game/root/game.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT, utils::In
 
 }  // namespace
 
-void HostMonitor::start() {
+void HostMonitor::start(std::function<void()> onLoggedIn) {
+    onLoggedIn_ = std::move(onLoggedIn);
     utils::Initializer* sequencer = utils::Initializer::getInstance();
     sequencer->addEventListener(kEvents[0], this, engine::handler(&HostMonitor::onProcess));
     sequencer->addEventListener(kEvents[1], this, engine::handler(&HostMonitor::onError));
@@ -50,6 +52,11 @@ void HostMonitor::onError(engine::EngineObject* code) {
 void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }
 
 void HostMonitor::watch(float) {
+    watchSplash();
+    watchPlayer();
+}
+
+void HostMonitor::watchSplash() {
     ui::window::SplashScreen* splash = utils::Initializer::getInstance()->getSplash();
     if (!splash) return;
     if (engine::Label* percent = splash->getPercentLabel(); percent && percent->getString() != percent_) {
@@ -60,4 +67,14 @@ void HostMonitor::watch(float) {
         text_ = tip->getString();
         engine::log("host: splash screen says \"%s\"", text_.c_str());
     }
+}
+
+void HostMonitor::watchPlayer() {
+    if (loggedIn_) return;
+    const game::Game* game = game::Game::getInstance();
+    if (game->getUserId() == 0 || *game->getName() == '\0') return;
+    loggedIn_ = true;
+    engine::log("host: player \"%s\" logged in (user id %" RECORD_ID_FMT ", level %u, coins %u, cash %u)",
+                game->getName(), game->getUserId(), game->getLevel(), game->getCoin(), game->getCash());
+    if (onLoggedIn_) onLoggedIn_();
 }

@@ -53,17 +53,8 @@ std::string describeArguments(const A&... args) {
     return text;
 }
 
-template <class... A>
-struct RecordingBase {
-    using type = typename ui::window::Private::TypedBase<A...>::type;
-};
-template <>
-struct RecordingBase<> {
-    using type = ui::window::Private::BaseWindow;
-};
-
 template <int ID, class... A>
-class RecordingWindow : public RecordingBase<A...>::type {
+class RecordingWindow : public ui::window::Private::TypedBase<A...>::type {
 public:
     static constexpr int WINDOW_ID = ID;
     static inline RecordingWindow* instance = nullptr;
@@ -87,7 +78,7 @@ public:
     void onEnter() override { record("enter"); }
     void onExit() override { record("exit"); }
 
-    using RecordingBase<A...>::type::post;
+    using ui::window::Private::TypedBase<A...>::type::post;
     bool post(A... args) override {
         record("post(" + describeArguments(args...) + ")");
         if (onPost) onPost();

@@ -108,9 +108,13 @@ public:
     virtual bool post(A1 a1, A2 a2, A3 a3, A4 a4, A5 a5) = 0;
 };
 
-// The typed base over exactly the argument types A...
+// The typed base over exactly the argument types A... (none: the plain base).
 template <class... A>
 struct TypedBase;
+template <>
+struct TypedBase<> {
+    using type = BaseWindow;
+};
 template <class A1>
 struct TypedBase<A1> {
     using type = BaseWindow_1<A1>;

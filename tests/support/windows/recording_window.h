@@ -8,10 +8,12 @@
 //   ui::WindowManager::registerWindow<Login>();
 //   Login::accepts = false;   // its post refuses from now on
 //
-// Each class counts the windows it built (created) and forgets its state
-// with reset(); the root is an empty layout.
+// Each class counts the windows it built (created), may run a hook inside its
+// post (onPost) and forgets all that with reset(); the root is an empty
+// layout.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -51,22 +53,14 @@ std::string describeArguments(const A&... args) {
     return text;
 }
 
-template <class... A>
-struct RecordingBase {
-    using type = typename ui::window::Private::TypedBase<A...>::type;
-};
-template <>
-struct RecordingBase<> {
-    using type = ui::window::Private::BaseWindow;
-};
-
 template <int ID, class... A>
-class RecordingWindow : public RecordingBase<A...>::type {
+class RecordingWindow : public ui::window::Private::TypedBase<A...>::type {
 public:
     static constexpr int WINDOW_ID = ID;
     static inline RecordingWindow* instance = nullptr;
     static inline bool accepts = true;
     static inline int created = 0;
+    static inline std::function<void()> onPost;
 
     static RecordingWindow* create() {
         return ui::window::Private::createWindow<RecordingWindow>([] { return engine::Layout::create(); });
@@ -74,6 +68,7 @@ public:
     static void reset() {
         accepts = true;
         created = 0;
+        onPost = nullptr;
     }
 
     RecordingWindow() { ++created; }
@@ -83,9 +78,10 @@ public:
     void onEnter() override { record("enter"); }
     void onExit() override { record("exit"); }
 
-    using RecordingBase<A...>::type::post;
+    using ui::window::Private::TypedBase<A...>::type::post;
     bool post(A... args) override {
         record("post(" + describeArguments(args...) + ")");
+        if (onPost) onPost();
         return accepts;
     }
 

@@ -1,0 +1,100 @@
+#include "app/initializer.h"
+
+#include "app/ovra_sdk_callback.h"
+#include "app/splash_screen.h"
+#include "engine/base/values.h"
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
+#include "sdk/channel_sdk.h"
+#include "sdk/ovra_sdk.h"
+
+namespace utils {
+namespace {
+
+constexpr float kStepDelay = 0.01f;
+constexpr int kOvraSdkStepCode = 0;
+
+engine::Scheduler& scheduler() { return *engine::Director::instance()->getScheduler(); }
+
+}  // namespace
+
+const char* const Initializer::INIT_LAUNCH_EVENT = "UTILS::RESOURCEMANAGER::INIT_LAUNCH_EVENT";
+const char* const Initializer::INIT_PROCESS_EVENT = "UTILS::RESOURCEMANAGER::INIT_PROCESS_EVENT";
+const char* const Initializer::INIT_ERROR_EVENT = "UTILS::RESOURCEMANAGER::INIT_ERROR_EVENT";
+const char* const Initializer::INIT_FINISH_EVENT = "UTILS::RESOURCEMANAGER::INIT_FINISH_EVENT";
+
+Initializer::Initializer() = default;
+
+Initializer::~Initializer() {
+    scheduler().unscheduleAll(this);
+    unsubscribe();
+    if (splash_) {
+        if (parent_ && splash_->getParent() == parent_) parent_->removeChild(splash_, true);
+        splash_->release();
+    }
+}
+
+void Initializer::subscribe() {
+    addEventListener(INIT_LAUNCH_EVENT, this, engine::handler(&Initializer::onInitLaunch));
+    addEventListener(INIT_FINISH_EVENT, this, engine::handler(&Initializer::onInitFinish));
+    addEventListener(INIT_ERROR_EVENT, this, engine::handler(&Initializer::onInitError));
+    addEventListener(INIT_PROCESS_EVENT, this, engine::handler(&Initializer::onInitProcess));
+}
+
+void Initializer::unsubscribe() {
+    removeEventListener(INIT_LAUNCH_EVENT, this);
+    removeEventListener(INIT_FINISH_EVENT, this);
+    removeEventListener(INIT_ERROR_EVENT, this);
+    removeEventListener(INIT_PROCESS_EVENT, this);
+}
+
+void Initializer::run_once(float) {
+    scheduler().unschedule(this, engine::handler(&Initializer::run_once));
+    if (steps_.empty()) {
+        post(INIT_FINISH_EVENT);
+        return;
+    }
+    std::function<void()> step = std::move(steps_.front());
+    steps_.pop_front();
+    step();
+}
+
+void Initializer::onInitProcess(engine::EngineObject*) {
+    ++currentStep_;
+    scheduler().schedule(this, engine::handler(&Initializer::run_once), kStepDelay, false);
+}
+
+void Initializer::onInitError(engine::EngineObject*) { unsubscribe(); }
+
+void Initializer::onInitFinish(engine::EngineObject*) {
+    unsubscribe();
+    scheduler().schedule(this, engine::handler(&Initializer::cleanup), kStepDelay, false);
+}
+
+void Initializer::cleanup(float) {
+    scheduler().unschedule(this, engine::handler(&Initializer::cleanup));
+    if (!parent_ || !splash_) return;
+    if (splash_->getParent() == parent_) parent_->removeChild(splash_, true);
+    splash_->release();
+    splash_ = nullptr;
+    parent_ = nullptr;
+}
+
+void Initializer::reportProcess(int code) { post(INIT_PROCESS_EVENT, engine::Integer::create(code)); }
+
+void Initializer::reportError(int code) { post(INIT_ERROR_EVENT, engine::Integer::create(code)); }
+
+void Initializer::initOvraSdk() {
+    // A process whose SDK is already up reports the step at once instead of
+    // waiting for an init result that will not come.
+    if (OvraSdk::s_inited) {
+        reportProcess(kOvraSdkStepCode);
+        return;
+    }
+    ChannelSdk::setLogLevel(OvraSdk::s_loglevel);
+    ChannelSdk::setOrientation(OvraSdk::s_orientation);
+    ChannelSdk::setLogoutCallback(OvraSdkCallback::logout_callback);
+    OvraSdkCallback::initSdk();
+}
+
+}  // namespace utils

@@ -1,0 +1,94 @@
+// utils::Initializer: the start-up sequencer. It brings the process from
+// nothing to the point where the login window can open, by running a queue
+// of 48 steps, one at a time, behind the splash screen.
+//
+// Run: launch(parent) subscribes the sequencer to its four events and puts
+// the splash screen on the parent; the splash screen posts INIT_LAUNCH_EVENT
+// once it is on the stage, which queues the steps and starts the first at
+// once. Every step ends by posting INIT_PROCESS_EVENT (success) or
+// INIT_ERROR_EVENT (failure) with its step code as an engine integer; the
+// first step's report comes from the channel SDK's init result instead. After
+// a success the next step runs 0.01 s later; after an error nothing runs any
+// more. When the queue is empty INIT_FINISH_EVENT is posted and the splash
+// screen is removed 0.01 s later.
+//
+// The sequencer's notification centre is also the hub of the channel login's
+// result ("OvraSdk::Ovra_ACCOUNT_LOGIN").
+//
+// Queue positions and step codes differ: the codes are those of the step
+// table in initializer_steps.cpp (codes 1, 3 and 39 are unused).
+//
+// Engine thread only.
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include <boost/noncopyable.hpp>
+
+#include "engine/base/notification.h"
+#include "engine/core/node.h"
+#include "utils/singleton.h"
+
+namespace ui::window {
+class SplashScreen;
+}
+
+namespace utils {
+
+class Initializer : public engine::NotificationCenter,
+                    public Singleton::Of<Initializer>,
+                    private boost::noncopyable {
+    friend class Singleton::Of<Initializer>;
+
+public:
+    static const char* const INIT_LAUNCH_EVENT;
+    static const char* const INIT_PROCESS_EVENT;
+    static const char* const INIT_ERROR_EVENT;
+    static const char* const INIT_FINISH_EVENT;
+
+    ~Initializer() override;
+
+    // Starts the run: the splash screen goes onto parentNode (not owned).
+    void launch(engine::Node* parentNode);
+
+    int getTotalStep() const { return totalStep_; }
+    int getCurrentStep() const { return currentStep_; }
+
+    void onInitLaunch(engine::EngineObject* object);
+    void onInitProcess(engine::EngineObject* object);
+    void onInitError(engine::EngineObject* object);
+    void onInitFinish(engine::EngineObject* object);
+
+    // Scheduled: the next step, and the removal of the splash screen.
+    void run_once(float dt);
+    void cleanup(float dt);
+
+    // The steps that are not configuration loads (those are one table).
+    void initOvraSdk();
+    void initResourceManager();
+    void initLangauge();
+    void initSoundEngine();
+    void initWindowManager();
+    void initGame();
+
+    // A step's report.
+    void reportProcess(int code);
+    void reportError(int code);
+
+    ui::window::SplashScreen* getSplash() const { return splash_; }
+
+private:
+    Initializer();
+    void subscribe();
+    void unsubscribe();
+    void queueSteps();
+
+    engine::Node* parent_ = nullptr;            // not owned
+    ui::window::SplashScreen* splash_ = nullptr;  // a child of parent_, one reference held
+    std::deque<std::function<void()>> steps_;
+    int totalStep_ = 0;
+    int currentStep_ = 0;
+};
+
+}  // namespace utils

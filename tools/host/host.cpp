@@ -1,0 +1,272 @@
+// tank_host: runs the core without a screen, as the platform glue of a phone
+// would: it creates the application delegate, points the writable path at a
+// data folder, runs frames until it is told to stop, then takes the root
+// scene off the stage (the system's shut-down) and exits.
+//
+//   tank_host [--data DIR] [--seconds N] [--fast] [--front HOST:PORT]
+//             [--account-service HOST:PORT --game-server HOST:PORT
+//              --email E [--password P] [--server-id N] [--until-logged-in]]
+//
+//   --data DIR      the writable path: the packages and "version.xml" are read
+//                   from there, and the account file is written there; by
+//                   default a folder of the build that the host fills with the
+//                   sample packages and the sample "version.xml"
+//   --seconds N     stop after N seconds of the engine's clock
+//   --fast          frames as fast as possible instead of in real time
+//   --front H:P     the front server instead of the build's setting
+//   --account-service H:P, --game-server H:P
+//                   log in once the login window opens: the e-mail account
+//                   (registered when the service does not know it) at the
+//                   account service, then the game server; the password comes
+//                   from --password or the environment variable
+//                   TANK_HOST_PASSWORD; --server-id (default 1) goes with the
+//                   game login
+//   --until-logged-in  stop once the player has logged in
+//
+// SIGINT and SIGTERM stop it the same way. The system's log goes to stdout.
+// Exit code 0 after a run, 1 when the application could not launch, 2 on bad
+// arguments or a data folder that cannot be prepared, 3 when
+// --until-logged-in was given and no player logged in.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/app_delegate.h"
+#include "engine/assets/files.h"
+#include "engine/base/log.h"
+#include "engine/base/object.h"
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
+#include "engine/platform/device.h"
+#include "engine/platform/headless_runner.h"
+#include "game/root/game.h"
+#include "host_login.h"
+#include "host_monitor.h"
+#include "placeholder_windows.h"
+#include "sample/sample_packages.h"
+#include "ui/window_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void onSignal(int) { g_stop.store(true); }
+
+struct Arguments {
+    std::string data = TANK_HOST_DATA_DIR;
+    bool ownData = true;  // the default folder, filled by the host
+    double seconds = 0;
+    bool fast = false;
+    bool front = false;
+    host::Endpoint frontServer;
+    bool login = false;
+    host::HostLogin::Account account;
+    bool untilLoggedIn = false;
+};
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: tank_host [--data DIR] [--seconds N] [--fast] [--front HOST:PORT]\n"
+                 "                 [--account-service HOST:PORT --game-server HOST:PORT --email E\n"
+                 "                  [--password P] [--server-id N] [--until-logged-in]]\n"
+                 "  the password may come from the environment variable TANK_HOST_PASSWORD\n");
+}
+
+bool parse(int argc, char** argv, Arguments& args) {
+    bool accountService = false;
+    bool gameServer = false;
+    bool password = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--data" && hasValue) {
+            args.data = argv[++i];
+            args.ownData = false;
+        } else if (arg == "--seconds" && hasValue) {
+            char* end = nullptr;
+            args.seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || args.seconds < 0) return false;
+        } else if (arg == "--fast") {
+            args.fast = true;
+        } else if (arg == "--front" && hasValue) {
+            if (!host::parseEndpoint(argv[++i], args.frontServer)) return false;
+            args.front = true;
+        } else if (arg == "--account-service" && hasValue) {
+            if (!host::parseEndpoint(argv[++i], args.account.accountService)) return false;
+            accountService = true;
+        } else if (arg == "--game-server" && hasValue) {
+            if (!host::parseEndpoint(argv[++i], args.account.gameServer)) return false;
+            gameServer = true;
+        } else if (arg == "--email" && hasValue) {
+            args.account.email = argv[++i];
+        } else if (arg == "--password" && hasValue) {
+            args.account.password = argv[++i];
+            password = true;
+        } else if (arg == "--server-id" && hasValue) {
+            char* end = nullptr;
+            const long id = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || id < 0 || id > 0x7fffffff) return false;
+            args.account.serverId = static_cast<int>(id);
+        } else if (arg == "--until-logged-in") {
+            args.untilLoggedIn = true;
+        } else {
+            return false;
+        }
+    }
+    if (!password)
+        if (const char* fromEnvironment = std::getenv("TANK_HOST_PASSWORD")) {
+            args.account.password = fromEnvironment;
+            password = true;
+        }
+    args.login = accountService || gameServer;
+    if (args.login && !(accountService && gameServer && !args.account.email.empty() && password)) {
+        std::fprintf(stderr, "tank_host: a login needs --account-service, --game-server, --email and a password\n");
+        return false;
+    }
+    if (args.untilLoggedIn && !args.login) return false;
+    return true;
+}
+
+// The sample packages (refreshed on every start) and, unless the folder has
+// its own, the sample "version.xml".
+bool fillDataFolder(const fs::path& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    for (const char* package : {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat", "assert4.dat"}) {
+        fs::copy_file(fs::path(TANK_SAMPLE_PACKAGE_DIR) / package, dir / package,
+                      fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "tank_host: cannot copy %s into %s: %s\n", package, dir.c_str(),
+                         error.message().c_str());
+            return false;
+        }
+    }
+    if (!fs::exists(dir / "version.xml")) fs::copy_file(TANK_SAMPLE_VERSION_FILE, dir / "version.xml", error);
+    if (error) {
+        std::fprintf(stderr, "tank_host: cannot copy version.xml into %s: %s\n", dir.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The application delegate, watched once it has launched.
+class HostApplication : public AppDelegate {
+public:
+    explicit HostApplication(const Arguments& args) : args_(args) {}
+
+    bool applicationDidFinishLaunching() override {
+        if (!AppDelegate::applicationDidFinishLaunching()) return false;
+        // The splash screen has handed the built-in front server over by now.
+        if (args_.front) {
+            game::Game::getInstance()->setFrontHost(args_.frontServer.host.c_str());
+            game::Game::getInstance()->setFrontPort(args_.frontServer.port);
+        }
+        monitor_.start([this] {
+            loggedIn_ = true;
+            if (args_.untilLoggedIn) g_stop.store(true);
+        });
+        return true;
+    }
+    void stopWatching() { monitor_.stop(); }
+    bool loggedIn() const { return loggedIn_; }
+
+private:
+    const Arguments& args_;
+    HostMonitor monitor_;
+    bool loggedIn_ = false;
+};
+
+// The stand-in screens log what they are asked to show.
+void registerPlaceholderWindows(host::HostLogin* login) {
+    host::ToastWindow::onPost = [](const char* text, bool) { engine::log("host: toast \"%s\"", text ? text : ""); };
+    host::LoginWindow::onPost = [login](int mode) {
+        engine::log("host: login window opened (argument %d); the login screen is a placeholder in this build", mode);
+        if (login) login->begin();
+    };
+    host::MainPanelWindow::onPost = [] { engine::log("host: main panel opened"); };
+    host::FatalErrorWindow::onPost = [](const char* text) {
+        engine::log("host: fatal error window \"%s\"", text ? text : "");
+    };
+    ui::WindowManager::registerWindow<host::ToastWindow>();
+    ui::WindowManager::registerWindow<host::LoginWindow>();
+    ui::WindowManager::registerWindow<host::MainPanelWindow>();
+    ui::WindowManager::registerWindow<host::FatalErrorWindow>();
+}
+
+const char* describe(engine::HeadlessRunner::Outcome outcome) {
+    switch (outcome) {
+        case engine::HeadlessRunner::Outcome::Ended: return "the application ended";
+        case engine::HeadlessRunner::Outcome::Stopped: return "stopped by a signal";
+        case engine::HeadlessRunner::Outcome::TimeLimit: return "time is up";
+        case engine::HeadlessRunner::Outcome::LaunchFailed: return "the application could not launch";
+    }
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    Arguments args;
+    if (!parse(argc, argv, args)) {
+        usage(stderr);
+        return 2;
+    }
+    if (args.ownData && !fillDataFolder(args.data)) return 2;
+
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    engine::setStderrLogging(false);
+    engine::addLogSink([](const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); });
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    engine::Files& files = engine::Files::instance();
+    files.setWritablePath(fs::absolute(args.data).string());
+    files.setResourceRoots({TANK_SAMPLE_RESOURCE_DIR});
+    if (!engine::Device::instance().loadOrCreateKeyFile(files.getWritablePath() + "keystore.key"))
+        engine::log("host: no key store key; sealed values cannot be read or written");
+
+    engine::Retained<host::HostLogin> login;
+    if (args.login) login = engine::Retained<host::HostLogin>(engine::autoreleased(new host::HostLogin(args.account)));
+    registerPlaceholderWindows(login.get());
+
+    engine::log("host: data folder %s", files.getWritablePath().c_str());
+    HostApplication app(args);
+    engine::HeadlessRunner::Options options;
+    options.pacing = args.fast ? engine::HeadlessRunner::Pacing::AsFastAsPossible
+                               : engine::HeadlessRunner::Pacing::RealTime;
+    options.timeLimitSeconds = args.seconds;
+    options.stop = &g_stop;
+    const engine::HeadlessRunner::Outcome outcome = engine::HeadlessRunner::run(app, options);
+    if (args.untilLoggedIn && app.loggedIn())
+        engine::log("host: the player has logged in; shutting down");
+    else
+        engine::log("host: %s; shutting down", describe(outcome));
+
+    app.stopWatching();
+    engine::Director::instance()->stopRunningScene();
+    engine::PoolManager::instance().bottom().drain();
+    const bool loggedIn = app.loggedIn();
+    host::LoginWindow::onPost = nullptr;
+    if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
+    login.reset();
+    engine::PoolManager::instance().bottom().drain();
+    engine::log("host: done");
+    if (outcome == engine::HeadlessRunner::Outcome::LaunchFailed) return 1;
+    if (args.untilLoggedIn && !loggedIn) return 3;
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "host_monitor.h"
+
+#include "app/initializer.h"
+#include "app/splash_screen.h"
+#include "engine/base/log.h"
+#include "engine/base/values.h"
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
+#include "engine/draw/label.h"
+#include "game/root/game.h"
+
+namespace {
+
+int codeOf(engine::EngineObject* object) {
+    auto* code = dynamic_cast<engine::Integer*>(object);
+    return code ? code->getValue() : -1;
+}
+
+const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT,
+                               utils::Initializer::INIT_FINISH_EVENT};
+
+}  // namespace
+
+void HostMonitor::start(std::function<void()> onLoggedIn) {
+    onLoggedIn_ = std::move(onLoggedIn);
+    utils::Initializer* sequencer = utils::Initializer::getInstance();
+    sequencer->addEventListener(kEvents[0], this, engine::handler(&HostMonitor::onProcess));
+    sequencer->addEventListener(kEvents[1], this, engine::handler(&HostMonitor::onError));
+    sequencer->addEventListener(kEvents[2], this, engine::handler(&HostMonitor::onFinish));
+    engine::Director::instance()->getScheduler()->schedule(this, engine::handler(&HostMonitor::watch), 0);
+    watching_ = true;
+}
+
+void HostMonitor::stop() {
+    if (!watching_) return;
+    watching_ = false;
+    engine::Director::instance()->getScheduler()->unscheduleAll(this);
+    utils::Initializer* sequencer = utils::Initializer::getInstance();
+    for (const char* name : kEvents) sequencer->removeEventListener(name, this);
+}
+
+void HostMonitor::onProcess(engine::EngineObject* code) {
+    utils::Initializer* sequencer = utils::Initializer::getInstance();
+    engine::log("host: start-up step %d of %d done (step code %d)", sequencer->getCurrentStep(),
+                sequencer->getTotalStep(), codeOf(code));
+}
+
+void HostMonitor::onError(engine::EngineObject* code) {
+    engine::log("host: start-up stopped at step code %d", codeOf(code));
+}
+
+void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }
+
+void HostMonitor::watch(float) {
+    watchSplash();
+    watchPlayer();
+}
+
+void HostMonitor::watchSplash() {
+    ui::window::SplashScreen* splash = utils::Initializer::getInstance()->getSplash();
+    if (!splash) return;
+    if (engine::Label* percent = splash->getPercentLabel(); percent && percent->getString() != percent_) {
+        percent_ = percent->getString();
+        engine::log("host: splash screen at %s", percent_.c_str());
+    }
+    if (engine::Label* tip = splash->getTipLabel(); tip && tip->getString() != text_) {
+        text_ = tip->getString();
+        engine::log("host: splash screen says \"%s\"", text_.c_str());
+    }
+}
+
+void HostMonitor::watchPlayer() {
+    if (loggedIn_) return;
+    const game::Game* game = game::Game::getInstance();
+    if (game->getUserId() == 0 || *game->getName() == '\0') return;
+    loggedIn_ = true;
+    engine::log("host: player \"%s\" logged in (user id %" RECORD_ID_FMT ", level %u, coins %u, cash %u)",
+                game->getName(), game->getUserId(), game->getLevel(), game->getCoin(), game->getCash());
+    if (onLoggedIn_) onLoggedIn_();
+}

@@ -1,0 +1,32 @@
+// HostMonitor: tells the user of the host how the run goes: one line per
+// finished start-up step, the splash screen's percentage and text whenever
+// they change, and one line once a player has logged in (the game root holds
+// a user id and the player's data).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/object.h"
+
+class HostMonitor : public engine::EngineObject {
+public:
+    // Starts watching; the start-up sequencer must exist. onLoggedIn, when
+    // given, runs once after the login line.
+    void start(std::function<void()> onLoggedIn = {});
+    void stop();
+
+private:
+    void onProcess(engine::EngineObject* code);
+    void onError(engine::EngineObject* code);
+    void onFinish(engine::EngineObject*);
+    void watch(float dt);
+    void watchSplash();
+    void watchPlayer();
+
+    bool watching_ = false;
+    bool loggedIn_ = false;
+    std::string percent_;
+    std::string text_;
+    std::function<void()> onLoggedIn_;
+};

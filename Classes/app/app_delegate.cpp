@@ -5,12 +5,15 @@
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/core/view.h"
+#include "utils/http_client.h"
 
 namespace {
 constexpr float kFrameInterval = 1.0f / 60;
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // libcurl's global set-up is not thread-safe: done here, before any thread exists.
+    utils::HttpClient::globalInit();
     engine::Director* director = engine::Director::instance();
     if (!director->getView()) director->setView(engine::View::create());
     director->getView()->setDesignResolutionSize(MainScene::kDesignWidth, MainScene::kDesignHeight,

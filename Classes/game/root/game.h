@@ -153,7 +153,9 @@ public:
     void reportProblem(const std::string& gb2312Text);
 
     // ---- player (game_wallet.cpp) ----
-    // Fills the player's fields from the server's player data.
+    // Fills the player's fields from the server's player data. The engine's
+    // per-frame update stays reachable beside it.
+    using engine::EngineObject::update;
     void update(const net::protocol::game::PlayerData& data);
 
     const char* getName() const { return name_.c_str(); }

@@ -12,7 +12,7 @@ namespace {
 
 enum class Length { None, Char, Short, Long, LongLong, IntMax, Size, PtrDiff, LongDouble };
 
-struct Spec {
+struct Directive {
     bool left = false;   // '-'
     bool plus = false;   // '+'
     bool space = false;  // ' '
@@ -54,13 +54,13 @@ std::uint64_t unsignedValue(std::uint64_t bits, Length length) {
 }
 
 // Puts sign (or prefix) and body into the field width.
-void pad(std::string& out, const Spec& spec, std::string_view prefix, std::string_view body,
+void pad(std::string& out, const Directive& directive, std::string_view prefix, std::string_view body,
          bool zeroPadding) {
     const std::size_t used = prefix.size() + body.size();
-    const std::size_t fill = spec.width > 0 && static_cast<std::size_t>(spec.width) > used
-                                 ? static_cast<std::size_t>(spec.width) - used
+    const std::size_t fill = directive.width > 0 && static_cast<std::size_t>(directive.width) > used
+                                 ? static_cast<std::size_t>(directive.width) - used
                                  : 0;
-    if (spec.left) {
+    if (directive.left) {
         out.append(prefix).append(body).append(fill, ' ');
     } else if (zeroPadding) {
         out.append(prefix).append(fill, '0').append(body);
@@ -69,41 +69,41 @@ void pad(std::string& out, const Spec& spec, std::string_view prefix, std::strin
     }
 }
 
-void renderInteger(std::string& out, const Spec& spec, std::uint64_t bits) {
-    const char c = spec.conversion;
+void renderInteger(std::string& out, const Directive& directive, std::uint64_t bits) {
+    const char c = directive.conversion;
     if (c == 'c') {
         const char ch = static_cast<char>(static_cast<unsigned char>(bits));
-        pad(out, spec, {}, std::string_view(&ch, 1), false);
+        pad(out, directive, {}, std::string_view(&ch, 1), false);
         return;
     }
     std::string prefix;
     std::uint64_t magnitude = 0;
     if (c == 'd' || c == 'i') {
-        const std::int64_t value = signedValue(bits, spec.length);
+        const std::int64_t value = signedValue(bits, directive.length);
         magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
         if (value < 0)
             prefix = "-";
-        else if (spec.plus)
+        else if (directive.plus)
             prefix = "+";
-        else if (spec.space)
+        else if (directive.space)
             prefix = " ";
     } else {
-        magnitude = unsignedValue(bits, spec.length);
+        magnitude = unsignedValue(bits, directive.length);
     }
     const int base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
     std::array<char, 24> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, base);
     std::string digits(buffer.data(), ec == std::errc() ? end : buffer.data());
     if (c == 'X') std::transform(digits.begin(), digits.end(), digits.begin(), ::toupper);
-    if (spec.precision == 0 && magnitude == 0) digits.clear();
-    if (spec.precision > 0 && digits.size() < static_cast<std::size_t>(spec.precision))
-        digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
-    if (spec.alt) {
+    if (directive.precision == 0 && magnitude == 0) digits.clear();
+    if (directive.precision > 0 && digits.size() < static_cast<std::size_t>(directive.precision))
+        digits.insert(0, static_cast<std::size_t>(directive.precision) - digits.size(), '0');
+    if (directive.alt) {
         if (c == 'o' && (digits.empty() || digits.front() != '0')) digits.insert(0, "0");
         if (c == 'x' && magnitude != 0) prefix = "0x";
         if (c == 'X' && magnitude != 0) prefix = "0X";
     }
-    pad(out, spec, prefix, digits, spec.zero && !spec.left && spec.precision < 0);
+    pad(out, directive, prefix, digits, directive.zero && !directive.left && directive.precision < 0);
 }
 
 std::string toChars(double value, std::chars_format format, int precision) {
@@ -137,16 +137,16 @@ void trimFraction(std::string& body) {
     body.erase(keep, fractionEnd - keep);
 }
 
-void renderFloat(std::string& out, const Spec& spec, double value) {
-    const char c = spec.conversion;
+void renderFloat(std::string& out, const Directive& directive, double value) {
+    const char c = directive.conversion;
     const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string prefix;
     if (std::signbit(value))
         prefix = "-";
-    else if (spec.plus)
+    else if (directive.plus)
         prefix = "+";
-    else if (spec.space)
+    else if (directive.space)
         prefix = " ";
     const double magnitude = std::fabs(value);
     std::string body;
@@ -154,14 +154,14 @@ void renderFloat(std::string& out, const Spec& spec, double value) {
     if (!finite) {
         body = std::isnan(magnitude) ? "nan" : "inf";
     } else if (lower == 'f') {
-        body = toChars(magnitude, std::chars_format::fixed, spec.precision < 0 ? 6 : spec.precision);
-        if (spec.alt) ensurePoint(body, 0);
+        body = toChars(magnitude, std::chars_format::fixed, directive.precision < 0 ? 6 : directive.precision);
+        if (directive.alt) ensurePoint(body, 0);
     } else if (lower == 'e') {
         body = toChars(magnitude, std::chars_format::scientific,
-                       spec.precision < 0 ? 6 : spec.precision);
-        if (spec.alt) ensurePoint(body, 'e');
+                       directive.precision < 0 ? 6 : directive.precision);
+        if (directive.alt) ensurePoint(body, 'e');
     } else if (lower == 'g') {
-        const int p = spec.precision < 0 ? 6 : std::max(spec.precision, 1);
+        const int p = directive.precision < 0 ? 6 : std::max(directive.precision, 1);
         const std::string probe = toChars(magnitude, std::chars_format::scientific, p - 1);
         const std::size_t e = probe.find('e');
         int exponent = 0;
@@ -172,37 +172,37 @@ void renderFloat(std::string& out, const Spec& spec, double value) {
             body = toChars(magnitude, std::chars_format::fixed, p - 1 - exponent);
         else
             body = probe;
-        if (spec.alt)
+        if (directive.alt)
             ensurePoint(body, 'e');
         else
             trimFraction(body);
     } else {  // 'a'
-        body = toChars(magnitude, std::chars_format::hex, spec.precision);
-        if (spec.alt) ensurePoint(body, 'p');
+        body = toChars(magnitude, std::chars_format::hex, directive.precision);
+        if (directive.alt) ensurePoint(body, 'p');
         prefix += "0x";
     }
     if (upper) std::transform(body.begin(), body.end(), body.begin(), ::toupper);
     if (upper) std::transform(prefix.begin(), prefix.end(), prefix.begin(), ::toupper);
-    pad(out, spec, prefix, body, finite && spec.zero && !spec.left);
+    pad(out, directive, prefix, body, finite && directive.zero && !directive.left);
 }
 
-void renderText(std::string& out, const Spec& spec, const FormatArg& arg) {
+void renderText(std::string& out, const Directive& directive, const FormatArg& arg) {
     std::string_view text = arg.text;
     if (arg.pointer == nullptr)
-        text = spec.precision >= 0 && spec.precision < 6 ? std::string_view() : "(null)";
-    if (spec.precision >= 0) text = text.substr(0, static_cast<std::size_t>(spec.precision));
-    pad(out, spec, {}, text, false);
+        text = directive.precision >= 0 && directive.precision < 6 ? std::string_view() : "(null)";
+    if (directive.precision >= 0) text = text.substr(0, static_cast<std::size_t>(directive.precision));
+    pad(out, directive, {}, text, false);
 }
 
-void renderPointer(std::string& out, const Spec& spec, const void* pointer) {
+void renderPointer(std::string& out, const Directive& directive, const void* pointer) {
     if (pointer == nullptr) {
-        pad(out, spec, {}, "(nil)", false);
+        pad(out, directive, {}, "(nil)", false);
         return;
     }
     std::array<char, 24> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                    reinterpret_cast<std::uintptr_t>(pointer), 16);
-    pad(out, spec, "0x", std::string_view(buffer.data(), ec == std::errc() ? end : buffer.data()),
+    pad(out, directive, "0x", std::string_view(buffer.data(), ec == std::errc() ? end : buffer.data()),
         false);
 }
 
@@ -222,20 +222,20 @@ bool kindFits(char conversion, Length length, FormatArg::Kind kind) {
 // Reads the flags, width, precision and length of a conversion from `at`
 // (just past the "%"); false when the text ends first. Stars are noted as
 // -2 in width or precision.
-bool readSpec(std::string_view format, std::size_t& at, Spec& spec, std::size_t limit) {
+bool readDirective(std::string_view format, std::size_t& at, Directive& directive, std::size_t limit) {
     const std::size_t n = format.size();
     for (; at < n; ++at) {
         const char f = format[at];
         if (f == '-')
-            spec.left = true;
+            directive.left = true;
         else if (f == '+')
-            spec.plus = true;
+            directive.plus = true;
         else if (f == ' ')
-            spec.space = true;
+            directive.space = true;
         else if (f == '#')
-            spec.alt = true;
+            directive.alt = true;
         else if (f == '0')
-            spec.zero = true;
+            directive.zero = true;
         else
             break;
     }
@@ -253,10 +253,10 @@ bool readSpec(std::string_view format, std::size_t& at, Spec& spec, std::size_t 
         }
         count = clampCount(value, limit);
     };
-    readCount(spec.width);
+    readCount(directive.width);
     if (at < n && format[at] == '.') {
         ++at;
-        readCount(spec.precision);
+        readCount(directive.precision);
     }
     // Two-letter modifiers first.
     static constexpr struct {
@@ -267,13 +267,13 @@ bool readSpec(std::string_view format, std::size_t& at, Spec& spec, std::size_t 
                     {"j", Length::IntMax},    {"z", Length::Size},      {"t", Length::PtrDiff}};
     for (const auto& modifier : kLengths) {
         if (format.substr(at).starts_with(modifier.letters)) {
-            spec.length = modifier.length;
+            directive.length = modifier.length;
             at += modifier.letters.size();
             break;
         }
     }
     if (at >= n) return false;
-    spec.conversion = format[at++];
+    directive.conversion = format[at++];
     return true;
 }
 
@@ -298,13 +298,13 @@ std::string formatChecked(std::string_view format, std::span<const FormatArg> ar
             ++at;
             continue;
         }
-        Spec spec;
-        if (!readSpec(format, at, spec, limit)) {
+        Directive directive;
+        if (!readDirective(format, at, directive, limit)) {
             out.append(format.substr(percent));
             break;
         }
         const std::string_view written = format.substr(percent, at - percent);
-        const char c = spec.conversion;
+        const char c = directive.conversion;
         if (!isIntegerConversion(c) && !isFloatConversion(c) && c != 's' && c != 'p') {
             out.append(written);
             continue;
@@ -328,28 +328,28 @@ std::string formatChecked(std::string_view format, std::span<const FormatArg> ar
             const std::int64_t value = static_cast<int>(arg->bits);
             if (isWidth) {
                 // A negative width is a left-justified one.
-                if (value < 0) spec.left = true;
+                if (value < 0) directive.left = true;
                 count = clampCount(static_cast<std::uint64_t>(value < 0 ? -value : value), limit);
             } else {
                 // A negative precision is none.
                 count = value < 0 ? -1 : clampCount(static_cast<std::uint64_t>(value), limit);
             }
         };
-        takeCount(spec.width, true);
-        takeCount(spec.precision, false);
+        takeCount(directive.width, true);
+        takeCount(directive.precision, false);
         const FormatArg* value = take();
-        if (!fits || value == nullptr || !kindFits(c, spec.length, value->kind)) {
+        if (!fits || value == nullptr || !kindFits(c, directive.length, value->kind)) {
             out.append(written);
             continue;
         }
         if (isIntegerConversion(c))
-            renderInteger(out, spec, value->bits);
+            renderInteger(out, directive, value->bits);
         else if (isFloatConversion(c))
-            renderFloat(out, spec, value->real);
+            renderFloat(out, directive, value->real);
         else if (c == 's')
-            renderText(out, spec, *value);
+            renderText(out, directive, *value);
         else
-            renderPointer(out, spec, value->pointer);
+            renderPointer(out, directive, value->pointer);
     }
     if (out.size() > limit) out.resize(limit);
     return out;

@@ -44,24 +44,6 @@ std::string withoutSecrets(std::string text) {
     return text;
 }
 
-// The session id may hold anything; it goes into the query escaped.
-std::string queryEscaped(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 // The account of a session-check reply: a JSON object with a non-empty
 // string "accountId" and, optionally, a string "nickName".
 bool readVerifyReply(const std::string& reply, std::string& accountId, std::string& nickName) {
@@ -83,9 +65,10 @@ bool readVerifyReply(const std::string& reply, std::string& accountId, std::stri
 // The session check against the front server; 0 when it confirmed an account.
 int verifySession() {
     game::Game* game = game::Game::getInstance();
+    // The session id may hold anything: it goes into the query escaped.
     const std::string url =
         (boost::format("http://%1%:%2%/ovra/VerifySession.php?sid=%3%&%4%") % game->getFrontHost() %
-         game->getFrontPort() % queryEscaped(OvraSdk::s_sid) % engine::Device::instance().now())
+         game->getFrontPort() % utils::HttpClient::escape(OvraSdk::s_sid) % engine::Device::instance().now())
             .str();
     char buffer[kVerifyReplyBytes] = {};
     const int result = utils::HttpClient::http_get(url.c_str(), buffer, sizeof buffer);

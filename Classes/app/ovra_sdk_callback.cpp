@@ -24,7 +24,6 @@ namespace {
 
 constexpr float kHandOverDelay = 0.5f;
 constexpr int kMaxInitRetries = 9;
-constexpr int kInitStepCode = 0;
 constexpr int kLoginUiClosed = -600;
 constexpr int kFloatMenuOpened = -700;
 constexpr int kFloatMenuClosed = -701;
@@ -110,7 +109,7 @@ void OvraSdkCallback::init_callback(int code, const char* message) {
     if (code == 0) {
         OvraSdk::s_inited = true;
         engine::log("init succeeded");
-        utils::Initializer::getInstance()->reportProcess(kInitStepCode);
+        utils::Initializer::getInstance()->reportProcess(utils::Initializer::kOvraSdkStepCode);
         return;
     }
     engine::log("Failed initing Ovra game sdk, code=%d, msg=%s", code, message);
@@ -120,7 +119,7 @@ void OvraSdkCallback::init_callback(int code, const char* message) {
         initSdk();
         return;
     }
-    utils::Initializer::getInstance()->reportError(kInitStepCode);
+    utils::Initializer::getInstance()->reportError(utils::Initializer::kOvraSdkStepCode);
 }
 
 void OvraSdkCallback::login_callback(int code, const char* message) {

@@ -1,18 +1,14 @@
 #include "app/initializer.h"
 
-#include "app/ovra_sdk_callback.h"
 #include "app/splash_screen.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
-#include "sdk/channel_sdk.h"
-#include "sdk/ovra_sdk.h"
 
 namespace utils {
 namespace {
 
 constexpr float kStepDelay = 0.01f;
-constexpr int kOvraSdkStepCode = 0;
 
 engine::Scheduler& scheduler() { return *engine::Director::instance()->getScheduler(); }
 
@@ -83,18 +79,5 @@ void Initializer::cleanup(float) {
 void Initializer::reportProcess(int code) { post(INIT_PROCESS_EVENT, engine::Integer::create(code)); }
 
 void Initializer::reportError(int code) { post(INIT_ERROR_EVENT, engine::Integer::create(code)); }
-
-void Initializer::initOvraSdk() {
-    // A process whose SDK is already up reports the step at once instead of
-    // waiting for an init result that will not come.
-    if (OvraSdk::s_inited) {
-        reportProcess(kOvraSdkStepCode);
-        return;
-    }
-    ChannelSdk::setLogLevel(OvraSdk::s_loglevel);
-    ChannelSdk::setOrientation(OvraSdk::s_orientation);
-    ChannelSdk::setLogoutCallback(OvraSdkCallback::logout_callback);
-    OvraSdkCallback::initSdk();
-}
 
 }  // namespace utils

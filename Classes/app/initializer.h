@@ -47,6 +47,9 @@ public:
     static const char* const INIT_ERROR_EVENT;
     static const char* const INIT_FINISH_EVENT;
 
+    // The code of the channel SDK's step; the SDK's init result reports it.
+    static constexpr int kOvraSdkStepCode = 0;
+
     ~Initializer() override;
 
     // Starts the run: the splash screen goes onto parentNode (not owned).

@@ -2,6 +2,7 @@
 #include <boost/format.hpp>
 
 #include "app/initializer.h"
+#include "app/ovra_sdk_callback.h"
 #include "app/splash_screen.h"
 #include "assert/lang_helper.h"
 #include "assert/resource_manager.h"
@@ -9,6 +10,8 @@
 #include "engine/base/log.h"
 #include "game/root/game.h"
 #include "net/game_client.h"
+#include "sdk/channel_sdk.h"
+#include "sdk/ovra_sdk.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 
@@ -17,7 +20,6 @@ namespace {
 
 // The steps of the table below that are not configuration loads.
 enum : int {
-    kOvraSdkCode = 0,
     kResourceManagerCode = 2,
     kLanguageCode = 40,
     kSoundEngineCode = 41,
@@ -37,7 +39,7 @@ struct Step {
 // Queue order. A configuration step reports its code with the result of its
 // load (true: the table was read and parsed).
 constexpr Step kSteps[] = {
-    {kOvraSdkCode, &Initializer::initOvraSdk, nullptr},
+    {Initializer::kOvraSdkStepCode, &Initializer::initOvraSdk, nullptr},
     {kResourceManagerCode, &Initializer::initResourceManager, nullptr},
     {4, nullptr, &ConfigManager::loadComponentCfg},
     {5, nullptr, &ConfigManager::loadEffectCfg},
@@ -121,6 +123,19 @@ void Initializer::queueSteps() {
             });
         }
     }
+}
+
+void Initializer::initOvraSdk() {
+    // A process whose SDK is already up reports the step at once instead of
+    // waiting for an init result that will not come.
+    if (OvraSdk::s_inited) {
+        reportProcess(kOvraSdkStepCode);
+        return;
+    }
+    ChannelSdk::setLogLevel(OvraSdk::s_loglevel);
+    ChannelSdk::setOrientation(OvraSdk::s_orientation);
+    ChannelSdk::setLogoutCallback(OvraSdkCallback::logout_callback);
+    OvraSdkCallback::initSdk();
 }
 
 void Initializer::initResourceManager() {

@@ -24,7 +24,6 @@ namespace {
 
 constexpr float kHandOverDelay = 0.5f;
 constexpr int kMaxInitRetries = 9;
-constexpr int kInitStepCode = 0;
 constexpr int kLoginUiClosed = -600;
 constexpr int kFloatMenuOpened = -700;
 constexpr int kFloatMenuClosed = -701;
@@ -42,24 +41,6 @@ std::string withoutSecrets(std::string text) {
     StringReplace(text, OvraSdk::s_sid, "***");
     StringReplace(text, settings::channel_account_password, "***");
     return text;
-}
-
-// The session id may hold anything; it goes into the query escaped.
-std::string queryEscaped(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 // The account of a session-check reply: a JSON object with a non-empty
@@ -83,9 +64,10 @@ bool readVerifyReply(const std::string& reply, std::string& accountId, std::stri
 // The session check against the front server; 0 when it confirmed an account.
 int verifySession() {
     game::Game* game = game::Game::getInstance();
+    // The session id may hold anything: it goes into the query escaped.
     const std::string url =
         (boost::format("http://%1%:%2%/ovra/VerifySession.php?sid=%3%&%4%") % game->getFrontHost() %
-         game->getFrontPort() % queryEscaped(OvraSdk::s_sid) % engine::Device::instance().now())
+         game->getFrontPort() % utils::HttpClient::escape(OvraSdk::s_sid) % engine::Device::instance().now())
             .str();
     char buffer[kVerifyReplyBytes] = {};
     const int result = utils::HttpClient::http_get(url.c_str(), buffer, sizeof buffer);
@@ -127,7 +109,7 @@ void OvraSdkCallback::init_callback(int code, const char* message) {
     if (code == 0) {
         OvraSdk::s_inited = true;
         engine::log("init succeeded");
-        utils::Initializer::getInstance()->reportProcess(kInitStepCode);
+        utils::Initializer::getInstance()->reportProcess(utils::Initializer::kOvraSdkStepCode);
         return;
     }
     engine::log("Failed initing Ovra game sdk, code=%d, msg=%s", code, message);
@@ -137,7 +119,7 @@ void OvraSdkCallback::init_callback(int code, const char* message) {
         initSdk();
         return;
     }
-    utils::Initializer::getInstance()->reportError(kInitStepCode);
+    utils::Initializer::getInstance()->reportError(utils::Initializer::kOvraSdkStepCode);
 }
 
 void OvraSdkCallback::login_callback(int code, const char* message) {

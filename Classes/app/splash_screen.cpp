@@ -49,11 +49,9 @@ SplashScreen* SplashScreen::create() { return engine::initialized(new SplashScre
 bool SplashScreen::init() {
     if (!engine::Node::init()) return false;
     const std::string path = assert::ResourceManager::getInstance()->getPathForFilename(kVersionFile);
-    // Start-up must not wait for a file the player cannot fix: go on without texts.
-    if (!readVersionFile(path)) {
-        texts_.clear();
-        tips_.clear();
-    }
+    // Start-up must not wait for a file the player cannot fix: without it the
+    // screen goes on with no texts.
+    readVersionFile(path);
     buildLayout();
 
     char host[kHostBufferBytes];
@@ -65,18 +63,18 @@ bool SplashScreen::init() {
     return true;
 }
 
-bool SplashScreen::readVersionFile(const std::string& path) {
+void SplashScreen::readVersionFile(const std::string& path) {
     texts_.clear();
     tips_.clear();
     tinyxml2::XMLDocument document;
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
         engine::log("%s not read (%s): the splash screen shows no texts", kVersionFile, document.ErrorName());
-        return false;
+        return;
     }
     const tinyxml2::XMLElement* root = document.RootElement();
     const tinyxml2::XMLElement* lang = root ? root->FirstChildElement("lang") : nullptr;
     const tinyxml2::XMLElement* texts = lang ? lang->FirstChildElement("zh_CN") : nullptr;
-    if (!texts) return true;
+    if (!texts) return;
     for (const tinyxml2::XMLElement* e = texts->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (std::strcmp(e->Name(), "tips") == 0) {
             for (const tinyxml2::XMLElement* tip = e->FirstChildElement("tip"); tip; tip = tip->NextSiblingElement())
@@ -86,7 +84,6 @@ bool SplashScreen::readVersionFile(const std::string& path) {
             texts_[e->Name()] = text ? text : "";
         }
     }
-    return true;
 }
 
 void SplashScreen::buildLayout() {

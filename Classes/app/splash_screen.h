@@ -67,7 +67,9 @@ public:
 
 private:
     SplashScreen() = default;
-    bool readVersionFile(const std::string& path);
+    // Fills the texts and tips from the file; a file that cannot be read
+    // leaves both empty (and is logged).
+    void readVersionFile(const std::string& path);
     void buildLayout();
     void showText(const char* name);
 

@@ -19,7 +19,7 @@ std::map<int, WindowManager::Factory>& windowTable() {
 }
 
 void detachFromParent(engine::Node* node) {
-    if (node && node->getParent()) node->removeFromParent();
+    if (node) node->removeFromParent();
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ WindowManager::~WindowManager() {
 
 bool WindowManager::initialize(engine::Node* parentNode) {
     factories_ = windowTable();
-    // A second initialize moves the layers to the new parent.
+    // A second initialize replaces the layers: the old ones leave their parent.
     detachFromParent(uiLayer_.get());
     detachFromParent(battleLayer_.get());
     uiLayer_.reset(engine::WidgetLayer::create());

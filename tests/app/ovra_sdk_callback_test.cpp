@@ -124,6 +124,17 @@ TEST_F(OvraSdkCallbackTest, AConfirmedLoginIsReportedHalfASecondAfterTheResultRe
     for (const std::string& line : h.log().lines()) EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
 }
 
+TEST_F(OvraSdkCallbackTest, ASessionIdWithQueryCharactersReachesTheCheckEscaped) {
+    verifyReplies(R"({"accountId":"10086"})");
+    sdk().scriptLogin(0, "", "a&b=c d/~");
+    ChannelSdk::login(&OvraSdkCallback::login_callback);
+    h.advance(0.6);
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].query,
+              "sid=a%26b%3Dc%20d%2F~&" + std::to_string(engine::Device::instance().now()));
+    EXPECT_TRUE(OvraSdk::s_logined);
+}
+
 TEST_F(OvraSdkCallbackTest, AReplyThatEchoesTheSessionIdIsLoggedWithoutIt) {
     verifyReplies(R"({"accountId":"10086","sid":"sid-0001"})");
     auto posts = h.record(sequencer(), {OvraSdk::Ovra_ACCOUNT_LOGIN});

@@ -100,6 +100,10 @@ bool WindowManager::open(int id) {
     return true;
 }
 
+void WindowManager::logArgumentMismatch(int id) {
+    engine::log("WindowManager::open of window %d refused: it takes other argument types", id);
+}
+
 bool WindowManager::openWindow(BaseWindow* window) {
     if (isOpen(kFatalErrorWindowId)) return false;
     if (!uiLayer_ || !window || !window->getRoot()) return false;

@@ -110,6 +110,8 @@ private:
     // The first live window with that id, or null.
     BaseWindow* findLive(int id) const;
     bool isShown(const BaseWindow* window) const;
+    // Logs an open refused because the window takes other argument types.
+    static void logArgumentMismatch(int id);
 
     std::map<int, Factory> factories_;
     engine::Array* liveList_ = nullptr;
@@ -125,7 +127,10 @@ bool WindowManager::open(int id, A... args) {
     BaseWindow* window = getWindow(id);
     if (!window) return false;
     auto* typed = dynamic_cast<Typed*>(window);
-    if (!typed) return false;
+    if (!typed) {
+        logArgumentMismatch(id);
+        return false;
+    }
     engine::Retained<BaseWindow> hold(window);
     if (!typed->post(args...)) return false;
     return openWindow(window);

@@ -9,6 +9,7 @@
 #include "engine/core/layer.h"
 #include "engine/platform/store_sdk.h"
 #include "engine/testkit/harness.h"
+#include "engine/testkit/log_capture.h"
 #include "utils/singleton.h"
 #include "windows/recording_window.h"
 
@@ -154,6 +155,14 @@ TEST_F(WindowManagerTest, TypedOpensCompareTheArgumentTypesExactly) {
     EXPECT_TRUE((wm->open<const char*, bool>(0, "hello", true)));
     EXPECT_TRUE(wm->open<const char*>(0, "hello"));
     EXPECT_FALSE(wm->open(0, std::string("hello"), true));
+}
+
+TEST_F(WindowManagerTest, AnOpenRefusedForItsArgumentTypesIsLoggedWithTheWindowsId) {
+    engine::test::LogCapture log;
+    EXPECT_FALSE(wm->open(53, 1));
+    EXPECT_EQ(log.count("open of window 53 refused"), 1u);
+    EXPECT_TRUE(wm->open(53, true));
+    EXPECT_EQ(log.count("refused"), 1u);
 }
 
 TEST_F(WindowManagerTest, EventsFollowEnterAndPrecedeExitAndReopeningClosesFirst) {

@@ -35,7 +35,8 @@ ConfigManager::ConfigManager() : IniReader("gamecfg.ini") {
     // "level-moneyType-price" per general slot; missing pieces read 0.
     const char* const slots[] = {"GeneralUnlock2", "GeneralUnlock3", "GeneralUnlock4"};
     for (int slot = 0; slot < 3; ++slot) {
-        const Pieces pieces = split(valueOf(slots[slot]), "-");
+        const std::string value = valueOf(slots[slot]);
+        const Views pieces = splitViews(value, '-');
         for (int i = 0; i < 3; ++i) genPortUnlock_[slot][i] = integer(at(pieces, i));
     }
     readIntList(valueOf("LineupCost"), lineupCost_);
@@ -52,28 +53,33 @@ std::string ConfigManager::valueOf(const char* key) {
 
 bool ConfigManager::loadCountryCost() {
     unlockCountryCost_.clear();
-    for (const std::string& entry : tokenize(valueOf("UnlockCountryCost"), "|")) {
-        const Pieces p = split(entry, ";");
+    const std::string unlock = valueOf("UnlockCountryCost");
+    for (const std::string_view entry : tokenizeViews(unlock, '|')) {
+        const Views p = splitViews(entry, ';');
         unlockCountryCost_.push_back(
             {integer(at(p, 0)), truncated(decimal(at(p, 1))), truncated(decimal(at(p, 2)))});
     }
     upgradeCountryCost_.clear();
-    for (const std::string& entry : tokenize(valueOf("UpgradeCountryCost"), "|")) {
-        const Pieces p = split(entry, ";");
+    const std::string upgrade = valueOf("UpgradeCountryCost");
+    for (const std::string_view entry : tokenizeViews(upgrade, '|')) {
+        const Views p = splitViews(entry, ';');
         upgradeCountryCost_.push_back({integer(at(p, 0)), integer(at(p, 1)), integer(at(p, 2))});
     }
     skillLevelAddProp_.clear();
-    for (const std::string& piece : tokenize(valueOf("SkillLevelAddProp"), ";"))
+    const std::string skillLevels = valueOf("SkillLevelAddProp");
+    for (const std::string_view piece : tokenizeViews(skillLevels, ';'))
         skillLevelAddProp_.push_back(decimal(piece));
     for (auto [key, lists] : {std::pair{"ConquestDrops", &conquestDrops_},
                               std::pair{"HardRewards", &hardRewards_}}) {
         lists->clear();
-        for (const std::string& entry : tokenize(valueOf(key), ";"))
+        const std::string drops = valueOf(key);
+        for (const std::string_view entry : tokenizeViews(drops, ';'))
             readTypeIdPercentList(entry, lists->emplace_back());
     }
     readIntList(valueOf("HardBoxNeedStar"), hardBoxNeedStar_);
     hardTankStage_.clear();
-    for (const std::string& entry : tokenize(valueOf("HardTankStage"), "|"))
+    const std::string hardStages = valueOf("HardTankStage");
+    for (const std::string_view entry : tokenizeViews(hardStages, '|'))
         readIntList(entry, hardTankStage_.emplace_back());
     return true;
 }

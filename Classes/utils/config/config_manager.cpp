@@ -123,15 +123,15 @@ int ConfigManager::getHardBoxNeedStar(int n) const { return entryAt(hardBoxNeedS
 // Chat filter -----------------------------------------------------------------
 
 bool ConfigManager::loadShieldCfg() {
-    std::vector<std::string> lines;
+    FileLines file;
     // Without the list the chat is simply not filtered; start-up goes on.
-    if (!readConfigFile("ShieldCfg", lines)) {
+    if (!readConfigFile("ShieldCfg", file)) {
         engine::log("Load config ShieldCfg failed: the chat filter has no words");
         return true;
     }
-    for (std::string& line : lines) {
-        if (line.back() == '\r') line.pop_back();
-        shieldWords_.push_back(std::move(line));
+    for (std::string_view line : file.lines) {
+        if (line.back() == '\r') line.remove_suffix(1);
+        shieldWords_.emplace_back(line);
     }
     return true;
 }
@@ -163,26 +163,12 @@ bool ConfigManager::readConfigFile(const char* key, FileLines& file) {
     return true;
 }
 
-bool ConfigManager::readConfigFile(const char* key, std::vector<std::string>& lines) {
-    FileLines file;
-    const bool read = readConfigFile(key, file);
-    lines.assign(file.lines.begin(), file.lines.end());
-    return read;
-}
-
 bool ConfigManager::readTableLines(const char* key, FileLines& file) {
     engine::log("Load config %s", key != nullptr ? key : "");
     if (!readConfigFile(key, file)) return false;
     file.lines.erase(file.lines.begin(),
                      file.lines.begin() + std::min(kHeaderRows, file.lines.size()));
     return true;
-}
-
-bool ConfigManager::readTableLines(const char* key, std::vector<std::string>& lines) {
-    FileLines file;
-    const bool read = readTableLines(key, file);
-    lines.assign(file.lines.begin(), file.lines.end());
-    return read;
 }
 
 void ConfigManager::splitCells(const std::string& line, std::vector<std::string>& cells) {

@@ -14,12 +14,6 @@ struct FreeDeleter {
 };
 
 bool compressed(const npk_entity_s& e) { return (e.flags & npk::flag::zlib) != 0; }
-bool storedRaw(const npk_entity_s& e) {
-  return compressed(e) && e.decodedSize <= npk::kRawStoredLimit;
-}
-bool teaBeforeCompress(const npk_entity_s& e) {
-  return (e.flags & npk::flag::tea) != 0 && (e.flags & npk::flag::cipherAfterCompress) == 0;
-}
 
 // Whether the package holds `len` bytes at `offset` within the entry's data.
 bool insidePackage(const npk_entity_s& e, std::uint64_t offset, std::uint64_t len) {
@@ -37,8 +31,7 @@ int readStored(npk_entity_s& e, void* into, std::uint32_t offset, std::uint32_t 
 void decipherStored(const npk_entity_s& e, std::uint8_t* p, std::size_t len) {
   const npk_package_s& pkg = *e.owner;
   const bool mask = npk::masksTail(pkg.version);
-  if ((e.flags & npk::flag::tea) != 0 && (e.flags & npk::flag::cipherAfterCompress) != 0)
-    npk::tea_decode_buffer(p, len, pkg.key, mask);
+  if (npk::teaAfterCompress(e.flags)) npk::tea_decode_buffer(p, len, pkg.key, mask);
   if ((e.flags & npk::flag::xxtea) != 0) npk::xxtea_decode_buffer(p, len, pkg.key, mask);
 }
 
@@ -65,7 +58,7 @@ int inflateInto(npk_package_s& pkg, const std::uint8_t* in, std::uint32_t inLen,
 
 int readEntity(npk_entity_s& e, std::uint8_t* out) {
   npk_package_s& pkg = *e.owner;
-  const bool inflating = compressed(e) && !storedRaw(e);
+  const bool inflating = npk::inflates(e.flags, e.decodedSize);
   // Stored bytes that are not inflated land in the caller's buffer as they are.
   if (!inflating && e.storedSize != e.decodedSize) return NPK_ERROR_NotValidEntity;
   if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_EntityIsNotReady;
@@ -84,7 +77,7 @@ int readEntity(npk_entity_s& e, std::uint8_t* out) {
     rc = inflateInto(pkg, stored, e.storedSize, out, e.decodedSize);
     if (rc != NPK_SUCCESS) return rc;
   }
-  if (teaBeforeCompress(e)) npk::tea_decode_buffer(out, e.decodedSize, pkg.key, false);
+  if (npk::teaBeforeCompress(e.flags)) npk::tea_decode_buffer(out, e.decodedSize, pkg.key, false);
   return NPK_SUCCESS;
 }
 
@@ -104,7 +97,7 @@ int readPartial(npk_entity_s& e, std::uint8_t* out, int offset, int size) {
   if (rc != NPK_SUCCESS) return rc;
   // The same ciphers as a whole read, so that the bytes agree with it.
   decipherStored(e, out, len);
-  if (teaBeforeCompress(e)) npk::tea_decode_buffer(out, len, e.owner->key, false);
+  if (npk::teaBeforeCompress(e.flags)) npk::tea_decode_buffer(out, len, e.owner->key, false);
   return NPK_SUCCESS;
 }
 

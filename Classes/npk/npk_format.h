@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "npk/npk.h"
+
 namespace npk {
 
 inline constexpr std::size_t kHeaderSize = 24;
@@ -73,13 +75,24 @@ inline constexpr std::size_t flags = 12;
 inline constexpr std::size_t nameLength = 24;
 }  // namespace record
 
+// The entry flag bits of npk.h.
 namespace flag {
-inline constexpr std::uint32_t xxtea = 0x10;
-inline constexpr std::uint32_t tea = 0x100;
-inline constexpr std::uint32_t zlib = 0x1000;
-inline constexpr std::uint32_t cipherAfterCompress = 0x100000;
-inline constexpr std::uint32_t known = xxtea | tea | zlib | cipherAfterCompress;
+inline constexpr std::uint32_t xxtea = NPK_ENTITY_ENCRYPT_XXTEA;
+inline constexpr std::uint32_t tea = NPK_ENTITY_ENCRYPT_TEA;
+inline constexpr std::uint32_t zlib = NPK_ENTITY_COMPRESS_ZLIB;
+inline constexpr std::uint32_t cipherAfterCompress = NPK_ENTITY_REVERSE;
 }  // namespace flag
+
+// Entry rules by flags, the reader's and the writer's.
+inline constexpr bool teaAfterCompress(std::uint32_t flags) {
+  return (flags & flag::tea) != 0 && (flags & flag::cipherAfterCompress) != 0;
+}
+inline constexpr bool teaBeforeCompress(std::uint32_t flags) {
+  return (flags & flag::tea) != 0 && (flags & flag::cipherAfterCompress) == 0;
+}
+inline constexpr bool inflates(std::uint32_t flags, std::uint32_t decodedSize) {
+  return (flags & flag::zlib) != 0 && decodedSize > kRawStoredLimit;
+}
 
 // Version rules (a version above the last is read as the last).
 inline constexpr bool tableAfterHeader(std::int32_t version) { return version >= 27; }

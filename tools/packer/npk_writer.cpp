@@ -21,9 +21,7 @@ std::int32_t layoutVersion(const Image& image) {
   return std::min(image.options.version, npk::kLastVersion);
 }
 
-bool inflates(const Record& r) {
-  return (r.flags & npk::flag::zlib) != 0 && r.decodedSize > npk::kRawStoredLimit;
-}
+bool inflates(const Record& r) { return npk::inflates(r.flags, r.decodedSize); }
 
 std::size_t tableLength(const std::vector<Record>& records) {
   std::size_t len = 0;
@@ -70,7 +68,7 @@ bool layOut(const Options& options, const std::vector<Input>& inputs, Image& ima
     r.flags = in.flags;
     r.decodedSize = static_cast<std::uint32_t>(in.data.size());
     Bytes data = in.data;
-    if ((r.flags & npk::flag::tea) != 0 && (r.flags & npk::flag::cipherAfterCompress) == 0)
+    if (npk::teaBeforeCompress(r.flags))
       npk::tea_encode_buffer(data.data(), data.size(), key, false);
     if (inflates(r)) {
       r.payload = deflateBytes(data.data(), data.size(), options.level);
@@ -153,8 +151,7 @@ Bytes serialize(const Image& image) {
     std::uint8_t* p = out.data() + r.position;
     std::copy(r.payload.begin(), r.payload.end(), p);
     if ((r.flags & npk::flag::xxtea) != 0) npk::xxtea_encode_buffer(p, r.payload.size(), key, mask);
-    if ((r.flags & npk::flag::tea) != 0 && (r.flags & npk::flag::cipherAfterCompress) != 0)
-      npk::tea_encode_buffer(p, r.payload.size(), key, mask);
+    if (npk::teaAfterCompress(r.flags)) npk::tea_encode_buffer(p, r.payload.size(), key, mask);
   }
   return out;
 }

@@ -35,7 +35,8 @@ ConfigManager::ConfigManager() : IniReader("gamecfg.ini") {
     // "level-moneyType-price" per general slot; missing pieces read 0.
     const char* const slots[] = {"GeneralUnlock2", "GeneralUnlock3", "GeneralUnlock4"};
     for (int slot = 0; slot < 3; ++slot) {
-        const Pieces pieces = split(valueOf(slots[slot]), "-");
+        const std::string value = valueOf(slots[slot]);
+        const Views pieces = splitViews(value, '-');
         for (int i = 0; i < 3; ++i) genPortUnlock_[slot][i] = integer(at(pieces, i));
     }
     readIntList(valueOf("LineupCost"), lineupCost_);
@@ -52,28 +53,33 @@ std::string ConfigManager::valueOf(const char* key) {
 
 bool ConfigManager::loadCountryCost() {
     unlockCountryCost_.clear();
-    for (const std::string& entry : tokenize(valueOf("UnlockCountryCost"), "|")) {
-        const Pieces p = split(entry, ";");
+    const std::string unlock = valueOf("UnlockCountryCost");
+    for (const std::string_view entry : tokenizeViews(unlock, '|')) {
+        const Views p = splitViews(entry, ';');
         unlockCountryCost_.push_back(
             {integer(at(p, 0)), truncated(decimal(at(p, 1))), truncated(decimal(at(p, 2)))});
     }
     upgradeCountryCost_.clear();
-    for (const std::string& entry : tokenize(valueOf("UpgradeCountryCost"), "|")) {
-        const Pieces p = split(entry, ";");
+    const std::string upgrade = valueOf("UpgradeCountryCost");
+    for (const std::string_view entry : tokenizeViews(upgrade, '|')) {
+        const Views p = splitViews(entry, ';');
         upgradeCountryCost_.push_back({integer(at(p, 0)), integer(at(p, 1)), integer(at(p, 2))});
     }
     skillLevelAddProp_.clear();
-    for (const std::string& piece : tokenize(valueOf("SkillLevelAddProp"), ";"))
+    const std::string skillLevels = valueOf("SkillLevelAddProp");
+    for (const std::string_view piece : tokenizeViews(skillLevels, ';'))
         skillLevelAddProp_.push_back(decimal(piece));
     for (auto [key, lists] : {std::pair{"ConquestDrops", &conquestDrops_},
                               std::pair{"HardRewards", &hardRewards_}}) {
         lists->clear();
-        for (const std::string& entry : tokenize(valueOf(key), ";"))
+        const std::string drops = valueOf(key);
+        for (const std::string_view entry : tokenizeViews(drops, ';'))
             readTypeIdPercentList(entry, lists->emplace_back());
     }
     readIntList(valueOf("HardBoxNeedStar"), hardBoxNeedStar_);
     hardTankStage_.clear();
-    for (const std::string& entry : tokenize(valueOf("HardTankStage"), "|"))
+    const std::string hardStages = valueOf("HardTankStage");
+    for (const std::string_view entry : tokenizeViews(hardStages, '|'))
         readIntList(entry, hardTankStage_.emplace_back());
     return true;
 }
@@ -117,15 +123,15 @@ int ConfigManager::getHardBoxNeedStar(int n) const { return entryAt(hardBoxNeedS
 // Chat filter -----------------------------------------------------------------
 
 bool ConfigManager::loadShieldCfg() {
-    std::vector<std::string> lines;
+    FileLines file;
     // Without the list the chat is simply not filtered; start-up goes on.
-    if (!readConfigFile("ShieldCfg", lines)) {
+    if (!readConfigFile("ShieldCfg", file)) {
         engine::log("Load config ShieldCfg failed: the chat filter has no words");
         return true;
     }
-    for (std::string& line : lines) {
-        if (line.back() == '\r') line.pop_back();
-        shieldWords_.push_back(std::move(line));
+    for (std::string_view line : file.lines) {
+        if (line.back() == '\r') line.remove_suffix(1);
+        shieldWords_.emplace_back(line);
     }
     return true;
 }
@@ -157,26 +163,12 @@ bool ConfigManager::readConfigFile(const char* key, FileLines& file) {
     return true;
 }
 
-bool ConfigManager::readConfigFile(const char* key, std::vector<std::string>& lines) {
-    FileLines file;
-    const bool read = readConfigFile(key, file);
-    lines.assign(file.lines.begin(), file.lines.end());
-    return read;
-}
-
 bool ConfigManager::readTableLines(const char* key, FileLines& file) {
     engine::log("Load config %s", key != nullptr ? key : "");
     if (!readConfigFile(key, file)) return false;
     file.lines.erase(file.lines.begin(),
                      file.lines.begin() + std::min(kHeaderRows, file.lines.size()));
     return true;
-}
-
-bool ConfigManager::readTableLines(const char* key, std::vector<std::string>& lines) {
-    FileLines file;
-    const bool read = readTableLines(key, file);
-    lines.assign(file.lines.begin(), file.lines.end());
-    return read;
 }
 
 void ConfigManager::splitCells(const std::string& line, std::vector<std::string>& cells) {

@@ -325,13 +325,6 @@ public:
     template <class R>
     bool loadTable(const config::Table<R>& table, std::vector<R*>& rows,
                    const std::type_identity_t<std::function<void(R&)>>& added = {});
-    // Logs "Load config %s" and gives the record lines of the table file that
-    // `key` names (blank lines and the two header rows gone, each line as the
-    // file holds it); false when the key or the file is missing.
-    bool readTableLines(const char* key, std::vector<std::string>& lines);
-    // The non-blank lines of the file that `key` names, as the file holds
-    // them; false when the key or the file is missing.
-    bool readConfigFile(const char* key, std::vector<std::string>& lines);
     // Cuts a line at every TAB, empty cells kept, a final "\r" dropped.
     static void splitCells(const std::string& line, std::vector<std::string>& cells);
 
@@ -341,7 +334,12 @@ private:
         assert::AssertHelper::File bytes;
         std::vector<std::string_view> lines;
     };
+    // The non-blank lines of the file that `key` names, as the file holds
+    // them; false when the key or the file is missing.
     bool readConfigFile(const char* key, FileLines& file);
+    // Logs "Load config %s" and gives the record lines of the table file that
+    // `key` names (blank lines and the two header rows gone); false when the
+    // key or the file is missing.
     bool readTableLines(const char* key, FileLines& file);
 
     // The value of an ini key, empty when the key is missing.

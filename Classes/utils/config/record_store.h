@@ -4,8 +4,7 @@
 // rest of the program hold plain pointers into it.
 //
 // The store needs no record type to be complete where it is declared or
-// destroyed: each record, or block of records, carries the deleter of its
-// own type.
+// destroyed: each block of records carries the deleter of its own type.
 #pragma once
 
 #include <cstddef>
@@ -20,16 +19,6 @@ public:
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
-    template <class R>
-    R* make() {
-        Owned owned(new R(), [](void* record) { delete static_cast<R*>(record); });
-        R* record = static_cast<R*>(owned.get());
-        records_.push_back(std::move(owned));
-        return record;
-    }
-
-    // The number of records and blocks held.
-    std::size_t size() const { return records_.size(); }
     // `count` value-initialised records in one block, for a table's rows;
     // null for none. They stay together until the store goes.
     template <class R>
@@ -37,13 +26,13 @@ public:
         if (count == 0) return nullptr;
         Owned owned(new R[count](), [](void* block) { delete[] static_cast<R*>(block); });
         R* block = static_cast<R*>(owned.get());
-        records_.push_back(std::move(owned));
+        blocks_.push_back(std::move(owned));
         return block;
     }
 
 private:
     using Owned = std::unique_ptr<void, void (*)(void*)>;
-    std::vector<Owned> records_;
+    std::vector<Owned> blocks_;
 };
 
 }  // namespace utils::config

@@ -2,27 +2,18 @@
 #pragma once
 
 #include <boost/container/small_vector.hpp>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "utils/lexical_cast.h"
 
 namespace utils::config::detail {
 
-using Pieces = std::vector<std::string>;
-
-// At every separator, empty pieces kept; the empty text gives no piece.
-Pieces split(const std::string& text, const char* separator);
-// At every separator character, empty pieces dropped.
-Pieces tokenize(const std::string& text, const char* separators);
-// The piece at `index`, or the empty text when the text has fewer pieces.
-const std::string& at(const Pieces& pieces, std::size_t index);
-
-// The same cutting without copies: views into the text, which must outlive
-// them. A cell rarely has more than a few pieces, so they stay on the stack.
+// Views into the text, which must outlive them. A cell rarely has more than
+// a few pieces, so they stay on the stack.
 using Views = boost::container::small_vector<std::string_view, 8>;
+// At every separator, empty pieces kept; the empty text gives no piece.
 Views splitViews(std::string_view text, char separator);
+// At every separator, empty pieces dropped.
 Views tokenizeViews(std::string_view text, char separator);
 // The pieces of a text split at a separator, one after another, kept
 // nowhere: next() gives the following piece, or the empty view once the
@@ -54,13 +45,12 @@ private:
     bool left_;
 };
 
+// The piece at `index`, or the empty view when the text has fewer pieces.
 inline std::string_view at(const Views& pieces, std::size_t index) {
     return index < pieces.size() ? pieces[index] : std::string_view();
 }
 
-int integer(const std::string& text);
 inline int integer(std::string_view text) { return lexical_int_cast(text); }
-float decimal(const std::string& text);
 float decimal(std::string_view text);
 // A decimal cut toward zero; saturates beyond the integer range, NaN gives 0.
 int truncated(float value);

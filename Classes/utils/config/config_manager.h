@@ -349,8 +349,8 @@ private:
     int genPortUnlock_[3][3] = {};
     std::vector<GeneralConfig*> generals_;
     std::vector<int> lineupCost_;
-    // 0: every tank row; 1 to 4: the rows of countries 1 to 4; 5: the
-    // special tanks.
+    // 0: every tank row; 1 to 5: the rows of kinds 1 and 2 by country, kinds
+    // 3 and 4 (special tanks) joining list 5.
     std::vector<TankConfig*> tankLists_[6];
     std::vector<EffectConfig*> effects_;
     std::vector<BuffConfig*> buffs_;

@@ -15,8 +15,7 @@ std::string AssertHelper::getPathForFilename(const char* name) {
 
 void* AssertHelper::openPackage(const char* name, int* key) {
     if (name == nullptr || key == nullptr) return nullptr;
-    const std::string path = std::string(getDocumentPath()) + name;
-    return npk_package_open(path.c_str(), key);
+    return npk_package_open(getPathForFilename(name).c_str(), key);
 }
 
 void AssertHelper::closePackage(void*& package) {

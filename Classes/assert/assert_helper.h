@@ -47,6 +47,11 @@ public:
             data_ = bytes;
             size_ = size;
         }
+        // Gives the bytes up to the caller, who frees them with std::free.
+        char* release() {
+            size_ = 0;
+            return std::exchange(data_, nullptr);
+        }
 
     private:
         char* data_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstdlib>
 
 #include "assert/private/dict_maker.h"
 #include "assert/private/package_entry.h"
@@ -92,13 +91,17 @@ std::string ResourceManager::getFullPath(const char* name) {
 }
 
 bool ResourceManager::loadData(const char* name, File& file) {
-    return dataPackage_ != nullptr && loadFile(file, dataPackage_, name, -1);
+    return dataPackage_ != nullptr && loadFile(file, dataPackage_, name, Private::kTextMode);
+}
+
+bool ResourceManager::loadArt(const char* name, File& file, int mode) {
+    for (void* package : artPackages_)
+        if (package != nullptr && loadFile(file, package, name, mode)) return true;
+    return false;
 }
 
 bool ResourceManager::loadAssert(const char* name, File& file) {
-    for (void* package : artPackages_)
-        if (package != nullptr && loadFile(file, package, name, Private::kRawMode)) return true;
-    return false;
+    return loadArt(name, file, Private::kRawMode);
 }
 
 bool ResourceManager::loadSound(const char* name, File& file) {
@@ -106,15 +109,10 @@ bool ResourceManager::loadSound(const char* name, File& file) {
 }
 
 char* ResourceManager::loadArtText(const char* name, unsigned long& size) {
-    for (void* package : artPackages_) {
-        char* bytes = nullptr;
-        std::uint32_t count = 0;
-        if (Private::readPackageEntry(package, name, true, bytes, count)) {
-            size = count;
-            return bytes;
-        }
-    }
-    return nullptr;
+    File file;
+    if (!loadArt(name, file, Private::kTextMode)) return nullptr;
+    size = file.size();
+    return file.release();
 }
 
 // ---- dictionaries ----

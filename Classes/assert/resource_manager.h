@@ -134,6 +134,8 @@ public:
     static char* onSAXParserLoadFile(const char* name, unsigned long& size);
 
 private:
+    // An entry of the first art package that holds it, read in `mode`.
+    bool loadArt(const char* name, File& file, int mode);
     // The art packages' text entry as a malloc'd block the engine frees.
     char* loadArtText(const char* name, unsigned long& size);
     void installHooks();

@@ -24,13 +24,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--account" && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const size_t colon = spec.find(':');
+            const std::string account = argv[++i];
+            const size_t colon = account.find(':');
             if (colon == std::string::npos || colon == 0) {
                 std::fprintf(stderr, "tank_account_service: expected EMAIL:PASSWORD\n");
                 return 2;
             }
-            accounts.emplace_back(spec.substr(0, colon), spec.substr(colon + 1));
+            accounts.emplace_back(account.substr(0, colon), account.substr(colon + 1));
         } else {
             std::fprintf(stderr, "usage: tank_account_service [--account EMAIL:PASSWORD]...\n");
             return arg == "--help" || arg == "-h" ? 0 : 2;

@@ -5,9 +5,10 @@
 
 namespace assert::Private {
 
-// The mode of AssertHelper::loadFile that reads raw bytes; any other mode
-// reads text (a NUL after the bytes).
+// The modes of AssertHelper::loadFile: raw bytes, and text (a NUL after the
+// bytes; any mode other than kRawMode reads text).
 inline constexpr int kRawMode = 4;
+inline constexpr int kTextMode = -1;
 
 // Reads the entry `name` of `package` (an NPK_PACKAGE) into a new block from
 // std::malloc, which the caller owns; text adds a NUL that `size` does not

@@ -291,6 +291,10 @@ private:
     // armed again, the fatal-error window with the text of `textKey`.
     void endSession(const char* textKey);
 
+    // Deletes "announcement.xml" of the writable path; gives its path, where
+    // the next download goes (game_account.cpp).
+    static std::string clearAnnouncement();
+
     // HTTP account service (game_account.cpp).
     int CURL_GET(char* reply, unsigned size, std::string email, std::string password,
                  std::string device, std::string os, const char* urlFormat);

@@ -172,17 +172,22 @@ int Game::loginOrRegister(const char* email, const char* password) {
     return userRegister(email, password) ? userLogin(email, password) : kNoSuchAccount;
 }
 
-bool Game::loadAnnouncement() {
+std::string Game::clearAnnouncement() {
     engine::Files& files = engine::Files::instance();
-    const std::string path = files.getWritablePath() + "announcement.xml";
+    std::string path = files.getWritablePath() + "announcement.xml";
     if (files.isFileExist(path)) files.removeFile(path);
+    return path;
+}
+
+bool Game::loadAnnouncement() {
+    const std::string path = clearAnnouncement();
     const std::string url =
         (boost::format(kAnnouncementUrl) % frontHost_ % frontPort_ % q("zh_CN") % q(deviceTime()))
             .str();
     std::vector<char> reply(kAnnouncementSize);
     const int length = get(url, reply.data(), kAnnouncementSize);
     if (length <= 0) return false;
-    return files.writeData(path, reply.data(), static_cast<size_t>(length));
+    return engine::Files::instance().writeData(path, reply.data(), static_cast<size_t>(length));
 }
 
 void Game::reportProblem(const std::string& gb2312Text) {

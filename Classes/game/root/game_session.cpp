@@ -12,7 +12,6 @@
 #include <string>
 
 #include "assert/lang_helper.h"
-#include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "game/root/game.h"
 #include "net/game_client.h"
@@ -188,9 +187,7 @@ void Game::onServerTime(engine::EngineObject* object) {
 void Game::onLoginError(engine::EngineObject* object) {
     const auto* m = message<proto::OnLoginError>(object);
     if (m == nullptr) return;
-    engine::Files& files = engine::Files::instance();
-    const std::string announcement = files.getWritablePath() + "announcement.xml";
-    if (files.isFileExist(announcement)) files.removeFile(announcement);
+    clearAnnouncement();
 
     switch (static_cast<proto::_ELOGIN_ERROR>(m->code)) {
         case proto::_ELOGIN_ERROR::SUCCESS:

@@ -45,6 +45,17 @@ char* base64_encode(const unsigned char* in, int length, char* out, int capacity
     return out;
 }
 
+std::string base64_text(std::string_view bytes) {
+    if (bytes.size() > 1073741822) return std::string();
+    const int length = static_cast<int>(bytes.size());
+    std::string out(static_cast<std::size_t>((length + 2) / 3 * 4 + 1), '\0');
+    if (base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), length, out.data(),
+                      static_cast<int>(out.size())) == nullptr)
+        return std::string();
+    out.pop_back();
+    return out;
+}
+
 int base64_decode(const char* text, unsigned char* out, int capacity) {
     if (text == nullptr) return -1;
     if (out == nullptr) capacity = 0;

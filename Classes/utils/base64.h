@@ -2,12 +2,17 @@
 // one line. Caller-owned buffers; results by return value.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace utils {
 
 // Encodes `length` bytes into `out` followed by a NUL; returns `out`. Returns
 // null and writes nothing when `length` is negative or above 1073741822, or
 // when `capacity` is below (length + 2) / 3 * 4 + 1.
 char* base64_encode(const unsigned char* in, int length, char* out, int capacity);
+// The encoding of `bytes` as a string; empty when base64_encode refuses the length.
+std::string base64_text(std::string_view bytes);
 
 // Decodes `text` up to its NUL or its first "=", whichever comes first, and
 // returns the number of bytes stored in `out`. At most `capacity` bytes are

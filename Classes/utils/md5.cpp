@@ -180,6 +180,12 @@ void md5_string(const char* data, unsigned int length, char* out) {
     writeHex(context.digest, out);
 }
 
+std::string md5_hex(std::string_view text) {
+    char out[33];
+    md5_string(text.data(), static_cast<unsigned int>(text.size()), out);
+    return std::string(out, 32);
+}
+
 void md5_file(const char* path, char* out) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {

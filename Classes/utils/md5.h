@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace utils {
 
@@ -27,6 +29,8 @@ void MDPrint(MD5_CTX* context);
 // Digest of the `length` bytes at `data` (NUL bytes included) into `out`:
 // 32 digits and a NUL, so `out` holds at least 33 bytes.
 void md5_string(const char* data, unsigned int length, char* out);
+// The same digest as a string of 32 digits.
+std::string md5_hex(std::string_view text);
 
 // Digest of a whole file into `out` (33 bytes). A file that cannot be opened
 // leaves `out` untouched and prints "<path> can't be opened." to stdout.

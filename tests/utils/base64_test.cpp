@@ -32,6 +32,7 @@ TEST(Base64Encode, MatchesTheStandardVectors) {
             utils::base64_encode(bytes(plain), length, out.data(), static_cast<int>(out.size())),
             out.data());
         EXPECT_STREQ(out.data(), encoded) << '"' << plain << '"';
+        EXPECT_EQ(utils::base64_text(plain), encoded) << '"' << plain << '"';
     }
 }
 

@@ -27,14 +27,17 @@ TEST(Md5, MatchesTheReferenceSuite) {
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (const auto& [input, digest] : suite)
+    for (const auto& [input, digest] : suite) {
         EXPECT_EQ(md5Of(input), digest) << '"' << input << '"';
+        EXPECT_EQ(utils::md5_hex(input), digest) << '"' << input << '"';
+    }
 }
 
 TEST(Md5, HashesTheCountedBytesIncludingNuls) {
     const std::string withNul("a\0b", 3);
     EXPECT_NE(md5Of(withNul), md5Of("a"));
     EXPECT_EQ(md5Of(withNul), "70350f6027bce3713f6b76473084309b");
+    EXPECT_EQ(utils::md5_hex(withNul), "70350f6027bce3713f6b76473084309b");
 }
 
 TEST(Md5, UpdatesInPiecesGiveTheDigestOfTheWhole) {

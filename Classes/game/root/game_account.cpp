@@ -54,21 +54,6 @@ constexpr int kNoSuchAccount = 4;
 
 const char* APP_CHANNEL() { return settings::app_channel; }
 
-std::string md5Hex(const std::string& text) {
-    char digest[33];
-    utils::md5_string(text.data(), static_cast<unsigned>(text.size()), digest);
-    return digest;
-}
-
-std::string base64(const std::string& bytes) {
-    const int length = static_cast<int>(bytes.size());
-    std::vector<char> out(static_cast<size_t>((length + 2) / 3 * 4 + 1));
-    if (utils::base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), length,
-                             out.data(), static_cast<int>(out.size())) == nullptr)
-        return std::string();
-    return out.data();
-}
-
 std::string q(const std::string& value) { return utils::HttpClient::escape(value); }
 
 // A blocking GET; the log shows the request's path, never its query.
@@ -89,10 +74,10 @@ std::string deviceTime() { return std::to_string(engine::Device::instance().now(
 int Game::CURL_GET_SERIAL(char* reply, unsigned size, std::string serial, std::string device,
                           std::string os, const char* urlFormat) {
     const std::string timestamp = deviceTime();
-    const std::string key = md5Hex(serial + timestamp);
-    const std::string url = (boost::format(urlFormat) % httpHost_ % httpPort_ % q(base64(serial)) %
-                             q(base64(device)) % q(base64(os)) % q(timestamp) % q(key) %
-                             q(APP_CHANNEL()))
+    const std::string key = utils::md5_hex(serial + timestamp);
+    const std::string url = (boost::format(urlFormat) % httpHost_ % httpPort_ %
+                             q(utils::base64_text(serial)) % q(utils::base64_text(device)) %
+                             q(utils::base64_text(os)) % q(timestamp) % q(key) % q(APP_CHANNEL()))
                                 .str();
     return get(url, reply, size);
 }
@@ -100,11 +85,11 @@ int Game::CURL_GET_SERIAL(char* reply, unsigned size, std::string serial, std::s
 int Game::CURL_GET(char* reply, unsigned size, std::string email, std::string password,
                    std::string device, std::string os, const char* urlFormat) {
     const std::string timestamp = deviceTime();
-    const std::string digest = md5Hex(md5Hex(md5Hex(password)));
-    const std::string key = md5Hex(email + digest + timestamp);
+    const std::string digest = utils::md5_hex(utils::md5_hex(utils::md5_hex(password)));
+    const std::string key = utils::md5_hex(email + digest + timestamp);
     const std::string url = (boost::format(urlFormat) % httpHost_ % httpPort_ % q(email) %
-                             q(digest) % q(base64(device)) % q(base64(os)) % q(timestamp) %
-                             q(key) % q(APP_CHANNEL()))
+                             q(digest) % q(utils::base64_text(device)) % q(utils::base64_text(os)) %
+                             q(timestamp) % q(key) % q(APP_CHANNEL()))
                                 .str();
     return get(url, reply, size);
 }
@@ -193,8 +178,9 @@ bool Game::loadAnnouncement() {
 void Game::reportProblem(const std::string& gb2312Text) {
     const std::string text = assert::LangHelper::multiCharToUTF8(
         "gb2312", gb2312Text.data(), static_cast<unsigned>(gb2312Text.size()));
-    const std::string url =
-        (boost::format(kReportUrl) % httpHost_ % httpPort_ % q(base64(text)) % q(deviceTime())).str();
+    const std::string url = (boost::format(kReportUrl) % httpHost_ % httpPort_ %
+                             q(utils::base64_text(text)) % q(deviceTime()))
+                                .str();
     get(url, nullptr, 0);
 }
 

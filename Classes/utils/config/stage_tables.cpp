@@ -142,11 +142,7 @@ const Table<YuanZhengConfig> kYuanZhengCfg{"YuanZhengCfg", {
 }  // namespace
 
 const std::string& RowDigest::text() const {
-    if (digest_.empty()) {
-        char digest[33];
-        utils::md5_string(row_.data(), static_cast<unsigned int>(row_.size()), digest);
-        digest_.assign(digest, 32);
-    }
+    if (digest_.empty()) digest_ = utils::md5_hex(row_);
     return digest_;
 }
 

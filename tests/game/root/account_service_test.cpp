@@ -21,19 +21,6 @@ using game_test::GameFixture;
 using game_test::kWallClock;
 using test_support::HttpServer;
 
-std::string md5(const std::string& text) {
-    char out[33];
-    utils::md5_string(text.data(), static_cast<unsigned>(text.size()), out);
-    return out;
-}
-
-std::string base64(const std::string& text) {
-    std::vector<char> out((text.size() + 2) / 3 * 4 + 1);
-    utils::base64_encode(reinterpret_cast<const unsigned char*>(text.data()),
-                         static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
-    return out.data();
-}
-
 HttpServer::Reply body(std::string text) {
     HttpServer::Reply r;
     r.body = std::move(text);
@@ -84,16 +71,16 @@ TEST_F(AccountServiceTest, AnEmailLoginSendsTheTripleDigestAndAKeyOverTheValuesA
     for (char c : std::string("+/ ")) EXPECT_EQ(request.query.find(c), std::string::npos) << c;
     EXPECT_EQ(std::count(request.query.begin(), request.query.end(), '='), 7);
     auto values = test_support::parseQuery(request.query);
-    const std::string digest = md5(md5(md5(password)));
+    const std::string digest = utils::md5_hex(utils::md5_hex(utils::md5_hex(password)));
     const std::string timestamp = std::to_string(kWallClock);
     EXPECT_EQ(values["email"], email);
     EXPECT_EQ(values["password"], digest);
-    EXPECT_EQ(values["device"], base64("Phone>>>?"));
-    EXPECT_EQ(values["os"], base64("OS~~~"));
+    EXPECT_EQ(values["device"], utils::base64_text("Phone>>>?"));
+    EXPECT_EQ(values["os"], utils::base64_text("OS~~~"));
     EXPECT_EQ(values["timestamp"], timestamp);
-    EXPECT_EQ(values["key"], md5(email + digest + timestamp));
+    EXPECT_EQ(values["key"], utils::md5_hex(email + digest + timestamp));
     EXPECT_EQ(values["channel"], settings::app_channel);
-    EXPECT_NE(base64("Phone>>>?").find_first_of("+/"), std::string::npos);
+    EXPECT_NE(utils::base64_text("Phone>>>?").find_first_of("+/"), std::string::npos);
 
     EXPECT_STREQ(game().getEMail(), email.c_str());
     EXPECT_STREQ(game().getPassword(), password.c_str());
@@ -108,11 +95,11 @@ TEST_F(AccountServiceTest, ASerialLoginSendsTheSerialInBase64AndAKeyOverSerialAn
     EXPECT_EQ(request.path, "/user_login_serial.php");
     auto values = test_support::parseQuery(request.query);
     const std::string timestamp = std::to_string(kWallClock);
-    EXPECT_EQ(values["serial"], base64(serial));
-    EXPECT_EQ(values["device"], base64("Phone>>>?"));
-    EXPECT_EQ(values["os"], base64("OS~~~"));
+    EXPECT_EQ(values["serial"], utils::base64_text(serial));
+    EXPECT_EQ(values["device"], utils::base64_text("Phone>>>?"));
+    EXPECT_EQ(values["os"], utils::base64_text("OS~~~"));
     EXPECT_EQ(values["timestamp"], timestamp);
-    EXPECT_EQ(values["key"], md5(serial + timestamp));
+    EXPECT_EQ(values["key"], utils::md5_hex(serial + timestamp));
     EXPECT_EQ(values["channel"], settings::app_channel);
     EXPECT_STREQ(game().getSerial(), serial.c_str());
     EXPECT_EQ(game().getAccountId(), 9u);
@@ -201,7 +188,7 @@ TEST_F(AccountServiceTest, OnlyRequestPathsReachTheLog) {
     script("/user_login.php", {R"({"error_code":4})", R"({"error_code":0,"user_id":1})"});
     script("/user_register.php", {R"({"error_code":0})"});
     ASSERT_EQ(game().loginOrRegister("spy@example.com", "hunter2"), 0);
-    const std::string digest = md5(md5(md5("hunter2")));
+    const std::string digest = utils::md5_hex(utils::md5_hex(utils::md5_hex("hunter2")));
     int requests = 0;
     for (const std::string& line : h.log().lines()) {
         EXPECT_EQ(line.find('?'), std::string::npos) << line;
@@ -219,7 +206,7 @@ TEST_F(AccountServiceTest, AProblemReportSendsTheServersTextAsUtf8InBase64) {
     game().reportProblem("\xd6\xd0\xce\xc4 error");  // GB2312
     ASSERT_EQ(server.requestCount(), 1u);
     auto values = test_support::parseQuery(server.requests()[0].query);
-    EXPECT_EQ(values["msg"], base64("\xe4\xb8\xad\xe6\x96\x87 error"));
+    EXPECT_EQ(values["msg"], utils::base64_text("\xe4\xb8\xad\xe6\x96\x87 error"));
     EXPECT_EQ(values["timestamp"], std::to_string(kWallClock));
 }
 

@@ -27,12 +27,6 @@ std::string percentDecode(const std::string& raw) {
     return value;
 }
 
-std::string md5(const std::string& text) {
-    char out[33];
-    utils::md5_string(text.data(), static_cast<unsigned>(text.size()), out);
-    return out;
-}
-
 std::string fromBase64(const std::string& text) {
     std::string bytes(text.size(), '\0');
     const int n = utils::base64_decode(text.c_str(), reinterpret_cast<unsigned char*>(bytes.data()),
@@ -80,7 +74,8 @@ AccountService::AccountService(HttpServer& server) {
     auto byEmail = [this](bool registering) {
         return [this, registering](const HttpServer::Request& request) {
             auto q = parseQuery(request.query);
-            if (q["key"] != md5(q["email"] + q["password"] + q["timestamp"])) return code(kBadKey);
+            if (q["key"] != utils::md5_hex(q["email"] + q["password"] + q["timestamp"]))
+                return code(kBadKey);
             return registering ? registerAccount(q["email"], q["password"])
                                : login(q["email"], q["password"]);
         };
@@ -90,7 +85,8 @@ AccountService::AccountService(HttpServer& server) {
         return [this, registering](const HttpServer::Request& request) {
             auto q = parseQuery(request.query);
             const std::string serial = fromBase64(q["serial"]);
-            if (serial.empty() || q["key"] != md5(serial + q["timestamp"])) return code(kBadKey);
+            if (serial.empty() || q["key"] != utils::md5_hex(serial + q["timestamp"]))
+                return code(kBadKey);
             const std::string name = "serial:" + serial;
             return registering ? registerAccount(name, "") : login(name, "");
         };
@@ -116,7 +112,7 @@ AccountService::AccountService(HttpServer& server) {
 }
 
 void AccountService::addAccount(const std::string& email, const std::string& password) {
-    registerAccount(email, md5(md5(md5(password))));
+    registerAccount(email, utils::md5_hex(utils::md5_hex(utils::md5_hex(password))));
 }
 
 size_t AccountService::accountCount() const {

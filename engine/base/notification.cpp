@@ -112,8 +112,7 @@ void NotificationCenter::dropDestroyedTarget(EngineObject* target) {
             EntryList& list = it->second;
             for (auto e = list.begin(); e != list.end();) {
                 if ((*e)->target == target) {
-                    log("%sobserver destroyed while registered for %s", kEngineLogPrefix,
-                        it->first.c_str());
+                    detail::engineLog("observer destroyed while registered for %s", it->first.c_str());
                     unlink(**e);
                     e = list.erase(e);
                 } else {

@@ -116,7 +116,7 @@ void Array::addObject(EngineObject* object) {
 
 void Array::insertObject(EngineObject* object, size_t index) {
     if (index > items_.size()) {
-        log("%sArray::insertObject index %zu past %zu", kEngineLogPrefix, index, items_.size());
+        detail::engineLog("Array::insertObject index %zu past %zu", index, items_.size());
         return;
     }
     if (object) object->retain();
@@ -148,7 +148,7 @@ void Array::removeAllObjects() {
 
 EngineObject* Array::objectAtIndex(size_t index) const {
     if (index >= items_.size()) {
-        log("%sArray index %zu out of range (%zu)", kEngineLogPrefix, index, items_.size());
+        detail::engineLog("Array index %zu out of range (%zu)", index, items_.size());
         return nullptr;
     }
     return items_[index];

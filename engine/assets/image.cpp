@@ -22,11 +22,7 @@ uint32_t readBigEndian(const unsigned char* p) {
 
 }  // namespace
 
-Image* Image::create() {
-    auto* image = new Image();
-    image->autorelease();
-    return image;
-}
+Image* Image::create() { return autoreleased(new Image()); }
 
 bool Image::initWithData(const unsigned char* bytes, size_t len) {
     if (!bytes || len < kHeaderEnd || std::memcmp(bytes, kSignature, 8) != 0 ||

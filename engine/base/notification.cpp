@@ -16,11 +16,7 @@ std::unordered_set<NotificationCenter*>& centres() {
 
 }  // namespace
 
-NotificationCenter* NotificationCenter::create() {
-    auto* centre = new NotificationCenter;
-    centre->autorelease();
-    return centre;
-}
+NotificationCenter* NotificationCenter::create() { return autoreleased(new NotificationCenter); }
 
 NotificationCenter::NotificationCenter() { centres().insert(this); }
 

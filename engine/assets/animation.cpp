@@ -4,7 +4,6 @@
 #include "engine/base/log.h"
 #include "engine/base/singleton.h"
 #include "engine/base/values.h"
-#include "engine/core/action.h"
 
 namespace engine {
 namespace {
@@ -51,15 +50,7 @@ float Animation::getDuration() const {
 }
 
 TimeUnits Animation::getDurationUnits() const {
-    TimeUnits loop = 0;
-    if (!frames_.empty() && delayUnits_ > 0) {
-        uint64_t n = frames_.size();
-        loop = n > static_cast<uint64_t>(kForeverUnits / delayUnits_) ? kForeverUnits
-                                                                       : static_cast<TimeUnits>(n) * delayUnits_;
-    }
-    if (loop == 0 || loops_ == 0) return 0;
-    if (loops_ > static_cast<uint64_t>(kForeverUnits / loop)) return kForeverUnits;
-    return loop * static_cast<TimeUnits>(loops_);
+    return multiplyDuration(multiplyDuration(delayUnits_, frames_.size()), loops_);
 }
 
 AnimationCache& AnimationCache::instance() {

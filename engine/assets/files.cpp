@@ -43,7 +43,7 @@ std::string Files::withSeparator(const std::string& dir) {
 
 void Files::setWritablePath(const std::string& dir) {
     if (dir.empty()) {
-        log("%sFiles: empty writable path ignored", kEngineLogPrefix);
+        detail::engineLog("Files: empty writable path ignored");
         return;
     }
     writablePath_ = withSeparator(dir);
@@ -111,7 +111,7 @@ char* Files::getFileData(const std::string& path, bool textMode, unsigned long& 
     }
     ::close(fd);
     if (!buffer) {
-        log("%sFiles: cannot read %s", kEngineLogPrefix, full.c_str());
+        detail::engineLog("Files: cannot read %s", full.c_str());
         return nullptr;
     }
     if (textMode) {
@@ -139,7 +139,7 @@ bool Files::writeData(const std::string& path, const void* bytes, size_t len) {
     if (path.empty() || (len > 0 && !bytes)) return false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("%sFiles: cannot write %s: %s", kEngineLogPrefix, path.c_str(), std::strerror(errno));
+        detail::engineLog("Files: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     const char* p = static_cast<const char*>(bytes);
@@ -157,7 +157,7 @@ bool Files::writeData(const std::string& path, const void* bytes, size_t len) {
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (!ok) log("%sFiles: write of %s failed", kEngineLogPrefix, path.c_str());
+    if (!ok) detail::engineLog("Files: write of %s failed", path.c_str());
     return ok;
 }
 

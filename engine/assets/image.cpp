@@ -22,22 +22,18 @@ uint32_t readBigEndian(const unsigned char* p) {
 
 }  // namespace
 
-Image* Image::create() {
-    auto* image = new Image();
-    image->autorelease();
-    return image;
-}
+Image* Image::create() { return autoreleased(new Image()); }
 
 bool Image::initWithData(const unsigned char* bytes, size_t len) {
     if (!bytes || len < kHeaderEnd || std::memcmp(bytes, kSignature, 8) != 0 ||
         readBigEndian(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
-        log("%sImage: not a PNG picture", kEngineLogPrefix);
+        detail::engineLog("Image: not a PNG picture");
         return false;
     }
     uint32_t w = readBigEndian(bytes + 16);
     uint32_t h = readBigEndian(bytes + 20);
     if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
-        log("%sImage: bad PNG size", kEngineLogPrefix);
+        detail::engineLog("Image: bad PNG size");
         return false;
     }
     width_ = w;

@@ -123,7 +123,7 @@ private:
         }
         auto* dict = static_cast<Dictionary*>(top);
         if (!pendingKey_) {
-            log("%sPlist: value without a key skipped", kEngineLogPrefix);
+            detail::engineLog("Plist: value without a key skipped");
             return false;
         }
         dict->setObject(value, *pendingKey_);
@@ -158,7 +158,7 @@ bool writeDict(std::string& out, const Dictionary* dict, int level) {
 bool writeValue(std::string& out, const EngineObject* value, int level) {
     if (auto* s = dynamic_cast<const String*>(value)) {
         if (s->str().find('\0') != std::string::npos) {
-            log("%sPlist: a string with a NUL byte cannot be written", kEngineLogPrefix);
+            detail::engineLog("Plist: a string with a NUL byte cannot be written");
             return false;
         }
         detail::appendXmlElement(out, level, "string", s->str());
@@ -179,7 +179,7 @@ bool writeValue(std::string& out, const EngineObject* value, int level) {
         out += "</array>\n";
         return true;
     }
-    log("%sPlist: a value of this kind cannot be written", kEngineLogPrefix);
+    detail::engineLog("Plist: a value of this kind cannot be written");
     return false;
 }
 
@@ -219,7 +219,7 @@ Dictionary* Plist::readDictionaryFromBuffer(const char* data, size_t len) {
     if (!parser.parse(data, len)) return nullptr;
     Dictionary* root = builder.takeRoot();
     if (!root) {
-        log("%sPlist: the root is not a dictionary", kEngineLogPrefix);
+        detail::engineLog("Plist: the root is not a dictionary");
         return nullptr;
     }
     root->autorelease();
@@ -231,7 +231,7 @@ Dictionary* Plist::readDictionary(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> data(AssetHooks::loadXmlFile(path.c_str(), size),
                                                      &std::free);
     if (!data) {
-        log("%sPlist: cannot read %s", kEngineLogPrefix, path.c_str());
+        detail::engineLog("Plist: cannot read %s", path.c_str());
         return nullptr;
     }
     return readDictionaryFromBuffer(data.get(), size);
@@ -253,7 +253,7 @@ bool Plist::writeDictionary(const Dictionary* dict, const std::string& path) {
         return false;
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("%sPlist: cannot replace %s", kEngineLogPrefix, path.c_str());
+        detail::engineLog("Plist: cannot replace %s", path.c_str());
         files.removeFile(tmp);
         return false;
     }

@@ -347,7 +347,7 @@ bool SaxParser::init(const char* encoding) {
 
 bool SaxParser::parse(const char* data, size_t len) {
     if (parsing_) {
-        log("%sSaxParser: parse called from inside its own delegate", kEngineLogPrefix);
+        detail::engineLog("SaxParser: parse called from inside its own delegate");
         return false;
     }
     if (!data && len > 0) return false;
@@ -357,7 +357,7 @@ bool SaxParser::parse(const char* data, size_t len) {
     parsing_ = false;
     error_ = ok ? std::string() : tokenizer.error();
     if (!ok) {
-        log("%sSaxParser: %s at byte %zu", kEngineLogPrefix, error_.c_str(), tokenizer.offset());
+        detail::engineLog("SaxParser: %s at byte %zu", error_.c_str(), tokenizer.offset());
     }
     return ok;
 }
@@ -367,7 +367,7 @@ bool SaxParser::parseFile(const char* name) {
     std::unique_ptr<char, decltype(&std::free)> data(AssetHooks::loadXmlFile(name, size), &std::free);
     if (!data) {
         error_ = "file not found";
-        log("%sSaxParser: cannot read %s", kEngineLogPrefix, name ? name : "(null)");
+        detail::engineLog("SaxParser: cannot read %s", name ? name : "(null)");
         return false;
     }
     return parse(data.get(), size);

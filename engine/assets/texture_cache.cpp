@@ -14,17 +14,6 @@ namespace {
 
 TextureCache* g_textureCache = nullptr;
 
-// The ordinary lookup: the file's bytes and their PNG header.
-Texture* textureFromFile(const std::string& key) {
-    unsigned long size = 0;
-    std::unique_ptr<char, decltype(&std::free)> data(Files::instance().getFileData(key, false, size),
-                                                     &std::free);
-    if (!data) return nullptr;
-    Image* image = Image::create();
-    if (!image->initWithData(reinterpret_cast<const unsigned char*>(data.get()), size)) return nullptr;
-    return Texture::createWithImage(image);
-}
-
 }  // namespace
 
 Texture* Texture::create(unsigned width, unsigned height) {
@@ -41,6 +30,16 @@ Texture* Texture::createWithImage(const Image* image) {
         return nullptr;
     }
     return autoreleased(new Texture(image->getWidth(), image->getHeight()));
+}
+
+Texture* Texture::createWithFile(const std::string& path) {
+    unsigned long size = 0;
+    std::unique_ptr<char, decltype(&std::free)> data(Files::instance().getFileData(path, false, size),
+                                                     &std::free);
+    if (!data) return nullptr;
+    Image* image = Image::create();
+    if (!image->initWithData(reinterpret_cast<const unsigned char*>(data.get()), size)) return nullptr;
+    return createWithImage(image);
 }
 
 TextureCache& TextureCache::instance() {
@@ -60,7 +59,7 @@ Texture* TextureCache::addImage(const std::string& key) {
     }
     Texture* texture = nullptr;
     if (AssetHooks::TextureHook hook = AssetHooks::textureHook()) texture = hook(key.c_str());
-    if (!texture) texture = textureFromFile(key);
+    if (!texture) texture = Texture::createWithFile(key);
     if (!texture) {
         detail::engineLog("texture %s not found", key.c_str());
         return nullptr;

@@ -29,6 +29,9 @@ public:
     static Texture* create(unsigned width, unsigned height);
     // Autoreleased; the image's size. Null for a null or empty image.
     static Texture* createWithImage(const Image* image);
+    // Autoreleased; the size in the PNG header of the file (looked up
+    // through Files). Null when the file is missing or not a PNG picture.
+    static Texture* createWithFile(const std::string& path);
 
     // The key it was created or first cached under ("" before that).
     const std::string& getKey() const { return key_; }

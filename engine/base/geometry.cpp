@@ -78,7 +78,7 @@ bool readNumbers(const std::string& text, const char* shape, std::vector<float>&
 Point pointFromString(const std::string& text) {
     std::vector<float> v;
     if (!readNumbers(text, "{#,#}", v)) {
-        log("%smalformed point text \"%s\"", kEngineLogPrefix, text.c_str());
+        detail::engineLog("malformed point text \"%s\"", text.c_str());
         return {};
     }
     return {v[0], v[1]};
@@ -87,7 +87,7 @@ Point pointFromString(const std::string& text) {
 Size sizeFromString(const std::string& text) {
     std::vector<float> v;
     if (!readNumbers(text, "{#,#}", v)) {
-        log("%smalformed size text \"%s\"", kEngineLogPrefix, text.c_str());
+        detail::engineLog("malformed size text \"%s\"", text.c_str());
         return {};
     }
     return {v[0], v[1]};
@@ -96,7 +96,7 @@ Size sizeFromString(const std::string& text) {
 Rect rectFromString(const std::string& text) {
     std::vector<float> v;
     if (!readNumbers(text, "{{#,#},{#,#}}", v)) {
-        log("%smalformed rect text \"%s\"", kEngineLogPrefix, text.c_str());
+        detail::engineLog("malformed rect text \"%s\"", text.c_str());
         return {};
     }
     return {v[0], v[1], v[2], v[3]};

@@ -16,11 +16,7 @@ std::unordered_set<NotificationCenter*>& centres() {
 
 }  // namespace
 
-NotificationCenter* NotificationCenter::create() {
-    auto* centre = new NotificationCenter;
-    centre->autorelease();
-    return centre;
-}
+NotificationCenter* NotificationCenter::create() { return autoreleased(new NotificationCenter); }
 
 NotificationCenter::NotificationCenter() { centres().insert(this); }
 
@@ -63,18 +59,21 @@ bool NotificationCenter::removeObserver(EngineObject* target, const std::string&
     return false;
 }
 
-int NotificationCenter::removeAllObservers(EngineObject* target) {
+int NotificationCenter::removeAllObservers(EngineObject* target) { return removeEntriesOf(target, false); }
+
+int NotificationCenter::removeEntriesOf(const EngineObject* target, bool destroyed) {
     int removed = 0;
     for (auto it = observers_.begin(); it != observers_.end();) {
         EntryList& list = it->second;
         for (auto e = list.begin(); e != list.end();) {
-            if ((*e)->target == target) {
-                unlink(**e);
-                e = list.erase(e);
-                ++removed;
-            } else {
+            if ((*e)->target != target) {
                 ++e;
+                continue;
             }
+            if (destroyed) detail::engineLog("observer destroyed while registered for %s", it->first.c_str());
+            unlink(**e);
+            e = list.erase(e);
+            ++removed;
         }
         it = list.empty() ? observers_.erase(it) : std::next(it);
     }
@@ -108,20 +107,7 @@ size_t NotificationCenter::observerCount(const std::string& name) const {
 
 void NotificationCenter::dropDestroyedTarget(EngineObject* target) {
     for (NotificationCenter* centre : centres()) {
-        for (auto it = centre->observers_.begin(); it != centre->observers_.end();) {
-            EntryList& list = it->second;
-            for (auto e = list.begin(); e != list.end();) {
-                if ((*e)->target == target) {
-                    log("%sobserver destroyed while registered for %s", kEngineLogPrefix,
-                        it->first.c_str());
-                    unlink(**e);
-                    e = list.erase(e);
-                } else {
-                    ++e;
-                }
-            }
-            it = list.empty() ? centre->observers_.erase(it) : std::next(it);
-        }
+        centre->removeEntriesOf(target, true);
         if (target->observed_ == 0) break;
     }
 }

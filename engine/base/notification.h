@@ -58,6 +58,8 @@ private:
     using EntryList = std::vector<std::shared_ptr<Entry>>;
 
     static void dropDestroyedTarget(EngineObject* target);
+    // Removes every entry of the target; `destroyed` logs each one.
+    int removeEntriesOf(const EngineObject* target, bool destroyed);
     static void unlink(Entry& entry);
 
     std::unordered_map<std::string, EntryList> observers_;

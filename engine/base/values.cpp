@@ -35,17 +35,9 @@ long long parseInteger(const std::string& text, long long lo, long long hi) {
 
 }  // namespace
 
-Integer* Integer::create(int value) {
-    auto* object = new Integer(value);
-    object->autorelease();
-    return object;
-}
+Integer* Integer::create(int value) { return autoreleased(new Integer(value)); }
 
-String* String::create(const std::string& text) {
-    auto* object = new String(text);
-    object->autorelease();
-    return object;
-}
+String* String::create(const std::string& text) { return autoreleased(new String(text)); }
 
 String* String::createWithFormat(const char* fmt, ...) {
     va_list args;
@@ -95,11 +87,7 @@ String* String::empty() {
     return shared;
 }
 
-Array* Array::create() {
-    auto* object = new Array;
-    object->autorelease();
-    return object;
-}
+Array* Array::create() { return autoreleased(new Array); }
 
 Array* Array::createWithCapacity(size_t capacity) {
     Array* array = create();
@@ -116,7 +104,7 @@ void Array::addObject(EngineObject* object) {
 
 void Array::insertObject(EngineObject* object, size_t index) {
     if (index > items_.size()) {
-        log("%sArray::insertObject index %zu past %zu", kEngineLogPrefix, index, items_.size());
+        detail::engineLog("Array::insertObject index %zu past %zu", index, items_.size());
         return;
     }
     if (object) object->retain();
@@ -148,7 +136,7 @@ void Array::removeAllObjects() {
 
 EngineObject* Array::objectAtIndex(size_t index) const {
     if (index >= items_.size()) {
-        log("%sArray index %zu out of range (%zu)", kEngineLogPrefix, index, items_.size());
+        detail::engineLog("Array index %zu out of range (%zu)", index, items_.size());
         return nullptr;
     }
     return items_[index];
@@ -171,11 +159,7 @@ void Array::sort(const std::function<bool(EngineObject*, EngineObject*)>& less) 
     std::stable_sort(items_.begin(), items_.end(), less);
 }
 
-Dictionary* Dictionary::create() {
-    auto* object = new Dictionary;
-    object->autorelease();
-    return object;
-}
+Dictionary* Dictionary::create() { return autoreleased(new Dictionary); }
 
 Dictionary::~Dictionary() { removeAllObjects(); }
 

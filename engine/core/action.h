@@ -43,9 +43,6 @@ class Node;
 class Sprite;
 class SpriteFrame;
 
-// The duration of an action that never completes.
-inline constexpr TimeUnits kForeverUnits = INT64_MAX;
-
 class Action : public EngineObject {
 public:
     static constexpr int kInvalidTag = -1;

@@ -8,14 +8,6 @@
 namespace engine {
 namespace {
 
-TimeUnits addDurations(TimeUnits a, TimeUnits b) { return a > kForeverUnits - b ? kForeverUnits : a + b; }
-
-TimeUnits multiplyDuration(TimeUnits d, uint64_t times) {
-    if (d == 0 || times == 0) return 0;
-    if (times > static_cast<uint64_t>(kForeverUnits / d)) return kForeverUnits;
-    return d * static_cast<TimeUnits>(times);
-}
-
 std::vector<Action*> retainedChildren(const std::vector<Action*>& actions) {
     std::vector<Action*> kept;
     for (Action* action : actions) {

@@ -33,6 +33,18 @@ inline TimeUnits durationUnits(double seconds) {
     return units < 0 ? 0 : units;
 }
 
+// The duration of what never completes. Sums and products of durations
+// saturate at it instead of overflowing.
+inline constexpr TimeUnits kForeverUnits = INT64_MAX;
+
+inline TimeUnits addDurations(TimeUnits a, TimeUnits b) { return a > kForeverUnits - b ? kForeverUnits : a + b; }
+
+inline TimeUnits multiplyDuration(TimeUnits d, uint64_t times) {
+    if (d == 0 || times == 0) return 0;
+    if (times > static_cast<uint64_t>(kForeverUnits / d)) return kForeverUnits;
+    return d * static_cast<TimeUnits>(times);
+}
+
 inline float toSeconds(TimeUnits units) {
     return static_cast<float>(static_cast<double>(units) / static_cast<double>(kUnitsPerSecond));
 }

@@ -123,7 +123,7 @@ void Device::closeKeyboard() {
 bool Device::setKeyStoreKey(std::string_view key) {
     clearKeyStoreKey();
     if (key.size() != kKeyBytes) {
-        log("%sDevice: a key store key must have %zu bytes", kEngineLogPrefix, kKeyBytes);
+        detail::engineLog("Device: a key store key must have %zu bytes", kKeyBytes);
         return false;
     }
     std::copy(key.begin(), key.end(), key_.begin());
@@ -149,20 +149,20 @@ bool Device::loadOrCreateKeyFile(const std::string& path) {
             if (::close(fd) != 0) ok = false;
             if (!ok) ::unlink(path.c_str());
         }
-        if (!ok) log("%sDevice: cannot create the key file %s", kEngineLogPrefix, path.c_str());
+        if (!ok) detail::engineLog("Device: cannot create the key file %s", path.c_str());
     } else if (fd >= 0) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
             (st.st_mode & 077) != 0 || st.st_size != static_cast<off_t>(kKeyBytes)) {
-            log("%sDevice: the key file %s must be a %zu-byte file only its owner can read",
-                kEngineLogPrefix, path.c_str(), kKeyBytes);
+            detail::engineLog("Device: the key file %s must be a %zu-byte file only its owner can read",
+                              path.c_str(), kKeyBytes);
         } else {
             ok = readAll(fd, key.data(), key.size());
-            if (!ok) log("%sDevice: cannot read the key file %s", kEngineLogPrefix, path.c_str());
+            if (!ok) detail::engineLog("Device: cannot read the key file %s", path.c_str());
         }
         ::close(fd);
     } else {
-        log("%sDevice: cannot open the key file %s", kEngineLogPrefix, path.c_str());
+        detail::engineLog("Device: cannot open the key file %s", path.c_str());
     }
     if (ok) {
         ok = setKeyStoreKey(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
@@ -173,7 +173,7 @@ bool Device::loadOrCreateKeyFile(const std::string& path) {
 
 std::optional<std::string> Device::seal(std::string_view text) const {
     if (!sodiumReady_ || !hasKey_) {
-        log("%sDevice: key store has no key; nothing sealed", kEngineLogPrefix);
+        detail::engineLog("Device: key store has no key; nothing sealed");
         return std::nullopt;
     }
     std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + text.size(), '\0');
@@ -189,7 +189,7 @@ std::optional<std::string> Device::seal(std::string_view text) const {
 
 std::optional<std::string> Device::unseal(std::string_view sealed) const {
     if (!sodiumReady_ || !hasKey_) {
-        log("%sDevice: key store has no key; nothing unsealed", kEngineLogPrefix);
+        detail::engineLog("Device: key store has no key; nothing unsealed");
         return std::nullopt;
     }
     if (sealed.substr(0, kSealPrefix.size()) != kSealPrefix) return std::nullopt;

@@ -45,7 +45,7 @@ StoreSdk::~StoreSdk() {
     worker->wake.notify_all();
     if (worker->thread.get_id() == std::this_thread::get_id()) {
         // Reset from inside a foreign delivery: the thread cannot join itself.
-        log("%sStoreSdk: reset from its own helper thread", kEngineLogPrefix);
+        detail::engineLog("StoreSdk: reset from its own helper thread");
         worker->thread.detach();
         worker.release();  // the running loop still uses it
         return;
@@ -285,7 +285,7 @@ void StoreSdk::deliver(const Pending& p) {
         return;
     }
     if (!l) {
-        log("%sStoreSdk: no listener; result dropped", kEngineLogPrefix);
+        detail::engineLog("StoreSdk: no listener; result dropped");
         return;
     }
     const char* msg = p.msg.c_str();

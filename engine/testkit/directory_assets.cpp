@@ -11,7 +11,6 @@
 #include "engine/assets/files.h"
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/hooks.h"
-#include "engine/assets/image.h"
 #include "engine/assets/plist.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/values.h"
@@ -71,12 +70,8 @@ struct DirectoryHooks {
         auto registered = g_active->textures_.find(key);
         if (registered != g_active->textures_.end())
             return Texture::create(registered->second.first, registered->second.second);
-        unsigned long size = 0;
-        Buffer data = readFile(g_active->resolve(key), size);
-        if (!data) return nullptr;
-        Image* image = Image::create();
-        if (!image->initWithData(reinterpret_cast<const unsigned char*>(data.get()), size)) return nullptr;
-        return Texture::createWithImage(image);
+        std::string path = g_active->resolve(key);
+        return path.empty() ? nullptr : Texture::createWithFile(path);
     }
 
     static SpriteFrame* frame(const char* name) {

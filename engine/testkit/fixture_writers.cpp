@@ -84,7 +84,7 @@ TempDir::TempDir() {
     if (char* made = ::mkdtemp(pattern.data())) {
         path_ = std::string(made) + "/";
     } else {
-        log("%sTempDir: cannot make a temporary directory", kEngineLogPrefix);
+        detail::engineLog("TempDir: cannot make a temporary directory");
         path_ = "./";
     }
 }

@@ -1,10 +1,6 @@
 #include "net/chat_client.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "engine/base/values.h"
-#include "utils/lexical_cast.h"
 
 namespace net {
 
@@ -34,37 +30,6 @@ ChatClient::Text* ChatClient::Text::create(const char* username, const char* tex
 
 ChatClient::~ChatClient() = default;
 
-void ChatClient::run_once() {
-    received_.postAll([this](const chat::NetEvent& message) {
-        post(message.getEventId(), postedObject(message));
-    });
-    UVClient::run_once();
-}
-
-int ChatClient::send(const char* data, unsigned int len) { return UVClient::send(data, len); }
-
-void ChatClient::sendPing(int64_t now) {
-    UVClient::sendPing(now);
-    sendPing(utils::lexical_string_cast(long(now)));
-}
-
-char* ChatClient::alloc(unsigned int size) { return static_cast<char*>(std::malloc(size)); }
-
-void ChatClient::dealloc(char* data, unsigned int) { std::free(data); }
-
-void ChatClient::onConnect() { post(CONNECTED_EVENT); }
-
-void ChatClient::onClose() {
-    post(DISCONNECTED_EVENT);
-    received_.dropAll();
-}
-
-void ChatClient::onDispatchEvent(const XPROTO_PACKET_HEADER* frame) {
-    // Pongs are destroyed at once, never posted.
-    received_.decode(*this, frame, [](const chat::NetEvent& message) {
-        return std::strcmp(message.getEventId(),
-                           chat::_EMSG_ServerEvent::getName(chat::OnPong::kId)) == 0;
-    });
-}
+void ChatClient::postReceived(const chat::NetEvent& message) { post(message.getEventId(), postedObject(message)); }
 
 }  // namespace net

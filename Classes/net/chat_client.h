@@ -22,25 +22,19 @@
 // Destroying an open client closes it without posting anything.
 #pragma once
 
-#include <boost/noncopyable.hpp>
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "engine/base/notification.h"
 #include "net/protocol/chat/chat_protocol_client.h"
-#include "net/received_messages.h"
-#include "net/uv_client.h"
-#include "utils/singleton.h"
+#include "net/server_connection.h"
 
 namespace net {
 
-class ChatClient : public UVClient,
-                   public utils::Singleton::Of<ChatClient>,
-                   private boost::noncopyable,
-                   public protocol::chat::ChatProtocolClient,
-                   public engine::NotificationCenter {
+class ChatClient
+    : public detail::ServerConnection<ChatClient, protocol::chat::ChatProtocolClient,
+                                      std::unique_ptr<protocol::chat::NetEvent>, protocol::chat::OnPong> {
     friend class utils::Singleton::Of<ChatClient>;
+    friend ServerConnection;
 
 public:
     static constexpr const char* CONNECTED_EVENT = "ChatClient::CONNECTED_EVENT";
@@ -63,25 +57,11 @@ public:
     using utils::Singleton::Of<ChatClient>::create;
     ~ChatClient() override;
 
-    // Posts what the last pump decoded, then pumps the transport once.
-    void run_once() override;
-    int send(const char* data, unsigned int len) override;
-    // Sets the ping clock, then sends "CMSG_SendPing" with the decimal time.
-    void sendPing(int64_t now) override;
-    using protocol::chat::ChatProtocolClient::sendPing;
-
-    char* alloc(unsigned int size) override;
-    void dealloc(char* data, unsigned int size) override;
-
-protected:
-    void onConnect() override;
-    void onClose() override;
-    void onDispatchEvent(const XPROTO_PACKET_HEADER* frame) override;
-
 private:
     ChatClient() = default;
 
-    detail::ReceivedMessages<std::unique_ptr<protocol::chat::NetEvent>> received_;
+    // Posts the engine object the message converts to.
+    void postReceived(const protocol::chat::NetEvent& message);
 };
 
 }  // namespace net

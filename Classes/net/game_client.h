@@ -21,24 +21,28 @@
 // Destroying an open client closes it without posting anything.
 #pragma once
 
-#include <boost/noncopyable.hpp>
-#include <cstdint>
 #include <memory>
 
-#include "engine/base/notification.h"
 #include "net/protocol/game_protocol_client.h"
-#include "net/received_messages.h"
-#include "net/uv_client.h"
-#include "utils/singleton.h"
+#include "net/server_connection.h"
 
 namespace net {
 
-class GameClient : public UVClient,
-                   public utils::Singleton::Of<GameClient>,
-                   private boost::noncopyable,
-                   public protocol::game::GameProtocolClient,
-                   public engine::NotificationCenter {
+namespace detail {
+// A message is an engine object: destroyed by releasing the reference its
+// reader gave, so a listener that retained one (against the rules) keeps a
+// live object rather than a dangling one.
+struct ReleaseMessage {
+    void operator()(protocol::game::NetEvent* message) const;
+};
+}  // namespace detail
+
+class GameClient
+    : public detail::ServerConnection<
+          GameClient, protocol::game::GameProtocolClient,
+          std::unique_ptr<protocol::game::NetEvent, detail::ReleaseMessage>, protocol::game::OnPong> {
     friend class utils::Singleton::Of<GameClient>;
+    friend ServerConnection;
 
 public:
     static constexpr const char* CONNECTED_EVENT = "GameClient::CONNECTED_EVENT";
@@ -47,31 +51,11 @@ public:
     using utils::Singleton::Of<GameClient>::create;
     ~GameClient() override;
 
-    // Posts what the last pump decoded, then pumps the transport once.
-    void run_once() override;
-    int send(const char* data, unsigned int len) override;
-    // Sets the ping clock, then sends "CMSG_SendPing" with the decimal time.
-    void sendPing(int64_t now) override;
-    using protocol::game::GameProtocolClient::sendPing;
-
-    char* alloc(unsigned int size) override;
-    void dealloc(char* data, unsigned int size) override;
-
-protected:
-    void onConnect() override;
-    void onClose() override;
-    void onDispatchEvent(const XPROTO_PACKET_HEADER* frame) override;
-
 private:
     GameClient() = default;
 
-    // A message is an engine object: destroyed by releasing the reference its
-    // reader gave, so a listener that retained one (against the rules) keeps a
-    // live object rather than a dangling one.
-    struct Release {
-        void operator()(protocol::game::NetEvent* message) const;
-    };
-    detail::ReceivedMessages<std::unique_ptr<protocol::game::NetEvent, Release>> received_;
+    // The message itself is the posted object.
+    void postReceived(protocol::game::NetEvent& message);
 };
 
 }  // namespace net

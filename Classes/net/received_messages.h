@@ -42,8 +42,6 @@ public:
         while (!queue_.empty()) queue_.pop_back();
     }
 
-    size_t size() const { return queue_.size(); }
-
 private:
     std::list<Message> queue_;  // oldest first
 };

@@ -60,7 +60,7 @@ bool parseServer(const std::string& arg, unsigned& port, ServerScript& script, s
 
 int main(int argc, char** argv) {
     bool log = false;
-    std::vector<std::string> specs;
+    std::vector<std::string> serverArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--log") {
@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
             usage();
             return 0;
         } else {
-            specs.push_back(arg);
+            serverArgs.push_back(arg);
         }
     }
-    if (specs.empty()) return usage();
+    if (serverArgs.empty()) return usage();
 
     // Blocked before the server threads start, so that they inherit the mask
     // and only sigwait below sees the signals.
@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     std::vector<std::unique_ptr<GameServer>> servers;
-    for (const std::string& spec : specs) {
+    for (const std::string& serverArg : serverArgs) {
         unsigned port = 0;
         ServerScript script;
         std::string error;
-        if (!parseServer(spec, port, script, error)) {
+        if (!parseServer(serverArg, port, script, error)) {
             std::fprintf(stderr, "tank_test_server: %s\n", error.c_str());
             return 1;
         }
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
         servers.push_back(std::move(server));
     }
     for (size_t i = 0; i < servers.size(); ++i) {
-        const std::string& spec = specs[i];
+        const std::string& serverArg = serverArgs[i];
         std::printf("listening 127.0.0.1:%u %s\n", unsigned(servers[i]->port()),
-                    spec.substr(spec.find(':') + 1).c_str());
+                    serverArg.substr(serverArg.find(':') + 1).c_str());
     }
     std::fflush(stdout);
 

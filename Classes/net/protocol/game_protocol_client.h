@@ -54,10 +54,6 @@ public:
 
     // A reader that accepts nothing (it is in no table entry).
     NetEvent* NullActionHandler(const char* frame, unsigned size);
-
-private:
-    template <class M, class... A>
-    int sendMessage(const A&... body);
 };
 
 }  // namespace net::protocol::game

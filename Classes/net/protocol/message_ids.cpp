@@ -33,14 +33,8 @@ const char* nameIn(const std::array<const char*, N>& table, int id) {
 
 }  // namespace
 
-template <>
-const char* MessageIdEnumeration<MessageDirection::ToServer>::getName(int id) {
-    return nameIn(kClientNames, id);
-}
+const char* detail::clientMessageName(int id) { return nameIn(kClientNames, id); }
 
-template <>
-const char* MessageIdEnumeration<MessageDirection::ToClient>::getName(int id) {
-    return nameIn(kServerNames, id);
-}
+const char* detail::serverMessageName(int id) { return nameIn(kServerNames, id); }
 
 }  // namespace net::protocol::game

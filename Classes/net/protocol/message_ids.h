@@ -11,30 +11,18 @@
 // Message ids on the wire and in code are plain int; these classes only name them.
 #pragma once
 
+#include "net/protocol/enumeration.h"
+
 namespace net::protocol::game {
 
-enum class MessageDirection { ToServer, ToClient };
-
-template <MessageDirection D>
-class MessageIdEnumeration {
-public:
-    explicit MessageIdEnumeration(int value) : value_(value) {}
-    static const char* getName(int id);
-    int value() const { return value_; }
-    const char* name() const { return getName(value_); }
-
-private:
-    int value_;
-};
-
-template <>
-const char* MessageIdEnumeration<MessageDirection::ToServer>::getName(int id);
-template <>
-const char* MessageIdEnumeration<MessageDirection::ToClient>::getName(int id);
+namespace detail {
+const char* clientMessageName(int id);
+const char* serverMessageName(int id);
+}  // namespace detail
 
 // Client-to-server ids.
-using _EMSG_ServerInterface = MessageIdEnumeration<MessageDirection::ToServer>;
+using _EMSG_ServerInterface = Enumeration<&detail::clientMessageName>;
 // Server-to-client ids.
-using _EMSG_ServerEvent = MessageIdEnumeration<MessageDirection::ToClient>;
+using _EMSG_ServerEvent = Enumeration<&detail::serverMessageName>;
 
 }  // namespace net::protocol::game

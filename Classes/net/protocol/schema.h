@@ -48,7 +48,6 @@
 #include <utility>
 #include <vector>
 
-#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "net/protocol/record_pool.h"

@@ -33,7 +33,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "net/protocol/record_pool.h"

@@ -1,5 +1,6 @@
 #include "net/protocol/wire.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <climits>

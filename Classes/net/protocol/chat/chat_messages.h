@@ -20,10 +20,10 @@
 //
 // Each message is declared once as its field list (position, type, name); the
 // class around it is generated from the list, with the shape of the game
-// schema's messages: a member per field, static _size / _toBuffer /
-// _fromBuffer over loose values (the header words included), and size /
-// toBuffer / fromBuffer over the members. Client messages are only ever
-// encoded through the static forms and server messages only decoded.
+// schema's messages (frame_message.h), and a static _fromBuffer over loose
+// values (the header words included) that fromBuffer reads the members with.
+// Client messages are only ever encoded through the static forms and server
+// messages only decoded.
 #pragma once
 
 #include <boost/noncopyable.hpp>
@@ -31,7 +31,7 @@
 #include <tuple>
 
 #include "net/protocol/enumeration.h"
-#include "net/protocol/schema.h"
+#include "net/protocol/frame_message.h"
 
 namespace net::protocol::chat {
 
@@ -81,68 +81,25 @@ public:
 
 // ---- generating a message class from its field list -------------------------------
 
-// A field list as parameters or arguments, without the leading comma.
-#define NET_PROTOCOL_CHAT_TAIL_(...) NET_PROTOCOL_CHAT_TAIL_I_(__VA_ARGS__)
-#define NET_PROTOCOL_CHAT_TAIL_I_(first, ...) __VA_ARGS__
-#define NET_PROTOCOL_CHAT_PARAM_(pos, type, name) , ::net::protocol::SenderArg<type> name
-#define NET_PROTOCOL_CHAT_REF_PARAM_(pos, type, name) , type& name
-#define NET_PROTOCOL_CHAT_ARG_(pos, type, name) , name
-#define NET_PROTOCOL_CHAT_PARAMS(FIELDS) NET_PROTOCOL_CHAT_TAIL_(FIELDS(NET_PROTOCOL_CHAT_PARAM_))
-#define NET_PROTOCOL_CHAT_REF_PARAMS(FIELDS) \
-    NET_PROTOCOL_CHAT_TAIL_(FIELDS(NET_PROTOCOL_CHAT_REF_PARAM_))
-#define NET_PROTOCOL_CHAT_ARGS(FIELDS) NET_PROTOCOL_CHAT_TAIL_(FIELDS(NET_PROTOCOL_CHAT_ARG_))
-
-#define NET_PROTOCOL_CHAT_MESSAGE_(Class, Id, Names)                                             \
-    struct Class final : NetEvent, private boost::noncopyable {                                  \
-        using Self = Class;                                                                      \
-        static constexpr int kId = Id;                                                           \
-        NET_PROTOCOL_MEMBERS(NET_PROTOCOL_CHAT_FIELDS_##Class)                                   \
-        NET_PROTOCOL_FIELD_LIST(NET_PROTOCOL_CHAT_FIELDS_##Class)                                \
-        Class() = default;                                                                       \
-                                                                                                 \
-        /* 8 header bytes plus the fields; 0 when it does not fit an int */                      \
-        static int _size(NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) {           \
-            return ::net::protocol::valuesSize(                                                  \
-                0, 0 NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_));                  \
-        }                                                                                        \
-        static int _toBuffer(char* buf, int len,                                                 \
-                             NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) {       \
-            return ::net::protocol::valuesToBuffer(                                              \
-                buf, len, _size(NET_PROTOCOL_CHAT_ARGS(NET_PROTOCOL_CHAT_FIELDS_##Class)),       \
-                kId NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_));                   \
-        }                                                                                        \
-        /* the header words are read and not compared: the caller chose the reader by id */      \
-        static int _fromBuffer(const char* data, int len,                                        \
-                               NET_PROTOCOL_CHAT_REF_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) { \
-            int scratch = 0;                                                                     \
-            return ::net::protocol::valuesFromBuffer(                                            \
-                data, len, scratch,                                                              \
-                scratch NET_PROTOCOL_CHAT_FIELDS_##Class(NET_PROTOCOL_CHAT_ARG_));               \
-        }                                                                                        \
-                                                                                                 \
-        int size() const {                                                                       \
-            return std::apply(                                                                   \
-                [this](const auto&... f) {                                                       \
-                    return ::net::protocol::valuesSize(0, 0, this->*f.member...);                \
-                },                                                                               \
-                fields());                                                                       \
-        }                                                                                        \
-        int toBuffer(char* buf, int len) const {                                                 \
-            return std::apply(                                                                   \
-                [&](const auto&... f) {                                                          \
-                    return ::net::protocol::valuesToBuffer(buf, len, size(), kId,                \
-                                                           this->*f.member...);                  \
-                },                                                                               \
-                fields());                                                                       \
-        }                                                                                        \
-        int fromBuffer(const char* data, int len) {                                              \
-            return std::apply(                                                                   \
-                [&](const auto&... f) { return _fromBuffer(data, len, this->*f.member...); },    \
-                fields());                                                                       \
-        }                                                                                        \
-        const char* getEventId() const override { return Names::getName(kId); }                  \
-    };                                                                                           \
-    static_assert(::net::protocol::fieldPositionsRunInOrder<Class>(),                            \
+#define NET_PROTOCOL_CHAT_MESSAGE_(Class, Id, Names)                                          \
+    struct Class final : NetEvent, private boost::noncopyable {                               \
+        NET_PROTOCOL_MESSAGE_BODY(Class, Id, NET_PROTOCOL_CHAT_FIELDS_##Class)                \
+                                                                                              \
+        /* the header words are read and not compared: the caller chose the reader by id */   \
+        static int _fromBuffer(const char* data,                                              \
+                               int len NET_PROTOCOL_MORE_REF_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) { \
+            int scratch = 0;                                                                  \
+            return ::net::protocol::valuesFromBuffer(                                         \
+                data, len, scratch, scratch NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_CHAT_FIELDS_##Class)); \
+        }                                                                                     \
+        int fromBuffer(const char* data, int len) {                                           \
+            return std::apply(                                                                \
+                [&](const auto&... f) { return _fromBuffer(data, len, this->*f.member...); }, \
+                fields());                                                                    \
+        }                                                                                     \
+        const char* getEventId() const override { return Names::getName(kId); }               \
+    };                                                                                        \
+    static_assert(::net::protocol::fieldPositionsRunInOrder<Class>(),                         \
                   #Class ": field positions must run 1, 2, 3, ... in order")
 
 namespace net::protocol::chat {

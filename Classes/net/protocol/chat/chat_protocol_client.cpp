@@ -1,8 +1,5 @@
 #include "net/protocol/chat/chat_protocol_client.h"
 
-#include <climits>
-#include <memory>
-
 namespace net::protocol::chat {
 
 namespace detail {
@@ -44,42 +41,16 @@ const char* registerErrorName(int code) {
 
 }  // namespace detail
 
-namespace {
-
-template <class Message>
-NetEvent* readMessage(const char* frame, unsigned int size) {
-    if (frame == nullptr || size > unsigned(INT_MAX)) return nullptr;
-    auto message = std::make_unique<Message>();
-    if (XFROM_BUFFER(message.get(), frame, int(size)) != int(size)) return nullptr;
-    return message.release();
-}
-
-}  // namespace
-
-template <class Message, class... Args>
-int ChatProtocolClient::sendMessage(const Args&... args) {
-    const int n = Message::_size(args...);
-    if (n <= 0) return -1;
-    char* block = alloc(unsigned(n));
-    if (block == nullptr) return -1;
-    const int written = Message::_toBuffer(block, n, args...);
-    const int queued = written == n ? send(block, unsigned(n)) : 0;
-    dealloc(block, unsigned(n));
-    return written == n && queued > 0 ? n : -1;
-}
-
-#define NET_PROTOCOL_CHAT_SENDER_(id, Name)                               \
-    int ChatProtocolClient::send##Name(                                   \
-        NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)) {  \
-        return sendMessage<Send##Name>(                                   \
-            NET_PROTOCOL_CHAT_ARGS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)); \
+#define NET_PROTOCOL_CHAT_SENDER_(id, Name)                                                         \
+    int ChatProtocolClient::send##Name(NET_PROTOCOL_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)) {  \
+        return ::net::protocol::sendMessage<Send##Name>(*this NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)); \
     }
 NET_PROTOCOL_CHAT_CLIENT_MESSAGES(NET_PROTOCOL_CHAT_SENDER_)
 #undef NET_PROTOCOL_CHAT_SENDER_
 
 #define NET_PROTOCOL_CHAT_READER_(id, Name)                                         \
     NetEvent* ChatProtocolClient::_on##Name(const char* frame, unsigned int size) { \
-        return readMessage<On##Name>(frame, size);                                  \
+        return ::net::protocol::readMessage<On##Name>(frame, size);                                  \
     }
 NET_PROTOCOL_CHAT_SERVER_MESSAGES(NET_PROTOCOL_CHAT_READER_)
 #undef NET_PROTOCOL_CHAT_READER_

@@ -2,8 +2,7 @@
 //
 // A sender encodes one message into a block of exactly its size obtained from
 // alloc, hands the block to send and releases it; it returns the frame size,
-// or -1 when nothing was queued: no block, an encoding of another size, or a
-// send that took nothing.
+// or -1 when nothing was queued (sendMessage in frame_message.h).
 //
 // getEventHandler gives the reader of a server message id (1 _onPong,
 // 2 _onRegister, 3 _onText, 4 _onNotice; null for any other id). A reader
@@ -31,7 +30,7 @@ public:
     virtual void dealloc(char* data, unsigned int size) = 0;
 
 #define NET_PROTOCOL_CHAT_SENDER_(id, Name) \
-    int send##Name(NET_PROTOCOL_CHAT_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name));
+    int send##Name(NET_PROTOCOL_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name));
     NET_PROTOCOL_CHAT_CLIENT_MESSAGES(NET_PROTOCOL_CHAT_SENDER_)
 #undef NET_PROTOCOL_CHAT_SENDER_
 
@@ -43,10 +42,6 @@ public:
     NetEvent* _on##Name(const char* frame, unsigned int size);
     NET_PROTOCOL_CHAT_SERVER_MESSAGES(NET_PROTOCOL_CHAT_READER_)
 #undef NET_PROTOCOL_CHAT_READER_
-
-private:
-    template <class Message, class... Args>
-    int sendMessage(const Args&... args);
 };
 
 }  // namespace net::protocol::chat

@@ -76,7 +76,9 @@ void Initializer::cleanup(float) {
     parent_ = nullptr;
 }
 
-void Initializer::reportProcess(int code) { post(INIT_PROCESS_EVENT, engine::Integer::create(code)); }
+void Initializer::reportProcess(int code) {
+    post(INIT_PROCESS_EVENT, engine::Integer::create(code));
+}
 
 void Initializer::reportError(int code) { post(INIT_ERROR_EVENT, engine::Integer::create(code)); }
 

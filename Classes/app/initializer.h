@@ -87,7 +87,7 @@ private:
     void unsubscribe();
     void queueSteps();
 
-    engine::Node* parent_ = nullptr;            // not owned
+    engine::Node* parent_ = nullptr;              // not owned
     ui::window::SplashScreen* splash_ = nullptr;  // a child of parent_, one reference held
     std::deque<std::function<void()>> steps_;
     int totalStep_ = 0;

@@ -160,12 +160,14 @@ void Initializer::initLangauge() {
 }
 
 void Initializer::initSoundEngine() {
-    if (!assert::SoundEngine::getInstance()->initialize(parent_)) engine::log("Sound engine not initialized");
+    if (!assert::SoundEngine::getInstance()->initialize(parent_))
+        engine::log("Sound engine not initialized");
     reportProcess(kSoundEngineCode);
 }
 
 void Initializer::initWindowManager() {
-    if (!ui::WindowManager::getInstance()->initialize(parent_)) engine::log("Window manager layers not created");
+    if (!ui::WindowManager::getInstance()->initialize(parent_))
+        engine::log("Window manager layers not created");
     reportProcess(kWindowManagerCode);
 }
 

@@ -94,14 +94,17 @@ void MainScene::onEnter() {
     game::Game* game = game::Game::getInstance();
     game->onGameStart();
     utils::Initializer* initializer = utils::Initializer::getInstance();
-    initializer->addEventListener(utils::Initializer::INIT_FINISH_EVENT, this, engine::handler(&MainScene::onInitFinish));
+    initializer->addEventListener(utils::Initializer::INIT_FINISH_EVENT, this,
+                                  engine::handler(&MainScene::onInitFinish));
     initializer->launch(this);
 }
 
 void MainScene::onInitFinish(engine::EngineObject*) {
-    utils::Initializer::getInstance()->removeEventListener(utils::Initializer::INIT_FINISH_EVENT, this);
+    utils::Initializer::getInstance()->removeEventListener(utils::Initializer::INIT_FINISH_EVENT,
+                                                           this);
     schedule(engine::handler(&MainScene::gameLoop), kGameLoopInterval);
-    connection()->addEventListener(net::GameClient::CONNECTED_EVENT, this, engine::handler(&MainScene::onConnected));
+    connection()->addEventListener(net::GameClient::CONNECTED_EVENT, this,
+                                   engine::handler(&MainScene::onConnected));
     running_ = true;
     windows()->open<int>(kLoginWindow, 1);
 }
@@ -113,17 +116,20 @@ void MainScene::gameLoop(float dt) {
 }
 
 void MainScene::listenToLoginResult() {
-    connection()->addEventListener(serverEvent(kLoginErrorId), this, engine::handler(&MainScene::onLoginError));
+    connection()->addEventListener(serverEvent(kLoginErrorId), this,
+                                   engine::handler(&MainScene::onLoginError));
 }
 
 void MainScene::onConnected(engine::EngineObject*) {
     net::GameClient* client = connection();
-    client->addEventListener(net::GameClient::DISCONNECTED_EVENT, this, engine::handler(&MainScene::onDisconnected));
+    client->addEventListener(net::GameClient::DISCONNECTED_EVENT, this,
+                             engine::handler(&MainScene::onDisconnected));
     client->addEventListener(serverEvent(kServerErrorMessageId), this,
                              engine::handler(&MainScene::onServerErrorMessage));
     client->addEventListener(serverEvent(kKickoutId), this, engine::handler(&MainScene::onKickout));
     listenToLoginResult();
-    windows()->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this, engine::handler(&MainScene::onWindowOpen));
+    windows()->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
+                                engine::handler(&MainScene::onWindowOpen));
 }
 
 void MainScene::onDisconnected(engine::EngineObject*) { listenToLoginResult(); }
@@ -134,17 +140,16 @@ void MainScene::onLoginError(engine::EngineObject* message) {
     auto* result = dynamic_cast<net::protocol::game::OnLoginError*>(message);
     if (!result) return;
     const int code = result->code;
-    if (code != kNeedCreatePlayer) connection()->removeEventListener(serverEvent(kLoginErrorId), this);
+    if (code != kNeedCreatePlayer)
+        connection()->removeEventListener(serverEvent(kLoginErrorId), this);
     switch (code) {
         case kLoginSuccess:
             windows()->close(kLoginWindow);
             windows()->open(kMainPanelWindow);
             // The tutorial manager starts following the windows here once it exists.
             return;
-        case kNeedCreatePlayer:
-            return;
-        default:
-            break;
+        case kNeedCreatePlayer: return;
+        default: break;
     }
     // A refused login goes back to a fresh login window first (connection
     // closed, handlers removed), so that a retry connects again and is heard.
@@ -158,7 +163,8 @@ void MainScene::onLoginError(engine::EngineObject* message) {
 }
 
 void MainScene::playWindowMusic(int functionId) {
-    const SoundConfig* sound = utils::ConfigManager::getInstance()->getSoundConfigByFunctionId(functionId);
+    const SoundConfig* sound =
+        utils::ConfigManager::getInstance()->getSoundConfigByFunctionId(functionId);
     if (!sound) return;
     assert::SoundEngine* engine = assert::SoundEngine::getInstance();
     if (sound->id == engine->getBackgroundMusicId()) return;
@@ -169,33 +175,27 @@ void MainScene::onWindowOpen(engine::EngineObject* object) {
     auto* window = dynamic_cast<ui::window::Private::BaseWindow*>(object);
     if (!window) return;
     switch (window->getTag()) {
-        case kBattleLoadingWindow:
-            assert::SoundEngine::getInstance()->stopBackgroundMusic();
-            break;
-        case kLoginWindow:
-            playWindowMusic(kLoginMusic);
-            break;
+        case kBattleLoadingWindow: assert::SoundEngine::getInstance()->stopBackgroundMusic(); break;
+        case kLoginWindow: playWindowMusic(kLoginMusic); break;
         case kMainPanelWindow:
-        case kChapterMapWindow:
-            playWindowMusic(kHubMusic);
-            break;
-        case kPvpLadderWindow:
-            playWindowMusic(kLadderMusic);
-            break;
-        default:
-            break;
+        case kChapterMapWindow: playWindowMusic(kHubMusic); break;
+        case kPvpLadderWindow: playWindowMusic(kLadderMusic); break;
+        default: break;
     }
 }
 
 void MainScene::keyBackClicked() {
     if (!assert::ResourceManager::getInstance()->isInitialized()) return;
     ui::WindowManager* manager = windows();
-    if (manager->inBattle() && !manager->isOpen(kPveResultWindow) && !manager->isOpen(kPvpResultWindow)) {
-        const int64_t giveUpUnlock = utils::ConfigManager::getInstance()->getInteger(kGiveUpRuleKey);
+    if (manager->inBattle() && !manager->isOpen(kPveResultWindow) &&
+        !manager->isOpen(kPvpResultWindow)) {
+        const int64_t giveUpUnlock =
+            utils::ConfigManager::getInstance()->getInteger(kGiveUpRuleKey);
         if (static_cast<int64_t>(game::Game::getInstance()->getMissionId()) <= giveUpUnlock) return;
         // During the loading curtain there is no HUD and no battle to give up yet.
         if (!manager->isOpen(kBattleHudWindow)) return;
-        if (auto* hud = dynamic_cast<ui::window::Private::GiveUpOffer*>(manager->getWindow(kBattleHudWindow)))
+        if (auto* hud = dynamic_cast<ui::window::Private::GiveUpOffer*>(
+                manager->getWindow(kBattleHudWindow)))
             hud->onGiveUp();
         return;
     }
@@ -207,7 +207,8 @@ void MainScene::keyMenuClicked() {}
 void MainScene::onExit() {
     game::Game* game = game::Game::getInstance();
     game->onGameFinish();
-    utils::Initializer::getInstance()->removeEventListener(utils::Initializer::INIT_FINISH_EVENT, this);
+    utils::Initializer::getInstance()->removeEventListener(utils::Initializer::INIT_FINISH_EVENT,
+                                                           this);
     if (running_) {
         net::GameClient* client = connection();
         client->removeEventListener(net::GameClient::CONNECTED_EVENT, this);

@@ -67,7 +67,8 @@ int verifySession() {
     // The session id may hold anything: it goes into the query escaped.
     const std::string url =
         (boost::format("http://%1%:%2%/ovra/VerifySession.php?sid=%3%&%4%") % game->getFrontHost() %
-         game->getFrontPort() % utils::HttpClient::escape(OvraSdk::s_sid) % engine::Device::instance().now())
+         game->getFrontPort() % utils::HttpClient::escape(OvraSdk::s_sid) %
+         engine::Device::instance().now())
             .str();
     char buffer[kVerifyReplyBytes] = {};
     const int result = utils::HttpClient::http_get(url.c_str(), buffer, sizeof buffer);
@@ -99,9 +100,10 @@ T* scheduleOnce(T* object, float delay) {
 }  // namespace
 
 void OvraSdkCallback::initSdk() {
-    ChannelSdk::initSDK(OvraSdk::s_debugMode, OvraSdk::s_loglevel, OvraSdk::s_cpid, OvraSdk::s_gameid,
-                        OvraSdk::s_serverid, OvraSdk::s_servername.c_str(), OvraSdk::s_enablePayHistory,
-                        OvraSdk::s_enableLogout, &OvraSdkCallback::init_callback);
+    ChannelSdk::initSDK(OvraSdk::s_debugMode, OvraSdk::s_loglevel, OvraSdk::s_cpid,
+                        OvraSdk::s_gameid, OvraSdk::s_serverid, OvraSdk::s_servername.c_str(),
+                        OvraSdk::s_enablePayHistory, OvraSdk::s_enableLogout,
+                        &OvraSdkCallback::init_callback);
 }
 
 void OvraSdkCallback::init_callback(int code, const char* message) {
@@ -166,14 +168,19 @@ void OvraSdkCallback::exit_callback(int code, const char* message) {
     AppTerminator::create(kHandOverDelay);
 }
 
-OvraAccountLogin* OvraAccountLogin::create(int code) { return scheduleOnce(new OvraAccountLogin(code), kHandOverDelay); }
+OvraAccountLogin* OvraAccountLogin::create(int code) {
+    return scheduleOnce(new OvraAccountLogin(code), kHandOverDelay);
+}
 
 void OvraAccountLogin::fire(float) {
     scheduler().unschedule(this, engine::handler(&OvraAccountLogin::fire));
-    utils::Initializer::getInstance()->post(OvraSdk::Ovra_ACCOUNT_LOGIN, engine::Integer::create(code_));
+    utils::Initializer::getInstance()->post(OvraSdk::Ovra_ACCOUNT_LOGIN,
+                                            engine::Integer::create(code_));
 }
 
-OvraAccountLogout* OvraAccountLogout::create() { return scheduleOnce(new OvraAccountLogout, kHandOverDelay); }
+OvraAccountLogout* OvraAccountLogout::create() {
+    return scheduleOnce(new OvraAccountLogout, kHandOverDelay);
+}
 
 void OvraAccountLogout::fire(float) {
     scheduler().unschedule(this, engine::handler(&OvraAccountLogout::fire));

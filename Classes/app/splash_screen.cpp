@@ -8,11 +8,11 @@
 
 #include "app/initializer.h"
 #include "assert/resource_manager.h"
+#include "engine/assets/animation.h"
+#include "engine/assets/frame_cache.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/action.h"
-#include "engine/assets/animation.h"
-#include "engine/assets/frame_cache.h"
 #include "engine/draw/label.h"
 #include "engine/draw/progress.h"
 #include "engine/draw/sprite.h"
@@ -48,7 +48,8 @@ SplashScreen* SplashScreen::create() { return engine::initialized(new SplashScre
 
 bool SplashScreen::init() {
     if (!engine::Node::init()) return false;
-    const std::string path = assert::ResourceManager::getInstance()->getPathForFilename(kVersionFile);
+    const std::string path =
+        assert::ResourceManager::getInstance()->getPathForFilename(kVersionFile);
     // Start-up must not wait for a file the player cannot fix: without it the
     // screen goes on with no texts.
     readVersionFile(path);
@@ -68,16 +69,19 @@ void SplashScreen::readVersionFile(const std::string& path) {
     tips_.clear();
     tinyxml2::XMLDocument document;
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        engine::log("%s not read (%s): the splash screen shows no texts", kVersionFile, document.ErrorName());
+        engine::log("%s not read (%s): the splash screen shows no texts", kVersionFile,
+                    document.ErrorName());
         return;
     }
     const tinyxml2::XMLElement* root = document.RootElement();
     const tinyxml2::XMLElement* lang = root ? root->FirstChildElement("lang") : nullptr;
     const tinyxml2::XMLElement* texts = lang ? lang->FirstChildElement("zh_CN") : nullptr;
     if (!texts) return;
-    for (const tinyxml2::XMLElement* e = texts->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* e = texts->FirstChildElement(); e;
+         e = e->NextSiblingElement()) {
         if (std::strcmp(e->Name(), "tips") == 0) {
-            for (const tinyxml2::XMLElement* tip = e->FirstChildElement("tip"); tip; tip = tip->NextSiblingElement())
+            for (const tinyxml2::XMLElement* tip = e->FirstChildElement("tip"); tip;
+                 tip = tip->NextSiblingElement())
                 if (const char* text = tip->GetText()) tips_.push_back(text);
         } else {
             const char* text = e->GetText();
@@ -125,7 +129,8 @@ void SplashScreen::buildLayout() {
 
     percentLabel_ = engine::Label::create("0%", kFont, kPercentFontSize);
     if (percentLabel_) {
-        percentLabel_->setPosition(progress_ ? progress_->getPosition() : engine::Point{kCentreX, kBarY});
+        percentLabel_->setPosition(progress_ ? progress_->getPosition()
+                                             : engine::Point{kCentreX, kBarY});
         addChild(percentLabel_);
     }
 
@@ -145,7 +150,8 @@ void SplashScreen::buildLayout() {
         char name[32];
         for (int i = 1; i <= kTankFrames; ++i) {
             std::snprintf(name, sizeof name, "tkjindutiao00%02d.png", i);
-            if (engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().spriteFrameByName(name))
+            if (engine::SpriteFrame* frame =
+                    engine::SpriteFrameCache::instance().spriteFrameByName(name))
                 animation->addSpriteFrame(frame);
         }
         animation->setDelayPerUnit(kTankFrameDelay);
@@ -179,9 +185,10 @@ void SplashScreen::showText(const char* name) {
 
 void SplashScreen::onEnter() {
     engine::Node::onEnter();
-    runAction(engine::Sequence::create(engine::CallFunc::create(this, engine::handler(&SplashScreen::showTips)),
-                                       engine::DelayTime::create(kLaunchDelay),
-                                       engine::CallFunc::create(this, engine::handler(&SplashScreen::doInitialize))));
+    runAction(engine::Sequence::create(
+        engine::CallFunc::create(this, engine::handler(&SplashScreen::showTips)),
+        engine::DelayTime::create(kLaunchDelay),
+        engine::CallFunc::create(this, engine::handler(&SplashScreen::doInitialize))));
 }
 
 void SplashScreen::onExit() {
@@ -195,10 +202,14 @@ void SplashScreen::onExit() {
 
 void SplashScreen::doInitialize() {
     utils::Initializer* sequencer = initializer();
-    sequencer->addEventListener(utils::Initializer::INIT_LAUNCH_EVENT, this, engine::handler(&SplashScreen::onInitLaunch));
-    sequencer->addEventListener(utils::Initializer::INIT_FINISH_EVENT, this, engine::handler(&SplashScreen::onInitFinish));
-    sequencer->addEventListener(utils::Initializer::INIT_ERROR_EVENT, this, engine::handler(&SplashScreen::onInitError));
-    sequencer->addEventListener(utils::Initializer::INIT_PROCESS_EVENT, this, engine::handler(&SplashScreen::onInitProcess));
+    sequencer->addEventListener(utils::Initializer::INIT_LAUNCH_EVENT, this,
+                                engine::handler(&SplashScreen::onInitLaunch));
+    sequencer->addEventListener(utils::Initializer::INIT_FINISH_EVENT, this,
+                                engine::handler(&SplashScreen::onInitFinish));
+    sequencer->addEventListener(utils::Initializer::INIT_ERROR_EVENT, this,
+                                engine::handler(&SplashScreen::onInitError));
+    sequencer->addEventListener(utils::Initializer::INIT_PROCESS_EVENT, this,
+                                engine::handler(&SplashScreen::onInitProcess));
     sequencer->post(utils::Initializer::INIT_LAUNCH_EVENT);
 }
 
@@ -207,9 +218,10 @@ void SplashScreen::showTips() {
     tipLabel_->stopAllActions();
     tipLabel_->setString(tips_[static_cast<size_t>(std::rand()) % tips_.size()]);
     tipLabel_->setOpacity(0);
-    tipLabel_->runAction(engine::Sequence::create(engine::FadeIn::create(kTipFade), engine::DelayTime::create(kTipShown),
-                                                  engine::FadeOut::create(kTipFade),
-                                                  engine::CallFunc::create(this, engine::handler(&SplashScreen::showTips))));
+    tipLabel_->runAction(engine::Sequence::create(
+        engine::FadeIn::create(kTipFade), engine::DelayTime::create(kTipShown),
+        engine::FadeOut::create(kTipFade),
+        engine::CallFunc::create(this, engine::handler(&SplashScreen::showTips))));
 }
 
 void SplashScreen::onInitLaunch(engine::EngineObject*) {
@@ -219,7 +231,8 @@ void SplashScreen::onInitLaunch(engine::EngineObject*) {
 void SplashScreen::onInitProcess(engine::EngineObject*) {
     utils::Initializer* sequencer = initializer();
     const int total = sequencer->getTotalStep();
-    const float p = total > 0 ? static_cast<float>(sequencer->getCurrentStep()) / total * 100 : 0.0f;
+    const float p =
+        total > 0 ? static_cast<float>(sequencer->getCurrentStep()) / total * 100 : 0.0f;
     if (progress_) progress_->setPercentage(p);
     if (percentLabel_) {
         char text[16];

@@ -27,7 +27,8 @@ void AssertHelper::closePackage(void*& package) {
 bool AssertHelper::loadFile(File& file, void* package, const char* name, int mode) {
     char* bytes = nullptr;
     std::uint32_t size = 0;
-    if (!Private::readPackageEntry(package, name, mode != Private::kRawMode, bytes, size)) return false;
+    if (!Private::readPackageEntry(package, name, mode != Private::kRawMode, bytes, size))
+        return false;
     file.assign(bytes, size);
     return true;
 }

@@ -62,10 +62,12 @@ std::string LangHelper::multiCharToUTF8(const char* codePage, const char* text,
     char* out = output.data();
     // One byte stays zero, so the result always ends inside the area.
     std::size_t outLeft = output.size() - 1;
-    bool converted = ::iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+    bool converted =
+        ::iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
     // A code page with shift states writes its closing sequence here.
     if (converted)
-        converted = ::iconv(converter, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
+        converted =
+            ::iconv(converter, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
     ::iconv_close(converter);
     if (!converted) return {};
     return std::string(output.data());

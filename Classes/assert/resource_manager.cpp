@@ -46,13 +46,14 @@ ResourceManager::~ResourceManager() {
 
 bool ResourceManager::initialize() {
     if (initialized_ || !AssertHelper::initialize()) return false;
-    auto open = [this](const char* name, const int (&key)[4], void*& handle) {
+    auto open = [this](const char* name, const int(&key)[4], void*& handle) {
         int words[4] = {key[0], key[1], key[2], key[3]};
         handle = openPackage(name, words);
         return handle != nullptr;
     };
     bool opened = open(kDataPackage, dataTeaKey, dataPackage_);
-    for (int i = 0; opened && i < 4; ++i) opened = open(kArtPackages[i], assertTeaKey, artPackages_[i]);
+    for (int i = 0; opened && i < 4; ++i)
+        opened = open(kArtPackages[i], assertTeaKey, artPackages_[i]);
     if (!opened) {
         cleanup();
         return false;

@@ -42,9 +42,10 @@ void warnOfMissingOriginalSizes(const engine::Dictionary& frames) {
         if (fields == nullptr) continue;
         if (fields->valueForKey("originalWidth")->intValue() == 0 ||
             fields->valueForKey("originalHeight")->intValue() == 0)
-            engine::log("loadSpriteFrames: WARNING: originalWidth/Height not found on the sprite "
-                        "frame %s; its anchor point will not work as expected",
-                        name.c_str());
+            engine::log(
+                "loadSpriteFrames: WARNING: originalWidth/Height not found on the sprite "
+                "frame %s; its anchor point will not work as expected",
+                name.c_str());
     }
 }
 
@@ -75,7 +76,8 @@ engine::SpriteFrame* ResourceManager::getSpriteFrame(const char* name) {
 engine::Sprite* ResourceManager::getSprite(const char* name) {
     if (engine::SpriteFrame* frame = getSpriteFrame(name))
         return engine::Sprite::createWithSpriteFrame(frame);
-    if (engine::Texture* texture = getTexutre(name)) return engine::Sprite::createWithTexture(texture);
+    if (engine::Texture* texture = getTexutre(name))
+        return engine::Sprite::createWithTexture(texture);
     return nullptr;
 }
 
@@ -89,8 +91,8 @@ engine::SpriteFrame* ResourceManager::onSpriteFrameByName(const char* name) {
     engine::Texture* texture = hooked_->getTexutre(name);
     if (texture == nullptr) return nullptr;
     const engine::Size size = texture->getContentSize();
-    engine::SpriteFrame* frame =
-        engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, size.width, size.height));
+    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(
+        texture, engine::Rect(0, 0, size.width, size.height));
     engine::SpriteFrameCache::instance().addSpriteFrame(frame, name);
     return frame;
 }

@@ -33,7 +33,9 @@ void SoundEngine::stopBackgroundMusic() {
     backgroundMusicId_ = -1;
 }
 
-bool SoundEngine::play(int soundId, bool loop) { return play(config().getSoundConfig(soundId), loop); }
+bool SoundEngine::play(int soundId, bool loop) {
+    return play(config().getSoundConfig(soundId), loop);
+}
 
 bool SoundEngine::playByFunctionId(int functionId, bool loop) {
     return play(config().getSoundConfigByFunctionId(functionId), loop);

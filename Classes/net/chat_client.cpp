@@ -30,6 +30,8 @@ ChatClient::Text* ChatClient::Text::create(const char* username, const char* tex
 
 ChatClient::~ChatClient() = default;
 
-void ChatClient::postReceived(const chat::NetEvent& message) { post(message.getEventId(), postedObject(message)); }
+void ChatClient::postReceived(const chat::NetEvent& message) {
+    post(message.getEventId(), postedObject(message));
+}
 
 }  // namespace net

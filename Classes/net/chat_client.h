@@ -30,9 +30,9 @@
 
 namespace net {
 
-class ChatClient
-    : public detail::ServerConnection<ChatClient, protocol::chat::ChatProtocolClient,
-                                      std::unique_ptr<protocol::chat::NetEvent>, protocol::chat::OnPong> {
+class ChatClient : public detail::ServerConnection<ChatClient, protocol::chat::ChatProtocolClient,
+                                                   std::unique_ptr<protocol::chat::NetEvent>,
+                                                   protocol::chat::OnPong> {
     friend class utils::Singleton::Of<ChatClient>;
     friend ServerConnection;
 

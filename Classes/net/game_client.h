@@ -37,10 +37,10 @@ struct ReleaseMessage {
 };
 }  // namespace detail
 
-class GameClient
-    : public detail::ServerConnection<
-          GameClient, protocol::game::GameProtocolClient,
-          std::unique_ptr<protocol::game::NetEvent, detail::ReleaseMessage>, protocol::game::OnPong> {
+class GameClient : public detail::ServerConnection<
+                       GameClient, protocol::game::GameProtocolClient,
+                       std::unique_ptr<protocol::game::NetEvent, detail::ReleaseMessage>,
+                       protocol::game::OnPong> {
     friend class utils::Singleton::Of<GameClient>;
     friend ServerConnection;
 

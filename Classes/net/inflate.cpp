@@ -7,7 +7,8 @@
 
 namespace net {
 
-bool zlib_uncompress(const char* src, int len, char** out, unsigned int& outlen, unsigned int limit) {
+bool zlib_uncompress(const char* src, int len, char** out, unsigned int& outlen,
+                     unsigned int limit) {
     *out = nullptr;
     outlen = 0;
     if (src == nullptr || len < 0) return false;

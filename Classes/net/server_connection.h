@@ -31,7 +31,8 @@ class ServerConnection : public UVClient,
 public:
     // Posts what the last pump decoded, then pumps the transport once.
     void run_once() override {
-        received_.postAll([this](auto& message) { static_cast<Self*>(this)->postReceived(message); });
+        received_.postAll(
+            [this](auto& message) { static_cast<Self*>(this)->postReceived(message); });
         UVClient::run_once();
     }
 
@@ -59,9 +60,8 @@ protected:
 
     void onDispatchEvent(const XPROTO_PACKET_HEADER* frame) override {
         // Pongs are destroyed at once, never posted.
-        received_.decode(static_cast<Protocol&>(*this), frame, [](const auto& message) {
-            return typeid(message) == typeid(Pong);
-        });
+        received_.decode(static_cast<Protocol&>(*this), frame,
+                         [](const auto& message) { return typeid(message) == typeid(Pong); });
     }
 
 private:

@@ -102,7 +102,8 @@ bool UVClient::connect(const char* host, unsigned int port) {
     }
     sockaddr_in addr{};
     if (host == nullptr || port > 65535 || uv_ip4_addr(host, int(port), &addr) != 0) {
-        engine::log("net: connect: not an IPv4 address and port: %s:%u", host ? host : "(null)", port);
+        engine::log("net: connect: not an IPv4 address and port: %s:%u", host ? host : "(null)",
+                    port);
         return false;
     }
     ignoreSigpipe();
@@ -139,7 +140,9 @@ void UVClient::close() {
     uv_close(reinterpret_cast<uv_handle_t*>(&socket_->tcp), close_cb);
 }
 
-int UVClient::send(const char* data, unsigned int len) { return buffer_put(&sendQueue_, data, len); }
+int UVClient::send(const char* data, unsigned int len) {
+    return buffer_put(&sendQueue_, data, len);
+}
 
 void UVClient::sendPing(int64_t now) { pingClock_ = now; }
 
@@ -165,10 +168,13 @@ void UVClient::writeChunk() {
     const int n = buffer_get(&sendQueue_, w->chunk, kWriteChunk);
     const uv_buf_t buf = uv_buf_init(w->chunk, unsigned(n));
     // A failed write is not retried: a broken connection is noticed by the read side.
-    if (uv_write(&w->req, reinterpret_cast<uv_stream_t*>(&socket_->tcp), &buf, 1, write_cb) != 0) delete w;
+    if (uv_write(&w->req, reinterpret_cast<uv_stream_t*>(&socket_->tcp), &buf, 1, write_cb) != 0)
+        delete w;
 }
 
-int UVClient::receiveBytes(const char* data, unsigned int len) { return buffer_put(&receiveQueue_, data, len); }
+int UVClient::receiveBytes(const char* data, unsigned int len) {
+    return buffer_put(&receiveQueue_, data, len);
+}
 
 bool UVClient::cutFrames() {
     // Exactly 8 unread bytes are left for later, even a whole header-only frame.
@@ -201,8 +207,8 @@ void UVClient::dispatchFrame(const char* frame, uint32_t size, int depth, uint32
 
     char* inflated = nullptr;
     unsigned int length = 0;
-    if (!zlib_uncompress(frame + kContainerHeaderSize, int(size - kContainerHeaderSize), &inflated, length,
-                         budget)) {
+    if (!zlib_uncompress(frame + kContainerHeaderSize, int(size - kContainerHeaderSize), &inflated,
+                         length, budget)) {
         return;
     }
     budget -= length;
@@ -225,7 +231,8 @@ void UVClient::connect_cb(uv_connect_t* req, int status) {
     // here, and a failed attempt is followed by onClose.
     client->onConnect();
     if (!client->open_ || client->socket_ != s) return;
-    if (status < 0 || uv_read_start(reinterpret_cast<uv_stream_t*>(&s->tcp), alloc_cb, read_cb) != 0) {
+    if (status < 0 ||
+        uv_read_start(reinterpret_cast<uv_stream_t*>(&s->tcp), alloc_cb, read_cb) != 0) {
         client->close();
     }
 }

@@ -42,9 +42,9 @@
 
 namespace net {
 
-inline constexpr int64_t kPingInterval = 60;       // seconds; a ping goes out after more than this
-inline constexpr unsigned int kWriteChunk = 512;   // bytes written per pump
-inline constexpr unsigned int kReadReserve = 4096; // bytes offered to each read
+inline constexpr int64_t kPingInterval = 60;        // seconds; a ping goes out after more than this
+inline constexpr unsigned int kWriteChunk = 512;    // bytes written per pump
+inline constexpr unsigned int kReadReserve = 4096;  // bytes offered to each read
 
 class UVClient {
 public:

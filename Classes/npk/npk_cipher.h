@@ -17,7 +17,7 @@
 namespace npk {
 
 struct Key {
-  std::uint32_t k[4];
+    std::uint32_t k[4];
 };
 
 // The four key words, read little-endian from 16 bytes.

@@ -10,114 +10,114 @@
 namespace {
 
 struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
+    void operator()(void* p) const { std::free(p); }
 };
 
 bool compressed(const npk_entity_s& e) { return (e.flags & npk::flag::zlib) != 0; }
 
 // Whether the package holds `len` bytes at `offset` within the entry's data.
 bool insidePackage(const npk_entity_s& e, std::uint64_t offset, std::uint64_t len) {
-  const std::uint64_t end = std::uint64_t(e.dataOffset) + offset + len;
-  return end <= static_cast<std::uint64_t>(e.owner->length);
+    const std::uint64_t end = std::uint64_t(e.dataOffset) + offset + len;
+    return end <= static_cast<std::uint64_t>(e.owner->length);
 }
 
 int readStored(npk_entity_s& e, void* into, std::uint32_t offset, std::uint32_t len) {
-  npk_package_s& pkg = *e.owner;
-  const std::int64_t at = pkg.base + e.dataOffset + offset;
-  return npk::detail::ioReadAt(pkg.fd, at, into, len, NPK_PROCESSTYPE_ENTITY, e.name.c_str());
+    npk_package_s& pkg = *e.owner;
+    const std::int64_t at = pkg.base + e.dataOffset + offset;
+    return npk::detail::ioReadAt(pkg.fd, at, into, len, NPK_PROCESSTYPE_ENTITY, e.name.c_str());
 }
 
 // The ciphers over the stored bytes, in decode order (before any inflate).
 void decipherStored(const npk_entity_s& e, std::uint8_t* p, std::size_t len) {
-  const npk_package_s& pkg = *e.owner;
-  const bool mask = npk::masksTail(pkg.version);
-  if (npk::teaAfterCompress(e.flags)) npk::tea_decode_buffer(p, len, pkg.key, mask);
-  if ((e.flags & npk::flag::xxtea) != 0) npk::xxtea_decode_buffer(p, len, pkg.key, mask);
+    const npk_package_s& pkg = *e.owner;
+    const bool mask = npk::masksTail(pkg.version);
+    if (npk::teaAfterCompress(e.flags)) npk::tea_decode_buffer(p, len, pkg.key, mask);
+    if ((e.flags & npk::flag::xxtea) != 0) npk::xxtea_decode_buffer(p, len, pkg.key, mask);
 }
 
-int inflateInto(npk_package_s& pkg, const std::uint8_t* in, std::uint32_t inLen,
-                std::uint8_t* out, std::uint32_t outLen) {
-  z_stream& zs = pkg.inflater;
-  if (!pkg.inflaterReady) {
-    zs = z_stream{};
-    const int rc = inflateInit(&zs);
-    if (rc != Z_OK) return rc == Z_MEM_ERROR ? NPK_ERROR_NotEnoughMemory
-                                             : NPK_ERROR_FailToDecompress;
-    pkg.inflaterReady = true;
-  } else if (inflateReset(&zs) != Z_OK) {
-    return NPK_ERROR_FailToDecompress;
-  }
-  zs.next_in = const_cast<Bytef*>(in);
-  zs.avail_in = inLen;
-  zs.next_out = out;
-  zs.avail_out = outLen;
-  const int rc = inflate(&zs, Z_FINISH);
-  if (rc != Z_STREAM_END || zs.total_out != outLen) return NPK_ERROR_FailToDecompress;
-  return NPK_SUCCESS;
+int inflateInto(npk_package_s& pkg, const std::uint8_t* in, std::uint32_t inLen, std::uint8_t* out,
+                std::uint32_t outLen) {
+    z_stream& zs = pkg.inflater;
+    if (!pkg.inflaterReady) {
+        zs = z_stream{};
+        const int rc = inflateInit(&zs);
+        if (rc != Z_OK)
+            return rc == Z_MEM_ERROR ? NPK_ERROR_NotEnoughMemory : NPK_ERROR_FailToDecompress;
+        pkg.inflaterReady = true;
+    } else if (inflateReset(&zs) != Z_OK) {
+        return NPK_ERROR_FailToDecompress;
+    }
+    zs.next_in = const_cast<Bytef*>(in);
+    zs.avail_in = inLen;
+    zs.next_out = out;
+    zs.avail_out = outLen;
+    const int rc = inflate(&zs, Z_FINISH);
+    if (rc != Z_STREAM_END || zs.total_out != outLen) return NPK_ERROR_FailToDecompress;
+    return NPK_SUCCESS;
 }
 
 int readEntity(npk_entity_s& e, std::uint8_t* out) {
-  npk_package_s& pkg = *e.owner;
-  const bool inflating = npk::inflates(e.flags, e.decodedSize);
-  // Stored bytes that are not inflated land in the caller's buffer as they are.
-  if (!inflating && e.storedSize != e.decodedSize) return NPK_ERROR_NotValidEntity;
-  if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_EntityIsNotReady;
+    npk_package_s& pkg = *e.owner;
+    const bool inflating = npk::inflates(e.flags, e.decodedSize);
+    // Stored bytes that are not inflated land in the caller's buffer as they are.
+    if (!inflating && e.storedSize != e.decodedSize) return NPK_ERROR_NotValidEntity;
+    if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_EntityIsNotReady;
 
-  std::unique_ptr<std::uint8_t, FreeDeleter> temp;
-  std::uint8_t* stored = out;
-  if (inflating) {
-    temp.reset(static_cast<std::uint8_t*>(std::malloc(e.storedSize > 0 ? e.storedSize : 1)));
-    if (!temp) return NPK_ERROR_NotEnoughMemory;
-    stored = temp.get();
-  }
-  int rc = readStored(e, stored, 0, e.storedSize);
-  if (rc != NPK_SUCCESS) return rc;
-  decipherStored(e, stored, e.storedSize);
-  if (inflating) {
-    rc = inflateInto(pkg, stored, e.storedSize, out, e.decodedSize);
+    std::unique_ptr<std::uint8_t, FreeDeleter> temp;
+    std::uint8_t* stored = out;
+    if (inflating) {
+        temp.reset(static_cast<std::uint8_t*>(std::malloc(e.storedSize > 0 ? e.storedSize : 1)));
+        if (!temp) return NPK_ERROR_NotEnoughMemory;
+        stored = temp.get();
+    }
+    int rc = readStored(e, stored, 0, e.storedSize);
     if (rc != NPK_SUCCESS) return rc;
-  }
-  if (npk::teaBeforeCompress(e.flags)) npk::tea_decode_buffer(out, e.decodedSize, pkg.key, false);
-  return NPK_SUCCESS;
+    decipherStored(e, stored, e.storedSize);
+    if (inflating) {
+        rc = inflateInto(pkg, stored, e.storedSize, out, e.decodedSize);
+        if (rc != NPK_SUCCESS) return rc;
+    }
+    if (npk::teaBeforeCompress(e.flags)) npk::tea_decode_buffer(out, e.decodedSize, pkg.key, false);
+    return NPK_SUCCESS;
 }
 
 int readPartial(npk_entity_s& e, std::uint8_t* out, int offset, int size) {
-  if (compressed(e)) return NPK_ERROR_CantReadCompressedEntityPartially;
-  if (offset < 0 || size < 0 || std::uint64_t(offset) + std::uint64_t(size) > e.storedSize)
-    return NPK_ERROR_NotValidEntity;
-  const auto off = static_cast<std::uint32_t>(offset);
-  const auto len = static_cast<std::uint32_t>(size);
-  const bool reachesEnd = off + len == e.storedSize;
-  if ((e.flags & (npk::flag::tea | npk::flag::xxtea)) != 0 &&
-      (off % 8 != 0 || (len % 8 != 0 && !reachesEnd)))
-    return NPK_ERROR_InvalidAlignment;
-  if (!insidePackage(e, off, len)) return NPK_ERROR_EntityIsNotReady;
+    if (compressed(e)) return NPK_ERROR_CantReadCompressedEntityPartially;
+    if (offset < 0 || size < 0 || std::uint64_t(offset) + std::uint64_t(size) > e.storedSize)
+        return NPK_ERROR_NotValidEntity;
+    const auto off = static_cast<std::uint32_t>(offset);
+    const auto len = static_cast<std::uint32_t>(size);
+    const bool reachesEnd = off + len == e.storedSize;
+    if ((e.flags & (npk::flag::tea | npk::flag::xxtea)) != 0 &&
+        (off % 8 != 0 || (len % 8 != 0 && !reachesEnd)))
+        return NPK_ERROR_InvalidAlignment;
+    if (!insidePackage(e, off, len)) return NPK_ERROR_EntityIsNotReady;
 
-  const int rc = readStored(e, out, off, len);
-  if (rc != NPK_SUCCESS) return rc;
-  // The same ciphers as a whole read, so that the bytes agree with it.
-  decipherStored(e, out, len);
-  if (npk::teaBeforeCompress(e.flags)) npk::tea_decode_buffer(out, len, e.owner->key, false);
-  return NPK_SUCCESS;
+    const int rc = readStored(e, out, off, len);
+    if (rc != NPK_SUCCESS) return rc;
+    // The same ciphers as a whole read, so that the bytes agree with it.
+    decipherStored(e, out, len);
+    if (npk::teaBeforeCompress(e.flags)) npk::tea_decode_buffer(out, len, e.owner->key, false);
+    return NPK_SUCCESS;
 }
 
 NPK_SIZE nullEntitySize() {
-  npk_error(NPK_ERROR_EntityIsNull);
-  return 0;
+    npk_error(NPK_ERROR_EntityIsNull);
+    return 0;
 }
 
 // Runs a read; the result convention of the reads is 1 or 0.
 template <class F>
 int guardedRead(F&& f) {
-  int rc;
-  try {
-    rc = f();
-  } catch (const std::bad_alloc&) {
-    rc = NPK_ERROR_NotEnoughMemory;
-  }
-  if (rc == NPK_SUCCESS) return 1;
-  npk_error(rc);
-  return 0;
+    int rc;
+    try {
+        rc = f();
+    } catch (const std::bad_alloc&) {
+        rc = NPK_ERROR_NotEnoughMemory;
+    }
+    if (rc == NPK_SUCCESS) return 1;
+    npk_error(rc);
+    return 0;
 }
 
 }  // namespace
@@ -125,56 +125,56 @@ int guardedRead(F&& f) {
 extern "C" {
 
 NPK_SIZE npk_entity_get_size(NPK_ENTITY entity) {
-  if (entity == nullptr) return nullEntitySize();
-  return entity->decodedSize;
+    if (entity == nullptr) return nullEntitySize();
+    return entity->decodedSize;
 }
 
 NPK_SIZE npk_entity_get_packed_size(NPK_ENTITY entity) {
-  if (entity == nullptr) return nullEntitySize();
-  return entity->storedSize;
+    if (entity == nullptr) return nullEntitySize();
+    return entity->storedSize;
 }
 
 NPK_SIZE npk_entity_get_offset(NPK_ENTITY entity) {
-  if (entity == nullptr) return nullEntitySize();
-  return entity->dataOffset;
+    if (entity == nullptr) return nullEntitySize();
+    return entity->dataOffset;
 }
 
 const char* npk_entity_get_name(NPK_ENTITY entity) {
-  if (entity == nullptr) {
-    npk_error(NPK_ERROR_EntityIsNull);
-    return nullptr;
-  }
-  return entity->name.c_str();
+    if (entity == nullptr) {
+        npk_error(NPK_ERROR_EntityIsNull);
+        return nullptr;
+    }
+    return entity->name.c_str();
 }
 
 int npk_entity_get_current_flag(NPK_ENTITY entity, int* flags) {
-  if (entity == nullptr) return npk_error(NPK_ERROR_EntityIsNull);
-  if (flags != nullptr) *flags = static_cast<int>(entity->flags);
-  return NPK_SUCCESS;
+    if (entity == nullptr) return npk_error(NPK_ERROR_EntityIsNull);
+    if (flags != nullptr) *flags = static_cast<int>(entity->flags);
+    return NPK_SUCCESS;
 }
 
 bool npk_entity_is_ready(NPK_ENTITY entity) {
-  if (entity == nullptr) {
-    npk_error(NPK_ERROR_EntityIsNull);
-    return false;
-  }
-  return insidePackage(*entity, 0, entity->storedSize);
+    if (entity == nullptr) {
+        npk_error(NPK_ERROR_EntityIsNull);
+        return false;
+    }
+    return insidePackage(*entity, 0, entity->storedSize);
 }
 
 int npk_entity_read(NPK_ENTITY entity, void* buffer) {
-  if (entity == nullptr) return guardedRead([] { return NPK_ERROR_EntityIsNull; });
-  // An empty entry may be read into no buffer at all.
-  if (buffer == nullptr && entity->decodedSize > 0)
-    return guardedRead([] { return NPK_ERROR_BufferIsNullPointer; });
-  return guardedRead([&] { return readEntity(*entity, static_cast<std::uint8_t*>(buffer)); });
+    if (entity == nullptr) return guardedRead([] { return NPK_ERROR_EntityIsNull; });
+    // An empty entry may be read into no buffer at all.
+    if (buffer == nullptr && entity->decodedSize > 0)
+        return guardedRead([] { return NPK_ERROR_BufferIsNullPointer; });
+    return guardedRead([&] { return readEntity(*entity, static_cast<std::uint8_t*>(buffer)); });
 }
 
 int npk_entity_read_partial(NPK_ENTITY entity, void* buffer, int offset, int size) {
-  if (entity == nullptr) return guardedRead([] { return NPK_ERROR_EntityIsNull; });
-  if (buffer == nullptr && size != 0)
-    return guardedRead([] { return NPK_ERROR_BufferIsNullPointer; });
-  return guardedRead(
-      [&] { return readPartial(*entity, static_cast<std::uint8_t*>(buffer), offset, size); });
+    if (entity == nullptr) return guardedRead([] { return NPK_ERROR_EntityIsNull; });
+    if (buffer == nullptr && size != 0)
+        return guardedRead([] { return NPK_ERROR_BufferIsNullPointer; });
+    return guardedRead(
+        [&] { return readPartial(*entity, static_cast<std::uint8_t*>(buffer), offset, size); });
 }
 
 }  // extern "C"

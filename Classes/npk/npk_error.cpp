@@ -7,8 +7,8 @@ namespace {
 int g_lastError = NPK_SUCCESS;
 
 struct Message {
-  int code;
-  const char* text;
+    int code;
+    const char* text;
 };
 
 constexpr Message kMessages[] = {
@@ -64,27 +64,27 @@ constexpr Message kMessages[] = {
 extern "C" {
 
 int npk_error(int code) {
-  g_lastError = code;
-  return code;
+    g_lastError = code;
+    return code;
 }
 
 int npk_last_error(void) { return g_lastError; }
 
 const char* npk_error_to_str(int code) {
-  for (const Message& m : kMessages) {
-    if (m.code == code) return m.text;
-  }
-  return "ERROR: Unrecognized error number.";
+    for (const Message& m : kMessages) {
+        if (m.code == code) return m.text;
+    }
+    return "ERROR: Unrecognized error number.";
 }
 
 int npk_filetime_to_unixtime(const uint64_t* fileTime, int* seconds) {
-  if (fileTime == nullptr) return 0;
-  // 100-ns intervals between 1601-01-01 and 1970-01-01.
-  constexpr std::int64_t kEpochDelta = 116444736000000000LL;
-  const std::int64_t since1970 = static_cast<std::int64_t>(*fileTime - kEpochDelta);
-  const int result = static_cast<int>(since1970 / 10000000);
-  if (seconds != nullptr) *seconds = result;
-  return result;
+    if (fileTime == nullptr) return 0;
+    // 100-ns intervals between 1601-01-01 and 1970-01-01.
+    constexpr std::int64_t kEpochDelta = 116444736000000000LL;
+    const std::int64_t since1970 = static_cast<std::int64_t>(*fileTime - kEpochDelta);
+    const int result = static_cast<int>(since1970 / 10000000);
+    if (seconds != nullptr) *seconds = result;
+    return result;
 }
 
 }  // extern "C"

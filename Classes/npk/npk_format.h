@@ -85,13 +85,13 @@ inline constexpr std::uint32_t cipherAfterCompress = NPK_ENTITY_REVERSE;
 
 // Entry rules by flags, the reader's and the writer's.
 inline constexpr bool teaAfterCompress(std::uint32_t flags) {
-  return (flags & flag::tea) != 0 && (flags & flag::cipherAfterCompress) != 0;
+    return (flags & flag::tea) != 0 && (flags & flag::cipherAfterCompress) != 0;
 }
 inline constexpr bool teaBeforeCompress(std::uint32_t flags) {
-  return (flags & flag::tea) != 0 && (flags & flag::cipherAfterCompress) == 0;
+    return (flags & flag::tea) != 0 && (flags & flag::cipherAfterCompress) == 0;
 }
 inline constexpr bool inflates(std::uint32_t flags, std::uint32_t decodedSize) {
-  return (flags & flag::zlib) != 0 && decodedSize > kRawStoredLimit;
+    return (flags & flag::zlib) != 0 && decodedSize > kRawStoredLimit;
 }
 
 // Version rules (a version above the last is read as the last).
@@ -101,21 +101,19 @@ inline constexpr bool masksTail(std::int32_t version) { return version > 24; }
 inline constexpr bool dataBelowTable(std::int32_t version) { return version < 27; }
 
 inline std::uint32_t loadLE32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
-inline std::uint16_t loadLE16(const std::uint8_t* p) {
-  return std::uint16_t(p[0] | p[1] << 8);
-}
+inline std::uint16_t loadLE16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 inline void storeLE32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v);
-  p[1] = std::uint8_t(v >> 8);
-  p[2] = std::uint8_t(v >> 16);
-  p[3] = std::uint8_t(v >> 24);
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+    p[2] = std::uint8_t(v >> 16);
+    p[3] = std::uint8_t(v >> 24);
 }
 inline void storeLE16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = std::uint8_t(v);
-  p[1] = std::uint8_t(v >> 8);
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
 }
 
 }  // namespace npk

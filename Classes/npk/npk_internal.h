@@ -12,48 +12,48 @@
 #include "npk/npk_format.h"
 
 struct npk_entity_s {
-  std::uint8_t record[npk::kRecordSize];  // as read from the table
-  std::uint32_t dataOffset = 0;
-  std::uint32_t storedSize = 0;
-  std::uint32_t decodedSize = 0;
-  std::uint32_t flags = 0;
-  std::string name;
-  npk_package_s* owner = nullptr;
-  npk_entity_s* prev = nullptr;
-  npk_entity_s* next = nullptr;
-  npk_entity_s* bucketPrev = nullptr;
-  npk_entity_s* bucketNext = nullptr;
+    std::uint8_t record[npk::kRecordSize];  // as read from the table
+    std::uint32_t dataOffset = 0;
+    std::uint32_t storedSize = 0;
+    std::uint32_t decodedSize = 0;
+    std::uint32_t flags = 0;
+    std::string name;
+    npk_package_s* owner = nullptr;
+    npk_entity_s* prev = nullptr;
+    npk_entity_s* next = nullptr;
+    npk_entity_s* bucketPrev = nullptr;
+    npk_entity_s* bucketNext = nullptr;
 };
 
 struct npk_package_s {
-  struct Bucket {
+    struct Bucket {
+        npk_entity_s* first = nullptr;
+        npk_entity_s* last = nullptr;
+    };
+
+    std::uint8_t header[npk::kHeaderSize] = {};  // count field: entities added so far
+    std::int32_t version = 0;                    // as read, at most the last known one
+    std::string name;                            // path or caller's name (progress reports)
+    int fd = -1;
+    bool callerOwnsFd = false;
+    std::int64_t base = 0;    // where the package starts in its file
+    std::int64_t length = 0;  // bytes of the package from `base`
+    npk::Key key{};
+    std::uint32_t tableOffset = 0;
+
+    std::unique_ptr<npk_entity_s[]> entities;  // table order
+    std::uint32_t count = 0;
     npk_entity_s* first = nullptr;
     npk_entity_s* last = nullptr;
-  };
+    npk_entity_s* lastFound = nullptr;
+    Bucket buckets[npk::kBucketCount];
+    bool useBuckets = false;
 
-  std::uint8_t header[npk::kHeaderSize] = {};  // count field: entities added so far
-  std::int32_t version = 0;                    // as read, at most the last known one
-  std::string name;                            // path or caller's name (progress reports)
-  int fd = -1;
-  bool callerOwnsFd = false;
-  std::int64_t base = 0;    // where the package starts in its file
-  std::int64_t length = 0;  // bytes of the package from `base`
-  npk::Key key{};
-  std::uint32_t tableOffset = 0;
+    // One inflater per package, reset for each entry.
+    z_stream inflater{};
+    bool inflaterReady = false;
 
-  std::unique_ptr<npk_entity_s[]> entities;  // table order
-  std::uint32_t count = 0;
-  npk_entity_s* first = nullptr;
-  npk_entity_s* last = nullptr;
-  npk_entity_s* lastFound = nullptr;
-  Bucket buckets[npk::kBucketCount];
-  bool useBuckets = false;
-
-  // One inflater per package, reset for each entry.
-  z_stream inflater{};
-  bool inflaterReady = false;
-
-  ~npk_package_s();
+    ~npk_package_s();
 };
 
 namespace npk::detail {

@@ -35,16 +35,32 @@ void handOver(ChannelSdk::Callback Handlers::*kind, int code, const char* messag
 // The SDK's entry points into the system.
 class EntryPoints : public engine::StoreSdkListener {
 public:
-    void onInitResult(int code, const char* msg) override { enter("nativeOnInitResult", &Handlers::init, code, msg); }
-    void onLoginResult(int code, const char* msg) override { enter("nativeOnLoginResult", &Handlers::login, code, msg); }
-    void onLogout(int code, const char* msg) override { enter("nativeOnLogout", &Handlers::logout, code, msg); }
-    void onFloatMenu(int code, const char* msg) override { enter("nativeOnFloatMenu", &Handlers::floatMenu, code, msg); }
-    void onExit(int code, const char* msg) override { enter("nativeOnExit", &Handlers::exit, code, msg); }
+    void onInitResult(int code, const char* msg) override {
+        enter("nativeOnInitResult", &Handlers::init, code, msg);
+    }
+    void onLoginResult(int code, const char* msg) override {
+        enter("nativeOnLoginResult", &Handlers::login, code, msg);
+    }
+    void onLogout(int code, const char* msg) override {
+        enter("nativeOnLogout", &Handlers::logout, code, msg);
+    }
+    void onFloatMenu(int code, const char* msg) override {
+        enter("nativeOnFloatMenu", &Handlers::floatMenu, code, msg);
+    }
+    void onExit(int code, const char* msg) override {
+        enter("nativeOnExit", &Handlers::exit, code, msg);
+    }
     // No handler is ever stored for these.
     void onPay(int code, const char*) override { engine::log("nativeOnPayResult: code=%d", code); }
-    void onPointsCharge(int code, const char*) override { engine::log("nativeOnPointsCharge: code=%d", code); }
-    void onUserCentre(int code, const char*) override { engine::log("nativeOnUserCentre: code=%d", code); }
-    void onEnterUi(int code, const char*) override { engine::log("nativeOnEnterUI: code=%d", code); }
+    void onPointsCharge(int code, const char*) override {
+        engine::log("nativeOnPointsCharge: code=%d", code);
+    }
+    void onUserCentre(int code, const char*) override {
+        engine::log("nativeOnUserCentre: code=%d", code);
+    }
+    void onEnterUi(int code, const char*) override {
+        engine::log("nativeOnEnterUI: code=%d", code);
+    }
     // No game-user login handler is ever stored, so there is never an answer.
     const char* onGameUserLogin(const char*, const char*) override {
         engine::log("nativeOnGameUserLogin");
@@ -52,7 +68,8 @@ public:
     }
 
 private:
-    static void enter(const char* name, ChannelSdk::Callback Handlers::*kind, int code, const char* msg) {
+    static void enter(const char* name, ChannelSdk::Callback Handlers::*kind, int code,
+                      const char* msg) {
         engine::log("%s: code=%d", name, code);
         handOver(kind, code, msg);
     }
@@ -98,7 +115,9 @@ void ChannelSdk::createFloatButton(Callback callback) {
     sdk().createFloatButton();
 }
 
-void ChannelSdk::showFloatButton(float x, float y, bool visible) { sdk().showFloatButton(x, y, visible); }
+void ChannelSdk::showFloatButton(float x, float y, bool visible) {
+    sdk().showFloatButton(x, y, visible);
+}
 
 void ChannelSdk::destroyFloatButton() { sdk().destroyFloatButton(); }
 

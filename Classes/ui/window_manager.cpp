@@ -79,7 +79,8 @@ WindowManager::BaseWindow* WindowManager::findLive(int id) const {
 }
 
 bool WindowManager::isShown(const BaseWindow* window) const {
-    return window && uiLayer_ && window->getRoot() && window->getRoot()->getParent() == uiLayer_->getRoot();
+    return window && uiLayer_ && window->getRoot() &&
+           window->getRoot()->getParent() == uiLayer_->getRoot();
 }
 
 WindowManager::BaseWindow* WindowManager::getWindow(int id) {
@@ -123,7 +124,9 @@ void WindowManager::closeAll() {
 
 bool WindowManager::isOpen(int id) const { return isShown(findLive(id)); }
 
-bool WindowManager::inBattle() const { return battleLayer_ && battleLayer_->getChildrenCount() > 0; }
+bool WindowManager::inBattle() const {
+    return battleLayer_ && battleLayer_->getChildrenCount() > 0;
+}
 
 void WindowManager::cleanup() {
     factories_.clear();
@@ -131,7 +134,8 @@ void WindowManager::cleanup() {
     if (battleLayer_) battleLayer_->removeAllChildren();
     // Each class forgets its cached instance before the list lets it go, so
     // that no create() hands out a window that is gone.
-    for (engine::EngineObject* object : liveList_->snapshot()) static_cast<BaseWindow*>(object)->free();
+    for (engine::EngineObject* object : liveList_->snapshot())
+        static_cast<BaseWindow*>(object)->free();
     liveList_->removeAllObjects();
 }
 

@@ -121,7 +121,9 @@ float lexical_float_cast(std::string_view text) {
     buffer[text.size()] = '\0';
     return strtodFloat(buffer);
 }
-float lexical_float_cast(const std::string& text) { return lexical_float_cast(std::string_view(text)); }
+float lexical_float_cast(const std::string& text) {
+    return lexical_float_cast(std::string_view(text));
+}
 
 double lexical_double_cast(const char* text) { return extract<double>(text); }
 double lexical_double_cast(const std::string& text) {

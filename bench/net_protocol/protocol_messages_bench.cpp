@@ -143,9 +143,11 @@ public:
             const double ratio = copyRate->second / decodeRate;
             const bool met = ratio <= 25.0;
             ok = ok && met;
-            std::printf("%-12s decode %9.1f MB/s   memcpy %9.1f MB/s   decode = 1/%.1f of memcpy (%s 1/25)\n",
-                        suffix.c_str(), decodeRate / 1e6, copyRate->second / 1e6, ratio,
-                        met ? "meets" : "BELOW");
+            std::printf(
+                "%-12s decode %9.1f MB/s   memcpy %9.1f MB/s   decode = 1/%.1f of memcpy (%s "
+                "1/25)\n",
+                suffix.c_str(), decodeRate / 1e6, copyRate->second / 1e6, ratio,
+                met ? "meets" : "BELOW");
         }
         return ok;
     }

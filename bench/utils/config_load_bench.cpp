@@ -127,8 +127,10 @@ std::size_t scan(const DataSet& set) {
     std::size_t tabs = 0, lines = 0;
     for (const auto& [name, bytes] : set.files)
         for (char c : bytes) {
-            if (c == '\t') ++tabs;
-            else if (c == '\n') ++lines;
+            if (c == '\t')
+                ++tabs;
+            else if (c == '\n')
+                ++lines;
         }
     return tabs + lines;
 }
@@ -166,15 +168,17 @@ void BM_SideBySide(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
     if (!ok) state.SkipWithError("a table failed to load");
-    const double mb = static_cast<double>(set.bytes) * static_cast<double>(state.iterations()) / 1e6;
+    const double mb =
+        static_cast<double>(set.bytes) * static_cast<double>(state.iterations()) / 1e6;
     state.counters["load_MBps"] = mb / loadSeconds;
     state.counters["scan_MBps"] = mb / scanSeconds;
     state.counters["load_vs_scan"] = loadSeconds / scanSeconds;
     state.counters["limit"] = kLimit;
     state.SetLabel(loadSeconds <= kLimit * scanSeconds ? "load within the limit"
-                                                      : "load OVER the limit");
+                                                       : "load OVER the limit");
     state.counters["table_MB"] = static_cast<double>(set.bytes) / 1e6;
-    state.counters["sample_x"] = static_cast<double>(set.bytes) / static_cast<double>(set.sampleBytes);
+    state.counters["sample_x"] =
+        static_cast<double>(set.bytes) / static_cast<double>(set.sampleBytes);
     state.counters["rows"] = static_cast<double>(set.rows);
     engine::setStderrLogging(true);
 }

@@ -14,8 +14,8 @@ AnimationCache* g_animationCache = nullptr;
 
 Animation* Animation::create() { return autoreleased(new Animation()); }
 
-Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
-                                             unsigned loops) {
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
+                                             float delayPerUnit, unsigned loops) {
     Animation* animation = create();
     for (SpriteFrame* frame : frames) animation->addSpriteFrame(frame);
     animation->setDelayPerUnit(delayPerUnit);
@@ -23,7 +23,8 @@ Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& fr
     return animation;
 }
 
-Animation* Animation::createWithSpriteFrames(const Array* frames, float delayPerUnit, unsigned loops) {
+Animation* Animation::createWithSpriteFrames(const Array* frames, float delayPerUnit,
+                                             unsigned loops) {
     std::vector<SpriteFrame*> list;
     if (frames)
         for (EngineObject* object : *frames) list.push_back(dynamic_cast<SpriteFrame*>(object));

@@ -25,9 +25,10 @@ public:
     static Animation* create();
     // Null entries (and, in an Array, entries that are not frames) are
     // skipped. Autoreleased.
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
+                                             float delayPerUnit, unsigned loops = 1);
+    static Animation* createWithSpriteFrames(const Array* frames, float delayPerUnit,
                                              unsigned loops = 1);
-    static Animation* createWithSpriteFrames(const Array* frames, float delayPerUnit, unsigned loops = 1);
     ~Animation() override;
 
     void addSpriteFrame(SpriteFrame* frame);

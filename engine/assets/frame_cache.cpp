@@ -34,8 +34,8 @@ FrameFields readFormat0(const Dictionary& d, const std::string& name) {
     int w = std::abs(d.valueForKey("originalWidth")->intValue());
     int h = std::abs(d.valueForKey("originalHeight")->intValue());
     if (w == 0 || h == 0)
-        detail::engineLog("sprite frame %s: original size %dx%d, its anchor point will be off", name.c_str(), w,
-                          h);
+        detail::engineLog("sprite frame %s: original size %dx%d, its anchor point will be off",
+                          name.c_str(), w, h);
     f.originalSize = Size(static_cast<float>(w), static_cast<float>(h));
     return f;
 }
@@ -56,7 +56,8 @@ FrameFields readFormat2(const Dictionary& d, const std::string& name) {
 
 FrameFields readFormat3(const Dictionary& d, const std::string&) {
     FrameFields f;
-    f.rect = Rect(rectFromString(text(d, "textureRect")).origin, sizeFromString(text(d, "spriteSize")));
+    f.rect =
+        Rect(rectFromString(text(d, "textureRect")).origin, sizeFromString(text(d, "spriteSize")));
     f.rotated = flag(d, "textureRotated");
     f.offset = pointFromString(text(d, "spriteOffset"));
     f.originalSize = sizeFromString(text(d, "spriteSourceSize"));
@@ -73,7 +74,8 @@ std::string directoryOf(const std::string& path) {
 // "a/b.plist" -> "a/b.png"; a name without the extension gets ".png" added.
 std::string pictureBeside(const std::string& plist) {
     const std::string ext = ".plist";
-    if (plist.size() >= ext.size() && plist.compare(plist.size() - ext.size(), ext.size(), ext) == 0)
+    if (plist.size() >= ext.size() &&
+        plist.compare(plist.size() - ext.size(), ext.size(), ext) == 0)
         return plist.substr(0, plist.size() - ext.size()) + ".png";
     return plist + ".png";
 }
@@ -110,9 +112,12 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     frames_.put(name, frame);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSheet(plist, "", nullptr); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addSheet(plist, "", nullptr);
+}
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFile) {
     return addSheet(plist, textureFile, nullptr);
 }
 
@@ -124,7 +129,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     return addSheet(plist, "", texture);
 }
 
-bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& textureFile, Texture* texture) {
+bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& textureFile,
+                                Texture* texture) {
     Dictionary* sheet = Plist::readDictionary(plist);
     if (!sheet) {
         detail::engineLog("sprite sheet %s not found", plist.c_str());
@@ -134,7 +140,8 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& tex
         std::string file = textureFile;
         if (file.empty()) {
             auto* metadata = dynamic_cast<Dictionary*>(sheet->objectForKey("metadata"));
-            std::string named = metadata ? metadata->valueForKey("textureFileName")->str() : std::string();
+            std::string named =
+                metadata ? metadata->valueForKey("textureFileName")->str() : std::string();
             if (!named.empty()) file = named[0] == '/' ? named : directoryOf(plist) + named;
         }
         if (file.empty()) file = pictureBeside(plist);
@@ -170,7 +177,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Dictionary* sheet, Te
             continue;
         }
         FrameFields f = kReaders[format](*fields, name);
-        addSpriteFrame(SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize), name);
+        addSpriteFrame(SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize),
+                       name);
     }
     return true;
 }
@@ -191,8 +199,8 @@ SpriteFrame* SpriteFrameCache::insert(const std::string& name, unsigned width, u
         texture = Texture::create(width, height);
     }
     if (!texture) return nullptr;
-    SpriteFrame* frame =
-        SpriteFrame::createWithTexture(texture, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    SpriteFrame* frame = SpriteFrame::createWithTexture(
+        texture, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
     addSpriteFrame(frame, name);
     return frame;
 }

@@ -51,13 +51,17 @@ public:
             scalar_ = Scalar::Bool;
         } else if (std::strcmp(name, "dict") == 0) {
             EngineObject* dict = new Dictionary();
-            if (place(dict)) stack_.push_back(dict);
-            else ++skipDepth_;
+            if (place(dict))
+                stack_.push_back(dict);
+            else
+                ++skipDepth_;
             dict->release();
         } else if (std::strcmp(name, "array") == 0) {
             EngineObject* array = new Array();
-            if (place(array)) stack_.push_back(array);
-            else ++skipDepth_;
+            if (place(array))
+                stack_.push_back(array);
+            else
+                ++skipDepth_;
             array->release();
         } else {
             // An element we do not read: skip it and everything inside. As a
@@ -79,17 +83,10 @@ public:
         Scalar kind = scalar_;
         scalar_ = Scalar::None;
         switch (kind) {
-        case Scalar::Key:
-            pendingKey_ = std::make_unique<std::string>(std::move(text_));
-            break;
-        case Scalar::Text:
-            placeScalar(text_);
-            break;
-        case Scalar::Bool:
-            placeScalar(std::strcmp(name, "true") == 0 ? "1" : "0");
-            break;
-        case Scalar::None:
-            break;
+            case Scalar::Key: pendingKey_ = std::make_unique<std::string>(std::move(text_)); break;
+            case Scalar::Text: placeScalar(text_); break;
+            case Scalar::Bool: placeScalar(std::strcmp(name, "true") == 0 ? "1" : "0"); break;
+            case Scalar::None: break;
         }
         text_.clear();
     }
@@ -190,11 +187,11 @@ namespace detail {
 void appendXmlEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
         }
     }
 }

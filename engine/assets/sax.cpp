@@ -186,10 +186,14 @@ bool Tokenizer::readReference(std::string& out) {
         for (; i < n; ++i) {
             unsigned char c = static_cast<unsigned char>(name[i]);
             int digit;
-            if (isDigit(c)) digit = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return fail("bad character reference");
+            if (isDigit(c))
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return fail("bad character reference");
             cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
             if (cp > 0x10FFFF) return fail("character reference out of range");
         }
@@ -364,7 +368,8 @@ bool SaxParser::parse(const char* data, size_t len) {
 
 bool SaxParser::parseFile(const char* name) {
     unsigned long size = 0;
-    std::unique_ptr<char, decltype(&std::free)> data(AssetHooks::loadXmlFile(name, size), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> data(AssetHooks::loadXmlFile(name, size),
+                                                     &std::free);
     if (!data) {
         error_ = "file not found";
         detail::engineLog("SaxParser: cannot read %s", name ? name : "(null)");

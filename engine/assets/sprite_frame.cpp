@@ -7,7 +7,11 @@ namespace engine {
 
 SpriteFrame::SpriteFrame(Texture* texture, const Rect& rect, bool rotated, const Point& offset,
                          const Size& originalSize)
-    : texture_(texture), rect_(rect), rotated_(rotated), offset_(offset), originalSize_(originalSize) {
+    : texture_(texture),
+      rect_(rect),
+      rotated_(rotated),
+      offset_(offset),
+      originalSize_(originalSize) {
     if (texture_) texture_->retain();
 }
 
@@ -15,14 +19,16 @@ SpriteFrame::~SpriteFrame() {
     if (texture_) texture_->release();
 }
 
-SpriteFrame* SpriteFrame::create() { return autoreleased(new SpriteFrame(nullptr, Rect::Zero, false, {}, {})); }
+SpriteFrame* SpriteFrame::create() {
+    return autoreleased(new SpriteFrame(nullptr, Rect::Zero, false, {}, {}));
+}
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, const Rect& rect) {
     return create(texture, rect, false, Point::Zero, rect.size);
 }
 
-SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, const Point& offset,
-                                 const Size& originalSize) {
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated,
+                                 const Point& offset, const Size& originalSize) {
     if (!texture) {
         detail::engineLog("sprite frame without a texture refused");
         return nullptr;

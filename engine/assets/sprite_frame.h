@@ -23,8 +23,8 @@ public:
     // The rectangle of the texture, not rotated, no offset, original size =
     // the rectangle's size. Null (logged) without a texture. Autoreleased.
     static SpriteFrame* createWithTexture(Texture* texture, const Rect& rect);
-    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated, const Point& offset,
-                               const Size& originalSize);
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated,
+                               const Point& offset, const Size& originalSize);
     ~SpriteFrame() override;
 
     Texture* getTexture() const { return texture_; }

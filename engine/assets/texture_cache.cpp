@@ -34,11 +34,12 @@ Texture* Texture::createWithImage(const Image* image) {
 
 Texture* Texture::createWithFile(const std::string& path) {
     unsigned long size = 0;
-    std::unique_ptr<char, decltype(&std::free)> data(Files::instance().getFileData(path, false, size),
-                                                     &std::free);
+    std::unique_ptr<char, decltype(&std::free)> data(
+        Files::instance().getFileData(path, false, size), &std::free);
     if (!data) return nullptr;
     Image* image = Image::create();
-    if (!image->initWithData(reinterpret_cast<const unsigned char*>(data.get()), size)) return nullptr;
+    if (!image->initWithData(reinterpret_cast<const unsigned char*>(data.get()), size))
+        return nullptr;
     return createWithImage(image);
 }
 

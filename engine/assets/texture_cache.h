@@ -37,7 +37,9 @@ public:
     const std::string& getKey() const { return key_; }
     unsigned getPixelsWide() const { return width_; }
     unsigned getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    Size getContentSize() const {
+        return {static_cast<float>(width_), static_cast<float>(height_)};
+    }
     void setNearestSampling(bool on) { nearest_ = on; }
     bool isNearestSampling() const { return nearest_; }
 

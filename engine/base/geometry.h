@@ -17,8 +17,16 @@ struct Point {
     Point operator*(float s) const { return {x * s, y * s}; }
     Point operator/(float s) const { return {x / s, y / s}; }
     Point operator-() const { return {-x, -y}; }
-    Point& operator+=(const Point& o) { x += o.x; y += o.y; return *this; }
-    Point& operator-=(const Point& o) { x -= o.x; y -= o.y; return *this; }
+    Point& operator+=(const Point& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Point& operator-=(const Point& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 
     float length() const { return std::sqrt(x * x + y * y); }

@@ -17,7 +17,14 @@ class Node;
 
 enum class TouchEventType { Began = 0, Moved = 1, Ended = 2, Canceled = 3 };
 enum class CheckEvent { Selected = 0, Unselected = 1 };
-enum class ScrollEvent { ToTop = 0, ToBottom = 1, ToLeft = 2, ToRight = 3, Scrolling = 4, Stopped = 9 };
+enum class ScrollEvent {
+    ToTop = 0,
+    ToBottom = 1,
+    ToLeft = 2,
+    ToRight = 3,
+    Scrolling = 4,
+    Stopped = 9
+};
 enum class PageEvent { Turning = 0 };
 enum class TextFieldEvent { Attach = 0, Detach = 1, Insert = 2, Delete = 3 };
 

@@ -59,7 +59,9 @@ bool NotificationCenter::removeObserver(EngineObject* target, const std::string&
     return false;
 }
 
-int NotificationCenter::removeAllObservers(EngineObject* target) { return removeEntriesOf(target, false); }
+int NotificationCenter::removeAllObservers(EngineObject* target) {
+    return removeEntriesOf(target, false);
+}
 
 int NotificationCenter::removeEntriesOf(const EngineObject* target, bool destroyed) {
     int removed = 0;
@@ -70,7 +72,8 @@ int NotificationCenter::removeEntriesOf(const EngineObject* target, bool destroy
                 ++e;
                 continue;
             }
-            if (destroyed) detail::engineLog("observer destroyed while registered for %s", it->first.c_str());
+            if (destroyed)
+                detail::engineLog("observer destroyed while registered for %s", it->first.c_str());
             unlink(**e);
             e = list.erase(e);
             ++removed;

@@ -50,8 +50,8 @@ private:
     friend class NotificationCenter;
 
     unsigned refs_ = 1;
-    unsigned pooled_ = 0;      // pending releases held by pools
-    unsigned observed_ = 0;    // registrations in notification centres
+    unsigned pooled_ = 0;    // pending releases held by pools
+    unsigned observed_ = 0;  // registrations in notification centres
     bool immortal_ = false;
     uint64_t id_;
 };

@@ -1,12 +1,12 @@
 #include "engine/base/values.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "engine/base/log.h"
 

@@ -43,9 +43,10 @@ TimeUnits IntervalAction::step(TimeUnits dt) {
     } else {
         elapsed_ += dt;
     }
-    float t = duration_ == 0 ? 1.0f
-                             : static_cast<float>(static_cast<double>(elapsed_) /
-                                                  static_cast<double>(duration_));
+    float t =
+        duration_ == 0
+            ? 1.0f
+            : static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_));
     uint64_t run = run_;
     apply(t);
     if (stillRunning(run) && elapsed_ >= duration_) done_ = true;

@@ -339,7 +339,8 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
-    ScaleTo(TimeUnits duration, float sx, float sy) : IntervalAction(duration), endX_(sx), endY_(sy) {}
+    ScaleTo(TimeUnits duration, float sx, float sy)
+        : IntervalAction(duration), endX_(sx), endY_(sy) {}
     void apply(float t) override;
 
     float startX_ = 1, startY_ = 1;
@@ -355,7 +356,8 @@ public:
     Action* reverse() const override;
 
 private:
-    ScaleBy(TimeUnits duration, float fx, float fy) : ScaleTo(duration, 1, 1), factorX_(fx), factorY_(fy) {}
+    ScaleBy(TimeUnits duration, float fx, float fy)
+        : ScaleTo(duration, 1, 1), factorX_(fx), factorY_(fy) {}
     float factorX_, factorY_;
 };
 
@@ -435,10 +437,10 @@ private:
     void show(SpriteFrame* frame);
 
     Animation* animation_;
-    Sprite* sprite_ = nullptr;        // the target as a sprite, during a run
+    Sprite* sprite_ = nullptr;         // the target as a sprite, during a run
     SpriteFrame* original_ = nullptr;  // retained during a run
     SpriteFrame* shown_ = nullptr;     // what this run showed last
-    TimeUnits slot_ = -1;             // loop x frames + frame of the last change
+    TimeUnits slot_ = -1;              // loop x frames + frame of the last change
 };
 
 // ---- the manager ----

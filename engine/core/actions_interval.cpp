@@ -159,7 +159,8 @@ Repeat* Repeat::create(Action* inner, unsigned times) {
         detail::engineLog("Repeat without an action");
         return nullptr;
     }
-    return autoreleased(new Repeat(inner, times, false, multiplyDuration(inner->getDurationUnits(), times)));
+    return autoreleased(
+        new Repeat(inner, times, false, multiplyDuration(inner->getDurationUnits(), times)));
 }
 
 Repeat::Repeat(Action* inner, uint64_t times, bool forever, TimeUnits duration)
@@ -221,7 +222,9 @@ RepeatForever::RepeatForever(Action* inner) : Repeat(inner, 0, true, kForeverUni
 
 // ---- DelayTime ----
 
-DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(durationUnits(duration))); }
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(durationUnits(duration)));
+}
 
 Action* DelayTime::reverse() const { return autoreleased(new DelayTime(duration_)); }
 
@@ -326,7 +329,9 @@ void FadeTo::apply(float t) { target_->setOpacity(lerpByte(start_, end_, t)); }
 
 FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(durationUnits(duration))); }
 
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(durationUnits(duration))); }
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(durationUnits(duration)));
+}
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
     return autoreleased(new TintTo(durationUnits(duration), Color3{r, g, b}));

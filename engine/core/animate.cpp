@@ -16,7 +16,8 @@ Animate* Animate::create(Animation* animation) {
     return autoreleased(new Animate(animation));
 }
 
-Animate::Animate(Animation* animation) : IntervalAction(animation->getDurationUnits()), animation_(animation) {
+Animate::Animate(Animation* animation)
+    : IntervalAction(animation->getDurationUnits()), animation_(animation) {
     animation_->retain();
 }
 
@@ -50,7 +51,8 @@ void Animate::apply(float) {
     if (!sprite_ || frames.empty()) return;
     const TimeUnits n = static_cast<TimeUnits>(frames.size());
     if (elapsed_ >= duration_) {
-        SpriteFrame* last = animation_->getRestoreOriginalFrame() && original_ ? original_ : frames.back();
+        SpriteFrame* last =
+            animation_->getRestoreOriginalFrame() && original_ ? original_ : frames.back();
         if (shown_ != last || slot_ < 0) show(last);
         slot_ = kForeverUnits;
         return;
@@ -66,7 +68,8 @@ void Animate::apply(float) {
 }
 
 void Animate::stop() {
-    if (sprite_ && original_ && animation_->getRestoreOriginalFrame() && shown_ && shown_ != original_)
+    if (sprite_ && original_ && animation_->getRestoreOriginalFrame() && shown_ &&
+        shown_ != original_)
         sprite_->setDisplayFrame(original_);
     sprite_ = nullptr;
     shown_ = nullptr;

@@ -37,7 +37,9 @@ inline TimeUnits durationUnits(double seconds) {
 // saturate at it instead of overflowing.
 inline constexpr TimeUnits kForeverUnits = INT64_MAX;
 
-inline TimeUnits addDurations(TimeUnits a, TimeUnits b) { return a > kForeverUnits - b ? kForeverUnits : a + b; }
+inline TimeUnits addDurations(TimeUnits a, TimeUnits b) {
+    return a > kForeverUnits - b ? kForeverUnits : a + b;
+}
 
 inline TimeUnits multiplyDuration(TimeUnits d, uint64_t times) {
     if (d == 0 || times == 0) return 0;

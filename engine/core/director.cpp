@@ -81,7 +81,8 @@ void Director::setAnimationInterval(double seconds) {
 }
 
 Size Director::getWinSize() const {
-    return view_ ? view_->getDesignResolutionSize() : Size{View::kDefaultWidth, View::kDefaultHeight};
+    return view_ ? view_->getDesignResolutionSize()
+                 : Size{View::kDefaultWidth, View::kDefaultHeight};
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -119,7 +120,9 @@ void Director::stopRunningScene() {
     old->release();
 }
 
-void Director::runOnEngineThread(std::function<void()> fn) { engine::runOnEngineThread(std::move(fn)); }
+void Director::runOnEngineThread(std::function<void()> fn) {
+    engine::runOnEngineThread(std::move(fn));
+}
 
 void Director::purgeCachedData() {
     // Frames first: the textures they held may then be unused too.

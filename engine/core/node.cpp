@@ -50,11 +50,15 @@ bool Node::init() { return true; }
 // ---- children ----
 
 void Node::addChild(Node* child) {
-    if (child) addChild(child, child->zOrder_, child->tag_);
-    else addChild(child, 0, kInvalidTag);
+    if (child)
+        addChild(child, child->zOrder_, child->tag_);
+    else
+        addChild(child, 0, kInvalidTag);
 }
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
@@ -86,7 +90,8 @@ void Node::insertChild(Node* child) {
     child->arrival_ = g_nextArrival++;
     // After the last child of the same or a lower z: it is the newest arrival.
     size_t index = children_->count();
-    while (index > 0 && static_cast<Node*>(children_->objectAtIndex(index - 1))->zOrder_ > child->zOrder_)
+    while (index > 0 &&
+           static_cast<Node*>(children_->objectAtIndex(index - 1))->zOrder_ > child->zOrder_)
         --index;
     children_->insertObject(child, index);
 }
@@ -207,7 +212,8 @@ void Node::setOpacity(uint8_t opacity) { opacity_ = opacity; }
 void Node::setColor(const Color3& color) { color_ = color; }
 
 uint8_t Node::getDisplayedOpacity() const {
-    if (parent_ && parent_->cascadeOpacity_) return scaleByte(opacity_, parent_->getDisplayedOpacity());
+    if (parent_ && parent_->cascadeOpacity_)
+        return scaleByte(opacity_, parent_->getDisplayedOpacity());
     return opacity_;
 }
 
@@ -246,9 +252,13 @@ Transform2D Node::nodeToWorldTransform() const {
 
 Transform2D Node::worldToNodeTransform() const { return nodeToWorldTransform().invert(); }
 
-Point Node::convertToNodeSpace(const Point& world) const { return worldToNodeTransform().apply(world); }
+Point Node::convertToNodeSpace(const Point& world) const {
+    return worldToNodeTransform().apply(world);
+}
 
-Point Node::convertToWorldSpace(const Point& local) const { return nodeToWorldTransform().apply(local); }
+Point Node::convertToWorldSpace(const Point& local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 Point Node::convertToNodeSpaceAR(const Point& world) const {
     return convertToNodeSpace(world) - getAnchorPointInPoints();
@@ -310,7 +320,9 @@ void Node::stopAction(Action* action) { actions().removeAction(action); }
 void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
 Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return actions().numberOfRunningActionsInTarget(this); }
+size_t Node::getNumberOfRunningActions() const {
+    return actions().numberOfRunningActionsInTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     schedulerPaused_ = true;

@@ -144,11 +144,11 @@ void Scheduler::scheduleUpdate(EngineObject* target, int priority, bool paused) 
         entry = std::make_shared<Update>(Update{&record, priority, nextOrder_++, frame_ + 1});
         record.update = entry;
     }
-    auto place = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                                  [](const auto& a, const auto& b) {
-                                      if (a->priority != b->priority) return a->priority < b->priority;
-                                      return a->order < b->order;
-                                  });
+    auto place =
+        std::upper_bound(updates_.begin(), updates_.end(), entry, [](const auto& a, const auto& b) {
+            if (a->priority != b->priority) return a->priority < b->priority;
+            return a->order < b->order;
+        });
     updates_.insert(place, entry);
 }
 

@@ -20,7 +20,8 @@ class Label : public Node {
 public:
     // Autoreleased.
     static Label* create(const std::string& text, const std::string& fontName, float fontSize,
-                         const Size& dimensions = Size::Zero, TextHAlignment hAlign = TextHAlignment::Left,
+                         const Size& dimensions = Size::Zero,
+                         TextHAlignment hAlign = TextHAlignment::Left,
                          TextVAlignment vAlign = TextVAlignment::Top);
     bool init() override;
 

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
+NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& rect,
+                                         const Rect& capInsets) {
     Texture* texture = TextureCache::instance().addImage(file);
     if (!texture) {
         detail::engineLog("nine-slice image %s not found", file.c_str());
@@ -21,18 +22,23 @@ NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, cons
         detail::engineLog("nine-slice from a null frame refused");
         return nullptr;
     }
-    return initialized(
-        new NineSliceSprite(frame->getTexture(), frame, frame->getRect(), frame->getOriginalSize(), capInsets));
+    return initialized(new NineSliceSprite(frame->getTexture(), frame, frame->getRect(),
+                                           frame->getOriginalSize(), capInsets));
 }
 
-NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
+NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name,
+                                                            const Rect& capInsets) {
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name);
     return frame ? createWithSpriteFrame(frame, capInsets) : nullptr;
 }
 
-NineSliceSprite::NineSliceSprite(Texture* texture, SpriteFrame* frame, const Rect& rect, const Size& original,
-                                 const Rect& capInsets)
-    : texture_(texture), frame_(frame), rect_(rect), originalSize_(original), capInsets_(capInsets) {
+NineSliceSprite::NineSliceSprite(Texture* texture, SpriteFrame* frame, const Rect& rect,
+                                 const Size& original, const Rect& capInsets)
+    : texture_(texture),
+      frame_(frame),
+      rect_(rect),
+      originalSize_(original),
+      capInsets_(capInsets) {
     if (texture_) texture_->retain();
     if (frame_) frame_->retain();
 }

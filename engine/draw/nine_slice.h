@@ -20,9 +20,12 @@ class NineSliceSprite : public Node {
 public:
     // All autoreleased; null (logged) when the picture is missing. An empty
     // rectangle means the whole texture.
-    static NineSliceSprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
-    static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::Zero);
-    static NineSliceSprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect::Zero);
+    static NineSliceSprite* create(const std::string& file, const Rect& rect,
+                                   const Rect& capInsets);
+    static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame,
+                                                  const Rect& capInsets = Rect::Zero);
+    static NineSliceSprite* createWithSpriteFrameName(const std::string& name,
+                                                      const Rect& capInsets = Rect::Zero);
     ~NineSliceSprite() override;
     bool init() override;
 

@@ -13,7 +13,9 @@ ParticleNode* ParticleNode::createWithDictionary(Dictionary* dictionary) {
     return initialized(new ParticleNode(dictionary));
 }
 
-ParticleNode::ParticleNode(Dictionary* dictionary) : dictionary_(dictionary) { dictionary_->retain(); }
+ParticleNode::ParticleNode(Dictionary* dictionary) : dictionary_(dictionary) {
+    dictionary_->retain();
+}
 
 ParticleNode::~ParticleNode() { dictionary_->release(); }
 

@@ -26,7 +26,9 @@ ShaderProgram* ShaderProgram::createWithSources(const std::string& vertexSource,
     return autoreleased(new ShaderProgram(vertexSource, fragmentSource));
 }
 
-void ShaderProgram::addAttribute(const std::string& name, int index) { attributes_.emplace_back(name, index); }
+void ShaderProgram::addAttribute(const std::string& name, int index) {
+    attributes_.emplace_back(name, index);
+}
 
 bool ShaderProgram::link() {
     linked_ = true;

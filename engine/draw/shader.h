@@ -26,7 +26,8 @@ inline constexpr const char* kStandardShaderKey = "ShaderPositionTextureColor";
 class ShaderProgram : public EngineObject {
 public:
     // Null (logged) unless both texts are non-empty. Autoreleased.
-    static ShaderProgram* createWithSources(const std::string& vertexSource, const std::string& fragmentSource);
+    static ShaderProgram* createWithSources(const std::string& vertexSource,
+                                            const std::string& fragmentSource);
 
     void addAttribute(const std::string& name, int index);
     bool link();

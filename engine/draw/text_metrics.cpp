@@ -81,8 +81,8 @@ std::vector<float> lineWidths(std::string_view text, float wrapWidth,
 }
 
 Size measureText(std::string_view text, float fontSize, const Size& area) {
-    std::vector<float> widths =
-        lineWidths(text, area.width, [fontSize](uint32_t cp) { return codePointAdvance(cp, fontSize); });
+    std::vector<float> widths = lineWidths(
+        text, area.width, [fontSize](uint32_t cp) { return codePointAdvance(cp, fontSize); });
     float widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     float height = static_cast<float>(widths.size()) * kLineHeightFactor * fontSize;
     return {area.width > 0 ? area.width : widest, area.height > 0 ? area.height : height};

@@ -27,7 +27,8 @@ bool JsonFields::parse(const char* bytes, size_t len, Json::Value& out) {
     std::string errors;
     try {
         if (!reader->parse(bytes, bytes + len, &out, &errors)) {
-            while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
+            while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' '))
+                errors.pop_back();
             return fail("document", "malformed JSON: " + errors);
         }
     } catch (const std::exception& e) {
@@ -54,7 +55,8 @@ bool JsonFields::integer(const Json::Value& v, const std::string& path, int& out
     return true;
 }
 
-bool JsonFields::number(const Json::Value& v, const std::string& path, double lo, double hi, double& out) {
+bool JsonFields::number(const Json::Value& v, const std::string& path, double lo, double hi,
+                        double& out) {
     if (!v.isNumeric() || v.isBool()) return fail(path, "a number is expected");
     double d = v.asDouble();
     if (!std::isfinite(d) || d < lo || d > hi) return fail(path, "the number is out of range");
@@ -95,7 +97,8 @@ bool JsonFields::scale(const Json::Value& v, const std::string& path, float& sx,
 }
 
 bool JsonFields::byte(const Json::Value& v, const std::string& path, uint8_t& out) {
-    if (!v.isInt() || v.asInt() < 0 || v.asInt() > 255) return fail(path, "an integer 0..255 is expected");
+    if (!v.isInt() || v.asInt() < 0 || v.asInt() > 255)
+        return fail(path, "an integer 0..255 is expected");
     out = static_cast<uint8_t>(v.asInt());
     return true;
 }

@@ -44,7 +44,9 @@ public:
     bool fail(const std::string& path, const std::string& what);
     const std::string& error() const { return error_; }
 
-    static std::string member(const std::string& path, const std::string& key) { return path + "." + key; }
+    static std::string member(const std::string& path, const std::string& key) {
+        return path + "." + key;
+    }
     static std::string element(const std::string& path, size_t index) {
         return path + "[" + std::to_string(index) + "]";
     }

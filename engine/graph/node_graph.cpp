@@ -89,16 +89,17 @@ private:
 
 const std::set<std::string>& knownFields() {
     static const std::set<std::string> fields = {
-        "class", "name",  "tag",   "position", "anchor", "size",     "scale",    "rotation", "visible",
-        "opacity", "color", "zOrder", "frame",  "image",  "text",     "fontSize", "owner",    "children",
-        "timeline"};
+        "class",    "name",     "tag",     "position", "anchor",  "size",  "scale",
+        "rotation", "visible",  "opacity", "color",    "zOrder",  "frame", "image",
+        "text",     "fontSize", "owner",   "children", "timeline"};
     return fields;
 }
 
 void GraphBuilder::warnUnknownFields(const Json::Value& v, const std::string& path) {
     for (const std::string& key : v.getMemberNames()) {
         if (knownFields().count(key) || !warned_.insert(key).second) continue;
-        detail::engineLog("node graph: unknown field %s ignored", detail::JsonFields::member(path, key).c_str());
+        detail::engineLog("node graph: unknown field %s ignored",
+                          detail::JsonFields::member(path, key).c_str());
     }
 }
 
@@ -116,7 +117,8 @@ Node* GraphBuilder::build(const Json::Value& v, const std::string& path, int dep
         json_.fail(path, "no class");
         return nullptr;
     }
-    if (!json_.text(v["class"], detail::JsonFields::member(path, "class"), className)) return nullptr;
+    if (!json_.text(v["class"], detail::JsonFields::member(path, "class"), className))
+        return nullptr;
     NodeLoader* loader = library_.getLoader(className);
     if (!loader) {
         json_.fail(path, "unknown class " + className);
@@ -138,12 +140,14 @@ Node* GraphBuilder::build(const Json::Value& v, const std::string& path, int dep
             return nullptr;
         }
         for (Json::ArrayIndex i = 0; i < children.size(); ++i) {
-            Node* child = build(children[i], detail::JsonFields::element(childrenPath, i), depth + 1);
+            Node* child =
+                build(children[i], detail::JsonFields::element(childrenPath, i), depth + 1);
             if (!child) return nullptr;
             node->addChild(child, child->getZOrder(), child->getTag());
         }
     }
-    if (v.isMember("timeline") && !readTimeline(*node, v["timeline"], detail::JsonFields::member(path, "timeline")))
+    if (v.isMember("timeline") &&
+        !readTimeline(*node, v["timeline"], detail::JsonFields::member(path, "timeline")))
         return nullptr;
     return node;
 }
@@ -172,10 +176,12 @@ bool GraphBuilder::applyContent(Node& node, const Json::Value& v, const std::str
         if (!label) return json_.fail(path, "only a label has text");
         std::string text = label->getString();
         double size = label->getFontSize();
-        if (v.isMember("text") && !json_.text(v["text"], detail::JsonFields::member(path, "text"), text))
+        if (v.isMember("text") &&
+            !json_.text(v["text"], detail::JsonFields::member(path, "text"), text))
             return false;
         if (v.isMember("fontSize") &&
-            !json_.number(v["fontSize"], detail::JsonFields::member(path, "fontSize"), 0, 10000, size))
+            !json_.number(v["fontSize"], detail::JsonFields::member(path, "fontSize"), 0, 10000,
+                          size))
             return false;
         label->setFontSize(static_cast<float>(size));
         label->setString(text);
@@ -265,7 +271,8 @@ bool GraphBuilder::readTimeline(Node& node, const Json::Value& v, const std::str
     if (!v.isObject()) return json_.fail(path, "a timeline object is expected");
     Timeline timeline;
     timeline.node = &node;
-    if (v.isMember("loop") && !json_.boolean(v["loop"], detail::JsonFields::member(path, "loop"), timeline.loop))
+    if (v.isMember("loop") &&
+        !json_.boolean(v["loop"], detail::JsonFields::member(path, "loop"), timeline.loop))
         return false;
     const Json::Value& keys = v["keys"];
     std::string keysPath = detail::JsonFields::member(path, "keys");
@@ -290,9 +297,11 @@ Action* stepTo(const TimelineKey& key, double previousT) {
     if (to.scale) tweens.push_back(ScaleTo::create(d, to.scale->first, to.scale->second));
     if (to.rotation) tweens.push_back(RotateTo::create(d, *to.rotation));
     if (to.opacity) tweens.push_back(FadeTo::create(d, *to.opacity));
-    Action* step = tweens.empty() ? static_cast<Action*>(DelayTime::create(d)) : Spawn::create(tweens);
+    Action* step =
+        tweens.empty() ? static_cast<Action*>(DelayTime::create(d)) : Spawn::create(tweens);
     if (!to.visible) return step;
-    return Sequence::create(step, *to.visible ? static_cast<Action*>(Show::create()) : Hide::create());
+    return Sequence::create(step,
+                            *to.visible ? static_cast<Action*>(Show::create()) : Hide::create());
 }
 
 void GraphBuilder::finish(EngineObject* owner) {
@@ -304,7 +313,8 @@ void GraphBuilder::finish(EngineObject* owner) {
         for (size_t k = 1; k < timeline.keys.size(); ++k)
             steps.push_back(stepTo(timeline.keys[k], timeline.keys[k - 1].t));
         Action* sequence = Sequence::create(steps);
-        timeline.node->runAction(timeline.loop ? static_cast<Action*>(RepeatForever::create(sequence)) : sequence);
+        timeline.node->runAction(
+            timeline.loop ? static_cast<Action*>(RepeatForever::create(sequence)) : sequence);
     }
     if (members_.empty()) return;
     auto* target = dynamic_cast<NodeGraphOwner*>(owner);
@@ -316,19 +326,23 @@ void GraphBuilder::finish(EngineObject* owner) {
 
 }  // namespace
 
-NodeLoader* NodeLoader::create(std::function<Node*()> make) { return autoreleased(new FunctionLoader(std::move(make))); }
+NodeLoader* NodeLoader::create(std::function<Node*()> make) {
+    return autoreleased(new FunctionLoader(std::move(make)));
+}
 
 NodeLoaderLibrary* NodeLoaderLibrary::create() { return autoreleased(new NodeLoaderLibrary()); }
 
 NodeLoaderLibrary* NodeLoaderLibrary::createDefault() {
     NodeLoaderLibrary* library = create();
     library->registerLoader("Node", NodeLoader::create([] { return Node::create(); }));
-    library->registerLoader("Sprite", NodeLoader::create([]() -> Node* { return Sprite::create(); }));
+    library->registerLoader("Sprite",
+                            NodeLoader::create([]() -> Node* { return Sprite::create(); }));
     library->registerLoader("Layer", NodeLoader::create([]() -> Node* { return Layer::create(); }));
-    library->registerLoader("ColorLayer",
-                            NodeLoader::create([]() -> Node* { return ColorLayer::create(Color4{}); }));
-    library->registerLoader("Label",
-                            NodeLoader::create([]() -> Node* { return Label::create("", "", kDefaultFontSize); }));
+    library->registerLoader(
+        "ColorLayer", NodeLoader::create([]() -> Node* { return ColorLayer::create(Color4{}); }));
+    library->registerLoader("Label", NodeLoader::create([]() -> Node* {
+                                return Label::create("", "", kDefaultFontSize);
+                            }));
     return library;
 }
 
@@ -348,11 +362,14 @@ NodeGraphReader* NodeGraphReader::create(NodeLoaderLibrary* library) {
     return autoreleased(new NodeGraphReader(library));
 }
 
-NodeGraphReader::NodeGraphReader(NodeLoaderLibrary* library) : library_(library) { library_->retain(); }
+NodeGraphReader::NodeGraphReader(NodeLoaderLibrary* library) : library_(library) {
+    library_->retain();
+}
 
 NodeGraphReader::~NodeGraphReader() { library_->release(); }
 
-Node* NodeGraphReader::readFromData(const char* bytes, size_t len, EngineObject* owner, const Size& parentSize) {
+Node* NodeGraphReader::readFromData(const char* bytes, size_t len, EngineObject* owner,
+                                    const Size& parentSize) {
     GraphBuilder builder(*library_);
     detail::JsonFields& json = builder.json();
     Json::Value parsed;
@@ -380,9 +397,11 @@ Node* NodeGraphReader::readFromData(const char* bytes, size_t len, EngineObject*
         }
         for (Json::ArrayIndex i = 0; i < sheets.size(); ++i) {
             std::string sheet;
-            if (!json.text(sheets[i], detail::JsonFields::element("sheets", i), sheet)) return failed();
+            if (!json.text(sheets[i], detail::JsonFields::element("sheets", i), sheet))
+                return failed();
             if (loadedSheets_.count(sheet)) continue;
-            if (SpriteFrameCache::instance().addSpriteFramesWithFile(sheet)) loadedSheets_.insert(sheet);
+            if (SpriteFrameCache::instance().addSpriteFramesWithFile(sheet))
+                loadedSheets_.insert(sheet);
         }
     }
     if (!document.isMember("root")) {

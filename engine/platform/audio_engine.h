@@ -19,9 +19,9 @@ namespace engine {
 
 struct AudioCall {
     int64_t frame = 0;
-    std::string op;    // the operation's name, e.g. "playEffect"
+    std::string op;  // the operation's name, e.g. "playEffect"
     std::string path;
-    int id = 0;        // the effect id an effect operation names
+    int id = 0;  // the effect id an effect operation names
     bool loop = false;
     int result = 0;    // playEffect: the id; music play, queries, stop releasing data: 1 or 0
     float volume = 0;  // the volume setters

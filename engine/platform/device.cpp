@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <algorithm>
 
 #include "engine/base/log.h"
 #include "engine/base/singleton.h"
@@ -82,7 +82,8 @@ Device::~Device() { sodium_memzero(key_.data(), key_.size()); }
 
 void Device::registerAlarm(int id, const std::string& text, int64_t fireEpochSeconds) {
     alarms_[id] = Alarm{id, text, fireEpochSeconds};
-    alarmHistory_.push_back(AlarmEvent{currentRecordFrame(), "register", id, text, fireEpochSeconds});
+    alarmHistory_.push_back(
+        AlarmEvent{currentRecordFrame(), "register", id, text, fireEpochSeconds});
 }
 
 void Device::cancelAlarm(int id) {
@@ -111,12 +112,14 @@ void Device::messageBox(const std::string& text, const std::string& title) {
 
 void Device::openKeyboard(EngineObject* field) {
     keyboardField_.reset(field);
-    keyboardEvents_.push_back(KeyboardEvent{currentRecordFrame(), "open", field ? field->objectId() : 0});
+    keyboardEvents_.push_back(
+        KeyboardEvent{currentRecordFrame(), "open", field ? field->objectId() : 0});
 }
 
 void Device::closeKeyboard() {
     EngineObject* field = keyboardField_.get();
-    keyboardEvents_.push_back(KeyboardEvent{currentRecordFrame(), "close", field ? field->objectId() : 0});
+    keyboardEvents_.push_back(
+        KeyboardEvent{currentRecordFrame(), "close", field ? field->objectId() : 0});
     keyboardField_.reset();
 }
 
@@ -145,7 +148,8 @@ bool Device::loadOrCreateKeyFile(const std::string& path) {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             randombytes_buf(key.data(), key.size());
-            ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
+            ok =
+                ::fchmod(fd, 0600) == 0 && writeAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
             if (::close(fd) != 0) ok = false;
             if (!ok) ::unlink(path.c_str());
         }
@@ -154,8 +158,9 @@ bool Device::loadOrCreateKeyFile(const std::string& path) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
             (st.st_mode & 077) != 0 || st.st_size != static_cast<off_t>(kKeyBytes)) {
-            detail::engineLog("Device: the key file %s must be a %zu-byte file only its owner can read",
-                              path.c_str(), kKeyBytes);
+            detail::engineLog(
+                "Device: the key file %s must be a %zu-byte file only its owner can read",
+                path.c_str(), kKeyBytes);
         } else {
             ok = readAll(fd, key.data(), key.size());
             if (!ok) detail::engineLog("Device: cannot read the key file %s", path.c_str());
@@ -165,7 +170,8 @@ bool Device::loadOrCreateKeyFile(const std::string& path) {
         detail::engineLog("Device: cannot open the key file %s", path.c_str());
     }
     if (ok) {
-        ok = setKeyStoreKey(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+        ok =
+            setKeyStoreKey(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
     }
     sodium_memzero(key.data(), key.size());
     return ok;
@@ -219,7 +225,9 @@ void Device::setWallClock(int64_t epochSeconds) {
     clockBase_ = epochSeconds;
 }
 
-void Device::setWallClockOffset(std::function<double()> seconds) { clockOffset_ = std::move(seconds); }
+void Device::setWallClockOffset(std::function<double()> seconds) {
+    clockOffset_ = std::move(seconds);
+}
 
 void Device::useRealClock() {
     manualClock_ = false;

@@ -27,8 +27,8 @@ public:
 
     struct Options {
         Pacing pacing = Pacing::RealTime;
-        double timeLimitSeconds = 0;                 // 0: none
-        const std::atomic<bool>* stop = nullptr;     // borrowed; may be null
+        double timeLimitSeconds = 0;              // 0: none
+        const std::atomic<bool>* stop = nullptr;  // borrowed; may be null
     };
 
     static Outcome run(Application& app, const Options& options);

@@ -197,19 +197,16 @@ void StoreSdk::dispatch(Pending pending) {
         std::lock_guard<std::mutex> lock(mutex_);
         mode = delivery_;
         switch (mode.mode()) {
-        case SdkDelivery::Mode::Manual:
-            manual_.push_back(std::move(pending));
-            return;
-        case SdkDelivery::Mode::ForeignThread:
-            if (!worker_) {
-                worker_ = std::make_unique<Worker>();
-                Worker* w = worker_.get();
-                w->thread = std::thread([this, w] { workerLoop(w); });
-            }
-            worker = worker_.get();
-            break;
-        case SdkDelivery::Mode::EngineFrames:
-            break;
+            case SdkDelivery::Mode::Manual: manual_.push_back(std::move(pending)); return;
+            case SdkDelivery::Mode::ForeignThread:
+                if (!worker_) {
+                    worker_ = std::make_unique<Worker>();
+                    Worker* w = worker_.get();
+                    w->thread = std::thread([this, w] { workerLoop(w); });
+                }
+                worker = worker_.get();
+                break;
+            case SdkDelivery::Mode::EngineFrames: break;
         }
     }
     if (worker) {
@@ -229,8 +226,10 @@ void StoreSdk::postAfterFrames(uint64_t generation, int framesLeft, Pending pend
     runOnEngineThread([generation, framesLeft, pending = std::move(pending)]() mutable {
         StoreSdk* sdk = g_sdk;
         if (!sdk || sdk->generation_ != generation) return;
-        if (framesLeft > 1) sdk->postAfterFrames(generation, framesLeft - 1, std::move(pending));
-        else sdk->deliver(pending);
+        if (framesLeft > 1)
+            sdk->postAfterFrames(generation, framesLeft - 1, std::move(pending));
+        else
+            sdk->deliver(pending);
     });
 }
 
@@ -252,7 +251,8 @@ bool StoreSdk::waitForeignIdle(std::chrono::milliseconds timeout) {
     }
     if (!worker) return true;
     std::unique_lock<std::mutex> lock(worker->mutex);
-    return worker->idle.wait_for(lock, timeout, [worker] { return worker->queue.empty() && !worker->busy; });
+    return worker->idle.wait_for(lock, timeout,
+                                 [worker] { return worker->queue.empty() && !worker->busy; });
 }
 
 void StoreSdk::workerLoop(Worker* worker) {
@@ -290,15 +290,15 @@ void StoreSdk::deliver(const Pending& p) {
     }
     const char* msg = p.msg.c_str();
     switch (p.event) {
-    case SdkEvent::Init: l->onInitResult(p.code, msg); break;
-    case SdkEvent::Login: l->onLoginResult(p.code, msg); break;
-    case SdkEvent::Logout: l->onLogout(p.code, msg); break;
-    case SdkEvent::FloatMenu: l->onFloatMenu(p.code, msg); break;
-    case SdkEvent::Exit: l->onExit(p.code, msg); break;
-    case SdkEvent::Pay: l->onPay(p.code, msg); break;
-    case SdkEvent::PointsCharge: l->onPointsCharge(p.code, msg); break;
-    case SdkEvent::UserCentre: l->onUserCentre(p.code, msg); break;
-    case SdkEvent::EnterUi: l->onEnterUi(p.code, msg); break;
+        case SdkEvent::Init: l->onInitResult(p.code, msg); break;
+        case SdkEvent::Login: l->onLoginResult(p.code, msg); break;
+        case SdkEvent::Logout: l->onLogout(p.code, msg); break;
+        case SdkEvent::FloatMenu: l->onFloatMenu(p.code, msg); break;
+        case SdkEvent::Exit: l->onExit(p.code, msg); break;
+        case SdkEvent::Pay: l->onPay(p.code, msg); break;
+        case SdkEvent::PointsCharge: l->onPointsCharge(p.code, msg); break;
+        case SdkEvent::UserCentre: l->onUserCentre(p.code, msg); break;
+        case SdkEvent::EnterUi: l->onEnterUi(p.code, msg); break;
     }
 }
 

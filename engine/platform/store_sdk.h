@@ -63,12 +63,24 @@ struct FloatButtonState {
     float y = 0;
 };
 
-enum class SdkEvent { Init, Login, Logout, FloatMenu, Exit, Pay, PointsCharge, UserCentre, EnterUi };
+enum class SdkEvent {
+    Init,
+    Login,
+    Logout,
+    FloatMenu,
+    Exit,
+    Pay,
+    PointsCharge,
+    UserCentre,
+    EnterUi
+};
 
 class SdkDelivery {
 public:
     enum class Mode { EngineFrames, ForeignThread, Manual };
-    static SdkDelivery EngineFrames(int frames = 1) { return {Mode::EngineFrames, frames < 1 ? 1 : frames}; }
+    static SdkDelivery EngineFrames(int frames = 1) {
+        return {Mode::EngineFrames, frames < 1 ? 1 : frames};
+    }
     static SdkDelivery ForeignThread() { return {Mode::ForeignThread, 0}; }
     static SdkDelivery Manual() { return {Mode::Manual, 0}; }
     Mode mode() const { return mode_; }
@@ -112,7 +124,9 @@ public:
     // An unsolicited event, delivered like the results.
     void emit(SdkEvent event, int code, const std::string& msg = "");
     void emitLogout(int code, const std::string& msg = "") { emit(SdkEvent::Logout, code, msg); }
-    void emitFloatMenu(int code, const std::string& msg = "") { emit(SdkEvent::FloatMenu, code, msg); }
+    void emitFloatMenu(int code, const std::string& msg = "") {
+        emit(SdkEvent::FloatMenu, code, msg);
+    }
     void emitGameUserLogin(const std::string& user, const std::string& pass);
     // What the listener answered to each game-user login, in order.
     std::vector<std::optional<std::string>> gameUserLoginReplies() const;

@@ -25,7 +25,8 @@ DirectoryAssets* g_active = nullptr;
 using Buffer = std::unique_ptr<char, decltype(&std::free)>;
 
 Buffer readFile(const std::string& path, unsigned long& size) {
-    return Buffer(path.empty() ? nullptr : Files::instance().getFileData(path, false, size), &std::free);
+    return Buffer(path.empty() ? nullptr : Files::instance().getFileData(path, false, size),
+                  &std::free);
 }
 
 bool endsWithPlist(const std::string& name) {
@@ -44,14 +45,16 @@ bool sheetLists(const std::string& path, const std::string& frame) {
 
 // Walks the parts from `at`; where a folder holds several names that match
 // one part (say "UI" and "ui"), each is tried, the exact one first.
-bool findIgnoringCase(const fs::path& at, const std::vector<std::string>& parts, size_t i, std::string& found) {
+bool findIgnoringCase(const fs::path& at, const std::vector<std::string>& parts, size_t i,
+                      std::string& found) {
     std::error_code ec;
     if (i == parts.size()) {
         if (!fs::is_regular_file(at, ec)) return false;
         found = at.string();
         return true;
     }
-    if (fs::exists(at / parts[i], ec) && findIgnoringCase(at / parts[i], parts, i + 1, found)) return true;
+    if (fs::exists(at / parts[i], ec) && findIgnoringCase(at / parts[i], parts, i + 1, found))
+        return true;
     for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name != parts[i] && strcasecmp(name.c_str(), parts[i].c_str()) == 0 &&
@@ -79,13 +82,15 @@ struct DirectoryHooks {
         auto registered = g_active->frames_.find(name);
         if (registered != g_active->frames_.end()) {
             Texture* texture = Texture::create(registered->second.first, registered->second.second);
-            return texture ? SpriteFrame::createWithTexture(texture, Rect(Point::Zero, texture->getContentSize()))
+            return texture ? SpriteFrame::createWithTexture(
+                                 texture, Rect(Point::Zero, texture->getContentSize()))
                            : nullptr;
         }
         if (SpriteFrame* fromSheet = frameFromSheet(name)) return fromSheet;
         if (!g_active->textures_.count(name) && g_active->resolve(name).empty()) return nullptr;
         Texture* texture = TextureCache::instance().addImage(name);
-        return texture ? SpriteFrame::createWithTexture(texture, Rect(Point::Zero, texture->getContentSize()))
+        return texture ? SpriteFrame::createWithTexture(
+                             texture, Rect(Point::Zero, texture->getContentSize()))
                        : nullptr;
     }
 
@@ -94,7 +99,8 @@ struct DirectoryHooks {
         std::error_code ec;
         fs::recursive_directory_iterator it(g_active->dir_, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
-            if (!it->is_regular_file(ec) || !endsWithPlist(it->path().filename().string())) continue;
+            if (!it->is_regular_file(ec) || !endsWithPlist(it->path().filename().string()))
+                continue;
             std::string path = it->path().string();
             if (!sheetLists(path, name)) continue;
             std::string relative = path.substr(g_active->dir_.size());

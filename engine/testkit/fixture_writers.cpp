@@ -67,10 +67,13 @@ bool writeSheet(const std::string& path, const std::vector<SheetFrame>& frames,
         keyValue(out, 3, "offset", "{" + number(f.offset.x) + "," + number(f.offset.y) + "}");
         out += "\t\t\t<key>rotated</key>\n\t\t\t";
         out += f.rotated ? "<true/>\n" : "<false/>\n";
-        keyValue(out, 3, "sourceSize", "{" + number(source.width) + "," + number(source.height) + "}");
+        keyValue(out, 3, "sourceSize",
+                 "{" + number(source.width) + "," + number(source.height) + "}");
         out += "\t\t</dict>\n";
     }
-    out += "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n\t\t<key>format</key>\n\t\t<integer>2</integer>\n";
+    out +=
+        "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n\t\t<key>format</key>\n\t\t<integer>2</"
+        "integer>\n";
     if (!textureFileName.empty()) keyValue(out, 2, "textureFileName", textureFileName);
     out += "\t</dict>\n</dict>\n</plist>\n";
     return Files::instance().writeData(path, out.data(), out.size());

@@ -15,8 +15,13 @@ namespace engine::test {
 bool writePng(const std::string& path, unsigned width, unsigned height);
 
 struct SheetFrame {
-    SheetFrame(std::string name_, Rect rect_, bool rotated_ = false, Point offset_ = {}, Size sourceSize_ = {})
-        : name(std::move(name_)), rect(rect_), rotated(rotated_), offset(offset_), sourceSize(sourceSize_) {}
+    SheetFrame(std::string name_, Rect rect_, bool rotated_ = false, Point offset_ = {},
+               Size sourceSize_ = {})
+        : name(std::move(name_)),
+          rect(rect_),
+          rotated(rotated_),
+          offset(offset_),
+          sourceSize(sourceSize_) {}
 
     std::string name;
     Rect rect;

@@ -39,7 +39,8 @@ Harness::~Harness() {
     if (live > baselineLive_) {
         size_t left = live - baselineLive_;
         detail::engineLog("harness: %zu objects still alive at the end of the test", left);
-        if (failOnLeaks_) ADD_FAILURE() << left << " engine objects still alive at the end of the test";
+        if (failOnLeaks_)
+            ADD_FAILURE() << left << " engine objects still alive at the end of the test";
     }
 }
 

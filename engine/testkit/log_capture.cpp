@@ -24,8 +24,9 @@ std::vector<std::string> LogCapture::lines() const {
 std::vector<std::string> LogCapture::systemLines() const {
     std::vector<std::string> all = lines();
     std::string prefix = kEngineLogPrefix;
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }),
+    all.erase(std::remove_if(
+                  all.begin(), all.end(),
+                  [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }),
               all.end());
     return all;
 }
@@ -34,8 +35,9 @@ bool LogCapture::contains(const std::string& text) const { return count(text) > 
 
 size_t LogCapture::count(const std::string& text) const {
     std::lock_guard<std::mutex> lock(store_->mutex);
-    return static_cast<size_t>(std::count_if(store_->lines.begin(), store_->lines.end(),
-                                             [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<size_t>(
+        std::count_if(store_->lines.begin(), store_->lines.end(),
+                      [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 void LogCapture::clear() {

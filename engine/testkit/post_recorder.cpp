@@ -40,7 +40,8 @@ PostRecorder::PostRecorder(NotificationCenter* centre, const std::vector<std::st
     if (!centre_) return;
     centre_->retain();
     for (const std::string& name : names) {
-        if (std::any_of(listeners_.begin(), listeners_.end(), [&](Listener* l) { return l->name() == name; }))
+        if (std::any_of(listeners_.begin(), listeners_.end(),
+                        [&](Listener* l) { return l->name() == name; }))
             continue;
         auto* listener = new Listener(name, records_);
         if (centre_->addObserver(listener, handler(&Listener::onPost), name))
@@ -65,8 +66,8 @@ std::vector<std::string> PostRecorder::names() const {
 }
 
 size_t PostRecorder::count(const std::string& name) const {
-    return static_cast<size_t>(
-        std::count_if(records_->begin(), records_->end(), [&](const PostRecord& r) { return r.name == name; }));
+    return static_cast<size_t>(std::count_if(records_->begin(), records_->end(),
+                                             [&](const PostRecord& r) { return r.name == name; }));
 }
 
 }  // namespace engine::test

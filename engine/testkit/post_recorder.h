@@ -19,11 +19,11 @@ namespace engine::test {
 enum class PayloadKind { None, Integer, String, Other };
 
 struct PostRecord {
-    uint64_t frame;      // the director's frame index at the post
+    uint64_t frame;  // the director's frame index at the post
     std::string name;
     PayloadKind kind;
-    int intValue = 0;    // for an Integer payload
-    std::string text;    // for a String payload
+    int intValue = 0;  // for an Integer payload
+    std::string text;  // for a String payload
 };
 
 class PostRecorder {

@@ -22,7 +22,8 @@ namespace {
 const std::string kSheet =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
     "<key>glow0001.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key>"
-    "<string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string></dict>"
+    "<string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string></"
+    "dict>"
     "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
 
 char* xmlHook(const char* name, unsigned long& size) {
@@ -34,8 +35,9 @@ char* xmlHook(const char* name, unsigned long& size) {
 }
 
 engine::Texture* textureHook(const char* key) {
-    return std::strcmp(key, "glow.png") == 0 || std::strcmp(key, "bg.png") == 0 ? engine::Texture::create(16, 16)
-                                                                                 : nullptr;
+    return std::strcmp(key, "glow.png") == 0 || std::strcmp(key, "bg.png") == 0
+               ? engine::Texture::create(16, 16)
+               : nullptr;
 }
 
 struct Owner : engine::EngineObject, engine::NodeGraphOwner {
@@ -54,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         engine::ScopedPool pool;
         Owner owner;
-        engine::NodeGraphReader* reader = engine::NodeGraphReader::create(engine::NodeLoaderLibrary::createDefault());
-        engine::Node* root = reader->readFromData(bytes.data(), bytes.size(), &owner, engine::Size(1280, 720));
+        engine::NodeGraphReader* reader =
+            engine::NodeGraphReader::create(engine::NodeLoaderLibrary::createDefault());
+        engine::Node* root =
+            reader->readFromData(bytes.data(), bytes.size(), &owner, engine::Size(1280, 720));
         if (root) {
             engine::Scene* scene = engine::Scene::create();
             scene->addChild(root);

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     std::vector<unsigned char> bytes(data, data + size);
     engine::Image image;
-    if (image.initWithData(bytes.data(), bytes.size()) && (image.getWidth() == 0 || image.getHeight() == 0)) {
+    if (image.initWithData(bytes.data(), bytes.size()) &&
+        (image.getWidth() == 0 || image.getHeight() == 0)) {
         __builtin_trap();
     }
     return 0;

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Cutter cutter;
     for (size_t at = 1; at < size; at += chunk) {
         const size_t n = size - at < chunk ? size - at : chunk;
-        if (cutter.receiveBytes(reinterpret_cast<const char*>(data + at), unsigned(n)) != int(n)) std::abort();
+        if (cutter.receiveBytes(reinterpret_cast<const char*>(data + at), unsigned(n)) != int(n))
+            std::abort();
         if (!cutter.cutFrames()) break;  // the pump would close the connection here
     }
     return 0;

@@ -42,10 +42,10 @@ void reencode(const M& message, int frameSize) {
 }
 
 void reencodeAny(const NetEvent* event, int frameSize) {
-#define NET_PROTOCOL_FUZZ_REENCODE_(Id, Name, ...)                                       \
-    if (const auto* m = dynamic_cast<const On##Name*>(event)) {                            \
-        reencode(*m, frameSize);                                                           \
-        return;                                                                            \
+#define NET_PROTOCOL_FUZZ_REENCODE_(Id, Name, ...)              \
+    if (const auto* m = dynamic_cast<const On##Name*>(event)) { \
+        reencode(*m, frameSize);                                \
+        return;                                                 \
     }
     NET_PROTOCOL_GAME_SERVER_MESSAGES(NET_PROTOCOL_FUZZ_REENCODE_)
 #undef NET_PROTOCOL_FUZZ_REENCODE_

@@ -10,10 +10,10 @@
 #include "config_tables/every_cell_table.h"
 #include "config_tables/table_steps.h"
 #include "engine/base/log.h"
+#include "memory_assets/memory_asset_helper.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/general_tables.h"
 #include "utils/config/unit_tables.h"
-#include "memory_assets/memory_asset_helper.h"
 #include "utils/singleton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

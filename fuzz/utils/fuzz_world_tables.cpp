@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     using C = utils::ConfigManager;
     std::string ini;
-    for (const auto& step : test_support::kTableSteps) ini += std::string(step.key) + "=table.txt\n";
+    for (const auto& step : test_support::kTableSteps)
+        ini += std::string(step.key) + "=table.txt\n";
     assets.data["gamecfg.ini"] = ini;
     assets.data["table.txt"] = input;
 
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)m->getQuestionConfig(id, id + 1);
         (void)m->getQuestionStageConfigByLevel(id);
         (void)m->getToolIdByValueType(static_cast<net::protocol::game::BagTypeCode>(id), id);
-        if (const PvpRankRewardConfig* reward = m->getPvpRankRewardCfg(id)) (void)reward->inRange(id);
+        if (const PvpRankRewardConfig* reward = m->getPvpRankRewardCfg(id))
+            (void)reward->inRange(id);
         if (const GameConfig* stage = m->getGameCfg(id)) (void)stage->rowDigest.text().size();
         m->readNotice(id);
     }

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "assert/lang_helper.h"
-#include "engine/platform/store_sdk.h"
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "engine/draw/label.h"
+#include "engine/platform/store_sdk.h"
 #include "game/root/game.h"
 #include "game_server/game_server.h"
 #include "game_server/server_script.h"
@@ -25,23 +25,32 @@ namespace {
 
 using engine::test::PostRecorder;
 
-const std::vector<int> kStepCodes = {0,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                     18, 19, 20, 21, 22, 24, 25, 26, 27, 29, 30, 28, 23, 44, 31, 32,
-                                     33, 34, 35, 36, 37, 38, 45, 46, 47, 48, 49, 50, 40, 41, 42, 43};
+const std::vector<int> kStepCodes = {
+    0,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26,
+    27, 29, 30, 28, 23, 44, 31, 32, 33, 34, 35, 36, 37, 38, 45, 46, 47, 48, 49, 50, 40, 41, 42, 43};
 
 std::vector<std::string> registeredKinds() {
     std::vector<std::string> kinds;
     for (size_t i = 0; i < utils::Singleton::Private::registeredCount(); ++i) {
         utils::Singleton::Base* s = utils::Singleton::Private::registeredAt(i);
-        if (dynamic_cast<game::Game*>(s)) kinds.push_back("Game");
-        else if (dynamic_cast<utils::Initializer*>(s)) kinds.push_back("Initializer");
-        else if (dynamic_cast<assert::ResourceManager*>(s)) kinds.push_back("ResourceManager");
-        else if (dynamic_cast<utils::ConfigManager*>(s)) kinds.push_back("ConfigManager");
-        else if (dynamic_cast<assert::LangHelper*>(s)) kinds.push_back("LangHelper");
-        else if (dynamic_cast<assert::SoundEngine*>(s)) kinds.push_back("SoundEngine");
-        else if (dynamic_cast<net::GameClient*>(s)) kinds.push_back("GameClient");
-        else if (dynamic_cast<ui::WindowManager*>(s)) kinds.push_back("WindowManager");
-        else kinds.push_back("other");
+        if (dynamic_cast<game::Game*>(s))
+            kinds.push_back("Game");
+        else if (dynamic_cast<utils::Initializer*>(s))
+            kinds.push_back("Initializer");
+        else if (dynamic_cast<assert::ResourceManager*>(s))
+            kinds.push_back("ResourceManager");
+        else if (dynamic_cast<utils::ConfigManager*>(s))
+            kinds.push_back("ConfigManager");
+        else if (dynamic_cast<assert::LangHelper*>(s))
+            kinds.push_back("LangHelper");
+        else if (dynamic_cast<assert::SoundEngine*>(s))
+            kinds.push_back("SoundEngine");
+        else if (dynamic_cast<net::GameClient*>(s))
+            kinds.push_back("GameClient");
+        else if (dynamic_cast<ui::WindowManager*>(s))
+            kinds.push_back("WindowManager");
+        else
+            kinds.push_back("other");
     }
     return kinds;
 }
@@ -53,8 +62,9 @@ std::vector<std::string> prefix(std::vector<std::string> all, size_t n) {
 
 TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
     launch();
-    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT,
-                                        utils::Initializer::INIT_FINISH_EVENT});
+    auto posts = h.record(
+        sequencer(), {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT,
+                      utils::Initializer::INIT_FINISH_EVENT});
     engine::Retained<ui::window::SplashScreen> splash(sequencer()->getSplash());
     ASSERT_TRUE(splash);
     EXPECT_EQ(splash->getParent(), rootLayer());
@@ -64,11 +74,13 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
     bool cleanupScheduledAtOpen = true;
     std::string splashTextAtOpen;
     Login::onPost = [&] {
-        cleanupScheduledAtOpen = scheduler()->isScheduled(sequencer(), engine::handler(&utils::Initializer::cleanup));
+        cleanupScheduledAtOpen =
+            scheduler()->isScheduled(sequencer(), engine::handler(&utils::Initializer::cleanup));
         splashTextAtOpen = splash->getTipLabel()->getString();
     };
 
-    ASSERT_TRUE(h.advanceUntil([&] { return posts.count(utils::Initializer::INIT_FINISH_EVENT) > 0; }, 10.0));
+    ASSERT_TRUE(h.advanceUntil(
+        [&] { return posts.count(utils::Initializer::INIT_FINISH_EVENT) > 0; }, 10.0));
     EXPECT_EQ(posts.count(utils::Initializer::INIT_ERROR_EVENT), 0u);
     std::vector<int> codes;
     for (const auto& post : posts.entries())
@@ -80,7 +92,8 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
     // Each step runs 0.01 s (one frame) after the report of the one before;
     // the finish event follows the last report the same way.
     const auto& entries = posts.entries();
-    for (size_t i = 2; i < entries.size(); ++i) EXPECT_EQ(entries[i].frame, entries[i - 1].frame + 1) << i;
+    for (size_t i = 2; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].frame, entries[i - 1].frame + 1) << i;
     const uint64_t finished = entries.back().frame;
 
     EXPECT_TRUE(loopRunning());
@@ -97,9 +110,10 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
     EXPECT_EQ(splash->getParent(), nullptr);
     EXPECT_EQ(sequencer()->getSplash(), nullptr);
 
-    EXPECT_EQ(prefix(registeredKinds(), 8),
-              (std::vector<std::string>{"Game", "Initializer", "ResourceManager", "ConfigManager", "LangHelper",
-                                        "SoundEngine", "GameClient", "WindowManager"}));
+    EXPECT_EQ(
+        prefix(registeredKinds(), 8),
+        (std::vector<std::string>{"Game", "Initializer", "ResourceManager", "ConfigManager",
+                                  "LangHelper", "SoundEngine", "GameClient", "WindowManager"}));
 }
 
 TEST_F(StartupTest, TheWindowLayersJoinTheRootLayerAndShutDownDestroysEverySingleton) {
@@ -122,7 +136,8 @@ TEST_F(StartupTest, EveryTenthOfASecondTheLoopPumpsTheGameConnectionAndTheSoundE
     ASSERT_TRUE(server.listening());
     testsupport::ServerScript script;
     std::string error;
-    ASSERT_TRUE(testsupport::ServerScript::parse("on connect send 6 s:\"2015-01-24 12:00:00\"\n", ".", script, error))
+    ASSERT_TRUE(testsupport::ServerScript::parse("on connect send 6 s:\"2015-01-24 12:00:00\"\n",
+                                                 ".", script, error))
         << error;
     testsupport::installScript(server, script);
     ASSERT_TRUE(startUp());
@@ -139,7 +154,8 @@ TEST_F(StartupTest, EveryTenthOfASecondTheLoopPumpsTheGameConnectionAndTheSoundE
         h.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(posts.names(), (std::vector<std::string>{net::GameClient::CONNECTED_EVENT, "SMSG_OnServerTime"}));
+    ASSERT_EQ(posts.names(),
+              (std::vector<std::string>{net::GameClient::CONNECTED_EVENT, "SMSG_OnServerTime"}));
     const uint64_t connected = posts.entries()[0].frame;
     const uint64_t serverTime = posts.entries()[1].frame;
     // The loop was scheduled on the frame start-up finished (connectFrame), so
@@ -163,10 +179,12 @@ TEST_F(StartupTest, EveryTenthOfASecondTheLoopPumpsTheGameConnectionAndTheSoundE
 TEST_F(StartupTest, AMissingTableStopsTheQueueWithTheStepsError) {
     ASSERT_TRUE(writeDataPackageWithout(h.writablePath() + "data_cn.dat", "config/TankCfg.txt"));
     launch();
-    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT,
-                                        utils::Initializer::INIT_FINISH_EVENT});
+    auto posts = h.record(
+        sequencer(), {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT,
+                      utils::Initializer::INIT_FINISH_EVENT});
     ui::window::SplashScreen* splash = sequencer()->getSplash();
-    ASSERT_TRUE(h.advanceUntil([&] { return posts.count(utils::Initializer::INIT_ERROR_EVENT) > 0; }, 10.0));
+    ASSERT_TRUE(h.advanceUntil(
+        [&] { return posts.count(utils::Initializer::INIT_ERROR_EVENT) > 0; }, 10.0));
     h.advance(1.0);
     EXPECT_EQ(posts.count(utils::Initializer::INIT_ERROR_EVENT), 1u);
     EXPECT_EQ(posts.entries().back().name, utils::Initializer::INIT_ERROR_EVENT);
@@ -185,11 +203,14 @@ TEST_F(StartupTest, AMissingTableStopsTheQueueWithTheStepsError) {
 TEST_F(StartupTest, AMissingPackageStopsAtTheResourceStepBeforeTheCoreSingletonsExist) {
     std::filesystem::remove(h.writablePath() + "assert3.dat");
     launch();
-    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT});
-    ASSERT_TRUE(h.advanceUntil([&] { return posts.count(utils::Initializer::INIT_ERROR_EVENT) > 0; }, 10.0));
+    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT,
+                                        utils::Initializer::INIT_ERROR_EVENT});
+    ASSERT_TRUE(h.advanceUntil(
+        [&] { return posts.count(utils::Initializer::INIT_ERROR_EVENT) > 0; }, 10.0));
     EXPECT_EQ(posts.entries().back().intValue, 2);
     EXPECT_TRUE(h.log().contains("Initialize resource manager failed!"));
-    EXPECT_EQ(registeredKinds(), (std::vector<std::string>{"Game", "Initializer", "ResourceManager"}));
+    EXPECT_EQ(registeredKinds(),
+              (std::vector<std::string>{"Game", "Initializer", "ResourceManager"}));
     EXPECT_FALSE(loopRunning());
 }
 

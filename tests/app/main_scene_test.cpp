@@ -28,7 +28,8 @@ public:
     static inline BattleHud* instance = nullptr;
     static inline int offers = 0;
     static BattleHud* create() {
-        return ui::window::Private::createWindow<BattleHud>([] { return engine::Layout::create(); });
+        return ui::window::Private::createWindow<BattleHud>(
+            [] { return engine::Layout::create(); });
     }
     int getTag() const override { return WINDOW_ID; }
     void free() override { instance = nullptr; }
@@ -95,7 +96,7 @@ TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
         SCOPED_TRACE(code);
         windows()->open<int>(3, 1);
         connected();
-        disconnected();  // lets the root scene hear the next result
+        disconnected();        // lets the root scene hear the next result
         windows()->close(34);  // the game root's notice of the lost connection
         takeEvents();
         loginResult(code);
@@ -133,7 +134,8 @@ TEST_F(MainSceneTest, WindowMusicFollowsTheWindowsOpenedOnceConnected) {
     connected();
     auto musicStarts = [] {
         int n = 0;
-        for (const auto& call : engine::AudioEngine::instance().calls()) n += call.op == "playBackgroundMusic";
+        for (const auto& call : engine::AudioEngine::instance().calls())
+            n += call.op == "playBackgroundMusic";
         return n;
     };
     windows()->open(13);
@@ -209,8 +211,8 @@ TEST_F(MainSceneTest, BackgroundAndForegroundPauseAndResumeTheDirectorAndTheSoun
     std::vector<std::string> ops;
     for (const auto& call : engine::AudioEngine::instance().calls())
         if (call.op.find("pause") == 0 || call.op.find("resume") == 0) ops.push_back(call.op);
-    EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects", "resumeBackgroundMusic",
-                                             "resumeAllEffects"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects",
+                                             "resumeBackgroundMusic", "resumeAllEffects"}));
 }
 
 }  // namespace

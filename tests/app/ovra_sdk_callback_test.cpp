@@ -63,7 +63,8 @@ protected:
 
 TEST_F(OvraSdkCallbackTest, NineFailedInitialisationsThenASuccessReportTheFirstStep) {
     sdk().scriptInit({-1, -1, -1, -1, -1, -1, -1, -1, -1, 0});
-    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT});
+    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT,
+                                        utils::Initializer::INIT_ERROR_EVENT});
     sequencer()->initOvraSdk();
     h.advance(1.0);
     ASSERT_EQ(posts.entries().size(), 1u);
@@ -79,7 +80,8 @@ TEST_F(OvraSdkCallbackTest, NineFailedInitialisationsThenASuccessReportTheFirstS
 
 TEST_F(OvraSdkCallbackTest, TheTenthFailedInitialisationStopsStartUpWithTheFirstStepsError) {
     sdk().scriptInit(std::vector<int>(12, -5));
-    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT});
+    auto posts = h.record(sequencer(), {utils::Initializer::INIT_PROCESS_EVENT,
+                                        utils::Initializer::INIT_ERROR_EVENT});
     sequencer()->initOvraSdk();
     h.advance(1.0);
     ASSERT_EQ(posts.entries().size(), 1u);
@@ -98,7 +100,8 @@ TEST_F(OvraSdkCallbackTest, AnSdkAlreadyUpReportsTheFirstStepAtOnce) {
     EXPECT_EQ(sdkCalls("initSdk"), 0);
 }
 
-TEST_F(OvraSdkCallbackTest, AConfirmedLoginIsReportedHalfASecondAfterTheResultReachedTheEngineThread) {
+TEST_F(OvraSdkCallbackTest,
+       AConfirmedLoginIsReportedHalfASecondAfterTheResultReachedTheEngineThread) {
     verifyReplies(R"({"accountId":"10086","nickName":"Tanker"})");
     auto posts = h.record(sequencer(), {OvraSdk::Ovra_ACCOUNT_LOGIN});
     ChannelSdk::login(&OvraSdkCallback::login_callback);
@@ -119,9 +122,11 @@ TEST_F(OvraSdkCallbackTest, AConfirmedLoginIsReportedHalfASecondAfterTheResultRe
     const HttpServer::Request request = server.requests()[0];
     EXPECT_EQ(request.path, kVerifyPath);
     EXPECT_EQ(request.query, "sid=sid-0001&" + std::to_string(engine::Device::instance().now()));
-    EXPECT_TRUE(h.log().contains("VerifySession succeeded: {\"accountId\":\"10086\",\"nickName\":\"Tanker\"}"));
+    EXPECT_TRUE(h.log().contains(
+        "VerifySession succeeded: {\"accountId\":\"10086\",\"nickName\":\"Tanker\"}"));
     EXPECT_TRUE(h.log().contains("login succeeded"));
-    for (const std::string& line : h.log().lines()) EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
+    for (const std::string& line : h.log().lines())
+        EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
 }
 
 TEST_F(OvraSdkCallbackTest, ASessionIdWithQueryCharactersReachesTheCheckEscaped) {
@@ -142,8 +147,10 @@ TEST_F(OvraSdkCallbackTest, AReplyThatEchoesTheSessionIdIsLoggedWithoutIt) {
     h.advance(0.6);
     ASSERT_EQ(posts.entries().size(), 1u);
     EXPECT_EQ(posts.entries()[0].intValue, 0);
-    EXPECT_TRUE(h.log().contains("VerifySession succeeded: {\"accountId\":\"10086\",\"sid\":\"***\"}"));
-    for (const std::string& line : h.log().lines()) EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
+    EXPECT_TRUE(
+        h.log().contains("VerifySession succeeded: {\"accountId\":\"10086\",\"sid\":\"***\"}"));
+    for (const std::string& line : h.log().lines())
+        EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
 }
 
 TEST_F(OvraSdkCallbackTest, SessionChecksThatConfirmNoAccountReportMinusTwo) {
@@ -257,7 +264,8 @@ TEST_F(OvraSdkCallbackTest, LeavingThroughTheExitDialogEndsTheApplicationHalfASe
     h.frames(2);
     const uint64_t handled = h.frameIndex();
     EXPECT_FALSE(sdk().floatButton().created);
-    EXPECT_TRUE(h.advanceUntil([] { return engine::Device::instance().finishRequested() > 0; }, 1.0));
+    EXPECT_TRUE(
+        h.advanceUntil([] { return engine::Device::instance().finishRequested() > 0; }, 1.0));
     EXPECT_EQ(h.frameIndex(), handled + 30);
     EXPECT_TRUE(engine::Director::instance()->hasEnded());
 }

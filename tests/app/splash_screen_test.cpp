@@ -22,7 +22,9 @@ using ui::window::SplashScreen;
 
 class SplashScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Files::instance().setResourceRoots({TANK_SAMPLE_RESOURCE_DIR}); }
+    void SetUp() override {
+        engine::Files::instance().setResourceRoots({TANK_SAMPLE_RESOURCE_DIR});
+    }
     void TearDown() override {
         splash.reset();
         utils::Singleton::destroy();
@@ -45,9 +47,10 @@ protected:
 };
 
 TEST_F(SplashScreenTest, ReadsItsTextsAndTipsFromTheVersionFile) {
-    writeVersion(zhCN("<loading>L</loading><loading_complete>one</loading_complete>"
-                      "<loading_complete>two</loading_complete>"
-                      "<tips><note>not a tip</note><tip>a</tip><hint>b</hint><tip>c</tip></tips>"));
+    writeVersion(
+        zhCN("<loading>L</loading><loading_complete>one</loading_complete>"
+             "<loading_complete>two</loading_complete>"
+             "<tips><note>not a tip</note><tip>a</tip><hint>b</hint><tip>c</tip></tips>"));
     SplashScreen* s = make();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getTipLabel()->getString(), "L");
@@ -102,7 +105,8 @@ TEST_F(SplashScreenTest, HandsTheFrontServersAddressToTheGameRoot) {
     writeVersion(zhCN(""));
     make();
     EXPECT_STREQ(game::Game::getInstance()->getFrontHost(), settings::front_server_host);
-    EXPECT_EQ(game::Game::getInstance()->getFrontPort(), static_cast<unsigned>(settings::front_server_port));
+    EXPECT_EQ(game::Game::getInstance()->getFrontPort(),
+              static_cast<unsigned>(settings::front_server_port));
     EXPECT_TRUE(h.log().contains(std::string("IP:") + settings::front_server_host +
                                  " Port:" + std::to_string(settings::front_server_port)));
 
@@ -115,8 +119,9 @@ TEST_F(SplashScreenTest, HandsTheFrontServersAddressToTheGameRoot) {
 }
 
 TEST_F(SplashScreenTest, TipsRotateWhileStartUpRunsAndStopForTheFinalText) {
-    writeVersion(zhCN("<loading>L</loading><loading_complete>done</loading_complete>"
-                      "<tips><tip>a</tip><tip>b</tip></tips>"));
+    writeVersion(
+        zhCN("<loading>L</loading><loading_complete>done</loading_complete>"
+             "<tips><tip>a</tip><tip>b</tip></tips>"));
     engine::Director::instance()->runWithScene(engine::Scene::create());
     SplashScreen* s = make();
     engine::Director::instance()->getRunningScene()->addChild(s);

@@ -46,15 +46,16 @@ using PvpResult = RecordingWindow<26>;
 using Fatal = RecordingWindow<34, const char*>;
 
 inline const std::vector<std::string>& packageNames() {
-    static const std::vector<std::string> names = {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat",
-                                                   "assert4.dat"};
+    static const std::vector<std::string> names = {"data_cn.dat", "assert1.dat", "assert2.dat",
+                                                   "assert3.dat", "assert4.dat"};
     return names;
 }
 
 // The sample data package again, without one of its entries.
 inline bool writeDataPackageWithout(const std::string& path, const std::string& skipped) {
-    NPK_PACKAGE package = npk_package_open((std::string(TANK_SAMPLE_PACKAGE_DIR) + "/data_cn.dat").c_str(),
-                                           assert::ResourceManager::dataTeaKey);
+    NPK_PACKAGE package =
+        npk_package_open((std::string(TANK_SAMPLE_PACKAGE_DIR) + "/data_cn.dat").c_str(),
+                         assert::ResourceManager::dataTeaKey);
     if (!package) return false;
     std::vector<packer::Input> inputs;
     for (NPK_ENTITY e = npk_package_get_first_entity(package); e; e = npk_entity_next(e)) {
@@ -82,14 +83,15 @@ class StartupTest : public ::testing::Test {
 protected:
     StartupTest() {
         for (const std::string& name : packageNames())
-            std::filesystem::copy_file(std::string(TANK_SAMPLE_PACKAGE_DIR) + "/" + name, h.writablePath() + name);
+            std::filesystem::copy_file(std::string(TANK_SAMPLE_PACKAGE_DIR) + "/" + name,
+                                       h.writablePath() + name);
         std::filesystem::copy_file(TANK_SAMPLE_VERSION_FILE, h.writablePath() + "version.xml");
         engine::Files::instance().setResourceRoots({TANK_SAMPLE_RESOURCE_DIR});
         OvraSdk::restoreDefaults();
         windowEvents().clear();
         for (auto reset : {&Toast::reset, &BattleLoading::reset, &Login::reset, &MainPanel::reset,
-                           &ChapterMap::reset, &PveResult::reset, &PvpLadder::reset, &PvpResult::reset,
-                           &Fatal::reset})
+                           &ChapterMap::reset, &PveResult::reset, &PvpLadder::reset,
+                           &PvpResult::reset, &Fatal::reset})
             reset();
         ui::WindowManager::registerWindow<Toast>();
         ui::WindowManager::registerWindow<BattleLoading>();
@@ -117,7 +119,8 @@ protected:
     MainScene* rootLayer() {
         engine::Scene* scene = engine::Director::instance()->getRunningScene();
         if (!scene || scene->getChildrenCount() == 0) return nullptr;
-        return dynamic_cast<MainScene*>(static_cast<engine::Node*>(scene->getChildren()->objectAtIndex(0)));
+        return dynamic_cast<MainScene*>(
+            static_cast<engine::Node*>(scene->getChildren()->objectAtIndex(0)));
     }
     bool loopRunning() {
         MainScene* layer = rootLayer();

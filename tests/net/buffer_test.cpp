@@ -92,7 +92,8 @@ TEST(Buffer, TrafficThatNeverDrainsReusesTheConsumedFrontInsteadOfGrowing) {
     uint32_t sequence = 0, expected = 0;
     for (int round = 0; round < 20000; ++round) {
         std::string in;
-        for (int i = 0; i < 25; ++i, ++sequence) in.append(reinterpret_cast<const char*>(&sequence), 4);
+        for (int i = 0; i < 25; ++i, ++sequence)
+            in.append(reinterpret_cast<const char*>(&sequence), 4);
         ASSERT_EQ(q.put(in), 100);
         while (net::buffer_available(&q.b) >= 94) {  // leave a partial record behind
             const std::string out = q.take(4);
@@ -110,8 +111,8 @@ TEST(Buffer, MovingUnreadBytesForwardKeepsThemIntactWhenTheRangesOverlap) {
     std::string pattern;
     for (int i = 0; i < 9000; ++i) pattern.push_back(char('a' + i % 26));
     q.put(pattern);
-    q.take(3000);                               // 6000 unread from offset 3000: overlaps its target
-    q.put(std::string(2000, '#'));              // 1024 free at the end, 3000 at the front
+    q.take(3000);                   // 6000 unread from offset 3000: overlaps its target
+    q.put(std::string(2000, '#'));  // 1024 free at the end, 3000 at the front
     EXPECT_EQ(q.b.capacity, 10024u);
     EXPECT_EQ(q.b.readPos, 0u);
     EXPECT_EQ(q.take(6000), pattern.substr(3000));

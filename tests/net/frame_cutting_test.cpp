@@ -35,13 +35,15 @@ std::string wrap(std::string inner, int levels) {
 
 TEST_F(FrameCutting, TheStreamIsCutTheSameWhetherItArrivesByteByByteInOddChunksOrWhole) {
     const std::string big(300, 'q');
-    const std::string stream = frame(10, "alpha") + frame(11) +
-                               container(frame(20, "x") + frame(21, "yy") + frame(22)) + frame(12, big) +
-                               container(container(frame(30, "deep")) + frame(31, "after")) + frame(13, "end!");
-    const std::vector<std::string> expected = {frame(10, "alpha"), frame(11),         frame(20, "x"),
-                                               frame(21, "yy"),    frame(22),         frame(12, big),
-                                               frame(30, "deep"),  frame(31, "after"), frame(13, "end!")};
-    for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(13), size_t(64), stream.size()}) {
+    const std::string stream =
+        frame(10, "alpha") + frame(11) + container(frame(20, "x") + frame(21, "yy") + frame(22)) +
+        frame(12, big) + container(container(frame(30, "deep")) + frame(31, "after")) +
+        frame(13, "end!");
+    const std::vector<std::string> expected = {
+        frame(10, "alpha"), frame(11),         frame(20, "x"),     frame(21, "yy"),  frame(22),
+        frame(12, big),     frame(30, "deep"), frame(31, "after"), frame(13, "end!")};
+    for (size_t chunk :
+         {size_t(1), size_t(2), size_t(3), size_t(7), size_t(13), size_t(64), stream.size()}) {
         TestClient c(pumps);
         for (size_t at = 0; at < stream.size(); at += chunk) {
             c.receive(stream.substr(at, chunk));
@@ -88,16 +90,19 @@ TEST_F(FrameCutting, SizeWordsOutsideEightTo16MiBAreRejectedAfterTheFramesBefore
 }
 
 TEST_F(FrameCutting, ContainersShorterThanTwelveBytesOrWithoutAStreamAreDropped) {
-    EXPECT_TRUE(feed(frame(5) + frame(5, "abc") + frame(5, testsupport::le32(0)) + frame(7, "next")));
+    EXPECT_TRUE(
+        feed(frame(5) + frame(5, "abc") + frame(5, testsupport::le32(0)) + frame(7, "next")));
     EXPECT_EQ(client.frameIds(), std::vector<int32_t>{7});
 }
 
 TEST_F(FrameCutting, AContainerWhoseStreamDoesNotInflateDispatchesNothingAndTheNextFrameIsHandled) {
-    const std::string stream = testsupport::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
+    const std::string stream =
+        testsupport::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
     std::string corrupt = stream;
     corrupt[corrupt.size() / 2] ^= 0x5a;
     EXPECT_TRUE(feed(containerOfStream(stream.substr(0, stream.size() - 3)) + frame(23, "next") +
-                     containerOfStream(corrupt) + containerOfStream("not a zlib stream") + frame(24)));
+                     containerOfStream(corrupt) + containerOfStream("not a zlib stream") +
+                     frame(24)));
     EXPECT_TRUE(client.cutFrames());  // the trailing 8-byte frame stays
     EXPECT_EQ(client.frameIds(), std::vector<int32_t>{23});
 }
@@ -120,14 +125,16 @@ TEST_F(FrameCutting, OneContainerInflatesTo16MiBAtMostNestedContainersIncluded) 
 
     // One byte over the cap: the whole container is dropped, its first frame too.
     TestClient over(pumps);
-    over.receive(container(frame(62) + frame(63, zeros(net::kMaxInflatedSize - 7))) + frame(64, "next"));
+    over.receive(container(frame(62) + frame(63, zeros(net::kMaxInflatedSize - 7))) +
+                 frame(64, "next"));
     EXPECT_TRUE(over.cutFrames());
     EXPECT_EQ(over.frameIds(), std::vector<int32_t>{64});
 
     // Two inner containers of 9 MiB each share the outer one's budget.
     TestClient nested(pumps);
     const size_t nine = 9u << 20;
-    nested.receive(container(container(frame(65, zeros(nine))) + container(frame(66, zeros(nine))) + frame(67)) +
+    nested.receive(container(container(frame(65, zeros(nine))) + container(frame(66, zeros(nine))) +
+                             frame(67)) +
                    frame(68, "next"));
     EXPECT_TRUE(nested.cutFrames());
     EXPECT_EQ(nested.frameIds(), (std::vector<int32_t>{65, 67, 68}));
@@ -135,8 +142,8 @@ TEST_F(FrameCutting, OneContainerInflatesTo16MiBAtMostNestedContainersIncluded) 
 
 TEST_F(FrameCutting, AnInflatedFrameWithABadSizeWordEndsTheContainerButNotTheConnection) {
     EXPECT_TRUE(feed(container(frame(70) + rawFrame(4, 71, "abcd") + frame(72)) +
-                     container(frame(73) + rawFrame(100, 74, "short")) + container(frame(75) + "tail") +
-                     frame(76, "next")));
+                     container(frame(73) + rawFrame(100, 74, "short")) +
+                     container(frame(75) + "tail") + frame(76, "next")));
     EXPECT_EQ(client.frameIds(), (std::vector<int32_t>{70, 73, 75, 76}));
 }
 
@@ -152,14 +159,16 @@ TEST_F(FrameCutting, TheReceiveQueueReturnsToItsStartWhenDrained) {
 TEST_F(FrameCutting, TrafficThatNeverDrainsKeepsTheReceiveQueueAtOneGrowthStep) {
     // 100-byte frames in reads that each end halfway through a frame: the queue never empties.
     std::string stream;
-    for (int32_t i = 0; i < 5000; ++i) stream += frame(100 + i % 7, testsupport::le32(i) + std::string(88, 'p'));
+    for (int32_t i = 0; i < 5000; ++i)
+        stream += frame(100 + i % 7, testsupport::le32(i) + std::string(88, 'p'));
     for (size_t at = 0; at < stream.size(); at = at == 0 ? 50 : at + 100) {
         client.receive(stream.substr(at, at == 0 ? 50 : 100));
         ASSERT_TRUE(client.cutFrames());
     }
     const auto frames = client.frames();
     ASSERT_EQ(frames.size(), 5000u);
-    for (int32_t i = 0; i < 5000; ++i) ASSERT_EQ(testsupport::readLe32(frames[size_t(i)].bytes, 8), i);
+    for (int32_t i = 0; i < 5000; ++i)
+        ASSERT_EQ(testsupport::readLe32(frames[size_t(i)].bytes, 8), i);
     EXPECT_EQ(client.receiveQueue().capacity, 10024u);
 }
 

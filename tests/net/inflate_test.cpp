@@ -37,7 +37,8 @@ std::string sample(size_t n) {
 }
 
 TEST(ZlibUncompress, AWholeStreamInflatesToItsBytes) {
-    for (size_t n : {size_t(0), size_t(1), size_t(1023), size_t(1024), size_t(1025), size_t(300000)}) {
+    for (size_t n :
+         {size_t(0), size_t(1), size_t(1023), size_t(1024), size_t(1025), size_t(300000)}) {
         const std::string bytes = sample(n);
         const Inflated r = inflateAll(testsupport::zlibCompress(bytes));
         EXPECT_TRUE(r.ok) << n;

@@ -77,7 +77,8 @@ void TestClient::onClose() {
 void TestClient::onDispatchEvent(const net::XPROTO_PACKET_HEADER* frame) {
     ++frameCount_;
     events.push_back({Event::Frame, frame->id,
-                      std::string(reinterpret_cast<const char*>(frame), size_t(frame->size)), pumps_.load()});
+                      std::string(reinterpret_cast<const char*>(frame), size_t(frame->size)),
+                      pumps_.load()});
     if (whenFrame) {
         const Event e = events.back();
         whenFrame(e);

@@ -56,7 +56,9 @@ public:
 
     using net::UVClient::cutFrames;
     using net::UVClient::receiveBytes;
-    int receive(const std::string& bytes) { return receiveBytes(bytes.data(), unsigned(bytes.size())); }
+    int receive(const std::string& bytes) {
+        return receiveBytes(bytes.data(), unsigned(bytes.size()));
+    }
 
 protected:
     void onConnect() override;

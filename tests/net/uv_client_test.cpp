@@ -100,7 +100,8 @@ TEST_F(Transport, ExactlyEightUnreadBytesAreNotCut) {
 TEST_F(Transport, FramesSplitAcrossManySmallWritesArriveWhole) {
     auto [c, conn] = connected();
     std::string stream;
-    for (int32_t i = 0; i < 40; ++i) stream += frame(100 + i, std::string(size_t(i * 3), char('a' + i % 26)));
+    for (int32_t i = 0; i < 40; ++i)
+        stream += frame(100 + i, std::string(size_t(i * 3), char('a' + i % 26)));
     server.sendInPieces(conn, stream, 5);
     ASSERT_TRUE(c.pumpUntil([&] { return c.frames().size() == 40; }));
     std::string joined;
@@ -112,8 +113,10 @@ TEST_F(Transport, FramesSplitAcrossManySmallWritesArriveWhole) {
 
 TEST_F(Transport, AContainerDispatchesItsFramesInOrderBeforeTheFrameAfterIt) {
     auto [c, conn] = connected();
-    server.send(conn, container(frame(20, "a") + frame(21, "bb") + frame(22, "ccc")) + frame(23, "after") +
-                          container(container(frame(30, "nested")) + frame(31, "outer")) + frame(32, "last"));
+    server.send(conn, container(frame(20, "a") + frame(21, "bb") + frame(22, "ccc")) +
+                          frame(23, "after") +
+                          container(container(frame(30, "nested")) + frame(31, "outer")) +
+                          frame(32, "last"));
     ASSERT_TRUE(c.pumpUntil([&] { return c.frames().size() == 7; }));
     EXPECT_EQ(c.frameIds(), (std::vector<int32_t>{20, 21, 22, 23, 30, 31, 32}));
     EXPECT_EQ(c.frames()[1].bytes, frame(21, "bb"));
@@ -122,7 +125,8 @@ TEST_F(Transport, AContainerDispatchesItsFramesInOrderBeforeTheFrameAfterIt) {
 
 TEST_F(Transport, ATruncatedZlibStreamDispatchesNothingAndTheConnectionStaysOpen) {
     auto [c, conn] = connected();
-    const std::string stream = testsupport::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
+    const std::string stream =
+        testsupport::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
     server.send(conn, containerOfStream(stream.substr(0, stream.size() / 2)) + frame(24, "next"));
     ASSERT_TRUE(c.pumpUntil([&] { return !c.frames().empty(); }));
     server.send(conn, frame(25, "later"));
@@ -220,7 +224,8 @@ TEST_F(Transport, ConnectWhileOpenReturnsTrueAndChangesNothing) {
 
 TEST_F(Transport, ConnectRefusesHostsThatAreNotDottedIPv4AndCallsNoHook) {
     TestClient& c = newClient();
-    for (const char* host : {"localhost", "127.0.0", "::1", "", "1.2.3.4.5", "256.0.0.1", " 127.0.0.1"}) {
+    for (const char* host :
+         {"localhost", "127.0.0", "::1", "", "1.2.3.4.5", "256.0.0.1", " 127.0.0.1"}) {
         EXPECT_FALSE(c.connect(host, server.port())) << host;
     }
     EXPECT_FALSE(c.connect(nullptr, server.port()));
@@ -297,7 +302,8 @@ TEST_F(Transport, DestroyingAClientReleasesItsHandleWithoutCallingHooks) {
         auto c = std::make_unique<TestClient>(pumps);
         ASSERT_TRUE(c->connect("127.0.0.1", server.port()));
         if (stage != Connecting) {
-            ASSERT_TRUE(c->pumpUntil([&] { return server.connectionCount() > index && !c->events.empty(); }));
+            ASSERT_TRUE(c->pumpUntil(
+                [&] { return server.connectionCount() > index && !c->events.empty(); }));
         }
         c->sendBytes(frame(1, "queued"));
         if (stage == Closing) c->close();
@@ -339,8 +345,9 @@ TEST_F(Transport, AClientReconnectingInsideItsCloseHookDoesNotDisturbAnotherOnTh
         return sent == 200 && chat.count(Kind::Close) == 4 && game.frames().size() == 200 &&
                server.frameCount(gameConn) == 200;
     }));
-    EXPECT_EQ(kinds(chat), (std::vector<Kind>{Kind::Connect, Kind::Close, Kind::Connect, Kind::Close, Kind::Connect,
-                                              Kind::Close, Kind::Connect, Kind::Close}));
+    EXPECT_EQ(kinds(chat),
+              (std::vector<Kind>{Kind::Connect, Kind::Close, Kind::Connect, Kind::Close,
+                                 Kind::Connect, Kind::Close, Kind::Connect, Kind::Close}));
     EXPECT_FALSE(chat.isOpen());
     EXPECT_TRUE(game.isOpen());
     const auto received = game.frames();
@@ -373,7 +380,8 @@ TEST_F(Transport, AReconnectStartedInsideTheCloseHookPingsAtItsFirstPump) {
 
     game.sendBytes(frame(7, "game still works"));
     server.send(gameConn, frame(8, "both ways"));
-    ASSERT_TRUE(game.pumpUntil([&] { return server.frameCount(gameConn) == 1 && game.frames().size() == 1; }));
+    ASSERT_TRUE(game.pumpUntil(
+        [&] { return server.frameCount(gameConn) == 1 && game.frames().size() == 1; }));
     EXPECT_EQ(game.count(Kind::Close), 0u);
 }
 
@@ -407,7 +415,9 @@ TEST_F(Transport, AClientDestroyedInsideAnotherClientsHookIsReleasedByALaterPass
             game.whenClosed = destroyChat;  // runs inside the event-loop pass
             server.closeConnection(gameConn);
         } else {
-            game.whenFrame = [&](const TestClient::Event&) { destroyChat(); };  // runs while cutting
+            game.whenFrame = [&](const TestClient::Event&) {
+                destroyChat();
+            };  // runs while cutting
             server.send(gameConn, frame(1, "go"));
         }
         ASSERT_TRUE(game.pumpUntil([&] { return server.peerClosed(chatConn); }));

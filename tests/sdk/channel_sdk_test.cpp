@@ -23,10 +23,18 @@ struct Received {
 
 std::vector<Received> g_received;
 
-void onInit(int code, const char* message) { g_received.push_back({"init", code, message, std::this_thread::get_id()}); }
-void onLogin(int code, const char* message) { g_received.push_back({"login", code, message, std::this_thread::get_id()}); }
-void onExit(int code, const char* message) { g_received.push_back({"exit", code, message, std::this_thread::get_id()}); }
-void onLogout(int code, const char* message) { g_received.push_back({"logout", code, message, std::this_thread::get_id()}); }
+void onInit(int code, const char* message) {
+    g_received.push_back({"init", code, message, std::this_thread::get_id()});
+}
+void onLogin(int code, const char* message) {
+    g_received.push_back({"login", code, message, std::this_thread::get_id()});
+}
+void onExit(int code, const char* message) {
+    g_received.push_back({"exit", code, message, std::this_thread::get_id()});
+}
+void onLogout(int code, const char* message) {
+    g_received.push_back({"logout", code, message, std::this_thread::get_id()});
+}
 
 class ChannelSdkTest : public ::testing::Test {
 protected:
@@ -60,9 +68,9 @@ TEST_F(ChannelSdkTest, TheOperationsCallTheSdkAndStoreTheirHandlers) {
     ChannelSdk::setLogLevel(2);
     ChannelSdk::setOrientation(1);
     ChannelSdk::setLogoutCallback(onLogout);
-    ChannelSdk::initSDK(OvraSdk::s_debugMode, OvraSdk::s_loglevel, OvraSdk::s_cpid, OvraSdk::s_gameid,
-                        OvraSdk::s_serverid, OvraSdk::s_servername.c_str(), OvraSdk::s_enablePayHistory,
-                        OvraSdk::s_enableLogout, onInit);
+    ChannelSdk::initSDK(OvraSdk::s_debugMode, OvraSdk::s_loglevel, OvraSdk::s_cpid,
+                        OvraSdk::s_gameid, OvraSdk::s_serverid, OvraSdk::s_servername.c_str(),
+                        OvraSdk::s_enablePayHistory, OvraSdk::s_enableLogout, onInit);
     ChannelSdk::login(onLogin);
     ChannelSdk::exitSDK(onExit);
     sdk().emitLogout(0, "bye");
@@ -70,11 +78,13 @@ TEST_F(ChannelSdkTest, TheOperationsCallTheSdkAndStoreTheirHandlers) {
 
     std::vector<std::string> ops;
     for (const auto& call : sdk().calls()) ops.push_back(call.op);
-    EXPECT_EQ(ops, (std::vector<std::string>{"setLogLevel", "setOrientation", "initSdk", "login", "exitSdk"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"setLogLevel", "setOrientation", "initSdk", "login",
+                                             "exitSdk"}));
     auto calls = sdk().calls();
-    EXPECT_EQ(calls[2].args, (std::vector<std::string>{"false", "2", std::to_string(settings::sdk_developer_id),
-                                                       std::to_string(settings::sdk_game_id), "0",
-                                                       settings::sdk_server_name, "true", "false"}));
+    EXPECT_EQ(calls[2].args,
+              (std::vector<std::string>{"false", "2", std::to_string(settings::sdk_developer_id),
+                                        std::to_string(settings::sdk_game_id), "0",
+                                        settings::sdk_server_name, "true", "false"}));
     EXPECT_EQ(calls[3].args, (std::vector<std::string>{"false", "null"}));
 
     std::vector<std::string> kinds;

@@ -35,7 +35,8 @@ public:
     static constexpr int WINDOW_ID = 60;
     static inline NotALayout* instance = nullptr;
     static NotALayout* create() {
-        return ui::window::Private::createWindow<NotALayout>([] { return engine::Widget::create(); });
+        return ui::window::Private::createWindow<NotALayout>(
+            [] { return engine::Widget::create(); });
     }
     int getTag() const override { return WINDOW_ID; }
     void free() override { instance = nullptr; }
@@ -146,7 +147,8 @@ TEST_F(WindowManagerTest, TypedOpensCompareTheArgumentTypesExactly) {
     bool shown = wm->open<const char*, int, EngineObject*, engine::BoolHandler>(
         18, "sure?", 2, &target, engine::handler(&Target::answer));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(takeEvents(), (Events{"CLOSE:18", "18:exit", "18:post(\"sure?\", 2, ptr, ?)", "18:enter", "OPEN:18"}));
+    EXPECT_EQ(takeEvents(), (Events{"CLOSE:18", "18:exit", "18:post(\"sure?\", 2, ptr, ?)",
+                                    "18:enter", "OPEN:18"}));
 
     // The callback target must be given as an EngineObject*, not as its own class.
     EXPECT_FALSE(wm->open(55, 1, &target));
@@ -230,14 +232,17 @@ TEST_F(WindowManagerTest, ObserversMayOpenAndCloseWindowsFromTheEvents) {
     struct Chain : EngineObject {
         ui::WindowManager* wm;
         void onOpen(EngineObject* object) {
-            if (static_cast<ui::window::Private::BaseWindow*>(object)->getTag() == 3) wm->open(53, true);
+            if (static_cast<ui::window::Private::BaseWindow*>(object)->getTag() == 3)
+                wm->open(53, true);
         }
     } chain;
     chain.wm = wm;
-    wm->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, &chain, engine::handler(&Chain::onOpen));
+    wm->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, &chain,
+                         engine::handler(&Chain::onOpen));
     EXPECT_TRUE(wm->open<int>(3, 1));
     EXPECT_TRUE(wm->isOpen(53));
-    EXPECT_EQ(takeEvents(), (Events{"3:post(1)", "3:enter", "OPEN:3", "53:post(true)", "53:enter", "OPEN:53"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"3:post(1)", "3:enter", "OPEN:3", "53:post(true)", "53:enter", "OPEN:53"}));
     wm->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, &chain);
 }
 

@@ -132,10 +132,28 @@ TEST(LexicalFloatCast, PlainDecimalsReadExactlyAsTheCLibraryReadsThem) {
         EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << '"' << text << '"';
         EXPECT_EQ(utils::lexical_float_cast(text), got) << '"' << text << "\" as string";
     };
-    for (const char* text : {"0.1", "0.3", "-0.0", "-0", "1.", ".5", "-.5", "+2.5", "007.250",
-                             "16777217", "0.000000000000001", "123456789012345",
-                             "1234567890123456", "0.30000001192092896", "1.5e3", "1e-5",
-                             "0x10", "1.2.3", ".", "-", "+", "9999999999.99999"})
+    for (const char* text : {"0.1",
+                             "0.3",
+                             "-0.0",
+                             "-0",
+                             "1.",
+                             ".5",
+                             "-.5",
+                             "+2.5",
+                             "007.250",
+                             "16777217",
+                             "0.000000000000001",
+                             "123456789012345",
+                             "1234567890123456",
+                             "0.30000001192092896",
+                             "1.5e3",
+                             "1e-5",
+                             "0x10",
+                             "1.2.3",
+                             ".",
+                             "-",
+                             "+",
+                             "9999999999.99999"})
         expectSame(text);
     // Random plain decimals of up to 17 digits with the point anywhere.
     std::uint32_t x = 0x9e3779b9u;

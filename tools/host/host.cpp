@@ -127,7 +127,9 @@ bool parse(int argc, char** argv, Arguments& args) {
         }
     args.login = accountService || gameServer;
     if (args.login && !(accountService && gameServer && !args.account.email.empty() && password)) {
-        std::fprintf(stderr, "tank_host: a login needs --account-service, --game-server, --email and a password\n");
+        std::fprintf(
+            stderr,
+            "tank_host: a login needs --account-service, --game-server, --email and a password\n");
         return false;
     }
     if (args.untilLoggedIn && !args.login) return false;
@@ -139,7 +141,8 @@ bool parse(int argc, char** argv, Arguments& args) {
 bool fillDataFolder(const fs::path& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
-    for (const char* package : {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat", "assert4.dat"}) {
+    for (const char* package :
+         {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat", "assert4.dat"}) {
         fs::copy_file(fs::path(TANK_SAMPLE_PACKAGE_DIR) / package, dir / package,
                       fs::copy_options::overwrite_existing, error);
         if (error) {
@@ -148,9 +151,11 @@ bool fillDataFolder(const fs::path& dir) {
             return false;
         }
     }
-    if (!fs::exists(dir / "version.xml")) fs::copy_file(TANK_SAMPLE_VERSION_FILE, dir / "version.xml", error);
+    if (!fs::exists(dir / "version.xml"))
+        fs::copy_file(TANK_SAMPLE_VERSION_FILE, dir / "version.xml", error);
     if (error) {
-        std::fprintf(stderr, "tank_host: cannot copy version.xml into %s: %s\n", dir.c_str(), error.message().c_str());
+        std::fprintf(stderr, "tank_host: cannot copy version.xml into %s: %s\n", dir.c_str(),
+                     error.message().c_str());
         return false;
     }
     return true;
@@ -185,9 +190,14 @@ private:
 
 // The stand-in screens log what they are asked to show.
 void registerPlaceholderWindows(host::HostLogin* login) {
-    host::ToastWindow::onPost = [](const char* text, bool) { engine::log("host: toast \"%s\"", text ? text : ""); };
+    host::ToastWindow::onPost = [](const char* text, bool) {
+        engine::log("host: toast \"%s\"", text ? text : "");
+    };
     host::LoginWindow::onPost = [login](int mode) {
-        engine::log("host: login window opened (argument %d); the login screen is a placeholder in this build", mode);
+        engine::log(
+            "host: login window opened (argument %d); the login screen is a placeholder in this "
+            "build",
+            mode);
         if (login) login->begin();
     };
     host::MainPanelWindow::onPost = [] { engine::log("host: main panel opened"); };
@@ -205,7 +215,8 @@ const char* describe(engine::HeadlessRunner::Outcome outcome) {
         case engine::HeadlessRunner::Outcome::Ended: return "the application ended";
         case engine::HeadlessRunner::Outcome::Stopped: return "stopped by a signal";
         case engine::HeadlessRunner::Outcome::TimeLimit: return "time is up";
-        case engine::HeadlessRunner::Outcome::LaunchFailed: return "the application could not launch";
+        case engine::HeadlessRunner::Outcome::LaunchFailed:
+            return "the application could not launch";
     }
     return "";
 }
@@ -241,7 +252,9 @@ int main(int argc, char** argv) {
         engine::log("host: no key store key; sealed values cannot be read or written");
 
     engine::Retained<host::HostLogin> login;
-    if (args.login) login = engine::Retained<host::HostLogin>(engine::autoreleased(new host::HostLogin(args.account)));
+    if (args.login)
+        login = engine::Retained<host::HostLogin>(
+            engine::autoreleased(new host::HostLogin(args.account)));
     registerPlaceholderWindows(login.get());
 
     engine::log("host: data folder %s", files.getWritablePath().c_str());

@@ -24,11 +24,13 @@ bool parseEndpoint(const std::string& text, Endpoint& out) {
 void HostLogin::begin() {
     if (begun_) return;
     begun_ = true;
-    engine::Director::instance()->getScheduler()->schedule(this, engine::handler(&HostLogin::drive), 0, false);
+    engine::Director::instance()->getScheduler()->schedule(this, engine::handler(&HostLogin::drive),
+                                                           0, false);
 }
 
 void HostLogin::drive(float) {
-    engine::Director::instance()->getScheduler()->unschedule(this, engine::handler(&HostLogin::drive));
+    engine::Director::instance()->getScheduler()->unschedule(this,
+                                                             engine::handler(&HostLogin::drive));
     game::Game* game = game::Game::getInstance();
     game->loadAccount();
     game->setHttpHost(account_.accountService.host.c_str());
@@ -45,8 +47,8 @@ void HostLogin::drive(float) {
         return;
     }
     if (!game->saveAccount()) engine::log("host: the account file could not be written");
-    engine::log("host: account %s logged in; connecting to the game server %s:%u", account_.email.c_str(),
-                game->getProxyHost(), game->getProxyPort());
+    engine::log("host: account %s logged in; connecting to the game server %s:%u",
+                account_.email.c_str(), game->getProxyHost(), game->getProxyPort());
     net::GameClient::getInstance()->connect(game->getProxyHost(), game->getProxyPort());
 }
 

@@ -16,7 +16,8 @@ int codeOf(engine::EngineObject* object) {
     return code ? code->getValue() : -1;
 }
 
-const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT, utils::Initializer::INIT_ERROR_EVENT,
+const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT,
+                               utils::Initializer::INIT_ERROR_EVENT,
                                utils::Initializer::INIT_FINISH_EVENT};
 
 }  // namespace
@@ -27,7 +28,8 @@ void HostMonitor::start(std::function<void()> onLoggedIn) {
     sequencer->addEventListener(kEvents[0], this, engine::handler(&HostMonitor::onProcess));
     sequencer->addEventListener(kEvents[1], this, engine::handler(&HostMonitor::onError));
     sequencer->addEventListener(kEvents[2], this, engine::handler(&HostMonitor::onFinish));
-    engine::Director::instance()->getScheduler()->schedule(this, engine::handler(&HostMonitor::watch), 0);
+    engine::Director::instance()->getScheduler()->schedule(this,
+                                                           engine::handler(&HostMonitor::watch), 0);
     watching_ = true;
 }
 
@@ -59,7 +61,8 @@ void HostMonitor::watch(float) {
 void HostMonitor::watchSplash() {
     ui::window::SplashScreen* splash = utils::Initializer::getInstance()->getSplash();
     if (!splash) return;
-    if (engine::Label* percent = splash->getPercentLabel(); percent && percent->getString() != percent_) {
+    if (engine::Label* percent = splash->getPercentLabel();
+        percent && percent->getString() != percent_) {
         percent_ = percent->getString();
         engine::log("host: splash screen at %s", percent_.c_str());
     }
@@ -74,7 +77,8 @@ void HostMonitor::watchPlayer() {
     const game::Game* game = game::Game::getInstance();
     if (game->getUserId() == 0 || *game->getName() == '\0') return;
     loggedIn_ = true;
-    engine::log("host: player \"%s\" logged in (user id %" RECORD_ID_FMT ", level %u, coins %u, cash %u)",
-                game->getName(), game->getUserId(), game->getLevel(), game->getCoin(), game->getCash());
+    engine::log(
+        "host: player \"%s\" logged in (user id %" RECORD_ID_FMT ", level %u, coins %u, cash %u)",
+        game->getName(), game->getUserId(), game->getLevel(), game->getCoin(), game->getCash());
     if (onLoggedIn_) onLoggedIn_();
 }

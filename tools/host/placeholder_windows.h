@@ -20,7 +20,8 @@ public:
     static inline std::function<void(A...)> onPost;
 
     static PlaceholderWindow* create() {
-        return ui::window::Private::createWindow<PlaceholderWindow>([] { return engine::Layout::create(); });
+        return ui::window::Private::createWindow<PlaceholderWindow>(
+            [] { return engine::Layout::create(); });
     }
     int getTag() const override { return ID; }
     void free() override { instance = nullptr; }

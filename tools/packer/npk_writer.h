@@ -24,38 +24,38 @@ using Bytes = std::vector<std::uint8_t>;
 using KeyBytes = std::array<std::uint8_t, 16>;
 
 struct Options {
-  std::int32_t version = 27;  // 24..27
-  std::array<char, 4> signature{'N', 'P', 'K', '!'};
-  KeyBytes key{};
-  int level = 9;  // zlib level of compressed entries
+    std::int32_t version = 27;  // 24..27
+    std::array<char, 4> signature{'N', 'P', 'K', '!'};
+    KeyBytes key{};
+    int level = 9;  // zlib level of compressed entries
 };
 
 struct Input {
-  std::string name;  // "/" as the separator
-  Bytes data;
-  std::uint32_t flags = 0;
+    std::string name;  // "/" as the separator
+    Bytes data;
+    std::uint32_t flags = 0;
 };
 
 struct Record {
-  std::uint32_t dataOffset = 0;
-  std::uint32_t storedSize = 0;
-  std::uint32_t decodedSize = 0;
-  std::uint32_t flags = 0;
-  std::uint16_t nameLength = 0;
-  std::string name;
-  Bytes payload;              // what the stored-byte ciphers are applied to
-  std::uint32_t position = 0;  // where the stored bytes are written (fields may lie)
+    std::uint32_t dataOffset = 0;
+    std::uint32_t storedSize = 0;
+    std::uint32_t decodedSize = 0;
+    std::uint32_t flags = 0;
+    std::uint16_t nameLength = 0;
+    std::string name;
+    Bytes payload;               // what the stored-byte ciphers are applied to
+    std::uint32_t position = 0;  // where the stored bytes are written (fields may lie)
 };
 
 struct Image {
-  Options options;  // the layout's version, key and level
-  std::array<char, 4> signature{};
-  std::int32_t version = 0;
-  std::int32_t count = 0;
-  std::uint32_t tableOffset = 0;
-  std::uint32_t tableEnd = 0;
-  std::uint32_t tablePosition = 0;  // where the table is written (header fields may lie)
-  std::vector<Record> records;
+    Options options;  // the layout's version, key and level
+    std::array<char, 4> signature{};
+    std::int32_t version = 0;
+    std::int32_t count = 0;
+    std::uint32_t tableOffset = 0;
+    std::uint32_t tableEnd = 0;
+    std::uint32_t tablePosition = 0;  // where the table is written (header fields may lie)
+    std::vector<Record> records;
 };
 
 // Lays out the entries in the given order. False (with a reason) for an empty
@@ -73,16 +73,16 @@ Bytes deflateBytes(const std::uint8_t* data, std::size_t len, int level);
 
 // Deliberately malformed packages, each refused by the reader.
 enum class Fault {
-  shortFile,            // 23 bytes: open fails with -52
-  badSignature,         // -9
-  oldVersion,           // version 23: -255
-  tablePastEnd,         // the table reaches past the end of the file: -52
-  nameLengthPastTable,  // the last name runs past the table: -9
-  countTooLarge,        // more entries than the table can hold: -9
-  countNegative,        // -9
-  rawStoredLarger,      // an entry stored as-is claims more stored than decoded bytes: read -18
-  brokenZlib,           // a compressed entry's stream is damaged: read -30
-  decodedSizeMismatch,  // a compressed entry inflates to another size: read -30
+    shortFile,            // 23 bytes: open fails with -52
+    badSignature,         // -9
+    oldVersion,           // version 23: -255
+    tablePastEnd,         // the table reaches past the end of the file: -52
+    nameLengthPastTable,  // the last name runs past the table: -9
+    countTooLarge,        // more entries than the table can hold: -9
+    countNegative,        // -9
+    rawStoredLarger,      // an entry stored as-is claims more stored than decoded bytes: read -18
+    brokenZlib,           // a compressed entry's stream is damaged: read -30
+    decodedSizeMismatch,  // a compressed entry inflates to another size: read -30
 };
 const char* faultName(Fault fault);
 bool faultFromName(const std::string& name, Fault& fault);

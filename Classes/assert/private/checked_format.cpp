@@ -54,8 +54,8 @@ std::uint64_t unsignedValue(std::uint64_t bits, Length length) {
 }
 
 // Puts sign (or prefix) and body into the field width.
-void pad(std::string& out, const Directive& directive, std::string_view prefix, std::string_view body,
-         bool zeroPadding) {
+void pad(std::string& out, const Directive& directive, std::string_view prefix,
+         std::string_view body, bool zeroPadding) {
     const std::size_t used = prefix.size() + body.size();
     const std::size_t fill = directive.width > 0 && static_cast<std::size_t>(directive.width) > used
                                  ? static_cast<std::size_t>(directive.width) - used
@@ -80,7 +80,8 @@ void renderInteger(std::string& out, const Directive& directive, std::uint64_t b
     std::uint64_t magnitude = 0;
     if (c == 'd' || c == 'i') {
         const std::int64_t value = signedValue(bits, directive.length);
-        magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+        magnitude =
+            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
         if (value < 0)
             prefix = "-";
         else if (directive.plus)
@@ -103,16 +104,17 @@ void renderInteger(std::string& out, const Directive& directive, std::uint64_t b
         if (c == 'x' && magnitude != 0) prefix = "0x";
         if (c == 'X' && magnitude != 0) prefix = "0X";
     }
-    pad(out, directive, prefix, digits, directive.zero && !directive.left && directive.precision < 0);
+    pad(out, directive, prefix, digits,
+        directive.zero && !directive.left && directive.precision < 0);
 }
 
 std::string toChars(double value, std::chars_format format, int precision) {
     // Enough for every double in fixed notation with the clamped precisions.
     std::string buffer(400 + static_cast<std::size_t>(std::max(precision, 0)), '\0');
     std::to_chars_result result =
-        precision < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format)
-                      : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format,
-                                      precision);
+        precision < 0
+            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format)
+            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
     if (result.ec != std::errc()) return {};
     buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
     return buffer;
@@ -154,7 +156,8 @@ void renderFloat(std::string& out, const Directive& directive, double value) {
     if (!finite) {
         body = std::isnan(magnitude) ? "nan" : "inf";
     } else if (lower == 'f') {
-        body = toChars(magnitude, std::chars_format::fixed, directive.precision < 0 ? 6 : directive.precision);
+        body = toChars(magnitude, std::chars_format::fixed,
+                       directive.precision < 0 ? 6 : directive.precision);
         if (directive.alt) ensurePoint(body, 0);
     } else if (lower == 'e') {
         body = toChars(magnitude, std::chars_format::scientific,
@@ -190,7 +193,8 @@ void renderText(std::string& out, const Directive& directive, const FormatArg& a
     std::string_view text = arg.text;
     if (arg.pointer == nullptr)
         text = directive.precision >= 0 && directive.precision < 6 ? std::string_view() : "(null)";
-    if (directive.precision >= 0) text = text.substr(0, static_cast<std::size_t>(directive.precision));
+    if (directive.precision >= 0)
+        text = text.substr(0, static_cast<std::size_t>(directive.precision));
     pad(out, directive, {}, text, false);
 }
 
@@ -202,8 +206,8 @@ void renderPointer(std::string& out, const Directive& directive, const void* poi
     std::array<char, 24> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                    reinterpret_cast<std::uintptr_t>(pointer), 16);
-    pad(out, directive, "0x", std::string_view(buffer.data(), ec == std::errc() ? end : buffer.data()),
-        false);
+    pad(out, directive, "0x",
+        std::string_view(buffer.data(), ec == std::errc() ? end : buffer.data()), false);
 }
 
 bool kindFits(char conversion, Length length, FormatArg::Kind kind) {
@@ -222,7 +226,8 @@ bool kindFits(char conversion, Length length, FormatArg::Kind kind) {
 // Reads the flags, width, precision and length of a conversion from `at`
 // (just past the "%"); false when the text ends first. Stars are noted as
 // -2 in width or precision.
-bool readDirective(std::string_view format, std::size_t& at, Directive& directive, std::size_t limit) {
+bool readDirective(std::string_view format, std::size_t& at, Directive& directive,
+                   std::size_t limit) {
     const std::size_t n = format.size();
     for (; at < n; ++at) {
         const char f = format[at];
@@ -247,8 +252,8 @@ bool readDirective(std::string_view format, std::size_t& at, Directive& directiv
         }
         std::uint64_t value = 0;
         while (at < n && format[at] >= '0' && format[at] <= '9') {
-            value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(format[at] - '0'),
-                                            limit + 1);
+            value = std::min<std::uint64_t>(
+                value * 10 + static_cast<std::uint64_t>(format[at] - '0'), limit + 1);
             ++at;
         }
         count = clampCount(value, limit);
@@ -262,9 +267,9 @@ bool readDirective(std::string_view format, std::size_t& at, Directive& directiv
     static constexpr struct {
         std::string_view letters;
         Length length;
-    } kLengths[] = {{"hh", Length::Char},     {"ll", Length::LongLong}, {"h", Length::Short},
-                    {"l", Length::Long},      {"q", Length::LongLong},  {"L", Length::LongDouble},
-                    {"j", Length::IntMax},    {"z", Length::Size},      {"t", Length::PtrDiff}};
+    } kLengths[] = {{"hh", Length::Char},  {"ll", Length::LongLong}, {"h", Length::Short},
+                    {"l", Length::Long},   {"q", Length::LongLong},  {"L", Length::LongDouble},
+                    {"j", Length::IntMax}, {"z", Length::Size},      {"t", Length::PtrDiff}};
     for (const auto& modifier : kLengths) {
         if (format.substr(at).starts_with(modifier.letters)) {
             directive.length = modifier.length;

@@ -33,10 +33,10 @@ struct FormatArg {
     enum class Kind { Signed, Unsigned, Float, Text, Pointer };
 
     Kind kind = Kind::Signed;
-    std::uint64_t bits = 0;       // the integer's bits (Signed, Unsigned)
-    double real = 0;              // Float
+    std::uint64_t bits = 0;         // the integer's bits (Signed, Unsigned)
+    double real = 0;                // Float
     const void* pointer = nullptr;  // Pointer; the text's address for Text
-    std::string_view text;        // Text (a null text has no view and a null pointer)
+    std::string_view text;          // Text (a null text has no view and a null pointer)
 
     static FormatArg of(const char* value) {
         FormatArg arg;
@@ -68,10 +68,8 @@ struct FormatArg {
         return arg;
     }
     template <class T>
-        requires std::is_enum_v<T>
-    static FormatArg of(T value) {
-        return of(static_cast<std::underlying_type_t<T>>(value));
-    }
+    requires std::is_enum_v<T>
+    static FormatArg of(T value) { return of(static_cast<std::underlying_type_t<T>>(value)); }
     template <std::floating_point T>
     static FormatArg of(T value) {
         FormatArg arg;

@@ -174,9 +174,7 @@ void DictMaker::textHandler(void*, const char* text, int length) {
     if (state_ == State::None || text == nullptr || length < 0) return;
     const std::string piece(text, static_cast<size_t>(length));
     switch (state_) {
-        case State::Key:
-            currentKey_ = piece;
-            break;
+        case State::Key: currentKey_ = piece; break;
         case State::Integer:
         case State::Real:
         case State::String:
@@ -184,8 +182,7 @@ void DictMaker::textHandler(void*, const char* text, int length) {
                 logAssertion("key not found : <integer/real>", "textHandler");
             currentValue_ += piece;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -36,7 +36,15 @@ namespace assert::Private {
 class DictMaker : public engine::SaxDelegate {
 public:
     enum class ResultKind { Dictionary = 1, Array = 2 };
-    enum class State { None = 0, Key = 1, Dictionary = 2, Integer = 3, Real = 4, String = 5, Array = 6 };
+    enum class State {
+        None = 0,
+        Key = 1,
+        Dictionary = 2,
+        Integer = 3,
+        Real = 4,
+        String = 5,
+        Array = 6
+    };
 
     DictMaker() = default;
     ~DictMaker() override;

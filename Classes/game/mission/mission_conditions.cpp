@@ -13,6 +13,7 @@ const std::vector<ConditionKeyword>& conditionKeywords() {
     using enum SubjectReading;
     // The order is the reading: a keyword that contains another comes first.
     using namespace std::string_view_literals;
+    // clang-format off
     static const std::vector<ConditionKeyword> keywords = {
     {false, "LOGIN_CONTINUE"sv,                          LOGIN_CONTINUE,                          None},
     {false, "LOGIN"sv,                                   LOGIN,                                   None},
@@ -106,6 +107,7 @@ const std::vector<ConditionKeyword>& conditionKeywords() {
     {false, "HARD_STAR"sv,                               HARD_STAR,                               None},
     {false, "HARD"sv,                                    HARD,                                    None},
     };
+    // clang-format on
     return keywords;
 }
 

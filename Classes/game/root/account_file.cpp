@@ -40,8 +40,9 @@ void Game::loadAccount() {
     {
         engine::ScopedPool pool;
         const std::string path = accountPath();
-        engine::Dictionary* dict =
-            engine::Files::instance().isFileExist(path) ? engine::Plist::readDictionary(path) : nullptr;
+        engine::Dictionary* dict = engine::Files::instance().isFileExist(path)
+                                       ? engine::Plist::readDictionary(path)
+                                       : nullptr;
         if (dict != nullptr) {
             if (dict->objectForKey("server_id") != nullptr)
                 serverId_ = utils::lexical_int_cast(dict->valueForKey("server_id")->str());
@@ -67,8 +68,10 @@ bool Game::saveAccount() {
     if (!password_.empty()) {
         const std::optional<std::string> box = engine::Device::instance().seal(password_);
         // Without a key store the password is not kept rather than kept in the clear.
-        if (box) sealed = *box;
-        else engine::log("account.dat: the password is not stored (no key store)");
+        if (box)
+            sealed = *box;
+        else
+            engine::log("account.dat: the password is not stored (no key store)");
     }
     engine::ScopedPool pool;
     engine::Dictionary* dict = engine::Dictionary::create();

@@ -27,13 +27,27 @@ constexpr int kToastWindow = 0;
 // The function-unlock keys of the configuration, in the order their names are
 // listed.
 constexpr const char* kUnlockKeys[] = {
-    "GeneralLotteryGoldUnlock", "TankComponentUpgradeUnlock", "PVPUnlock",
-    "GiveUpUnlock",             "GeneralLotteryUnlock",       "FriendUnlock",
-    "PrepareUnlock",            "TankUnlock",                 "JunTuanTaskUnlock",
-    "DailyTaskUnlock",          "GeneralListUnlock",          "SoldierWinUnlock",
-    "JunTuanUnlock",            "ShopUnlock",                 "BagUnlock",
-    "FuBenUnlock",              "ReputationUnlock",           "ConquestUnlock",
-    "RobberyUnlock",            "AddPower",                   "AddCoin",
+    "GeneralLotteryGoldUnlock",
+    "TankComponentUpgradeUnlock",
+    "PVPUnlock",
+    "GiveUpUnlock",
+    "GeneralLotteryUnlock",
+    "FriendUnlock",
+    "PrepareUnlock",
+    "TankUnlock",
+    "JunTuanTaskUnlock",
+    "DailyTaskUnlock",
+    "GeneralListUnlock",
+    "SoldierWinUnlock",
+    "JunTuanUnlock",
+    "ShopUnlock",
+    "BagUnlock",
+    "FuBenUnlock",
+    "ReputationUnlock",
+    "ConquestUnlock",
+    "RobberyUnlock",
+    "AddPower",
+    "AddCoin",
     "AddCash",
 };
 
@@ -100,10 +114,12 @@ std::string Game::getUnlockFunction(int level) const {
 
 int Game::getFlyIconNum(FlyIconCode code, int amount) {
     switch (code) {
-        case FlyIconCode::Coin: return amount > 9999 ? 10 : amount > 4999 ? 6 : amount >= 1000 ? 4 : 2;
+        case FlyIconCode::Coin:
+            return amount > 9999 ? 10 : amount > 4999 ? 6 : amount >= 1000 ? 4 : 2;
         case FlyIconCode::Cash: return amount > 99 ? 10 : amount > 19 ? 6 : amount > 9 ? 4 : 2;
         case FlyIconCode::Energy: return 4;
-        case FlyIconCode::Experience: return amount >= 1000 ? 10 : amount > 199 ? 6 : amount > 99 ? 4 : 2;
+        case FlyIconCode::Experience:
+            return amount >= 1000 ? 10 : amount > 199 ? 6 : amount > 99 ? 4 : 2;
         case FlyIconCode::Kind14: return amount > 19 ? 5 : amount > 9 ? 3 : 2;
         case FlyIconCode::Kind15: return amount > 99 ? 5 : amount > 49 ? 3 : 2;
     }
@@ -127,8 +143,7 @@ std::string Game::getNoticeDescribe(engine::EngineObject* text, int& type) const
     const utils::ConfigManager* config = utils::ConfigManager::getInstance();
     std::string describe;
     switch (type) {
-        case 0:
-            return name;
+        case 0: return name;
         case 1:
             describe = lang->getString("NoticePVP");
             StringReplace(describe, "_", name);
@@ -145,8 +160,7 @@ std::string Game::getNoticeDescribe(engine::EngineObject* text, int& type) const
             if (const GeneralConfig* general = config->getGeneralCfg(value))
                 StringReplace(describe, "+", lang->getString(general->name.c_str()));
             return describe;
-        default:
-            return std::string();
+        default: return std::string();
     }
 }
 

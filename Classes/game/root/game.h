@@ -46,7 +46,7 @@ struct PlanData;
 struct PlayerCountryData;
 struct PlayerData;
 struct RecordData;
-}
+}  // namespace net::protocol::game
 
 namespace game {
 
@@ -275,8 +275,12 @@ public:
     // The last records of their kind, kept until the manager that owns each
     // takes it over; null before the first.
     const net::protocol::game::PlanData* getPlanData() const { return planData_.get(); }
-    const net::protocol::game::GlobalConfigData* getGlobalConfig() const { return globalConfig_.get(); }
-    const net::protocol::game::PlayerCountryData* getCountryData() const { return countryData_.get(); }
+    const net::protocol::game::GlobalConfigData* getGlobalConfig() const {
+        return globalConfig_.get();
+    }
+    const net::protocol::game::PlayerCountryData* getCountryData() const {
+        return countryData_.get();
+    }
     const net::protocol::game::RecordData* getRecordData() const { return recordData_.get(); }
 
 private:

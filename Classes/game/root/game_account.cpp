@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "assert/lang_helper.h"
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
-#include "assert/lang_helper.h"
 #include "engine/platform/device.h"
 #include "game/root/account_reply.h"
 #include "game/root/game.h"
@@ -98,8 +98,8 @@ int Game::userLogin(const char* serial) {
     const std::string serialText = serial != nullptr ? serial : "";
     const engine::Device& device = engine::Device::instance();
     char reply[kReplySize];
-    const int length =
-        CURL_GET_SERIAL(reply, sizeof reply, serialText, device.model(), device.osName(), kLoginSerialUrl);
+    const int length = CURL_GET_SERIAL(reply, sizeof reply, serialText, device.model(),
+                                       device.osName(), kLoginSerialUrl);
     const std::optional<AccountReply> answer = readReply(reply, length);
     if (!answer) return kNoReply;
     if (answer->errorCode == 0) {

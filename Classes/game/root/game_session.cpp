@@ -54,15 +54,9 @@ struct Route {
 // and notice manager's "SMSG_OnNotice", 67 notices, 36 gift codes, 69 shops,
 // 70 to 73 hard stages.
 const Route kRoutes[] = {
-    {1, &Game::onServerErrorMessage},
-    {7, &Game::onKickout},
-    {8, &Game::onLoginError},
-    {9, &Game::onCreatePlayer},
-    {10, &Game::onPlayerData},
-    {6, &Game::onServerTime},
-    {21, &Game::onPlanData},
-    {25, &Game::onGlobalConfig},
-    {39, &Game::onCountryData},
+    {1, &Game::onServerErrorMessage}, {7, &Game::onKickout},       {8, &Game::onLoginError},
+    {9, &Game::onCreatePlayer},       {10, &Game::onPlayerData},   {6, &Game::onServerTime},
+    {21, &Game::onPlanData},          {25, &Game::onGlobalConfig}, {39, &Game::onCountryData},
     {43, &Game::onRecordData},
 };
 
@@ -78,7 +72,8 @@ const M* message(engine::EngineObject* object) {
 // Keeps a copy of the record a message carries.
 template <class M, class Field, class R>
 void keepRecord(engine::EngineObject* object, Field M::*field, std::unique_ptr<R>& copy) {
-    if (const M* m = message<M>(object); m != nullptr && m->*field) copy = std::make_unique<R>(*(m->*field));
+    if (const M* m = message<M>(object); m != nullptr && m->*field)
+        copy = std::make_unique<R>(*(m->*field));
 }
 
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
@@ -134,7 +129,8 @@ bool Game::onGenPortUnlock() {
 
 void Game::addNetEventListener() {
     net::GameClient* c = client();
-    c->addEventListener(net::GameClient::DISCONNECTED_EVENT, this, engine::handler(&Game::onDisconnected));
+    c->addEventListener(net::GameClient::DISCONNECTED_EVENT, this,
+                        engine::handler(&Game::onDisconnected));
     for (const Route& route : kRoutes)
         c->addEventListener(eventName(route.id), this, engine::handler(route.handler));
 }
@@ -146,7 +142,8 @@ void Game::removeNetEventListener() {
 }
 
 void Game::listenForConnection() {
-    client()->addEventListener(net::GameClient::CONNECTED_EVENT, this, engine::handler(&Game::onConnected));
+    client()->addEventListener(net::GameClient::CONNECTED_EVENT, this,
+                               engine::handler(&Game::onConnected));
 }
 
 void Game::onConnected(engine::EngineObject*) {

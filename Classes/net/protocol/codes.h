@@ -219,16 +219,14 @@ namespace net::protocol::game {
 
 #define NET_PROTOCOL_CODE_ENUMERATOR_(value, name) name = value,
 #define NET_PROTOCOL_CODE_NAME_CASE_(value, name) \
-    case value:                                    \
+    case value:                                   \
         return #name;
-#define NET_PROTOCOL_CODE_ENUM_(Name)                                        \
-    enum class Name : int { NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_ENUMERATOR_) }; \
-    constexpr const char* getName(Name code) {                               \
-        switch (static_cast<int>(code)) {                                    \
-            NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_NAME_CASE_)          \
-            default:                                                         \
-                return nullptr;                                              \
-        }                                                                    \
+#define NET_PROTOCOL_CODE_ENUM_(Name)                                                         \
+    enum class Name : int { NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_ENUMERATOR_) };       \
+    constexpr const char* getName(Name code) {                                                \
+        switch (static_cast<int>(code)) {                                                     \
+            NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_NAME_CASE_) default : return nullptr; \
+        }                                                                                     \
     }
 
 NET_PROTOCOL_GAME_CODE_ENUMS(NET_PROTOCOL_CODE_ENUM_)

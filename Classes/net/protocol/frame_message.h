@@ -73,7 +73,8 @@ int sendMessage(Endpoint& endpoint, const A&... body) {
 // (record_pool.h); one without would only pay for opening them.
 template <class M>
 M* readMessage(const char* frame, unsigned size) {
-    if (frame == nullptr || size < static_cast<unsigned>(kFrameHeaderSize) || size > INT_MAX) return nullptr;
+    if (frame == nullptr || size < static_cast<unsigned>(kFrameHeaderSize) || size > INT_MAX)
+        return nullptr;
     std::unique_ptr<M> message(new M());
     int consumed;
     if constexpr (holdsRecordList<M>()) {
@@ -103,7 +104,8 @@ M* readMessage(const char* frame, unsigned size) {
 // ", T1& a, T2& b, ..." to follow other parameters.
 #define NET_PROTOCOL_MORE_REF_PARAMS(FIELDS) FIELDS(NET_PROTOCOL_REF_PARAM_)
 // "a, b, ..." and ", a, b, ...".
-#define NET_PROTOCOL_ARGS(FIELDS) NET_PROTOCOL_APPLY_(NET_PROTOCOL_DROP_FIRST_, ~FIELDS(NET_PROTOCOL_ARG_))
+#define NET_PROTOCOL_ARGS(FIELDS) \
+    NET_PROTOCOL_APPLY_(NET_PROTOCOL_DROP_FIRST_, ~FIELDS(NET_PROTOCOL_ARG_))
 #define NET_PROTOCOL_MORE_ARGS(FIELDS) FIELDS(NET_PROTOCOL_ARG_)
 
 // The part of a message class that both schemas share, inside a class that
@@ -112,22 +114,24 @@ M* readMessage(const char* frame, unsigned size) {
 //   _size(args...)                the frame size for these body values
 //   _toBuffer(buf, len, args...)  header and body into buf; the bytes written, or 0
 //   size(), toBuffer()            the same over the members
-#define NET_PROTOCOL_MESSAGE_BODY(Class, Id, FIELDS)                                                 \
-    using Self = Class;                                                                              \
-    static constexpr int kId = Id;                                                                   \
-                                                                                                     \
-    NET_PROTOCOL_MEMBERS(FIELDS)                                                                     \
-    NET_PROTOCOL_FIELD_LIST(FIELDS)                                                                  \
-                                                                                                     \
-    Class() = default;                                                                               \
-                                                                                                     \
-    static int _size(NET_PROTOCOL_PARAMS(FIELDS)) {                                                  \
-        return ::net::protocol::valuesSize(0, 0 NET_PROTOCOL_MORE_ARGS(FIELDS));                     \
-    }                                                                                                \
-    static int _toBuffer(char* buf, int len NET_PROTOCOL_MORE_PARAMS(FIELDS)) {                      \
-        return ::net::protocol::valuesToBuffer(buf, len, _size(NET_PROTOCOL_ARGS(FIELDS)),           \
-                                               kId NET_PROTOCOL_MORE_ARGS(FIELDS));                  \
-    }                                                                                                \
-                                                                                                     \
-    int size() const { return ::net::protocol::messageSize(*this); }                                 \
-    int toBuffer(char* buf, int len) const { return ::net::protocol::messageToBuffer(*this, buf, len); }
+#define NET_PROTOCOL_MESSAGE_BODY(Class, Id, FIELDS)                                       \
+    using Self = Class;                                                                    \
+    static constexpr int kId = Id;                                                         \
+                                                                                           \
+    NET_PROTOCOL_MEMBERS(FIELDS)                                                           \
+    NET_PROTOCOL_FIELD_LIST(FIELDS)                                                        \
+                                                                                           \
+    Class() = default;                                                                     \
+                                                                                           \
+    static int _size(NET_PROTOCOL_PARAMS(FIELDS)) {                                        \
+        return ::net::protocol::valuesSize(0, 0 NET_PROTOCOL_MORE_ARGS(FIELDS));           \
+    }                                                                                      \
+    static int _toBuffer(char* buf, int len NET_PROTOCOL_MORE_PARAMS(FIELDS)) {            \
+        return ::net::protocol::valuesToBuffer(buf, len, _size(NET_PROTOCOL_ARGS(FIELDS)), \
+                                               kId NET_PROTOCOL_MORE_ARGS(FIELDS));        \
+    }                                                                                      \
+                                                                                           \
+    int size() const { return ::net::protocol::messageSize(*this); }                       \
+    int toBuffer(char* buf, int len) const {                                               \
+        return ::net::protocol::messageToBuffer(*this, buf, len);                          \
+    }

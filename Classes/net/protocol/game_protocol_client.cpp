@@ -2,7 +2,6 @@
 
 #include <array>
 
-
 namespace net::protocol::game {
 
 namespace {
@@ -17,16 +16,17 @@ constexpr std::array<GameProtocolClient::EventHandler, kServerMessageMax> kHandl
 
 }  // namespace
 
-#define NET_PROTOCOL_SENDER_DEFINITION_(Id, Name, ...)                                      \
+#define NET_PROTOCOL_SENDER_DEFINITION_(Id, Name, ...)                                        \
     int GameProtocolClient::send##Name(NET_PROTOCOL_PARAMS(NET_PROTOCOL_FIELDS_Send##Name)) { \
-        return ::net::protocol::sendMessage<Send##Name>(*this NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_FIELDS_Send##Name)); \
+        return ::net::protocol::sendMessage<Send##Name>(                                      \
+            *this NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_FIELDS_Send##Name));                    \
     }
 NET_PROTOCOL_GAME_CLIENT_MESSAGES(NET_PROTOCOL_SENDER_DEFINITION_)
 #undef NET_PROTOCOL_SENDER_DEFINITION_
 
-#define NET_PROTOCOL_READER_DEFINITION_(Id, Name, ...)                            \
+#define NET_PROTOCOL_READER_DEFINITION_(Id, Name, ...)                          \
     NetEvent* GameProtocolClient::_on##Name(const char* frame, unsigned size) { \
-        return ::net::protocol::readMessage<On##Name>(frame, size);                              \
+        return ::net::protocol::readMessage<On##Name>(frame, size);             \
     }
 NET_PROTOCOL_GAME_SERVER_MESSAGES(NET_PROTOCOL_READER_DEFINITION_)
 #undef NET_PROTOCOL_READER_DEFINITION_

@@ -37,22 +37,24 @@
 
 // ---- message classes ---------------------------------------------------------------
 
-#define NET_PROTOCOL_MESSAGE_(Class, Id, WireName)                                            \
+#define NET_PROTOCOL_MESSAGE_(Class, Id, WireName)                                             \
     class Class final : public ::net::protocol::game::NetEvent, private ::boost::noncopyable { \
-    public:                                                                                   \
-        NET_PROTOCOL_MESSAGE_BODY(Class, Id, NET_PROTOCOL_FIELDS_##Class)                     \
-        static constexpr char kName[] = WireName;                                             \
-                                                                                              \
-        const char* getEventId() const override { return kName; }                             \
-        int fromBuffer(const char* data, int len) {                                           \
-            return ::net::protocol::messageFromBuffer(*this, data, len);                      \
-        }                                                                                     \
-    };                                                                                        \
-    static_assert(::net::protocol::fieldPositionsRunInOrder<Class>(),                           \
+    public:                                                                                    \
+        NET_PROTOCOL_MESSAGE_BODY(Class, Id, NET_PROTOCOL_FIELDS_##Class)                      \
+        static constexpr char kName[] = WireName;                                              \
+                                                                                               \
+        const char* getEventId() const override { return kName; }                              \
+        int fromBuffer(const char* data, int len) {                                            \
+            return ::net::protocol::messageFromBuffer(*this, data, len);                       \
+        }                                                                                      \
+    };                                                                                         \
+    static_assert(::net::protocol::fieldPositionsRunInOrder<Class>(),                          \
                   #Class ": field positions must run 1, 2, 3, ... in order")
 
 // X(id, Name [, wire name]) entries of a family list.
 #define NET_PROTOCOL_CLIENT_MESSAGE(Id, Name, ...) \
-    NET_PROTOCOL_MESSAGE_(Send##Name, Id,          \
-                          NET_PROTOCOL_APPLY_(NET_PROTOCOL_FIRST_, __VA_ARGS__ __VA_OPT__(, ) "CMSG_Send" #Name));
-#define NET_PROTOCOL_SERVER_MESSAGE(Id, Name, ...) NET_PROTOCOL_MESSAGE_(On##Name, Id, "SMSG_On" #Name);
+    NET_PROTOCOL_MESSAGE_(                         \
+        Send##Name, Id,                            \
+        NET_PROTOCOL_APPLY_(NET_PROTOCOL_FIRST_, __VA_ARGS__ __VA_OPT__(, ) "CMSG_Send" #Name));
+#define NET_PROTOCOL_SERVER_MESSAGE(Id, Name, ...) \
+    NET_PROTOCOL_MESSAGE_(On##Name, Id, "SMSG_On" #Name);

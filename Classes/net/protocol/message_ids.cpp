@@ -18,7 +18,8 @@ constexpr std::array<const char*, Max + 1> namesById(const char* maxName) {
     std::array<const char*, Max + 1> table{};
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((table[std::tuple_element_t<I, List>::kId] = std::tuple_element_t<I, List>::kName), ...);
-    }(std::make_index_sequence<std::tuple_size_v<List>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<List>>{});
     table[Max] = maxName;
     return table;
 }
@@ -28,7 +29,8 @@ constexpr auto kServerNames = namesById<AllServerMessages, kServerMessageMax>(kS
 
 template <std::size_t N>
 const char* nameIn(const std::array<const char*, N>& table, int id) {
-    return id >= 0 && static_cast<std::size_t>(id) < N ? table[static_cast<std::size_t>(id)] : nullptr;
+    return id >= 0 && static_cast<std::size_t>(id) < N ? table[static_cast<std::size_t>(id)]
+                                                       : nullptr;
 }
 
 }  // namespace

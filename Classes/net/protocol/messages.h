@@ -57,10 +57,10 @@ constexpr bool idsCover(const int (&ids)[N], int first, int last, int hole) {
 #define NET_PROTOCOL_SERVER_TYPE_(Id, Name, ...) , On##Name
 #define NET_PROTOCOL_ID_(Id, Name, ...) Id,
 // Every message class as a type list, family by family.
-using AllClientMessages =
-    detail::MessageTypeList<void NET_PROTOCOL_GAME_CLIENT_MESSAGES(NET_PROTOCOL_CLIENT_TYPE_)>::type;
-using AllServerMessages =
-    detail::MessageTypeList<void NET_PROTOCOL_GAME_SERVER_MESSAGES(NET_PROTOCOL_SERVER_TYPE_)>::type;
+using AllClientMessages = detail::MessageTypeList<void NET_PROTOCOL_GAME_CLIENT_MESSAGES(
+    NET_PROTOCOL_CLIENT_TYPE_)>::type;
+using AllServerMessages = detail::MessageTypeList<void NET_PROTOCOL_GAME_SERVER_MESSAGES(
+    NET_PROTOCOL_SERVER_TYPE_)>::type;
 
 namespace detail {
 inline constexpr int kClientIds[] = {NET_PROTOCOL_GAME_CLIENT_MESSAGES(NET_PROTOCOL_ID_)};

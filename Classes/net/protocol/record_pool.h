@@ -56,7 +56,8 @@ inline constexpr std::size_t kMaxCachedBytes = 256 * 1024;
 template <std::size_t Size, std::size_t Align>
 class BlockCache {
     static_assert(Size >= sizeof(void*) && Align >= alignof(void*));
-    static constexpr std::size_t kMaxCachedBlocks = Size < kMaxCachedBytes ? kMaxCachedBytes / Size : 1;
+    static constexpr std::size_t kMaxCachedBlocks =
+        Size < kMaxCachedBytes ? kMaxCachedBytes / Size : 1;
 
 public:
     static void* take() {
@@ -119,7 +120,7 @@ private:
         List& list = list_;
         if (!list.reaperArmed) armReaper(list);
         if constexpr (Align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-            return ::operator new(Size, std::align_val_t{Align});
+            return ::operator new (Size, std::align_val_t{Align});
         } else {
             return ::operator new(Size);
         }
@@ -127,7 +128,7 @@ private:
 
     static void release(void* block) noexcept {
         if constexpr (Align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-            ::operator delete(block, std::align_val_t{Align});
+            ::operator delete (block, std::align_val_t{Align});
         } else {
             ::operator delete(block);
         }
@@ -257,7 +258,8 @@ template <class R, class... A>
     void* block = Block::Cache::take();
     R* record;
     try {
-        record = ::new (static_cast<char*>(block) + Block::kRecordOffset) R(static_cast<A&&>(args)...);
+        record =
+            ::new (static_cast<char*>(block) + Block::kRecordOffset) R(static_cast<A&&>(args)...);
     } catch (...) {
         Block::Cache::give(block);
         throw;
@@ -310,7 +312,8 @@ class RecordArena : private OpenArena {
         std::size_t bytes;
         char* filled;  // the end of its records, once a later chunk is in use
     };
-    static constexpr std::size_t kHeader = (sizeof(Chunk) + alignof(R) - 1) / alignof(R) * alignof(R);
+    static constexpr std::size_t kHeader =
+        (sizeof(Chunk) + alignof(R) - 1) / alignof(R) * alignof(R);
     static_assert(alignof(R) <= kMinPooledList && kHeader + sizeof(R) <= kMaxChunk,
                   "a record must fit an arena chunk");
     static constexpr std::size_t kFirstChunkBytes =
@@ -429,7 +432,8 @@ private:
 // else in a block of its own.
 template <class R, class... A>
 [[gnu::always_inline]] inline boost::shared_ptr<R> makeRecord(A&&... args) {
-    if (auto* arena = detail::RecordArena<R>::current()) return arena->make(static_cast<A&&>(args)...);
+    if (auto* arena = detail::RecordArena<R>::current())
+        return arena->make(static_cast<A&&>(args)...);
     return detail::makePooled<R>(static_cast<A&&>(args)...);
 }
 

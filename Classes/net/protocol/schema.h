@@ -197,8 +197,7 @@ void copyOne(T& dst, const T& src) {
         using R = typename IsRecordList<T>::Record;
         T copy;
         copy.reserve(src.size());
-        for (const auto& e : src)
-            copy.push_back(e ? makeRecord<R>(*e) : boost::shared_ptr<R>());
+        for (const auto& e : src) copy.push_back(e ? makeRecord<R>(*e) : boost::shared_ptr<R>());
         dst = std::move(copy);
     } else {
         dst = src;
@@ -308,7 +307,8 @@ int valuesToBuffer(char* buf, int room, const T&... v) {
 namespace detail {
 
 template <class T>
-inline constexpr int kFixedWireSize = std::is_same_v<T, int> || std::is_same_v<T, unsigned int> ? 4 : 0;
+inline constexpr int kFixedWireSize =
+    std::is_same_v<T, int> || std::is_same_v<T, unsigned int> ? 4 : 0;
 
 // For each value, the bytes of the run of fixed-size values (integers) that
 // starts with it; 0 for a value inside such a run or of variable size. A run is

@@ -310,7 +310,8 @@ int XTO_BUFFER(const std::vector<boost::shared_ptr<R>, A>& value, char* buf, int
 // a time as they are read; on a failing record the vector keeps those before it.
 template <WireRecord R, class A>
 int XFROM_BUFFER(std::vector<boost::shared_ptr<R>, A>& value, const char* data, int remaining) {
-    return detail::readEach(value, data, remaining, minWireSize<R>(), [] { return makeRecord<R>(); });
+    return detail::readEach(value, data, remaining, minWireSize<R>(),
+                            [] { return makeRecord<R>(); });
 }
 
 }  // namespace net::protocol

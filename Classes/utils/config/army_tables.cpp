@@ -20,6 +20,7 @@ using utils::config::Row;
 using utils::config::Table;
 using namespace utils::config::detail;
 
+// clang-format off
 constexpr const char* kPropKeys[kPropTypeCount] = {
     "prop_atk",          "prop_def",          "prop_hp",           "prop_speed",
     "prop_range",        "prop_vision",       nullptr,             "prop_pierce",
@@ -30,6 +31,7 @@ constexpr const char* kPropKeys[kPropTypeCount] = {
     nullptr,             nullptr,             "prop_def_terrarin", "prop_def_general",
     "prop_missile_speed", "prop_fire_me",
 };
+// clang-format on
 
 // Columns 10 to 18: a levelled property starts as its base with one step.
 Column<TankConfig> levelled(int index, TankPropData TankConfig::*field) {
@@ -82,6 +84,7 @@ void readTargetMask(TankConfig& r, std::string_view cell, const Row&) {
     }
 }
 
+// clang-format off
 const Table<TankConfig> kTankCfg{"TankCfg", {
     {0,  &TankConfig::id,               C::readInteger},
     {4,  &TankConfig::kind,             C::readInteger},
@@ -163,6 +166,7 @@ const Table<TankConfig> kTankCfg{"TankCfg", {
     {71, &TankConfig::turnMode,         C::readFlagEqualsOne},
     {78, &TankConfig::lifeBarStyle,     C::readInteger},
 }};
+// clang-format on
 
 // Column 7: "property;base;growth[;country;tank type]|..."; the country and
 // tank type are read only from a bonus of five pieces or more.
@@ -182,6 +186,7 @@ void readComponentBonuses(TankComponentConfig& r, std::string_view cell, const R
     }
 }
 
+// clang-format off
 const Table<TankComponentConfig> kComponentCfg{"TankComponentCfg", {
     {0,  &TankComponentConfig::id,           C::readInteger},
     {1,  &TankComponentConfig::name,         C::readText},
@@ -197,7 +202,9 @@ const Table<TankComponentConfig> kComponentCfg{"TankComponentCfg", {
     {7,  readComponentBonuses},
     {9,  &TankComponentConfig::column9,      C::readIntList},
 }};
+// clang-format on
 
+// clang-format off
 const Table<LineupConfig> kLineupCfg{"LineupCfg", {
     {0, &LineupConfig::id,      C::readInteger},
     {1, &LineupConfig::text1,   C::readText},
@@ -208,6 +215,7 @@ const Table<LineupConfig> kLineupCfg{"LineupCfg", {
     {6, &LineupConfig::bonuses, C::readProTypeValueModeInterval},
     {7, &LineupConfig::cells,   C::readLineupTankList},
 }};
+// clang-format on
 
 // TankLevelsCfg column 1: the property a row fills, by PropTypeCode + 1.
 struct LevelledProperty {
@@ -215,10 +223,14 @@ struct LevelledProperty {
     TankPropData TankConfig::*field;
 };
 constexpr LevelledProperty kLevelled[] = {
-    {PROP_ATK + 1, &TankConfig::atk},       {PROP_DEF + 1, &TankConfig::def},
-    {PROP_HP + 1, &TankConfig::hp},         {PROP_SPEED + 1, &TankConfig::speed},
-    {PROP_PIERCE + 1, &TankConfig::pierce}, {PROP_AIM + 1, &TankConfig::aim},
-    {PROP_ATK_SPEED + 1, &TankConfig::atkSpeed}, {PROP_HIT + 1, &TankConfig::hit},
+    {PROP_ATK + 1, &TankConfig::atk},
+    {PROP_DEF + 1, &TankConfig::def},
+    {PROP_HP + 1, &TankConfig::hp},
+    {PROP_SPEED + 1, &TankConfig::speed},
+    {PROP_PIERCE + 1, &TankConfig::pierce},
+    {PROP_AIM + 1, &TankConfig::aim},
+    {PROP_ATK_SPEED + 1, &TankConfig::atkSpeed},
+    {PROP_HIT + 1, &TankConfig::hit},
     {PROP_JUMP + 1, &TankConfig::jump},
 };
 
@@ -268,9 +280,8 @@ bool ConfigManager::loadTankLevelsCfg() {
     Views cells;
     for (const std::string_view line : file.lines) {
         cells.clear();
-        config::forEachCell(line, [&cells](std::size_t, std::string_view cell) {
-            cells.push_back(cell);
-        });
+        config::forEachCell(
+            line, [&cells](std::size_t, std::string_view cell) { cells.push_back(cell); });
         const int id = integer(at(cells, 0));
         TankConfig* tank = id != 0 ? getTankCfg(id) : nullptr;
         if (tank == nullptr) continue;

@@ -79,86 +79,86 @@ struct TankPropData {
 
 // One TankCfg row; each field's comment gives its column.
 struct TankConfig {
-    int id = 0;                         // 0, key of getTankCfg
-    int kind = 0;                       // 4: 0 none, 1 highlighted, 3 and 4 special
-    int type = 0;                       // 3: a TankType
-    int column75 = 0;                   // 75
-    int needLevel = 0;                  // 77: player level to unlock
-    std::string name;                   // 1: language key
-    int country = 0;                    // 2: 1 to 4
-    std::string column58;               // 58
-    std::string exchangeImage;          // 66
-    std::string planImage;              // 48
-    std::string icon;                   // 49
-    std::array<int, 5> craterIds{};     // 5: tokenized at ";", five at most
-    int special = 0;                    // 65
-    int needPrevious = 0;               // 57
-    float trackScale = 0;               // 72
-    int unlockNextLevel = 0;            // 51
-    int planMax = 0;                    // 20
-    int captainCost = 0;                // 19
-    int stage = 0;                      // 67: shown as stage + 1
-    int range = 0;                      // 6
-    FloatPoint visionPoint;             // 7
-    int column8 = 0;                    // 8
-    float damageValue = 0;              // 9: an integer cell
-    TankPropData atk;                   // 10
-    TankPropData def;                   // 11
-    TankPropData hp;                    // 12
-    TankPropData hit;                   // 13
-    TankPropData aim;                   // 14
-    TankPropData pierce;                // 15
-    TankPropData jump;                  // 16
-    TankPropData atkSpeed;              // 17
-    TankPropData speed;                 // 18
-    float rotationSpeed = 0;            // 21
-    float gunSpeed = 0;                 // 23
-    SkillConfig* skill = nullptr;       // 24: a decimal cell, truncated
-    SkillConfig* skill2 = nullptr;      // 73
-    SkillConfig* skill3 = nullptr;      // 74
-    std::vector<int> skillPool;         // 64: tokenized at ";"
-    std::vector<int> passiveSkills;     // 25
-    std::string spriteSheet1;           // 30
-    std::string spriteSheet2;           // 31
-    EffectData dustEffect;              // 32
-    EffectData column37;                // 37
-    EffectData column34;                // 34
-    EffectData column40;                // 40
-    std::vector<EffectData> wreckEffects;  // 38
-    std::string wreckFrame;             // 39
-    float wreckValue = 0;               // 60
-    int deadEffectChance = 0;           // 42
-    float deadEffectDelay = 0;          // 44
-    std::string deadEffectName;         // 43
-    int deadEffectValue1 = 0;           // 45
-    int deadEffectValue2 = 0;           // 46
-    int deadEffectValue3 = 0;           // 47
-    FloatPoint fireEllipse;             // 26: both halved
-    FloatPoint smokeOffset;             // 29: both halved
-    int column35 = 0;                   // 35
-    int moveSound = 0;                  // 33
-    int column36 = 0;                   // 36
-    int deadSound = 0;                  // 41
-    std::string turretImage;            // 27
-    std::string chassisImage;           // 28
-    std::string firePointsKey;          // 59: an ini key
-    FloatPoint firePoint;               // 22: y negated
-    std::vector<FloatPoint> firePoints; // the value of the ini key of column 59
-    int column55 = 0;                   // 55
-    ProTypeCost unlockCost;             // 50
-    std::vector<int> nextTanks;         // 56
-    BaseAddProData column76;            // 76
-    TypeBaseAddData column52;           // 52
-    std::vector<IdValue> column53;      // 53
+    int id = 0;                             // 0, key of getTankCfg
+    int kind = 0;                           // 4: 0 none, 1 highlighted, 3 and 4 special
+    int type = 0;                           // 3: a TankType
+    int column75 = 0;                       // 75
+    int needLevel = 0;                      // 77: player level to unlock
+    std::string name;                       // 1: language key
+    int country = 0;                        // 2: 1 to 4
+    std::string column58;                   // 58
+    std::string exchangeImage;              // 66
+    std::string planImage;                  // 48
+    std::string icon;                       // 49
+    std::array<int, 5> craterIds{};         // 5: tokenized at ";", five at most
+    int special = 0;                        // 65
+    int needPrevious = 0;                   // 57
+    float trackScale = 0;                   // 72
+    int unlockNextLevel = 0;                // 51
+    int planMax = 0;                        // 20
+    int captainCost = 0;                    // 19
+    int stage = 0;                          // 67: shown as stage + 1
+    int range = 0;                          // 6
+    FloatPoint visionPoint;                 // 7
+    int column8 = 0;                        // 8
+    float damageValue = 0;                  // 9: an integer cell
+    TankPropData atk;                       // 10
+    TankPropData def;                       // 11
+    TankPropData hp;                        // 12
+    TankPropData hit;                       // 13
+    TankPropData aim;                       // 14
+    TankPropData pierce;                    // 15
+    TankPropData jump;                      // 16
+    TankPropData atkSpeed;                  // 17
+    TankPropData speed;                     // 18
+    float rotationSpeed = 0;                // 21
+    float gunSpeed = 0;                     // 23
+    SkillConfig* skill = nullptr;           // 24: a decimal cell, truncated
+    SkillConfig* skill2 = nullptr;          // 73
+    SkillConfig* skill3 = nullptr;          // 74
+    std::vector<int> skillPool;             // 64: tokenized at ";"
+    std::vector<int> passiveSkills;         // 25
+    std::string spriteSheet1;               // 30
+    std::string spriteSheet2;               // 31
+    EffectData dustEffect;                  // 32
+    EffectData column37;                    // 37
+    EffectData column34;                    // 34
+    EffectData column40;                    // 40
+    std::vector<EffectData> wreckEffects;   // 38
+    std::string wreckFrame;                 // 39
+    float wreckValue = 0;                   // 60
+    int deadEffectChance = 0;               // 42
+    float deadEffectDelay = 0;              // 44
+    std::string deadEffectName;             // 43
+    int deadEffectValue1 = 0;               // 45
+    int deadEffectValue2 = 0;               // 46
+    int deadEffectValue3 = 0;               // 47
+    FloatPoint fireEllipse;                 // 26: both halved
+    FloatPoint smokeOffset;                 // 29: both halved
+    int column35 = 0;                       // 35
+    int moveSound = 0;                      // 33
+    int column36 = 0;                       // 36
+    int deadSound = 0;                      // 41
+    std::string turretImage;                // 27
+    std::string chassisImage;               // 28
+    std::string firePointsKey;              // 59: an ini key
+    FloatPoint firePoint;                   // 22: y negated
+    std::vector<FloatPoint> firePoints;     // the value of the ini key of column 59
+    int column55 = 0;                       // 55
+    ProTypeCost unlockCost;                 // 50
+    std::vector<int> nextTanks;             // 56
+    BaseAddProData column76;                // 76
+    TypeBaseAddData column52;               // 52
+    std::vector<IdValue> column53;          // 53
     std::vector<ProTypeCost> upgradeCosts;  // 54
     std::vector<TankAffect> gridAffects;    // 61
-    std::uint32_t targetMask = 0;       // 62: bit numbers separated by "|"
-    std::vector<int> unlockExperience;  // 63
-    std::string unlockText1;            // 68
-    std::string unlockText2;            // 69
-    EffectData skillSmokeEffect;        // 70
-    bool turnMode = false;              // 71: the cell equals 1
-    int lifeBarStyle = 0;               // 78
+    std::uint32_t targetMask = 0;           // 62: bit numbers separated by "|"
+    std::vector<int> unlockExperience;      // 63
+    std::string unlockText1;                // 68
+    std::string unlockText2;                // 69
+    EffectData skillSmokeEffect;            // 70
+    bool turnMode = false;                  // 71: the cell equals 1
+    int lifeBarStyle = 0;                   // 78
 };
 
 // One bonus of a component. At component level c it is worth
@@ -174,29 +174,29 @@ struct CompontentAddProp {
 
 // One TankComponentCfg row.
 struct TankComponentConfig {
-    int id = 0;                              // 0, key of getComponentCfg
-    std::string name;                        // 1: language key
-    std::string column12;                    // 12
-    int column2 = 0;                         // 2
-    int column8 = 0;                         // 8
-    int grade = 0;                           // 11
-    ProTypeCost cost;                        // 3
-    ProTypeCost cost2;                       // 10
-    TypeBaseAddData column4;                 // 4
-    std::string icon;                        // 5
-    bool percentBonus = false;               // 6
-    std::vector<CompontentAddProp> addProps; // 7: property;base;growth[;country;tank type]|...
-    std::vector<int> column9;                // 9
+    int id = 0;                               // 0, key of getComponentCfg
+    std::string name;                         // 1: language key
+    std::string column12;                     // 12
+    int column2 = 0;                          // 2
+    int column8 = 0;                          // 8
+    int grade = 0;                            // 11
+    ProTypeCost cost;                         // 3
+    ProTypeCost cost2;                        // 10
+    TypeBaseAddData column4;                  // 4
+    std::string icon;                         // 5
+    bool percentBonus = false;                // 6
+    std::vector<CompontentAddProp> addProps;  // 7: property;base;growth[;country;tank type]|...
+    std::vector<int> column9;                 // 9
 };
 
 // One LineupCfg row: a formation.
 struct LineupConfig {
-    int id = 0;                                  // 0, key of getLineupConfig
-    std::string text1;                           // 1
-    std::string text2;                           // 2
-    std::string text3;                           // 3
-    int value4 = 0;                              // 4
-    int value5 = 0;                              // 5
+    int id = 0;                                     // 0, key of getLineupConfig
+    std::string text1;                              // 1
+    std::string text2;                              // 2
+    std::string text3;                              // 3
+    int value4 = 0;                                 // 4
+    int value5 = 0;                                 // 5
     std::vector<ProTypeValueModeInterval> bonuses;  // 6
-    std::vector<LineupTankSetInfo> cells;        // 7: the grid cell reserved per TankType
+    std::vector<LineupTankSetInfo> cells;           // 7: the grid cell reserved per TankType
 };

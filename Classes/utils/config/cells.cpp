@@ -71,12 +71,8 @@ void CellReaders::readInteger(std::string_view cell, int& out) { out = integer(c
 void CellReaders::readDecimal(std::string_view cell, float& out) { out = decimal(cell); }
 void CellReaders::readText(std::string_view cell, std::string& out) { out.assign(cell); }
 void CellReaders::readFlag(std::string_view cell, bool& out) { out = flag(cell); }
-void CellReaders::readFlagAboveZero(std::string_view cell, bool& out) {
-    out = integer(cell) > 0;
-}
-void CellReaders::readFlagEqualsOne(std::string_view cell, bool& out) {
-    out = integer(cell) == 1;
-}
+void CellReaders::readFlagAboveZero(std::string_view cell, bool& out) { out = integer(cell) > 0; }
+void CellReaders::readFlagEqualsOne(std::string_view cell, bool& out) { out = integer(cell) == 1; }
 void CellReaders::readDecimalAsInteger(std::string_view cell, int& out) {
     out = truncated(decimal(cell));
 }
@@ -146,7 +142,9 @@ void CellReaders::readIdValueNumList(std::string_view cell, std::vector<IdValueN
     appendPerPiece(cell, '|', out, idValueNum);
 }
 
-void CellReaders::readProTypeCost(std::string_view cell, ProTypeCost& out) { proTypeCost(cell, out); }
+void CellReaders::readProTypeCost(std::string_view cell, ProTypeCost& out) {
+    proTypeCost(cell, out);
+}
 
 void CellReaders::readProTypeCostList(std::string_view cell, std::vector<ProTypeCost>& out) {
     appendPerPiece(cell, '|', out, proTypeCost);
@@ -165,8 +163,12 @@ void CellReaders::readProTypeValueModeInterval(std::string_view cell,
     appendPerPiece(cell, ';', out, [](std::string_view piece, ProTypeValueModeInterval& entry) {
         const Views parts = splitViews(piece, '_');
         if (parts.size() < 4) return;
-        entry = {integer(parts[0]), decimal(parts[1]), decimal(parts[2]), flag(parts[3]),
-                 parts.size() > 4 ? integer(parts[4]) : 1, integer(at(parts, 5))};
+        entry = {integer(parts[0]),
+                 decimal(parts[1]),
+                 decimal(parts[2]),
+                 flag(parts[3]),
+                 parts.size() > 4 ? integer(parts[4]) : 1,
+                 integer(at(parts, 5))};
     });
 }
 
@@ -268,7 +270,7 @@ void CellReaders::readGeneralAddProp(std::string_view cell, GeneralAddProp& out)
     out.prop = -1;
     const Views p = splitViews(cell, ';');
     if (p.size() < 8) return;
-    out = {integer(p[0]), integer(p[1]), integer(p[2]), integer(p[3]), integer(p[4]) == 1,
+    out = {integer(p[0]), integer(p[1]), integer(p[2]), integer(p[3]),    integer(p[4]) == 1,
            integer(p[5]), integer(p[6]), integer(p[7]), integer(at(p, 8))};
 }
 

@@ -69,8 +69,8 @@ bool ConfigManager::loadCountryCost() {
     const std::string skillLevels = valueOf("SkillLevelAddProp");
     for (const std::string_view piece : tokenizeViews(skillLevels, ';'))
         skillLevelAddProp_.push_back(decimal(piece));
-    for (auto [key, lists] : {std::pair{"ConquestDrops", &conquestDrops_},
-                              std::pair{"HardRewards", &hardRewards_}}) {
+    for (auto [key, lists] :
+         {std::pair{"ConquestDrops", &conquestDrops_}, std::pair{"HardRewards", &hardRewards_}}) {
         lists->clear();
         const std::string drops = valueOf(key);
         for (const std::string_view entry : tokenizeViews(drops, ';'))
@@ -173,9 +173,8 @@ bool ConfigManager::readTableLines(const char* key, FileLines& file) {
 
 void ConfigManager::splitCells(const std::string& line, std::vector<std::string>& cells) {
     cells.clear();
-    config::forEachCell(line, [&cells](std::size_t, std::string_view cell) {
-        cells.emplace_back(cell);
-    });
+    config::forEachCell(line,
+                        [&cells](std::size_t, std::string_view cell) { cells.emplace_back(cell); });
 }
 
 }  // namespace utils

@@ -24,6 +24,7 @@ ToolLink linkOf(const C& manager, BagTypeCode type, int value) {
     return link;
 }
 
+// clang-format off
 const Table<ToolConfig> kToolCfg{"ToolCfg", {
     {0,  &ToolConfig::id,          C::readInteger},
     {1,  &ToolConfig::name,        C::readText},
@@ -48,31 +49,41 @@ const Table<ToolConfig> kToolCfg{"ToolCfg", {
     {13, &ToolConfig::shopPrice,   C::readProTypeCost},
     {14, &ToolConfig::shopNum,     C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<MaterialConfig> kMaterialCfg{"MaterialCfg", {
     {0, &MaterialConfig::id,      C::readInteger},
     {1, &MaterialConfig::rewards, C::readIdValueNumList},
 }};
+// clang-format on
 
+// clang-format off
 const Table<ChestConfig> kChestCfg{"ChestCfg", {
     {0, &ChestConfig::id,     C::readInteger},
     {1, &ChestConfig::cost,   C::readInteger},
     {2, &ChestConfig::value2, C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<LoginRewardConfig> kLoginRewardCfg{"LoginRewardCfg", {
     {0, &LoginRewardConfig::id,           C::readInteger},
     {1, &LoginRewardConfig::dayRewards,   C::readIntList},
     {2, &LoginRewardConfig::totalRewards, C::readIntList},
 }};
+// clang-format on
 
+// clang-format off
 const Table<TransactionConfig> kTransactionCfg{"TransactionCfg", {
     {0, &TransactionConfig::id,       C::readInteger},
     {1, &TransactionConfig::value1,   C::readInteger},
     {2, &TransactionConfig::cashCost, C::readInteger},
     {3, &TransactionConfig::coinGain, C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<ShopItemConfig> kShopCfg{"ShopCfg", {
     {0, &ShopItemConfig::id,       C::readInteger},
     {1, &ShopItemConfig::kind,     C::readInteger},
@@ -84,7 +95,9 @@ const Table<ShopItemConfig> kShopCfg{"ShopCfg", {
     {7, &ShopItemConfig::title,    C::readText},
     {8, &ShopItemConfig::describe, C::readText},
 }};
+// clang-format on
 
+// clang-format off
 const Table<TradeConfig> kTradeCfg{"TradeCfg", {
     {0, &TradeConfig::id,          C::readInteger},
     {1, &TradeConfig::coinCost,    C::readProTypeCost},
@@ -93,7 +106,9 @@ const Table<TradeConfig> kTradeCfg{"TradeCfg", {
     {4, &TradeConfig::bossCost,    C::readProTypeCost},
     {5, &TradeConfig::refreshCost, C::readProTypeCost},
 }};
+// clang-format on
 
+// clang-format off
 const Table<VipConfig> kVipCfg{"VipCfg", {
     {0,  &VipConfig::level,      C::readInteger},
     {1,  &VipConfig::chargeNext, C::readInteger},
@@ -112,6 +127,7 @@ const Table<VipConfig> kVipCfg{"VipCfg", {
     {14, &VipConfig::privileges, C::readStringList},
     {15, &VipConfig::icon,       C::readText},
 }};
+// clang-format on
 
 }  // namespace
 

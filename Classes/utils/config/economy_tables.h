@@ -32,22 +32,22 @@ struct ToolLink {
 // "ToolCfg": an item, everything the bag holds or a reward, a mail or a shop
 // gives.
 struct ToolConfig {
-    int id = 0;               // 0
-    std::string name;         // 1: key
-    std::string describe;     // 9: key; each "_" of the text stands for mixNum
-    std::string icon;         // 10
-    std::string cornerImage;  // 11: empty for none
-    int bagTab = 0;           // 2: 1 to 4
+    int id = 0;                               // 0
+    std::string name;                         // 1: key
+    std::string describe;                     // 9: key; each "_" of the text stands for mixNum
+    std::string icon;                         // 10
+    std::string cornerImage;                  // 11: empty for none
+    int bagTab = 0;                           // 2: 1 to 4
     net::protocol::game::BagTypeCode type{};  // 3
-    int value = 0;            // 4: its meaning follows the type
-    int sellPrice = 0;        // 6: coins per item sold
-    int mixCost = 0;          // 8: coins per combination
-    int mixNum = 0;           // 7: pieces one combination takes
-    int quality = 0;          // 5
-    ToolLink link;            // set from type and value when column 4 is read
-    std::vector<int> dropStages;  // 12: GameConfig ids
-    ProTypeCost shopPrice;    // 13: price in the PvP goods shop
-    int shopNum = 0;          // 14: items one purchase there gives
+    int value = 0;                            // 4: its meaning follows the type
+    int sellPrice = 0;                        // 6: coins per item sold
+    int mixCost = 0;                          // 8: coins per combination
+    int mixNum = 0;                           // 7: pieces one combination takes
+    int quality = 0;                          // 5
+    ToolLink link;                            // set from type and value when column 4 is read
+    std::vector<int> dropStages;              // 12: GameConfig ids
+    ProTypeCost shopPrice;                    // 13: price in the PvP goods shop
+    int shopNum = 0;                          // 14: items one purchase there gives
 };
 
 // "MaterialCfg": a reward box. Each entry is a reward kind (the id, a
@@ -86,15 +86,15 @@ struct TransactionConfig {
 
 // "ShopCfg": an article of the cash shop.
 struct ShopItemConfig {
-    int id = 0;             // 0
-    int kind = 0;           // 1: 1 energy, 2 coins, 3 a recharge, 4 the month card
-    ProTypeCost price;      // 2: money type 4 is real money
-    int amount = 0;         // 3
-    bool hot = false;       // 5, non-zero: the sign picture
-    int bonus = 0;          // 6: cash a recharge adds
-    std::string title;      // 7: key
-    std::string icon;       // 4
-    std::string describe;   // 8: key
+    int id = 0;            // 0
+    int kind = 0;          // 1: 1 energy, 2 coins, 3 a recharge, 4 the month card
+    ProTypeCost price;     // 2: money type 4 is real money
+    int amount = 0;        // 3
+    bool hot = false;      // 5, non-zero: the sign picture
+    int bonus = 0;         // 6: cash a recharge adds
+    std::string title;     // 7: key
+    std::string icon;      // 4
+    std::string describe;  // 8: key
 };
 
 // "TradeCfg": the prices of the n-th purchase of each kind in a day.
@@ -109,20 +109,20 @@ struct TradeConfig {
 
 // "VipCfg": one VIP level, levels 0, 1, 2 ... in table order.
 struct VipConfig {
-    int level = 0;           // 0
-    int chargeNext = 0;      // 1: charge total that reaches the next level
-    int value2 = 0;          // 2
-    bool multiRaid = false;  // 3, above 0
-    int value4 = 0;          // 4
-    int energyBuys = 0;      // 5: purchases per day
-    int coinBuys = 0;        // 6
-    int pvpBuys = 0;         // 7
-    int bossBuys = 0;        // 8
-    int chatLines = 0;       // 10
-    int value9 = 0;          // 9
-    int companyMax = 0;      // 11
-    int oilMax = 0;          // 12
-    int reward = 0;          // 13: the box of the level's gift; 0 or below none
-    std::string icon;        // 15
+    int level = 0;                        // 0
+    int chargeNext = 0;                   // 1: charge total that reaches the next level
+    int value2 = 0;                       // 2
+    bool multiRaid = false;               // 3, above 0
+    int value4 = 0;                       // 4
+    int energyBuys = 0;                   // 5: purchases per day
+    int coinBuys = 0;                     // 6
+    int pvpBuys = 0;                      // 7
+    int bossBuys = 0;                     // 8
+    int chatLines = 0;                    // 10
+    int value9 = 0;                       // 9
+    int companyMax = 0;                   // 11
+    int oilMax = 0;                       // 12
+    int reward = 0;                       // 13: the box of the level's gift; 0 or below none
+    std::string icon;                     // 15
     std::vector<std::string> privileges;  // 14: keys
 };

@@ -44,6 +44,7 @@ void readLevelCost(GeneralConfig& r, std::string_view cell, const Row&) {
     r.levelCost = {integer(at(p, 0)), decimal(at(p, 1)), integer(at(p, 2)), integer(at(p, 3))};
 }
 
+// clang-format off
 const Table<GeneralConfig> kGeneralCfg{"GeneralCfg", {
     {0,  &GeneralConfig::id,           C::readInteger},
     {2,  &GeneralConfig::value2,       C::readInteger},
@@ -77,13 +78,16 @@ const Table<GeneralConfig> kGeneralCfg{"GeneralCfg", {
     {25, &GeneralConfig::soldierProp3, C::readGeneralAddProp},
     {27, &GeneralConfig::needTank,     C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<ExperienceConfig> kExperienceCfg{"ExperienceCfg", {
     {0, &ExperienceConfig::level,           C::readInteger},
     {1, &ExperienceConfig::exp,             C::readInteger},
     {2, &ExperienceConfig::captainValue,    C::readInteger},
     {3, &ExperienceConfig::maxGeneralLevel, C::readInteger},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -15,6 +15,7 @@ using utils::config::Row;
 using utils::config::Table;
 using utils::config::detail::dialogueColumn;
 
+// clang-format off
 const Table<GameConfig> kGameCfg{"GameCfg", {
     // The digest covers the whole line as the file holds it, so any change to
     // a row, even in a column nobody reads, changes it.
@@ -61,7 +62,9 @@ const Table<GameConfig> kGameCfg{"GameCfg", {
     {33, &GameConfig::smallIcon,   C::readFlagAboveZero},
     {34, &GameConfig::enemyStrength, C::readDecimal},
 }};
+// clang-format on
 
+// clang-format off
 const Table<ChapterConfig> kChapterCfg{"ChapterCfg", {
     {0,  &ChapterConfig::id,          C::readInteger},
     {1,  &ChapterConfig::text1,       C::readText},
@@ -77,7 +80,9 @@ const Table<ChapterConfig> kChapterCfg{"ChapterCfg", {
     {11, &ChapterConfig::needLevel,   C::readInteger},
     {12, &ChapterConfig::vertical,    C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<CampaignConfig> kCampaignCfg{"CampaignCfg", {
     {0, &CampaignConfig::id,        C::readInteger},
     {1, &CampaignConfig::panelKind, C::readInteger},
@@ -88,7 +93,9 @@ const Table<CampaignConfig> kCampaignCfg{"CampaignCfg", {
     {6, &CampaignConfig::missions,  C::readIntList},
     {7, &CampaignConfig::text7,     C::readText},
 }};
+// clang-format on
 
+// clang-format off
 const Table<PveRewardConfig> kPveRewardCfg{"PveRewardCfg", {
     {0, &PveRewardConfig::id,      C::readInteger},
     {1, &PveRewardConfig::kind,    C::readInteger},
@@ -98,7 +105,9 @@ const Table<PveRewardConfig> kPveRewardCfg{"PveRewardCfg", {
     {5, &PveRewardConfig::point5,  C::readLocatePoint},
     {6, &PveRewardConfig::text6,   C::readText},
 }};
+// clang-format on
 
+// clang-format off
 const Table<LadderConfig> kLadderCfg{"LadderCfg", {
     {0, &LadderConfig::id,          C::readInteger},
     {1, &LadderConfig::text1,       C::readText},
@@ -108,7 +117,9 @@ const Table<LadderConfig> kLadderCfg{"LadderCfg", {
     {5, &LadderConfig::canLoseStar, C::readInteger},
     {6, &LadderConfig::searchCost,  C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<PvpRankRewardConfig> kPvpRankRewardCfg{"PVPRankRewardCfg", {
     {0, &PvpRankRewardConfig::id,        C::readInteger},
     {1, &PvpRankRewardConfig::rangeKind, C::readInteger},
@@ -117,8 +128,10 @@ const Table<PvpRankRewardConfig> kPvpRankRewardCfg{"PVPRankRewardCfg", {
     {4, &PvpRankRewardConfig::text4,     C::readText},
     {5, &PvpRankRewardConfig::title,     C::readText},
 }};
+// clang-format on
 
 // Columns 8 and 9 are read past: no field takes them.
+// clang-format off
 const Table<CompanyConfig> kCompanyCfg{"CompanyCfg", {
     {0,  &CompanyConfig::id,         C::readInteger},
     {1,  &CompanyConfig::name,       C::readText},
@@ -130,7 +143,9 @@ const Table<CompanyConfig> kCompanyCfg{"CompanyCfg", {
     {7,  &CompanyConfig::robCount,   C::readInteger},
     {10, &CompanyConfig::text10,     C::readText},
 }};
+// clang-format on
 
+// clang-format off
 const Table<YuanZhengConfig> kYuanZhengCfg{"YuanZhengCfg", {
     {0, &YuanZhengConfig::id,         C::readInteger},
     {1, &YuanZhengConfig::difficulty, C::readInteger},
@@ -138,6 +153,7 @@ const Table<YuanZhengConfig> kYuanZhengCfg{"YuanZhengCfg", {
     {3, &YuanZhengConfig::value3,     C::readInteger},
     {4, &YuanZhengConfig::value4,     C::readInteger},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -190,9 +206,7 @@ const std::vector<GameConfig*>& ConfigManager::getGameList() const { return game
 const std::vector<PvpRankRewardConfig*>& ConfigManager::getPvpRankRewardCfgList() const {
     return pvpRankRewards_;
 }
-const std::vector<YuanZhengConfig*>& ConfigManager::getYuanZhengList() const {
-    return yuanZhengs_;
-}
+const std::vector<YuanZhengConfig*>& ConfigManager::getYuanZhengList() const { return yuanZhengs_; }
 std::vector<ChapterConfig*> ConfigManager::getChapterCfgList() const { return chapters_; }
 int ConfigManager::getChapterSize() const { return static_cast<int>(chapters_.size()); }
 

@@ -32,41 +32,41 @@ private:
 // "GameCfg": one battle of the campaign (a boss stage has the id of its normal
 // stage + 10000), of the hard stages, of conquest, or the tutorial battle.
 struct GameConfig {
-    int id = 0;              // 0
-    int unlockTank = 0;      // 29, a decimal cut: the tank the first win unlocks
-    RowDigest rowDigest;     // of the whole row, set with column 0
-    std::string name;        // 1: key
-    int music = 0;           // 31: sound id of a campaign battle's music
-    int timeLimit = 0;       // 2: seconds
-    bool isBoss = false;     // 24, above 0
-    bool smallIcon = false;  // 33, above 0
-    bool enemySkills = false;  // 28, above 0: the computer's units use their skills
-    bool flag30 = false;     // 30, above 0
-    float value7 = 0;        // 7
-    std::string mapPicture;  // 6
-    std::string mapFile;     // 3: the tiled map
-    std::vector<TankSet> guideTanks;         // 4: the player's tanks of the tutorial
-    std::vector<TankSet> enemyTanks;         // 5
-    std::vector<GeneralSet> enemyGenerals;   // 25
-    LocatePoint point8;      // 8
-    LocatePoint point9;      // 9
-    LocatePoint point10;     // 10
-    LocatePoint point11;     // 11
-    LocatePoint point12;     // 12
-    int chapter = 0;         // 13: above 100, a chapter of the hard stages
-    LocatePoint mapPos;      // 14: the stage's button on the chapter map
-    std::string text15;      // 15
-    int value18 = 0;         // 18
-    int energy = 0;          // 16
-    std::string text23;      // 23
-    std::vector<ChatInfo> preDialogue;    // 20
-    std::vector<ChatInfo> startDialogue;  // 21
-    std::vector<ChatInfo> endDialogue;    // 22
-    std::vector<int> list17;  // 17
-    std::vector<int> list26;  // 26
-    int nextStage = 0;        // 19
-    int mapBg = 0;            // 27: background and map kind
-    std::vector<TypeIdPercent> drops;  // 32
+    int id = 0;                             // 0
+    int unlockTank = 0;                     // 29, a decimal cut: the tank the first win unlocks
+    RowDigest rowDigest;                    // of the whole row, set with column 0
+    std::string name;                       // 1: key
+    int music = 0;                          // 31: sound id of a campaign battle's music
+    int timeLimit = 0;                      // 2: seconds
+    bool isBoss = false;                    // 24, above 0
+    bool smallIcon = false;                 // 33, above 0
+    bool enemySkills = false;               // 28, above 0: the computer's units use their skills
+    bool flag30 = false;                    // 30, above 0
+    float value7 = 0;                       // 7
+    std::string mapPicture;                 // 6
+    std::string mapFile;                    // 3: the tiled map
+    std::vector<TankSet> guideTanks;        // 4: the player's tanks of the tutorial
+    std::vector<TankSet> enemyTanks;        // 5
+    std::vector<GeneralSet> enemyGenerals;  // 25
+    LocatePoint point8;                     // 8
+    LocatePoint point9;                     // 9
+    LocatePoint point10;                    // 10
+    LocatePoint point11;                    // 11
+    LocatePoint point12;                    // 12
+    int chapter = 0;                        // 13: above 100, a chapter of the hard stages
+    LocatePoint mapPos;                     // 14: the stage's button on the chapter map
+    std::string text15;                     // 15
+    int value18 = 0;                        // 18
+    int energy = 0;                         // 16
+    std::string text23;                     // 23
+    std::vector<ChatInfo> preDialogue;      // 20
+    std::vector<ChatInfo> startDialogue;    // 21
+    std::vector<ChatInfo> endDialogue;      // 22
+    std::vector<int> list17;                // 17
+    std::vector<int> list26;                // 26
+    int nextStage = 0;                      // 19
+    int mapBg = 0;                          // 27: background and map kind
+    std::vector<TypeIdPercent> drops;       // 32
     float enemyStrength = 0;  // 34: factor on the computer's hit points, attack, defence
 };
 
@@ -90,35 +90,35 @@ struct ChapterConfig {
 
 // "CampaignCfg": a timed activity of the activity window.
 struct CampaignConfig {
-    int id = 0;             // 0
-    int panelKind = 0;      // 1: 0 description panel, 1 mission panel
-    std::string headText1;  // 2: shown as stored
-    std::string headText2;  // 3
-    std::string title;      // 4: key
-    std::string text7;      // 7
+    int id = 0;                            // 0
+    int panelKind = 0;                     // 1: 0 description panel, 1 mission panel
+    std::string headText1;                 // 2: shown as stored
+    std::string headText2;                 // 3
+    std::string title;                     // 4: key
+    std::string text7;                     // 7
     std::vector<ColorDescribe> describes;  // 5: key ";" colour entries split at "|"
     std::vector<int> missions;             // 6: MissionConfig ids
 };
 
 // "PveRewardCfg": a star reward of the campaign.
 struct PveRewardConfig {
-    int id = 0;        // 0
-    int kind = 0;      // 1: 0 for a chapter's star rewards
-    int value2 = 0;    // 2
-    int chapter = 0;   // 3
+    int id = 0;                        // 0
+    int kind = 0;                      // 1: 0 for a chapter's star rewards
+    int value2 = 0;                    // 2
+    int chapter = 0;                   // 3
     std::vector<ProTypeCost> rewards;  // 4
-    LocatePoint point5;  // 5
-    std::string text6;   // 6
+    LocatePoint point5;                // 5
+    std::string text6;                 // 6
 };
 
 // "LadderCfg": a step of the PvP ladder.
 struct LadderConfig {
-    int id = 0;           // 0
-    int needStars = 0;    // 2: stars that complete the step
-    int nextStep = 0;     // 3: 0 or below, the top step
-    int canLoseStar = 0;  // 5: non-zero, a lost battle takes stars here
-    int searchCost = 0;   // 6: coins of a paid search
-    std::string text1;    // 1
+    int id = 0;             // 0
+    int needStars = 0;      // 2: stars that complete the step
+    int nextStep = 0;       // 3: 0 or below, the top step
+    int canLoseStar = 0;    // 5: non-zero, a lost battle takes stars here
+    int searchCost = 0;     // 6: coins of a paid search
+    std::string text1;      // 1
     std::string titleIcon;  // 4
 };
 
@@ -152,9 +152,9 @@ struct CompanyConfig {
 
 // "YuanZhengCfg": a stage of the conquest wheel.
 struct YuanZhengConfig {
-    int id = 0;            // 0: stage number
-    int difficulty = 0;    // 1: 1 easy, 2 common, 3 hard
-    bool flag2 = false;    // 2, non-zero
-    int value3 = 0;        // 3
-    int value4 = 0;        // 4
+    int id = 0;          // 0: stage number
+    int difficulty = 0;  // 1: 1 easy, 2 common, 3 hard
+    bool flag2 = false;  // 2, non-zero
+    int value3 = 0;      // 3
+    int value4 = 0;      // 4
 };

@@ -114,8 +114,7 @@ public:
     // A field filled by a cell reader whose output is the field's type.
     template <class F>
     Column(int index, F R::*field, void (*reader)(std::string_view, F&))
-        : index_(index),
-          read_([field, reader](R& record, std::string_view cell, const Row&) {
+        : index_(index), read_([field, reader](R& record, std::string_view cell, const Row&) {
               reader(cell, record.*field);
           }) {}
 
@@ -123,9 +122,9 @@ public:
     // cell (a std::string_view, or a const std::string& when it wants a copy)
     // and the Row.
     template <class F>
-        requires std::invocable<F&, R&, std::string_view, const Row&> ||
-                 std::invocable<F&, R&, const std::string&, const Row&>
-    Column(int index, F read) : index_(index) {
+    requires std::invocable<F&, R&, std::string_view, const Row&> ||
+        std::invocable<F&, R&, const std::string&, const Row&>
+        Column(int index, F read) : index_(index) {
         if constexpr (std::invocable<F&, R&, std::string_view, const Row&>)
             read_ = std::move(read);
         else

@@ -16,24 +16,31 @@ using utils::config::Row;
 using utils::config::Table;
 using utils::config::detail::dialogueColumn;
 
+// clang-format off
 const Table<SoundConfig> kSoundCfg{"SoundCfg", {
     {0, &SoundConfig::id,         C::readInteger},
     {1, &SoundConfig::file,       C::readText},
     {2, &SoundConfig::functionId, C::readInteger},
     {3, &SoundConfig::maxPlays,   C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<ChatRoleConfig> kChatRoleCfg{"ChatRoleCfg", {
     {0, &ChatRoleConfig::id,    C::readInteger},
     {1, &ChatRoleConfig::name,  C::readText},
     {2, &ChatRoleConfig::image, C::readText},
 }};
+// clang-format on
 
+// clang-format off
 const Table<ChatConfig> kChatCfg{"ChatCfg", {
     {0, &ChatConfig::id, C::readInteger},
     dialogueColumn(1, &ChatConfig::lines),
 }};
+// clang-format on
 
+// clang-format off
 const Table<GuideConfig> kGuideCfg{"GuideCfg", {
     {0,  &GuideConfig::id,             C::readInteger},
     {1,  &GuideConfig::type,           C::readInteger},
@@ -54,7 +61,9 @@ const Table<GuideConfig> kGuideCfg{"GuideCfg", {
     {16, &GuideConfig::minLevel,       C::readInteger},
     {17, &GuideConfig::highlightFrame, C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<GuideGameShow> kGuideFirstCfg{"GuideFirstCfg", {
     {0, &GuideGameShow::id,    C::readInteger},
     {1, &GuideGameShow::time,  C::readDecimal},
@@ -63,12 +72,15 @@ const Table<GuideGameShow> kGuideFirstCfg{"GuideFirstCfg", {
     {4, &GuideGameShow::param, C::readInteger},
     {5, &GuideGameShow::cell,  C::readLocatePoint},
 }};
+// clang-format on
 
+// clang-format off
 const Table<UIInfoData> kUIInfoDataCfg{"UIInfoDataCfg", {
     {0, &UIInfoData::name,  C::readText},
     {1, &UIInfoData::steps, C::readIntList},
     {2, &UIInfoData::mode,  C::readInteger},
 }};
+// clang-format on
 
 // The records that mission keywords name by id, in the tables that load
 // before the missions.
@@ -84,6 +96,7 @@ const game::mission::RecordLookups& missionRecords() {
 
 // The conditions of column 5 are the mission manager's to read; column 6
 // then gives them their targets in order (0 where the list is short).
+// clang-format off
 const Table<MissionConfig> kMissionCfg{"MissionCfg", {
     {0, &MissionConfig::id,        C::readInteger},
     {1, &MissionConfig::parentId,  C::readInteger},
@@ -108,14 +121,18 @@ const Table<MissionConfig> kMissionCfg{"MissionCfg", {
     {11, &MissionConfig::activePoints, C::readInteger},
     {12, &MissionConfig::group,        C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<QuestionStageConfig> kQuestionStageCfg{"QuestionStageCfg", {
     {0, &QuestionStageConfig::id,            C::readInteger},
     {1, &QuestionStageConfig::levels,        C::readLocatePoint},
     {2, &QuestionStageConfig::questionCount, C::readInteger},
     {3, &QuestionStageConfig::reward,        C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<QuestionConfig> kQuestionCfg{"QuestionCfg", {
     {0, &QuestionConfig::number,  C::readInteger},
     {1, &QuestionConfig::stage,   C::readInteger},
@@ -123,7 +140,9 @@ const Table<QuestionConfig> kQuestionCfg{"QuestionCfg", {
     {3, &QuestionConfig::answers, C::readStringList},
     {4, &QuestionConfig::next,    C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<NoticeConfig> kNoticeCfg{"NoticeCfg", {
     {0, &NoticeConfig::id,    C::readInteger},
     {1, &NoticeConfig::daily, C::readFlagAboveZero},
@@ -131,13 +150,16 @@ const Table<NoticeConfig> kNoticeCfg{"NoticeCfg", {
     {3, &NoticeConfig::end,   C::readText},
     {4, &NoticeConfig::text,  C::readText},
 }};
+// clang-format on
 
+// clang-format off
 const Table<DescribeData> kDescribeCfg{"DescribeCfg", {
     {0, &DescribeData::id,         C::readInteger},
     {1, &DescribeData::titleImage, C::readText},
     {2, &DescribeData::image,      C::readText},
     {3, &DescribeData::scale,      C::readDecimal},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -199,14 +221,10 @@ NoticeConfig* ConfigManager::getNoticeConfig(int id) const {
 }
 
 const std::vector<SoundConfig*>& ConfigManager::getSoundConfigList() const { return sounds_; }
-const std::vector<MissionConfig*>& ConfigManager::getMissionConfigList() const {
-    return missions_;
-}
+const std::vector<MissionConfig*>& ConfigManager::getMissionConfigList() const { return missions_; }
 const std::vector<NoticeConfig*>& ConfigManager::getNoticeList() const { return notices_; }
 const std::vector<DescribeData*>& ConfigManager::getDescribeList() const { return describes_; }
-int ConfigManager::getShowConfigMaxStep() const {
-    return static_cast<int>(guideGameShows_.size());
-}
+int ConfigManager::getShowConfigMaxStep() const { return static_cast<int>(guideGameShows_.size()); }
 
 bool ConfigManager::readNotice(int id) {
     const auto found = std::find_if(notices_.begin(), notices_.end(),

@@ -15,10 +15,10 @@
 
 // "SoundCfg": one sound file, for music or effects, played from "sounds/".
 struct SoundConfig {
-    int id = 0;            // 0: the key; lookups by id refuse 0 and below
-    std::string file;      // 1
-    int functionId = 0;    // 2: the role under which the code plays it
-    int maxPlays = 0;      // 3: effect starts allowed per 0.5 s window
+    int id = 0;          // 0: the key; lookups by id refuse 0 and below
+    std::string file;    // 1
+    int functionId = 0;  // 2: the role under which the code plays it
+    int maxPlays = 0;    // 3: effect starts allowed per 0.5 s window
     // Kept by the sound engine, not by the table.
     int playCount = 0;            // starts in the current window
     std::vector<int> playingIds;  // the engine's ids of the started effects
@@ -26,9 +26,9 @@ struct SoundConfig {
 
 // "ChatRoleCfg": a speaker of the scripted dialogues.
 struct ChatRoleConfig {
-    int id = 0;          // 0
-    std::string name;    // 1: key
-    std::string image;   // 2: portrait
+    int id = 0;         // 0
+    std::string name;   // 1: key
+    std::string image;  // 2: portrait
 };
 
 // "ChatCfg": a dialogue of the new-player dialogue window.
@@ -39,22 +39,22 @@ struct ChatConfig {
 
 // "GuideCfg": one step of the tutorial.
 struct GuideConfig {
-    int id = 0;              // 0
-    int next = 0;            // 2: the step that follows
-    int resumeStep = 0;      // 10: where an interrupted tutorial restarts
-    int windowId = 0;        // 14: the window of the step
-    int buttonTag = 0;       // 15
-    int minLevel = 0;        // 16
-    int type = 0;            // 1: how the step is done
-    int handDirection = 0;   // 6: 0 left, 1 up, 2 right, 3 down
-    int figurePlace = 0;     // 5
-    int highlightFrame = 0;  // 17: above 0, a blinking frame
-    LocatePoint handPos;     // 11
-    LocatePoint point4;      // 4
-    LocatePoint maskSize;    // 12
-    LocatePoint maskOrigin;  // 13: y counts down from the top
-    std::string text8;       // 8
-    std::string text9;       // 9
+    int id = 0;                       // 0
+    int next = 0;                     // 2: the step that follows
+    int resumeStep = 0;               // 10: where an interrupted tutorial restarts
+    int windowId = 0;                 // 14: the window of the step
+    int buttonTag = 0;                // 15
+    int minLevel = 0;                 // 16
+    int type = 0;                     // 1: how the step is done
+    int handDirection = 0;            // 6: 0 left, 1 up, 2 right, 3 down
+    int figurePlace = 0;              // 5
+    int highlightFrame = 0;           // 17: above 0, a blinking frame
+    LocatePoint handPos;              // 11
+    LocatePoint point4;               // 4
+    LocatePoint maskSize;             // 12
+    LocatePoint maskOrigin;           // 13: y counts down from the top
+    std::string text8;                // 8
+    std::string text9;                // 9
     std::vector<std::string> params;  // 3: integers as texts
     std::vector<std::string> texts;   // 7: keys of the hint
 };
@@ -78,16 +78,16 @@ struct UIInfoData {
 
 // "MissionCfg": a task or an achievement.
 struct MissionConfig {
-    int id = 0;            // 0
-    int parentId = 0;      // 1: the mission whose completion offers this one
-    int needLevel = 0;     // 2
-    int category = 0;      // 3, the cell minus 1: 0 main line, 1 daily, 2 achievement
-    int group = 0;         // 12: the achievement tab
-    int activePoints = 0;  // 11
-    int countHistory = 0;  // 8: non-zero, progress made before acceptance counts
-    int countKinds = 0;    // 9: non-zero, components and generals count by kind
-    std::string title;     // 4: key
-    std::string describe;  // 7: key
+    int id = 0;                    // 0
+    int parentId = 0;              // 1: the mission whose completion offers this one
+    int needLevel = 0;             // 2
+    int category = 0;              // 3, the cell minus 1: 0 main line, 1 daily, 2 achievement
+    int group = 0;                 // 12: the achievement tab
+    int activePoints = 0;          // 11
+    int countHistory = 0;          // 8: non-zero, progress made before acceptance counts
+    int countKinds = 0;            // 9: non-zero, components and generals count by kind
+    std::string title;             // 4: key
+    std::string describe;          // 7: key
     std::vector<IdValue> rewards;  // 10
     // 5, made by the mission manager's parse; 6 gives their targets in order.
     std::vector<game::mission::MissionCondition> conditions;
@@ -114,12 +114,12 @@ struct QuestionConfig {
 // "NoticeCfg": a notice the client announces once while the server time lies
 // in its window. Shown notices leave the table (readNotice).
 struct NoticeConfig {
-    int id = 0;               // 0
-    bool daily = false;       // 1, above 0: start and end are times of day
-    bool spareFlag = false;   // set false by the loader; nothing reads it
-    std::string start;        // 2: "%Y-%m-%d %H:%M:%S", or its time part
-    std::string end;          // 3: the same; the window includes both ends
-    std::string text;         // 4: key
+    int id = 0;              // 0
+    bool daily = false;      // 1, above 0: start and end are times of day
+    bool spareFlag = false;  // set false by the loader; nothing reads it
+    std::string start;       // 2: "%Y-%m-%d %H:%M:%S", or its time part
+    std::string end;         // 3: the same; the window includes both ends
+    std::string text;        // 4: key
 };
 
 // "DescribeCfg": an entry of the activity list window.

@@ -20,6 +20,7 @@ using utils::config::Row;
 using utils::config::Table;
 using namespace utils::config::detail;
 
+// clang-format off
 const Table<EffectConfig> kEffectCfg{"EffectCfg", {
     {0, &EffectConfig::id,          C::readInteger},
     {1, &EffectConfig::frames,      C::readFrameData},
@@ -29,7 +30,9 @@ const Table<EffectConfig> kEffectCfg{"EffectCfg", {
     {6, &EffectConfig::offset,      C::readFloatPoint},
     {4, &EffectConfig::loop,        C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<BulletConfig> kBulletCfg{"BulletCfg", {
     {0,  &BulletConfig::id,               C::readInteger},
     {1,  &BulletConfig::text1,            C::readText},
@@ -59,7 +62,9 @@ const Table<BulletConfig> kBulletCfg{"BulletCfg", {
     {25, &BulletConfig::explosionEffects, C::readIntList},
     {26, &BulletConfig::shakeMap,         C::readFlag},
 }};
+// clang-format on
 
+// clang-format off
 const Table<BuffConfig> kBuffCfg{"BuffCfg", {
     {0,  &BuffConfig::id,                 C::readInteger},
     {1,  &BuffConfig::kind,               C::readInteger},
@@ -80,6 +85,7 @@ const Table<BuffConfig> kBuffCfg{"BuffCfg", {
     {14, &BuffConfig::point14,            C::readFloatPoint},
     {16, &BuffConfig::describeByDuration, C::readInteger},
 }};
+// clang-format on
 
 // A flag kept as the integer 1 or 0.
 Column<SkillConfig> flagAsInteger(int index, int SkillConfig::*field) {
@@ -88,6 +94,7 @@ Column<SkillConfig> flagAsInteger(int index, int SkillConfig::*field) {
             }};
 }
 
+// clang-format off
 const Table<SkillConfig> kSkillCfg{"SkillCfg", {
     {0,  &SkillConfig::id,            C::readInteger},
     {30, &SkillConfig::shake,         C::readInteger},
@@ -133,13 +140,17 @@ const Table<SkillConfig> kSkillCfg{"SkillCfg", {
          r.buff = id > 0 ? row.manager.getBuffConfig(id) : nullptr;
      }},
 }};
+// clang-format on
 
+// clang-format off
 const Table<SkillPoolConfig> kSkillPoolCfg{"SkillPoolCfg", {
     {0, &SkillPoolConfig::id,     C::readInteger},
     {1, &SkillPoolConfig::skills, C::readIdValueList},
     {2, &SkillPoolConfig::cost,   C::readProTypeCost},
 }};
+// clang-format on
 
+// clang-format off
 const Table<BuildingConfig> kBuildingCfg{"BuildingCfg", {
     {0,  &BuildingConfig::id,             C::readInteger},
     {3,  &BuildingConfig::hp,             C::readInteger},
@@ -158,7 +169,9 @@ const Table<BuildingConfig> kBuildingCfg{"BuildingCfg", {
     {11, &BuildingConfig::hurtSound,      C::readInteger},
     {14, &BuildingConfig::destroySound,   C::readInteger},
 }};
+// clang-format on
 
+// clang-format off
 const Table<BattleBuffConfig> kBattleBuffCfg{"BattleBuffCfg", {
     {0, &BattleBuffConfig::id,        C::readInteger},
     {1, &BattleBuffConfig::needLevel, C::readInteger},
@@ -167,6 +180,7 @@ const Table<BattleBuffConfig> kBattleBuffCfg{"BattleBuffCfg", {
     {4, &BattleBuffConfig::text4,     C::readText},
     {5, &BattleBuffConfig::props,     C::readProValueModeList},
 }};
+// clang-format on
 
 constexpr int kTerrainSkill = 18;
 
@@ -254,8 +268,7 @@ std::string ConfigManager::getSkillDescribe(SkillConfig* skill, int level) const
         skill->kind == kTerrainSkill ? getBuffConfig(skill->auxValue) : skill->buff;
     if (buff == nullptr) return text;
     if (buff->describeByDuration != 0) {
-        StringReplace(text, "_",
-                      lexical_string_cast(L * buff->duration.add + buff->duration.base));
+        StringReplace(text, "_", lexical_string_cast(L * buff->duration.add + buff->duration.base));
         return text;
     }
     if (!buff->props.empty()) StringReplace(text, "_", propertyText(buff->props[0], level));

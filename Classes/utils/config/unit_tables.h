@@ -85,43 +85,43 @@ struct BuffConfig {
 // One SkillCfg row: a unit's basic attack or special skill, or a general's
 // skill.
 struct SkillConfig {
-    int id = 0;                       // 0
-    int shake = 0;                    // 30
-    std::string name;                 // 1: language key
-    int kind = 0;                     // 2
-    int value13 = 0;                  // 13
-    int tankType = 0;                 // 26: a TankType, 0 for all
-    bool opposingSide = false;        // 25: above 0
-    bool aimedStrength = false;       // 28: not 0
-    int tankFilter = 0;               // 14
-    int trigger = 0;                  // 15
-    float triggerValue = 0;           // 16
-    int maxLevel = 0;                 // 3
-    int cost = 0;                     // 17
-    BaseAddProData value;             // 4
-    float damageFactor = 0;           // 5
-    float value6 = 0;                 // 6
-    int auxValue = 0;                 // 9: kind 18 describes the buff of this id
-    BaseAddProData coolDown;          // 10
-    LocatePoint area;                 // 11
-    bool flag35 = false;              // 35: above 0
-    std::string areaImage;            // 36
-    int multiImage = 0;               // 12
-    std::string releaseIcon;          // 27
-    EffectData targetEffect;          // 18
-    std::string text19;               // 19
-    EffectData castEffect;            // 21
-    std::string castImage;            // 20
-    std::string describe;             // 22: language key
-    int castSound = 0;                // 24
-    int aimSound = 0;                 // 23
-    EffectData fireEffect;            // 29
-    std::string attackEffect;         // 31
-    int smoke = 0;                    // 32: 1 when the cell is not 0
-    int flag33 = 0;                   // 33: 1 when the cell is not 0
-    std::array<int, 6> values34{};    // 34: tokenized at ";", six at most
-    BulletConfig* bullet = nullptr;   // 7
-    BuffConfig* buff = nullptr;       // 8
+    int id = 0;                      // 0
+    int shake = 0;                   // 30
+    std::string name;                // 1: language key
+    int kind = 0;                    // 2
+    int value13 = 0;                 // 13
+    int tankType = 0;                // 26: a TankType, 0 for all
+    bool opposingSide = false;       // 25: above 0
+    bool aimedStrength = false;      // 28: not 0
+    int tankFilter = 0;              // 14
+    int trigger = 0;                 // 15
+    float triggerValue = 0;          // 16
+    int maxLevel = 0;                // 3
+    int cost = 0;                    // 17
+    BaseAddProData value;            // 4
+    float damageFactor = 0;          // 5
+    float value6 = 0;                // 6
+    int auxValue = 0;                // 9: kind 18 describes the buff of this id
+    BaseAddProData coolDown;         // 10
+    LocatePoint area;                // 11
+    bool flag35 = false;             // 35: above 0
+    std::string areaImage;           // 36
+    int multiImage = 0;              // 12
+    std::string releaseIcon;         // 27
+    EffectData targetEffect;         // 18
+    std::string text19;              // 19
+    EffectData castEffect;           // 21
+    std::string castImage;           // 20
+    std::string describe;            // 22: language key
+    int castSound = 0;               // 24
+    int aimSound = 0;                // 23
+    EffectData fireEffect;           // 29
+    std::string attackEffect;        // 31
+    int smoke = 0;                   // 32: 1 when the cell is not 0
+    int flag33 = 0;                  // 33: 1 when the cell is not 0
+    std::array<int, 6> values34{};   // 34: tokenized at ";", six at most
+    BulletConfig* bullet = nullptr;  // 7
+    BuffConfig* buff = nullptr;      // 8
 };
 
 // One SkillPoolCfg row: the skills a tank's skill refresh may draw.
@@ -153,10 +153,10 @@ struct BuildingConfig {
 
 // One BattleBuffCfg row: a buff a player buys for a plan before a battle.
 struct BattleBuffConfig {
-    int id = 0;                      // 0
-    int needLevel = 0;               // 1
-    int moneyType = 0;               // 2: a MoneyType
-    int price = 0;                   // 3
-    std::string text4;               // 4
-    std::vector<ProValueMode> props; // 5
+    int id = 0;                       // 0
+    int needLevel = 0;                // 1
+    int moneyType = 0;                // 2: a MoneyType
+    int price = 0;                    // 3
+    std::string text4;                // 4
+    std::vector<ProValueMode> props;  // 5
 };

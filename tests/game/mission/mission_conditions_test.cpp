@@ -28,9 +28,7 @@ struct Records {
             const auto it = tanks.find(id);
             return it != tanks.end() ? it->second : nullptr;
         };
-        found.stage = [this](int id) -> const GameConfig* {
-            return id == 12 ? &stage : nullptr;
-        };
+        found.stage = [this](int id) -> const GameConfig* { return id == 12 ? &stage : nullptr; };
         return found;
     }
 };
@@ -74,7 +72,8 @@ TEST(MissionConditions, KeywordsContainingOthersAreReadAsTheLongerOne) {
         {"UPGRADE_GENERAL_TO", condition::UPGRADE_GENERAL_TO, 0},
         {"UPGRADE_GENERAL", condition::UPGRADE_GENERAL, 0},
         {"UPGRADE_GENERAL_TO_COUNTRY_3", condition::UPGRADE_GENERAL_TO_COUNTRY, 3},
-        {"UPGRADE_GENERAL_MIX_COUNTRY_QUALITY_24", condition::UPGRADE_GENERAL_MIX_COUNTRY_QUALITY, 24},
+        {"UPGRADE_GENERAL_MIX_COUNTRY_QUALITY_24", condition::UPGRADE_GENERAL_MIX_COUNTRY_QUALITY,
+         24},
         {"UNLOCK_TANK_MIX_COUNTRY_TYPE_13", condition::UNLOCK_TANK_MIX_COUNTRY_TYPE, 13},
         {"UNLOCK_TANK_STAGE_3", condition::UNLOCK_TANK_STAGE, 3},
         {"GET_COMPONENT_QUALITY_2", condition::GET_COMPONENT_QUALITY, 2},

@@ -73,9 +73,10 @@ TEST_F(AccountFileTest, TheStoredFileHoldsTheSealedPasswordAndNeverTheClearOne) 
 }
 
 TEST_F(AccountFileTest, APlainPasswordIsStillReadAndSealedAtTheNextSave) {
-    writeFile("\t<key>server_id</key>\n\t<string>3</string>\n"
-              "\t<key>email</key>\n\t<string>old@example.com</string>\n"
-              "\t<key>password</key>\n\t<string>plainpass</string>\n");
+    writeFile(
+        "\t<key>server_id</key>\n\t<string>3</string>\n"
+        "\t<key>email</key>\n\t<string>old@example.com</string>\n"
+        "\t<key>password</key>\n\t<string>plainpass</string>\n");
     game().loadAccount();
     EXPECT_STREQ(game().getPassword(), "plainpass");
     ASSERT_TRUE(game().saveAccount());
@@ -105,7 +106,8 @@ TEST_F(AccountFileTest, MissingEntriesLeaveTheirValuesAndASwitchReadsItsBoolean)
 TEST_F(AccountFileTest, NoFileOrAnUnreadableOneTurnsBothSwitchesOnAndKeepsTheFields) {
     for (const char* content : {"", "not a plist at all"}) {
         if (*content != '\0') {
-            ASSERT_TRUE(engine::Files::instance().writeData(path(), content, std::string(content).size()));
+            ASSERT_TRUE(
+                engine::Files::instance().writeData(path(), content, std::string(content).size()));
         }
         game().setServerId(9);
         sound()->enable(0, false);

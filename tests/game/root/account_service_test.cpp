@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "account_service/account_service.h"
 #include "engine/assets/files.h"
 #include "engine/platform/device.h"
 #include "game_fixture.h"
-#include "account_service/account_service.h"
 #include "http_server/http_server.h"
 #include "settings/build_settings.h"
 #include "utils/base64.h"
@@ -119,7 +119,9 @@ TEST_F(AccountServiceTest, RepliesWithoutAUsableResultCodeFailTheLoginAndStoreNo
         {R"({"error_code":"0","user_id":5})", 1},
         {R"({"error_code":0,"user_id":5)", 1},
         {R"({"error_code":0,"user_id":5}<br>Notice: ...)", 1},
-        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", 1},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[",
+         1},
         {R"({"error_code":5})", 5},
         {"{\"error_code\":5}\r\n", 5},
         {R"({"error_code":4})", 4},
@@ -153,11 +155,11 @@ TEST_F(AccountServiceTest, NoServerMeansNoReply) {
 }
 
 TEST_F(AccountServiceTest, ARegistrationSucceedsOnlyOnResultZero) {
-    for (const auto& [reply, ok] : std::vector<std::pair<std::string, bool>>{
-             {R"({"error_code":0})", true},
-             {R"({"error_code":3})", false},
-             {"not json", false},
-             {R"({})", false}}) {
+    for (const auto& [reply, ok] :
+         std::vector<std::pair<std::string, bool>>{{R"({"error_code":0})", true},
+                                                   {R"({"error_code":3})", false},
+                                                   {"not json", false},
+                                                   {R"({})", false}}) {
         script("/user_register.php", {reply});
         script("/user_register_serial.php", {reply});
         EXPECT_EQ(game().userRegister("x@example.com", "pw"), ok) << reply;
@@ -180,8 +182,8 @@ TEST_F(AccountServiceTest, AFailedRegistrationOfAnUnknownAccountAnswersNoSuchAcc
     script("/user_login_serial.php", {R"({"error_code":4})"});
     script("/user_register_serial.php", {R"({"error_code":2})"});
     EXPECT_EQ(game().loginOrRegister("SERIAL"), 4);
-    EXPECT_EQ(paths(), (std::vector<std::string>{"/user_login_serial.php",
-                                                 "/user_register_serial.php"}));
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"/user_login_serial.php", "/user_register_serial.php"}));
 }
 
 TEST_F(AccountServiceTest, OnlyRequestPathsReachTheLog) {
@@ -236,7 +238,8 @@ TEST_F(AnnouncementTest, TheReplyIsWrittenUnchangedInPlaceOfTheOldFile) {
     ASSERT_TRUE(engine::Files::instance().writeData(file(), "old", 3));
     server.route("/announcement.php", body("<announcement>news</announcement>"));
     EXPECT_TRUE(game().loadAnnouncement());
-    EXPECT_EQ(engine::Files::instance().getStringFromFile(file()), "<announcement>news</announcement>");
+    EXPECT_EQ(engine::Files::instance().getStringFromFile(file()),
+              "<announcement>news</announcement>");
     auto values = test_support::parseQuery(server.requests().at(0).query);
     EXPECT_EQ(values["lang"], "zh_CN");
     EXPECT_EQ(values["timestamp"], std::to_string(kWallClock));

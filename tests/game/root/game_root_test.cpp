@@ -71,18 +71,30 @@ TEST(FlyIcons, TheIconCountGrowsWithTheAmountByEachCodesSteps) {
         int icons;
     };
     const Case cases[] = {
-        {FlyIconCode::Coin, 999, 2},       {FlyIconCode::Coin, 1000, 4},
-        {FlyIconCode::Coin, 4999, 4},      {FlyIconCode::Coin, 5000, 6},
-        {FlyIconCode::Coin, 9999, 6},      {FlyIconCode::Coin, 10000, 10},
-        {FlyIconCode::Cash, 9, 2},         {FlyIconCode::Cash, 10, 4},
-        {FlyIconCode::Cash, 20, 6},        {FlyIconCode::Cash, 100, 10},
-        {FlyIconCode::Energy, 1, 4},       {FlyIconCode::Energy, 100000, 4},
-        {FlyIconCode::Experience, 99, 2},  {FlyIconCode::Experience, 100, 4},
-        {FlyIconCode::Experience, 200, 6}, {FlyIconCode::Experience, 1000, 10},
-        {FlyIconCode::Kind14, 9, 2},       {FlyIconCode::Kind14, 10, 3},
-        {FlyIconCode::Kind14, 20, 5},      {FlyIconCode::Kind15, 49, 2},
-        {FlyIconCode::Kind15, 50, 3},      {FlyIconCode::Kind15, 100, 5},
-        {static_cast<FlyIconCode>(11), 500, 2}, {static_cast<FlyIconCode>(3), 100000, 2},
+        {FlyIconCode::Coin, 999, 2},
+        {FlyIconCode::Coin, 1000, 4},
+        {FlyIconCode::Coin, 4999, 4},
+        {FlyIconCode::Coin, 5000, 6},
+        {FlyIconCode::Coin, 9999, 6},
+        {FlyIconCode::Coin, 10000, 10},
+        {FlyIconCode::Cash, 9, 2},
+        {FlyIconCode::Cash, 10, 4},
+        {FlyIconCode::Cash, 20, 6},
+        {FlyIconCode::Cash, 100, 10},
+        {FlyIconCode::Energy, 1, 4},
+        {FlyIconCode::Energy, 100000, 4},
+        {FlyIconCode::Experience, 99, 2},
+        {FlyIconCode::Experience, 100, 4},
+        {FlyIconCode::Experience, 200, 6},
+        {FlyIconCode::Experience, 1000, 10},
+        {FlyIconCode::Kind14, 9, 2},
+        {FlyIconCode::Kind14, 10, 3},
+        {FlyIconCode::Kind14, 20, 5},
+        {FlyIconCode::Kind15, 49, 2},
+        {FlyIconCode::Kind15, 50, 3},
+        {FlyIconCode::Kind15, 100, 5},
+        {static_cast<FlyIconCode>(11), 500, 2},
+        {static_cast<FlyIconCode>(3), 100000, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::Game::getFlyIconNum(c.code, c.amount), c.icons)
@@ -110,7 +122,8 @@ TEST_F(FunctionLimitTest, ALevelReachedPassesWithoutAToast) {
 
 TEST_F(FunctionLimitTest, ANegativeLevelIsNeverReachedAndSaysSo) {
     EXPECT_FALSE(game().checkFunctionLimit(-1));
-    EXPECT_EQ(takeWindowEvents(), (std::vector<std::string>{"0:post(\"Not yet\", true)", "0:enter"}));
+    EXPECT_EQ(takeWindowEvents(),
+              (std::vector<std::string>{"0:post(\"Not yet\", true)", "0:enter"}));
 }
 
 TEST_F(FunctionLimitTest, ALevelAboveThePlayersNamesTheLevelNeeded) {

@@ -13,8 +13,8 @@ using game_test::GameFixture;
 class NoticeTextTest : public GameFixture {
 protected:
     NoticeTextTest() {
-        config(test_support::serveTableFixtures(
-            assets, {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg", "GeneralCfg"}));
+        config(test_support::serveTableFixtures(assets, {"TankComponentCfg", "EffectCfg", "BuffCfg",
+                                                         "BulletCfg", "SkillCfg", "GeneralCfg"}));
         utils::ConfigManager* c = utils::ConfigManager::getInstance();
         EXPECT_TRUE(c->loadComponentCfg() && c->loadEffectCfg() && c->loadBuffCfg() &&
                     c->loadBulletCfg() && c->loadSkillCfg() && c->loadGeneralCfg());
@@ -58,10 +58,11 @@ TEST_F(NoticeTextTest, EachNoticeTypeHasItsText) {
 }
 
 TEST_F(NoticeTextTest, ANoticeThatDoesNotParseGivesNothingAndKeepsTheType) {
-    for (const char* json : {"", "plain text", "[1,2]", R"({"type":"1","value":0,"name":"Ace"})",
-                             R"({"type":1,"value":0,"name":7})", R"({"type":1,"name":"Ace"})",
-                             R"({"type":1.5,"value":0,"name":"Ace"})", R"({"type":0,"value":0,"name":"Ace")",
-                             R"({"type":0,"value":0,"name":"Ace"} trailing)"}) {
+    for (const char* json :
+         {"", "plain text", "[1,2]", R"({"type":"1","value":0,"name":"Ace"})",
+          R"({"type":1,"value":0,"name":7})", R"({"type":1,"name":"Ace"})",
+          R"({"type":1.5,"value":0,"name":"Ace"})", R"({"type":0,"value":0,"name":"Ace")",
+          R"({"type":0,"value":0,"name":"Ace"} trailing)"}) {
         int type = -7;
         EXPECT_EQ(describe(json, type), "") << json;
         EXPECT_EQ(type, -7) << json;

@@ -61,7 +61,8 @@ std::string playerReply(const std::string& id, const std::string& name) {
 template <class M>
 std::unique_ptr<M> decoded(const GameServer::Frame& frame) {
     auto m = std::make_unique<M>();
-    if (frame.id != M::kId || m->fromBuffer(frame.bytes.data(), frame.size) != frame.size) return nullptr;
+    if (frame.id != M::kId || m->fromBuffer(frame.bytes.data(), frame.size) != frame.size)
+        return nullptr;
     return m;
 }
 
@@ -105,7 +106,8 @@ protected:
     // game connection.
     void logIn(const char* email = "new@example.com") {
         ASSERT_EQ(game().loginOrRegister(email, "secret"), 0);
-        ASSERT_TRUE(net::GameClient::getInstance()->connect(game().getProxyHost(), game().getProxyPort()));
+        ASSERT_TRUE(
+            net::GameClient::getInstance()->connect(game().getProxyHost(), game().getProxyPort()));
     }
 
     // Game ticks until done() holds; false after 5 s.
@@ -204,7 +206,9 @@ TEST_F(SessionTest, ACreatedPlayerIsReportedToTheChannelAsValidJson) {
     server.send(0, bytesOf(created));
     ASSERT_TRUE(tickUntil([&] { return !sdkData("createGameRole").empty(); }));
     const std::string json = sdkData("createGameRole").at(0);
-    EXPECT_EQ(json, R"({"roleId":"77","roleName":"Ace \"The\" \\ One","serverId":3,"serverName":"Local \"3\""})");
+    EXPECT_EQ(
+        json,
+        R"({"roleId":"77","roleName":"Ace \"The\" \\ One","serverId":3,"serverName":"Local \"3\""})");
     rapidjson::Document document;
     document.Parse(json.c_str());
     ASSERT_FALSE(document.HasParseError());
@@ -249,7 +253,8 @@ protected:
         EXPECT_FALSE(state.playerData);
         EXPECT_FALSE(state.loginError);
         const auto events = takeWindowEvents();
-        EXPECT_NE(std::find(events.begin(), events.end(), "34:post(\"" + fatalText + "\")"), events.end())
+        EXPECT_NE(std::find(events.begin(), events.end(), "34:post(\"" + fatalText + "\")"),
+                  events.end())
             << ::testing::PrintToString(events);
     }
     // Logged in and the player's data handled.
@@ -284,8 +289,10 @@ TEST_F(SessionEndTest, AKickOutNamesItsReason) {
         ASSERT_TRUE(tickUntil([&] { return !handlers().playerData; })) << reason;
         expectSessionEnded(text);
         net::GameClient::getInstance()->close();
-        ASSERT_TRUE(tickUntil([&] { return !net::GameClient::getInstance()->isOpen() &&
-                                           !net::GameClient::getInstance()->isClosing(); }));
+        ASSERT_TRUE(tickUntil([&] {
+            return !net::GameClient::getInstance()->isOpen() &&
+                   !net::GameClient::getInstance()->isClosing();
+        }));
         ui::WindowManager::getInstance()->close(34);
     }
 }
@@ -310,10 +317,12 @@ TEST_F(SessionEndTest, AfterAReconnectEachHandlerRunsOncePerMessage) {
                   loginReply(0, "5001") + playerReply("5001", "Commander")});
     logInFully();
     server.closeConnection(0);
-    ASSERT_TRUE(tickUntil([&] { return handlers().connect && !net::GameClient::getInstance()->isClosing(); }));
+    ASSERT_TRUE(tickUntil(
+        [&] { return handlers().connect && !net::GameClient::getInstance()->isClosing(); }));
     const size_t reportsBefore = sdkData("loginGameRole").size();
 
-    ASSERT_TRUE(net::GameClient::getInstance()->connect(game().getProxyHost(), game().getProxyPort()));
+    ASSERT_TRUE(
+        net::GameClient::getInstance()->connect(game().getProxyHost(), game().getProxyPort()));
     ASSERT_TRUE(tickUntil([&] { return sdkData("loginGameRole").size() > reportsBefore; }));
     ticks(20);
     EXPECT_EQ(framesWithId(1, proto::SendDoLogin::kId), 1u);
@@ -327,7 +336,8 @@ TEST_F(SessionEndTest, AfterAReconnectEachHandlerRunsOncePerMessage) {
 TEST_F(SessionEndTest, ARefusedLoginReturnsToTheLoginWindowAndClosesTheConnection) {
     answerLogins({loginReply(5, "")});
     logIn();
-    ASSERT_TRUE(tickUntil([&] { return Login::instance != nullptr && !net::GameClient::getInstance()->isOpen(); }));
+    ASSERT_TRUE(tickUntil(
+        [&] { return Login::instance != nullptr && !net::GameClient::getInstance()->isOpen(); }));
     const HandlerState state = handlers();
     EXPECT_TRUE(state.connect);
     EXPECT_FALSE(state.loginError);
@@ -368,7 +378,8 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
 TEST_F(SessionTest, TheLocalGameServerScriptOfTheHostLogsAPlayerIn) {
     testsupport::ServerScript script;
     std::string error;
-    ASSERT_TRUE(testsupport::ServerScript::load(TANK_SAMPLE_SERVER_DIR "/game.txt", script, error)) << error;
+    ASSERT_TRUE(testsupport::ServerScript::load(TANK_SAMPLE_SERVER_DIR "/game.txt", script, error))
+        << error;
     testsupport::installScript(server, script);
     logIn();
     ASSERT_TRUE(tickUntil([&] { return std::string(game().getName()) == "Commander"; }));

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "config_tables/table_fixtures.h"
 #include "engine/testkit/post_recorder.h"
 #include "game/root/game.h"
-#include "config_tables/table_fixtures.h"
 #include "game_fixture.h"
-#include "utils/config/config_manager.h"
 #include "net/game_client.h"
 #include "net/protocol/records.h"
+#include "utils/config/config_manager.h"
 
 namespace {
 
@@ -38,8 +38,10 @@ const Currency kCurrencies[] = {
      &Game::addPvpMoney, &Game::subPvpMoney},
 };
 
-const std::vector<std::string> kEvents = {"Game::COIN_UPDATE", "Game::CASH_UPDATE",
-                                          "Game::INDUSTRY_UPDATE", "Game::PVP_MONEY_UPDATE",
+const std::vector<std::string> kEvents = {"Game::COIN_UPDATE",
+                                          "Game::CASH_UPDATE",
+                                          "Game::INDUSTRY_UPDATE",
+                                          "Game::PVP_MONEY_UPDATE",
                                           "Game::SOLDIER_EXPERIENCE_UPDATE",
                                           "Game::EXPERIENCE_UPDATE"};
 

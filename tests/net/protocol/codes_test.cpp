@@ -30,29 +30,30 @@ const Names kSuccessError = {"SUCCESS", "ERROR"};
 
 TEST(CodeEnumerations, theProxyAndConnectionCodesHaveTheirExactNames) {
     EXPECT_EQ(namesOf<_EINTERNAL_NOTIFY_BY_PROXY_A>(),
-              (Names{"", "CLIENT_DISCONNECT", "CLIENT_NOT_EXIST_WHEN_RESPONSE", "CLIENT_WRITE_ERROR",
-                     "CLIENT_SOCKET_DEAD_ALREADY"}));
+              (Names{"", "CLIENT_DISCONNECT", "CLIENT_NOT_EXIST_WHEN_RESPONSE",
+                     "CLIENT_WRITE_ERROR", "CLIENT_SOCKET_DEAD_ALREADY"}));
     EXPECT_EQ(getName(static_cast<_EINTERNAL_NOTIFY_BY_PROXY_A>(0)), nullptr);
     EXPECT_EQ(namesOf<_ECOMMON_SERVER_ERROR_A>(),
               (Names{"SUCCESS", "PROXY_FASTCGI_INTERAL_ERROR", "PROXY_SENDTO_FCGI_FAILED_TOO_MUCH",
                      "PROXY_FCGI_REQUEST_TIMEOUT", "PROXY_FCGI_UNAVAILABLE",
                      "KICKED_OUT_BY_OTHER_DUPLICATED_LOGIN", "KICKED_OUT_FOR_IDLE_TOO_LONG",
-                     "KICKED_OUT_FOR_BAD_STATE_NOT_LOGIN_YET", "KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY",
-                     "SERVER_UNDER_MAINTAIN"}));
+                     "KICKED_OUT_FOR_BAD_STATE_NOT_LOGIN_YET",
+                     "KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY", "SERVER_UNDER_MAINTAIN"}));
     EXPECT_STREQ(getName(_ECOMMON_SERVER_ERROR_A::KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY),
                  "KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY");
     EXPECT_EQ(getName(static_cast<_ECOMMON_SERVER_ERROR_A>(10)), nullptr);
     EXPECT_EQ(namesOf<_EPACKET_ACK_ERROR>(), (Names{"SUCCESS", "TIMEOUT", "FCGI_UNAVAILABLE"}));
-    EXPECT_EQ(namesOf<_ELOGIN_ERROR>(), (Names{"SUCCESS", "ERROR", "NEED_CREATE_PLAYER", "SIG_EXPIRED",
-                                               "SIG_WRONG", "ACCOUNT_DISABLED", "INVALID_ACCOUNT"}));
+    EXPECT_EQ(namesOf<_ELOGIN_ERROR>(),
+              (Names{"SUCCESS", "ERROR", "NEED_CREATE_PLAYER", "SIG_EXPIRED", "SIG_WRONG",
+                     "ACCOUNT_DISABLED", "INVALID_ACCOUNT"}));
     EXPECT_EQ(namesOf<_ECREATE_PLAYER_ERROR>(), (Names{"SUCCESS", "ERROR", "EXIST"}));
 }
 
 TEST(CodeEnumerations, resultCodesWithSeveralFailuresHaveTheirExactNames) {
     EXPECT_EQ(namesOf<ExchangeErrorCode>(), (Names{"SUCCESS", "ERROR", "WRONG_CODE", "WRONG_TYPE",
                                                    "CODE_USED", "EXPIRED", "IS_HAVE"}));
-    EXPECT_EQ(namesOf<PvpErrorCode>(),
-              (Names{"SUCCESS", "ATK_FORBID", "IS_ATKING", "IS_BEEN_ATKING", "HAVE_SHIELD", "ERROR"}));
+    EXPECT_EQ(namesOf<PvpErrorCode>(), (Names{"SUCCESS", "ATK_FORBID", "IS_ATKING",
+                                              "IS_BEEN_ATKING", "HAVE_SHIELD", "ERROR"}));
     EXPECT_EQ(namesOf<TradeErrorCode>(), (Names{"SUCCESS", "ERROR", "NO_CASH", "NO_COUNT"}));
 }
 
@@ -77,20 +78,24 @@ TEST(CodeEnumerations, everyTwoValuedResultIsSuccessThenErrorAndNothingElse) {
 
 TEST(CodeEnumerations, theKindsHaveTheirExactNames) {
     EXPECT_EQ(namesOf<ExchangeTypeCode>(), (Names{"TANK", "GENERAL"}));
-    EXPECT_EQ(namesOf<RewardTypeCode>(), (Names{"COIN", "CASH", "ENERGY", "TANK", "GENERAL", "TOOL", "EXP"}));
+    EXPECT_EQ(namesOf<RewardTypeCode>(),
+              (Names{"COIN", "CASH", "ENERGY", "TANK", "GENERAL", "TOOL", "EXP"}));
     EXPECT_EQ(namesOf<MissionState>(), (Names{"PROGRESS", "COMPLETE", "FINISHED"}));
-    EXPECT_EQ(namesOf<MissionType>(), (Names{"MAIN_TASK", "DAILY_TASK", "REPUTATION_TASK", "CAMPAIGN_TASK"}));
-    EXPECT_EQ(namesOf<MissionRewardType>(), (Names{"COIN", "CASH", "EXP", "TOOL", "GENERAL", "TANK"}));
-    EXPECT_EQ(namesOf<MailStateCode>(), (Names{"STATE_NIL", "STATE_UNREAD", "STATE_READ", "STATE_REWARD"}));
+    EXPECT_EQ(namesOf<MissionType>(),
+              (Names{"MAIN_TASK", "DAILY_TASK", "REPUTATION_TASK", "CAMPAIGN_TASK"}));
+    EXPECT_EQ(namesOf<MissionRewardType>(),
+              (Names{"COIN", "CASH", "EXP", "TOOL", "GENERAL", "TANK"}));
+    EXPECT_EQ(namesOf<MailStateCode>(),
+              (Names{"STATE_NIL", "STATE_UNREAD", "STATE_READ", "STATE_REWARD"}));
     EXPECT_EQ(namesOf<MailFromTypeCode>(), (Names{"SYSTEM", "USER", "GUILD"}));
     EXPECT_EQ(namesOf<MailTypeCode>(),
               (Names{"MAIL_REWARD", "MAIL_HIRE", "MAIL_DEFEND", "MAIL_SYSTEM", "MAIL_DEF_REWARD"}));
     EXPECT_EQ(namesOf<TradeTypeCode>(), (Names{"COIN", "ENERGY", "PVP", "PVE", "PVPSHOP"}));
     EXPECT_EQ(namesOf<ShopTypeCode>(), (Names{"SHOP_NIL", "SHOP_PVP", "SHOP_MAX"}));
     EXPECT_EQ(namesOf<BagTypeCode>(),
-              (Names{"NIL", "CASH", "COIN", "GENERAL_DEBRIS", "GENERAL_EQUIP", "GENERAL", "COMP_DEBRIS",
-                     "COMPONENT", "TANK_DEBRIS", "TANK", "EXPEND", "ENERGY", "EXP", "OIL", "INDUSTRY",
-                     "PVP_MONEY", "PVP_BORDER", "MAX"}));
+              (Names{"NIL", "CASH", "COIN", "GENERAL_DEBRIS", "GENERAL_EQUIP", "GENERAL",
+                     "COMP_DEBRIS", "COMPONENT", "TANK_DEBRIS", "TANK", "EXPEND", "ENERGY", "EXP",
+                     "OIL", "INDUSTRY", "PVP_MONEY", "PVP_BORDER", "MAX"}));
     EXPECT_STREQ(getName(BagTypeCode::MAX), "MAX");
     EXPECT_EQ(getName(static_cast<BagTypeCode>(18)), nullptr);
 }

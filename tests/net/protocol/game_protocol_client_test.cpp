@@ -63,12 +63,13 @@ const std::vector<Golden>& goldenFrames() {
          "10 00 00 00 19 00 00 00 04 00 00 00 61 62 63 00"},
         {"buy energy, empty body", [](GameProtocolClient& c) { return c.sendBuyEnergy(); },
          "08 00 00 00 25 00 00 00"},
-        {"energy update, empty body", [](GameProtocolClient& c) { return c.sendUpdatePlayerEnergy(); },
+        {"energy update, empty body",
+         [](GameProtocolClient& c) { return c.sendUpdatePlayerEnergy(); },
          "08 00 00 00 11 00 00 00"},
-        {"country data request, empty body", [](GameProtocolClient& c) { return c.sendLoadCountryData(); },
-         "08 00 00 00 2f 00 00 00"},
-        {"record data request, empty body", [](GameProtocolClient& c) { return c.sendLoadRecordData(); },
-         "08 00 00 00 33 00 00 00"},
+        {"country data request, empty body",
+         [](GameProtocolClient& c) { return c.sendLoadCountryData(); }, "08 00 00 00 2f 00 00 00"},
+        {"record data request, empty body",
+         [](GameProtocolClient& c) { return c.sendLoadRecordData(); }, "08 00 00 00 33 00 00 00"},
         {"raid: the count before the stage",
          [](GameProtocolClient& c) { return c.sendRaid(3, 1005); },
          "10 00 00 00 3c 00 00 00 03 00 00 00 ed 03 00 00"},
@@ -85,10 +86,13 @@ const std::vector<Golden>& goldenFrames() {
         {"gold lottery on card 2", [](GameProtocolClient& c) { return c.sendGeneralLottery(4, 2); },
          "10 00 00 00 0b 00 00 00 04 00 00 00 02 00 00 00"},
         {"general upgrade with a list of texts",
-         [](GameProtocolClient& c) { return c.sendUpgradeGeneral("12", {"7", "9"}); },
+         [](GameProtocolClient& c) {
+             return c.sendUpgradeGeneral("12", {"7", "9"});
+         },
          "1f 00 00 00 2a 00 00 00 03 00 00 00 31 32 00 02 00 00 00 02 00 00 00 37 00 "
          "02 00 00 00 39 00"},
-        {"general slot unlock, empty body", [](GameProtocolClient& c) { return c.sendUnlockGeneralSlot(); },
+        {"general slot unlock, empty body",
+         [](GameProtocolClient& c) { return c.sendUnlockGeneralSlot(); },
          "08 00 00 00 42 00 00 00"},
         {"unset component", [](GameProtocolClient& c) { return c.sendUnsetComponent(3, 1, 2); },
          "14 00 00 00 41 00 00 00 03 00 00 00 01 00 00 00 02 00 00 00"},
@@ -99,8 +103,7 @@ const std::vector<Golden>& goldenFrames() {
          "10 00 00 00 20 00 00 00 04 00 00 00 31 32 33 00"},
         {"ladder refresh", [](GameProtocolClient& c) { return c.sendSearchPvpDatas(1); },
          "0c 00 00 00 1b 00 00 00 01 00 00 00"},
-        {"campaign result record inline",
-         [](GameProtocolClient& c) { return c.sendPveOver(&pve); },
+        {"campaign result record inline", [](GameProtocolClient& c) { return c.sendPveOver(&pve); },
          "27 00 00 00 12 00 00 00 ed 03 00 00 01 00 00 00 05 00 00 00 "
          "01 00 00 00 07 00 00 00 00 00 00 00 03 00 00 00 61 62 00"},
         {"ladder result after the opponent",
@@ -110,9 +113,12 @@ const std::vector<Golden>& goldenFrames() {
         {"conquest chest 2", [](GameProtocolClient& c) { return c.sendGetConquestReward(2); },
          "0c 00 00 00 4d 00 00 00 02 00 00 00"},
         {"conquest start with two tank ids",
-         [](GameProtocolClient& c) { return c.sendStartConquest({101, 205}); },
+         [](GameProtocolClient& c) {
+             return c.sendStartConquest({101, 205});
+         },
          "14 00 00 00 4b 00 00 00 02 00 00 00 65 00 00 00 cd 00 00 00"},
-        {"robbery reward for record 12", [](GameProtocolClient& c) { return c.sendRobberyReward("12"); },
+        {"robbery reward for record 12",
+         [](GameProtocolClient& c) { return c.sendRobberyReward("12"); },
          "0f 00 00 00 52 00 00 00 03 00 00 00 31 32 00"},
         {"enemy search for an unsigned user id",
          [](GameProtocolClient& c) { return c.sendSearchEnemyData("4000000000", 1); },
@@ -217,7 +223,8 @@ TEST_F(ProtocolReaders, aFrameIsAcceptedOnlyWhenItsFieldsFillExactlyItsSize) {
     EXPECT_EQ(client.read(longer), nullptr);
 
     // A size word that claims more than the fields hold, with the bytes present.
-    EXPECT_EQ(client.read(tanks + std::string(4, '\0'), static_cast<unsigned>(tanks.size() + 4)), nullptr);
+    EXPECT_EQ(client.read(tanks + std::string(4, '\0'), static_cast<unsigned>(tanks.size() + 4)),
+              nullptr);
     // A size word shorter than the fields: the read runs past it and fails.
     EXPECT_EQ(client.read(tanks, static_cast<unsigned>(tanks.size() - 1)), nullptr);
     // Shorter than a header.
@@ -231,7 +238,8 @@ TEST_F(ProtocolReaders, aFrameWhoseNestedRecordsRunPastItsEndIsRejectedAndReleas
     tank.id = "100001";
     std::string one(static_cast<std::size_t>(tank.size()), '\0');
     tank.toBuffer(one.data(), static_cast<int>(one.size()));
-    const ByteVec body = Builder().i32(0).i32(2).raw(ByteVec(one.begin(), one.end())).i32(0).bytes();
+    const ByteVec body =
+        Builder().i32(0).i32(2).raw(ByteVec(one.begin(), one.end())).i32(0).bytes();
     EXPECT_EQ(client.read(frame(11, body)), nullptr);
 }
 
@@ -263,11 +271,13 @@ TEST_F(ProtocolReaders, onlyTheSeventyThreeServerIdsHaveAReader) {
     }
     EXPECT_EQ(readers, 73);
     EXPECT_EQ(GameProtocolClient::getEventHandler(0xFFFFFFFFu), nullptr);
-    EXPECT_NE(GameProtocolClient::getEventHandler(5), nullptr);  // the container id has its reader too
+    EXPECT_NE(GameProtocolClient::getEventHandler(5),
+              nullptr);  // the container id has its reader too
 
     const std::string reserved = frame(4, Builder().i32(0).bytes());
     EXPECT_EQ(client.read(reserved), nullptr);
-    EXPECT_EQ(client.NullActionHandler(reserved.data(), static_cast<unsigned>(reserved.size())), nullptr);
+    EXPECT_EQ(client.NullActionHandler(reserved.data(), static_cast<unsigned>(reserved.size())),
+              nullptr);
 }
 
 // ---- messages as engine objects -------------------------------------------------------
@@ -293,7 +303,8 @@ TEST_F(ProtocolReaders, aPostedMessageReachesItsListenerAndACopiedRecordOutlives
     written.player->level = 27;
     written.player->soldiers = {12, 9, 7, 4};
     std::string bytes(static_cast<std::size_t>(written.size()), '\0');
-    ASSERT_EQ(written.toBuffer(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    ASSERT_EQ(written.toBuffer(bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
 
     NetEvent* message = client.read(bytes);
     ASSERT_NE(message, nullptr);

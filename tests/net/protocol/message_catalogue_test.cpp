@@ -225,9 +225,11 @@ const std::vector<Entry> kCatalogue = {
 
 template <class R>
 const char* recordName();
-#define RECORD_NAME_(Name) \
-    template <>            \
-    [[maybe_unused]] const char* recordName<Name>() { return #Name; }
+#define RECORD_NAME_(Name)                            \
+    template <>                                       \
+    [[maybe_unused]] const char* recordName<Name>() { \
+        return #Name;                                 \
+    }
 NET_PROTOCOL_GAME_RECORDS(RECORD_NAME_)
 #undef RECORD_NAME_
 
@@ -272,7 +274,8 @@ std::string declaredFields() {
     std::apply(
         [&](const auto&... f) {
             ((out += (out.empty() ? "" : ", ") +
-                     TypeName<typename std::remove_cvref_t<decltype(f)>::Type>::get() + " " + f.name),
+                     TypeName<typename std::remove_cvref_t<decltype(f)>::Type>::get() + " " +
+                     f.name),
              ...);
         },
         M::fields());
@@ -289,7 +292,8 @@ template <class List, class F>
 void forEachType(F f) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (f(std::type_identity<std::tuple_element_t<I, List>>{}), ...);
-    }(std::make_index_sequence<std::tuple_size_v<List>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<List>>{});
 }
 
 TEST(MessageCatalogue, everyDeclaredMessageMatchesItsEntryAndEveryEntryIsDeclared) {
@@ -324,9 +328,15 @@ TEST(MessageCatalogue, everyDeclaredMessageMatchesItsEntryAndEveryEntryIsDeclare
 
 // A distinct value per field position, encoded by the test's own builder.
 [[maybe_unused]] void appendSample(wire_test::Builder& b, int, int pos) { b.i32(1000 + pos); }
-[[maybe_unused]] void appendSample(wire_test::Builder& b, unsigned int, int pos) { b.i32(2000 + pos); }
-[[maybe_unused]] void appendSample(wire_test::Builder& b, const std::string&, int pos) { b.str("s" + std::to_string(pos)); }
-[[maybe_unused]] void appendSample(wire_test::Builder& b, const IntList&, int pos) { b.ints({pos, pos + 1}); }
+[[maybe_unused]] void appendSample(wire_test::Builder& b, unsigned int, int pos) {
+    b.i32(2000 + pos);
+}
+[[maybe_unused]] void appendSample(wire_test::Builder& b, const std::string&, int pos) {
+    b.str("s" + std::to_string(pos));
+}
+[[maybe_unused]] void appendSample(wire_test::Builder& b, const IntList&, int pos) {
+    b.ints({pos, pos + 1});
+}
 [[maybe_unused]] void appendSample(wire_test::Builder& b, const Bytes&, int pos) {
     b.i32(3).raw({static_cast<unsigned char>(pos), 0x00, 0xff});
 }
@@ -350,13 +360,21 @@ template <class R>
 }
 
 [[maybe_unused]] void expectSample(int v, int pos) { EXPECT_EQ(v, 1000 + pos); }
-[[maybe_unused]] void expectSample(unsigned int v, int pos) { EXPECT_EQ(v, 2000u + static_cast<unsigned>(pos)); }
-[[maybe_unused]] void expectSample(const std::string& v, int pos) { EXPECT_EQ(v, "s" + std::to_string(pos)); }
-[[maybe_unused]] void expectSample(const IntList& v, int pos) { EXPECT_EQ(v, (IntList{pos, pos + 1})); }
+[[maybe_unused]] void expectSample(unsigned int v, int pos) {
+    EXPECT_EQ(v, 2000u + static_cast<unsigned>(pos));
+}
+[[maybe_unused]] void expectSample(const std::string& v, int pos) {
+    EXPECT_EQ(v, "s" + std::to_string(pos));
+}
+[[maybe_unused]] void expectSample(const IntList& v, int pos) {
+    EXPECT_EQ(v, (IntList{pos, pos + 1}));
+}
 [[maybe_unused]] void expectSample(const Bytes& v, int pos) {
     EXPECT_EQ(v, (Bytes{static_cast<unsigned char>(pos), 0x00, 0xff}));
 }
-[[maybe_unused]] void expectSample(const StringList& v, int pos) { EXPECT_EQ(v, (StringList{"a" + std::to_string(pos), ""})); }
+[[maybe_unused]] void expectSample(const StringList& v, int pos) {
+    EXPECT_EQ(v, (StringList{"a" + std::to_string(pos), ""}));
+}
 template <class R>
 [[maybe_unused]] void expectSample(const RecordList<R>& v, int) {
     ASSERT_EQ(v.size(), 2u);

@@ -84,7 +84,8 @@ std::string tankListBytes(int count) {
         tanks.push_back(tank);
     }
     std::string bytes(static_cast<std::size_t>(XSIZE_OF(tanks)), '\0');
-    EXPECT_EQ(XTO_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    EXPECT_EQ(XTO_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
     return bytes;
 }
 
@@ -92,7 +93,8 @@ std::string tankListBytes(int count) {
 RecordList<TankData> decodeTanks(const std::string& bytes) {
     DecodeScope decode;
     RecordList<TankData> tanks;
-    EXPECT_EQ(XFROM_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    EXPECT_EQ(XFROM_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
     return tanks;
 }
 

@@ -41,7 +41,8 @@ public:
     static unsigned idOf(const std::string& frame) {
         if (frame.size() < 8) return 0;
         unsigned id = 0;
-        for (int i = 7; i >= 4; --i) id = id << 8 | static_cast<unsigned char>(frame[static_cast<std::size_t>(i)]);
+        for (int i = 7; i >= 4; --i)
+            id = id << 8 | static_cast<unsigned char>(frame[static_cast<std::size_t>(i)]);
         return id;
     }
 

@@ -1,7 +1,7 @@
 #include "net/protocol/wire.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include <climits>
 #include <string>

@@ -62,8 +62,10 @@ std::map<std::string, std::string> parseQuery(const std::string& query) {
         if (end == std::string::npos) end = query.size();
         const std::string pair = query.substr(start, end - start);
         const size_t eq = pair.find('=');
-        if (eq == std::string::npos) values[percentDecode(pair)] = std::string();
-        else values[percentDecode(pair.substr(0, eq))] = percentDecode(pair.substr(eq + 1));
+        if (eq == std::string::npos)
+            values[percentDecode(pair)] = std::string();
+        else
+            values[percentDecode(pair.substr(0, eq))] = percentDecode(pair.substr(eq + 1));
         start = end + 1;
     }
     return values;
@@ -105,8 +107,10 @@ AccountService::AccountService(HttpServer& server) {
     });
     server.route("/announcement.php", [](const HttpServer::Request&) {
         HttpServer::Reply reply;
-        reply.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<announcement><item title=\"Local server\">Welcome, commander.</item></announcement>\n";
+        reply.body =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<announcement><item title=\"Local server\">Welcome, "
+            "commander.</item></announcement>\n";
         return reply;
     });
 }
@@ -132,7 +136,8 @@ std::vector<std::string> AccountService::reports() const {
     return reports_;
 }
 
-HttpServer::Reply AccountService::registerAccount(const std::string& name, const std::string& digest) {
+HttpServer::Reply AccountService::registerAccount(const std::string& name,
+                                                  const std::string& digest) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (accounts_.count(name) != 0) return code(kExists);
     accounts_[name] = Account{digest, nextId_++};

@@ -50,9 +50,9 @@ struct EveryCellRow {
     std::vector<ColorDescribe> describes;
     std::vector<int> intTokens;
     std::array<int, 3> threeInts{};
-    std::size_t lineLength = 0;   // of the raw line
-    int iniValue = 0;             // of the ini key the cell names
-    int constructed = 7;          // a declared default no cell sets
+    std::size_t lineLength = 0;  // of the raw line
+    int iniValue = 0;            // of the ini key the cell names
+    int constructed = 7;         // a declared default no cell sets
 };
 
 namespace test_support {
@@ -60,6 +60,7 @@ namespace test_support {
 inline bool evenGeneralExists(GeneralSet& entry) { return entry.id % 2 == 0; }
 inline bool positiveSpeakerExists(ChatInfo&, int speakerId) { return speakerId > 0; }
 
+// clang-format off
 inline const utils::config::Table<EveryCellRow>& everyCellTable() {
     using C = utils::ConfigManager;
     using R = EveryCellRow;
@@ -112,6 +113,7 @@ inline const utils::config::Table<EveryCellRow>& everyCellTable() {
         {38, &R::intTokens,        C::readIntTokenList},
         {39, &R::threeInts,        C::readIntTokens<3>},
     }};
+    // clang-format on
     return table;
 }
 

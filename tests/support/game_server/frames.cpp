@@ -9,7 +9,8 @@ namespace testsupport {
 
 std::string le32(int32_t v) {
     const auto u = uint32_t(v);
-    const char b[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff), char((u >> 24) & 0xff)};
+    const char b[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff),
+                       char((u >> 24) & 0xff)};
     return std::string(b, 4);
 }
 
@@ -25,13 +26,16 @@ std::string rawFrame(int32_t size, int32_t id, std::string_view body) {
     return out;
 }
 
-std::string frame(int32_t id, std::string_view body) { return rawFrame(int32_t(8 + body.size()), id, body); }
+std::string frame(int32_t id, std::string_view body) {
+    return rawFrame(int32_t(8 + body.size()), id, body);
+}
 
 std::string zlibCompress(std::string_view bytes) {
     uLongf length = compressBound(uLong(bytes.size()));
     std::string out(length, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
-                  uLong(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                  reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
         throw std::runtime_error("zlib compress failed");
     }
     out.resize(length);
@@ -54,13 +58,17 @@ std::string wireString(std::string_view text) {
 bool readWireString(std::string_view bytes, size_t& offset, std::string& text) {
     if (offset > bytes.size() || bytes.size() - offset < 4) return false;
     const int32_t n = readLe32(bytes, offset);
-    if (n <= 0 || size_t(n) > bytes.size() - offset - 4 || bytes[offset + 4 + size_t(n) - 1] != '\0') return false;
+    if (n <= 0 || size_t(n) > bytes.size() - offset - 4 ||
+        bytes[offset + 4 + size_t(n) - 1] != '\0')
+        return false;
     text.assign(bytes.substr(offset + 4, size_t(n) - 1));
     offset += 4 + size_t(n);
     return true;
 }
 
-std::string_view frameBody(std::string_view frame) { return frame.size() < 8 ? std::string_view{} : frame.substr(8); }
+std::string_view frameBody(std::string_view frame) {
+    return frame.size() < 8 ? std::string_view{} : frame.substr(8);
+}
 
 namespace game {
 std::string pong(std::string_view time) { return frame(kPong, wireString(time)); }

@@ -171,7 +171,8 @@ void GameServer::readFrom(size_t index) {
                 break;
             }
             if (c.unparsed.size() - offset < size_t(size)) break;
-            Frame f{size, readLe32(c.unparsed, offset + 4), c.unparsed.substr(offset, size_t(size)), pump};
+            Frame f{size, readLe32(c.unparsed, offset + 4), c.unparsed.substr(offset, size_t(size)),
+                    pump};
             offset += size_t(size);
             c.frames.push_back(f);
             if (responder_) deliver(index, responder_(index, f));
@@ -204,7 +205,8 @@ void GameServer::writeTo(Connection& c) {
             endConnection(c, p.kind == Piece::Reset);
             return;
         }
-        const ssize_t n = ::send(c.fd, p.bytes.data() + p.written, p.bytes.size() - p.written, MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(c.fd, p.bytes.data() + p.written, p.bytes.size() - p.written, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
             // The client is gone: nothing more can be written.
@@ -241,10 +243,13 @@ void GameServer::queue(size_t connection, Piece piece) {
     wake();
 }
 
-void GameServer::send(size_t connection, std::string bytes) { queue(connection, {Piece::Bytes, std::move(bytes)}); }
+void GameServer::send(size_t connection, std::string bytes) {
+    queue(connection, {Piece::Bytes, std::move(bytes)});
+}
 
 void GameServer::sendInPieces(size_t connection, const std::string& bytes, size_t pieceSize) {
-    for (size_t at = 0; at < bytes.size(); at += pieceSize) send(connection, bytes.substr(at, pieceSize));
+    for (size_t at = 0; at < bytes.size(); at += pieceSize)
+        send(connection, bytes.substr(at, pieceSize));
 }
 
 void GameServer::closeConnection(size_t connection) { queue(connection, {Piece::Close, {}}); }
@@ -252,7 +257,8 @@ void GameServer::closeConnection(size_t connection) { queue(connection, {Piece::
 void GameServer::resetConnection(size_t connection) { queue(connection, {Piece::Reset, {}}); }
 
 template <typename T>
-T GameServer::withConnection(size_t connection, T fallback, const std::function<T(const Connection&)>& read) const {
+T GameServer::withConnection(size_t connection, T fallback,
+                             const std::function<T(const Connection&)>& read) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (connection >= connections_.size()) return fallback;
     return read(*connections_[connection]);
@@ -273,16 +279,21 @@ size_t GameServer::pendingBytes(size_t connection) const {
 
 bool GameServer::waitUntilSent(size_t connection, std::chrono::milliseconds limit) const {
     return waitFor(
-        [&] { return withConnection<bool>(connection, true, [](const Connection& c) { return c.out.empty(); }); },
+        [&] {
+            return withConnection<bool>(connection, true,
+                                        [](const Connection& c) { return c.out.empty(); });
+        },
         limit);
 }
 
 std::vector<GameServer::Frame> GameServer::frames(size_t connection) const {
-    return withConnection<std::vector<Frame>>(connection, {}, [](const Connection& c) { return c.frames; });
+    return withConnection<std::vector<Frame>>(connection, {},
+                                              [](const Connection& c) { return c.frames; });
 }
 
 std::vector<GameServer::Chunk> GameServer::chunks(size_t connection) const {
-    return withConnection<std::vector<Chunk>>(connection, {}, [](const Connection& c) { return c.chunks; });
+    return withConnection<std::vector<Chunk>>(connection, {},
+                                              [](const Connection& c) { return c.chunks; });
 }
 
 size_t GameServer::bytesReceived(size_t connection) const {
@@ -290,7 +301,8 @@ size_t GameServer::bytesReceived(size_t connection) const {
 }
 
 size_t GameServer::frameCount(size_t connection) const {
-    return withConnection<size_t>(connection, 0, [](const Connection& c) { return c.frames.size(); });
+    return withConnection<size_t>(connection, 0,
+                                  [](const Connection& c) { return c.frames.size(); });
 }
 
 bool GameServer::waitForBytes(size_t connection, size_t n, std::chrono::milliseconds limit) const {
@@ -302,7 +314,8 @@ bool GameServer::waitForFrames(size_t connection, size_t n, std::chrono::millise
 }
 
 bool GameServer::peerClosed(size_t connection) const {
-    return withConnection<bool>(connection, false, [](const Connection& c) { return c.peerClosed; });
+    return withConnection<bool>(connection, false,
+                                [](const Connection& c) { return c.peerClosed; });
 }
 
 bool GameServer::waitForPeerClosed(size_t connection, std::chrono::milliseconds limit) const {
@@ -310,7 +323,8 @@ bool GameServer::waitForPeerClosed(size_t connection, std::chrono::milliseconds 
 }
 
 bool GameServer::framingBroken(size_t connection) const {
-    return withConnection<bool>(connection, false, [](const Connection& c) { return c.framingBroken; });
+    return withConnection<bool>(connection, false,
+                                [](const Connection& c) { return c.framingBroken; });
 }
 
 ClosedPort::ClosedPort() { fd_ = openLoopbackSocket(port_, 0); }

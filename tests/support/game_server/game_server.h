@@ -94,8 +94,10 @@ public:
     std::vector<Chunk> chunks(size_t connection) const;
     size_t bytesReceived(size_t connection) const;
     size_t frameCount(size_t connection) const;
-    bool waitForBytes(size_t connection, size_t n, std::chrono::milliseconds limit = kWaitLimit) const;
-    bool waitForFrames(size_t connection, size_t n, std::chrono::milliseconds limit = kWaitLimit) const;
+    bool waitForBytes(size_t connection, size_t n,
+                      std::chrono::milliseconds limit = kWaitLimit) const;
+    bool waitForFrames(size_t connection, size_t n,
+                       std::chrono::milliseconds limit = kWaitLimit) const;
     // The client closed its end (end of stream or an error on read).
     bool peerClosed(size_t connection) const;
     bool waitForPeerClosed(size_t connection, std::chrono::milliseconds limit = kWaitLimit) const;
@@ -129,7 +131,8 @@ private:
     void deliver(size_t index, Reply reply);  // mutex held
     int currentPump() const;
     template <typename T>
-    T withConnection(size_t connection, T fallback, const std::function<T(const Connection&)>& read) const;
+    T withConnection(size_t connection, T fallback,
+                     const std::function<T(const Connection&)>& read) const;
 
     int listenFd_ = -1;
     int wakeFds_[2] = {-1, -1};

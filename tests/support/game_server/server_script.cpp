@@ -80,25 +80,15 @@ bool parseText(std::string_view text, std::string& out) {
         }
         if (++i == text.size()) return false;
         switch (text[i]) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case '0':
-                out += '\0';
-                break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case '0': out += '\0'; break;
             case 'x':
                 if (i + 2 >= text.size() || !parseHex(text.substr(i + 1, 2), out)) return false;
                 i += 2;
                 break;
-            default:
-                out += text[i];
-                break;
+            default: out += text[i]; break;
         }
     }
     return true;
@@ -253,21 +243,13 @@ void run(const std::vector<ServerScript::Action>& actions, const GameServer::Fra
     for (const Action& a : actions) {
         std::string bytes;
         switch (a.kind) {
-            case Action::Send:
-                bytes = frame(a.id, a.body);
-                break;
-            case Action::Raw:
-                bytes = a.body;
-                break;
+            case Action::Send: bytes = frame(a.id, a.body); break;
+            case Action::Raw: bytes = a.body; break;
             case Action::Echo:
                 bytes = received ? frame(a.id, frameBody(received->bytes)) : std::string();
                 break;
-            case Action::Close:
-                reply.close = true;
-                break;
-            case Action::Reset:
-                reply.reset = true;
-                break;
+            case Action::Close: reply.close = true; break;
+            case Action::Reset: reply.reset = true; break;
         }
         (a.toAll ? reply.broadcast : reply.bytes) += bytes;
     }
@@ -295,8 +277,7 @@ Reply chatAnswer(const ServerScript& script, std::map<size_t, std::string>& name
         case chat::kNotice:
             if (hasString) reply.broadcast = chat::onNotice(first);
             break;
-        default:
-            break;
+        default: break;
     }
     return reply;
 }

@@ -63,7 +63,8 @@ public:
     static inline std::function<void()> onPost;
 
     static RecordingWindow* create() {
-        return ui::window::Private::createWindow<RecordingWindow>([] { return engine::Layout::create(); });
+        return ui::window::Private::createWindow<RecordingWindow>(
+            [] { return engine::Layout::create(); });
     }
     static void reset() {
         accepts = true;
@@ -86,15 +87,19 @@ public:
     }
 
 private:
-    static void record(const std::string& what) { windowEvents().push_back(std::to_string(ID) + ":" + what); }
+    static void record(const std::string& what) {
+        windowEvents().push_back(std::to_string(ID) + ":" + what);
+    }
 };
 
 // Logs the manager's open and close events into windowEvents().
 class EventLog : public engine::EngineObject {
 public:
     explicit EventLog(ui::WindowManager* manager) : manager_(manager) {
-        manager_->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this, engine::handler(&EventLog::onOpen));
-        manager_->addEventListener(ui::WindowManager::CLOSE_WINDOW_EVENT, this, engine::handler(&EventLog::onClose));
+        manager_->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
+                                   engine::handler(&EventLog::onOpen));
+        manager_->addEventListener(ui::WindowManager::CLOSE_WINDOW_EVENT, this,
+                                   engine::handler(&EventLog::onClose));
     }
     ~EventLog() override {
         manager_->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
@@ -106,7 +111,8 @@ private:
     void onClose(engine::EngineObject* object) { note("CLOSE", object); }
     static void note(const char* what, engine::EngineObject* object) {
         auto* window = dynamic_cast<ui::window::Private::BaseWindow*>(object);
-        windowEvents().push_back(std::string(what) + ":" + (window ? std::to_string(window->getTag()) : "?"));
+        windowEvents().push_back(std::string(what) + ":" +
+                                 (window ? std::to_string(window->getTag()) : "?"));
     }
     ui::WindowManager* manager_;
 };

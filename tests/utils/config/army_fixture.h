@@ -46,10 +46,10 @@ protected:
     // `ini`, nothing loaded yet.
     utils::ConfigManager& withFixtures(const std::string& ini = "") {
         assets.data["gamecfg.ini"] =
-            serveTableFixtures(assets, {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg",
-                                        "SkillCfg", "GeneralCfg", "TankCfg", "TankLevelsCfg",
-                                        "BuildingCfg", "ExperienceCfg", "LineupCfg",
-                                        "SkillPoolCfg", "BattleBuffCfg"}) +
+            serveTableFixtures(
+                assets, {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg",
+                         "GeneralCfg", "TankCfg", "TankLevelsCfg", "BuildingCfg", "ExperienceCfg",
+                         "LineupCfg", "SkillPoolCfg", "BattleBuffCfg"}) +
             ini;
         return manager();
     }

@@ -18,7 +18,6 @@ using C = utils::ConfigManager;
 
 class ArmySampleTest : public test_support::SampleConfigTest {
 protected:
-
     // An effect cell names no effect (0) or one the effect table has.
     static void expectEffect(C& c, const EffectData& effect, const std::string& where) {
         if (effect.id != 0) {

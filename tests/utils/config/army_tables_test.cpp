@@ -150,8 +150,8 @@ TEST_F(ArmyTablesTest, TankSkillsResolveTruncatedIdsAndAnUnknownIdIsNull) {
     C& c = m();
     const TankConfig* t = c.getTankCfg(101);
     EXPECT_EQ(t->skill, c.getSkillCfg(31));
-    EXPECT_EQ(t->skill2, nullptr);             // 0: no such skill row
-    EXPECT_EQ(t->skill3, c.getSkillCfg(35));   // 35.9
+    EXPECT_EQ(t->skill2, nullptr);            // 0: no such skill row
+    EXPECT_EQ(t->skill3, c.getSkillCfg(35));  // 35.9
     EXPECT_EQ(c.getTankCfg(102)->skill2, c.getSkillCfg(31));
     EXPECT_EQ(c.getTankCfg(103)->skill, nullptr);  // 99
     ASSERT_NE(t->skill, nullptr);
@@ -165,7 +165,7 @@ TEST_F(ArmyTablesTest, FirePointsComeFromTheIniKeyTheRowNames) {
     EXPECT_FLOAT_EQ(points[0].x, 10.0f);
     EXPECT_FLOAT_EQ(points[0].y, 20.0f);
     EXPECT_FLOAT_EQ(points[1].x, 30.0f);
-    EXPECT_FLOAT_EQ(points[1].y, 0.0f);  // a missing y
+    EXPECT_FLOAT_EQ(points[1].y, 0.0f);                  // a missing y
     EXPECT_TRUE(c.getTankCfg(102)->firePoints.empty());  // no key named
     EXPECT_TRUE(c.getTankCfg(103)->firePoints.empty());  // a key the ini lacks
     EXPECT_EQ(c.getTankCfg(103)->firePointsKey, "NoSuchKey");
@@ -264,9 +264,9 @@ TEST_F(ArmyTablesTest, TankQueriesFollowTheTreeAndTheHardStageLists) {
     EXPECT_TRUE(c.isHardTankCanUse(103, 1));
     EXPECT_TRUE(c.isHardTankCanUse(104, 1));
     EXPECT_FALSE(c.isHardTankCanUse(101, 1));
-    EXPECT_FALSE(c.isHardTankCanUse(101, 2));   // no such hard stage
+    EXPECT_FALSE(c.isHardTankCanUse(101, 2));  // no such hard stage
     EXPECT_FALSE(c.isHardTankCanUse(101, -1));
-    EXPECT_FALSE(c.isHardTankCanUse(999, 0));   // no such tank
+    EXPECT_FALSE(c.isHardTankCanUse(999, 0));  // no such tank
 }
 
 TEST_F(ArmyTablesTest, ComponentsReadTheirPricesAndBonusesAndAShortRowKeepsZeros) {
@@ -300,7 +300,7 @@ TEST_F(ArmyTablesTest, ComponentsReadTheirPricesAndBonusesAndAShortRowKeepsZeros
     EXPECT_EQ(a->addProps[2].country + a->addProps[2].tankType, 0);
 
     const TankComponentConfig* b = c.getComponentCfg(202);
-    EXPECT_EQ(b->cost.type, 0);  // an empty price stays zero
+    EXPECT_EQ(b->cost.type, 0);    // an empty price stays zero
     EXPECT_EQ(b->cost2.type, -1);  // a price of one piece
     EXPECT_FALSE(b->percentBonus);
     EXPECT_TRUE(b->addProps.empty());
@@ -359,9 +359,9 @@ TEST_F(ArmyTablesTest, AMissingTableFileFailsItsLoaderAndLeavesNothingLoaded) {
     EXPECT_FALSE(c.loadComponentCfg());  // no key
     EXPECT_FALSE(c.loadLineupCfg());
     EXPECT_TRUE(c.getTankList().empty());
-    EXPECT_EQ(log, (std::vector<std::string>{"Load config TankCfg", "Load config TankLevelsCfg",
-                                             "Load config TankComponentCfg",
-                                             "Load config LineupCfg"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Load config TankCfg", "Load config TankLevelsCfg",
+                                        "Load config TankComponentCfg", "Load config LineupCfg"}));
 }
 
 std::string bracketed(const char* key) { return std::string("[") + key + "]"; }
@@ -373,12 +373,12 @@ TEST_F(ArmyTablesTest, PropertyNamesAreTheLanguageTextsOfTheirKeysAndNoNameOther
         int code;
         const char* text;
     };
-    for (const Case& k : {Case{0, "[prop_atk]"}, Case{5, "[prop_vision]"}, Case{6, "[NoName]"},
-                          Case{9, "[prop_atkSpeed]"}, Case{14, "[prop_damageRange]"},
-                          Case{15, "[NoName]"}, Case{19, "[prop_rest_artilery]"},
-                          Case{22, "[prop_def_artilery]"}, Case{23, "[NoName]"},
-                          Case{25, "[NoName]"}, Case{26, "[prop_def_terrarin]"},
-                          Case{29, "[prop_fire_me]"}, Case{30, "[NoName]"}, Case{-1, "[NoName]"}})
+    for (const Case& k :
+         {Case{0, "[prop_atk]"}, Case{5, "[prop_vision]"}, Case{6, "[NoName]"},
+          Case{9, "[prop_atkSpeed]"}, Case{14, "[prop_damageRange]"}, Case{15, "[NoName]"},
+          Case{19, "[prop_rest_artilery]"}, Case{22, "[prop_def_artilery]"}, Case{23, "[NoName]"},
+          Case{25, "[NoName]"}, Case{26, "[prop_def_terrarin]"}, Case{29, "[prop_fire_me]"},
+          Case{30, "[NoName]"}, Case{-1, "[NoName]"}})
         EXPECT_EQ(c.getTankPropName(static_cast<PropTypeCode>(k.code)), k.text) << k.code;
     int named = 0;
     for (int code = 0; code < kPropTypeCount; ++code) named += propTypeLangKey(code) != nullptr;

@@ -105,18 +105,29 @@ void expectCells(Reader reader, const T& seed, Cases cases) {
 
 TEST(CellReaders, PlainCellsReadTheirNumberTextOrFlagAndZeroWhenNotANumber) {
     expectCells(C::readInteger, 9,
-                {{"42", "42"}, {"-7", "-7"}, {"", "0"}, {"abc", "0"}, {"12abc", "12"},
-                 {"3.9", "3"}, {"99999999999", "2147483647"}, {"7\r", "7"}});
+                {{"42", "42"},
+                 {"-7", "-7"},
+                 {"", "0"},
+                 {"abc", "0"},
+                 {"12abc", "12"},
+                 {"3.9", "3"},
+                 {"99999999999", "2147483647"},
+                 {"7\r", "7"}});
     expectCells(C::readDecimal, 9.0f,
                 {{"1.5", "1.5"}, {"-2e1", "-20"}, {"", "0"}, {"x", "0"}, {"0.25;", "0.25"}});
     expectCells(C::readText, std::string("old"), {{"a b\tc", "a b\tc"}, {"", ""}});
-    expectCells(C::readFlag, true, {{"1", "T"}, {"2", "T"}, {"-1", "T"}, {"0", "F"}, {"", "F"},
-                                    {"yes", "F"}});
+    expectCells(C::readFlag, true,
+                {{"1", "T"}, {"2", "T"}, {"-1", "T"}, {"0", "F"}, {"", "F"}, {"yes", "F"}});
     expectCells(C::readFlagAboveZero, true, {{"1", "T"}, {"3", "T"}, {"-1", "F"}, {"", "F"}});
     expectCells(C::readFlagEqualsOne, true, {{"1", "T"}, {"2", "F"}, {"", "F"}});
     expectCells(C::readDecimalAsInteger, 9,
-                {{"12.7", "12"}, {"-3.9", "-3"}, {"", "0"}, {"x", "0"}, {"nan", "0"},
-                 {"1e30", "2147483647"}, {"-1e30", "-2147483648"}});
+                {{"12.7", "12"},
+                 {"-3.9", "-3"},
+                 {"", "0"},
+                 {"x", "0"},
+                 {"nan", "0"},
+                 {"1e30", "2147483647"},
+                 {"-1e30", "-2147483648"}});
     expectCells(C::readIntegerAsDecimal, 9.0f, {{"5", "5"}, {"5.9", "5"}, {"", "0"}});
 }
 
@@ -135,17 +146,22 @@ TEST(CellReaders, TokenizedIntegersDropEmptyPiecesAndFixedCountsIgnoreTheRest) {
 }
 
 TEST(CellReaders, PointsReadTwoPiecesAndStartFromZero) {
-    expectCells(C::readFloatPoint, FloatPoint{9, 9},
-                {{"1.5;-2", "1.5 -2"}, {"", "0 0"}, {"3", "3 0"}, {"x;y", "0 0"},
-                 {"1;2;3", "1 2"}});
+    expectCells(
+        C::readFloatPoint, FloatPoint{9, 9},
+        {{"1.5;-2", "1.5 -2"}, {"", "0 0"}, {"3", "3 0"}, {"x;y", "0 0"}, {"1;2;3", "1 2"}});
     expectCells(C::readLocatePoint, LocatePoint{9, 9},
                 {{"4;-5", "4 -5"}, {"", "0 0"}, {"1.9;2", "1 2"}, {"7", "7 0"}});
 }
 
 TEST(CellReaders, EffectDataNeedsTwoPiecesAndAnOffsetOfTwoIntegerParts) {
     expectCells(C::readEffectData, EffectData{5, 5, 5},
-                {{"12;3_-4", "12 3 -4"}, {"12", "0 0 0"}, {"", "0 0 0"}, {"12;3", "12 0 0"},
-                 {"12;3.7_4.2", "12 3 4"}, {"x;y_z", "0 0 0"}, {"12;3_4_5", "12 3 4"}});
+                {{"12;3_-4", "12 3 -4"},
+                 {"12", "0 0 0"},
+                 {"", "0 0 0"},
+                 {"12;3", "12 0 0"},
+                 {"12;3.7_4.2", "12 3 4"},
+                 {"x;y_z", "0 0 0"},
+                 {"12;3_4_5", "12 3 4"}});
     expectCells(C::readEffectDataList, std::vector<EffectData>{{9, 9, 9}},
                 {{"1;2_3|4;5_6", "9 9 9, 1 2 3, 4 5 6"},
                  {"", "9 9 9"},
@@ -162,7 +178,10 @@ TEST(CellReaders, IdValuesNeedTwoPiecesElseStayAsFoundAndCountDefaultsToOne) {
     expectCells(C::readIdValue, IdValue{7, 8},
                 {{"5_10", "5 10"}, {"", "7 8"}, {"5", "7 8"}, {"5_x", "5 0"}, {"1_2_3", "1 2"}});
     expectCells(C::readIdValueNum, IdValueNum{7, 8, 9},
-                {{"5_10", "5 10 1"}, {"5_10_3", "5 10 3"}, {"", "7 8 9"}, {"5", "7 8 9"},
+                {{"5_10", "5 10 1"},
+                 {"5_10_3", "5 10 3"},
+                 {"", "7 8 9"},
+                 {"5", "7 8 9"},
                  {"5_10_", "5 10 0"}});
     expectCells(C::readIdValueList, std::vector<IdValue>{{9, 9}},
                 {{"1_2|3_4", "9 9, 1 2, 3 4"}, {"1_2||3", "9 9, 1 2, 0 0, 0 0"}, {"", "9 9"}});
@@ -171,9 +190,9 @@ TEST(CellReaders, IdValuesNeedTwoPiecesElseStayAsFoundAndCountDefaultsToOne) {
 }
 
 TEST(CellReaders, AnEmptyPriceCellStaysZeroWhileAShortOneReadsTypeMinusOne) {
-    expectCells(C::readProTypeCost, ProTypeCost{},
-                {{"2;500", "2 500"}, {"", "0 0"}, {"2", "-1 0"}, {"x;y", "0 0"},
-                 {"3;1.5;9", "3 1.5"}});
+    expectCells(
+        C::readProTypeCost, ProTypeCost{},
+        {{"2;500", "2 500"}, {"", "0 0"}, {"2", "-1 0"}, {"x;y", "0 0"}, {"3;1.5;9", "3 1.5"}});
     expectCells(C::readProTypeCost, ProTypeCost{3, 4}, {{"", "3 4"}, {"1;2", "1 2"}});
     expectCells(C::readProTypeCostList, std::vector<ProTypeCost>{},
                 {{"1;10|2;20", "1 10, 2 20"}, {"1;10||2", "1 10, 0 0, -1 0"}, {"", ""}});
@@ -197,8 +216,7 @@ TEST(CellReaders, PropertyModesGiveOneEntryPerPieceFilledOnlyWhenComplete) {
 
 TEST(CellReaders, BaseAndAddRecordsStartFromTheirDefaults) {
     expectCells(C::readTypeBaseAddData, TypeBaseAddData{5, 5, 5},
-                {{"2;100;5.5", "2 100 5.5"}, {"", "-1 0 0"}, {"2", "2 0 0"},
-                 {"a;b;c", "0 0 0"}});
+                {{"2;100;5.5", "2 100 5.5"}, {"", "-1 0 0"}, {"2", "2 0 0"}, {"a;b;c", "0 0 0"}});
     expectCells(C::readBaseAddProData, BaseAddProData{5, 5},
                 {{"2", "2 0"}, {"", "1 0"}, {"2;0.5", "2 0.5"}, {"x", "0 0"}});
 }

@@ -153,7 +153,7 @@ TEST_F(ConfigManagerTest, TheChatFilterMasksEveryOccurrenceWithOneStarPerCharact
     C& m = withIni("ShieldCfg=shield.txt\n");
     ASSERT_TRUE(m.loadShieldCfg());
     EXPECT_EQ(m.changeChatString("a\xE5\x9D\x8F b"), "a* b");  // one 3-byte character
-    EXPECT_EQ(m.changeChatString("xabcdy"), "x**y");          // four bytes: two stars
+    EXPECT_EQ(m.changeChatString("xabcdy"), "x**y");           // four bytes: two stars
     EXPECT_EQ(m.changeChatString("bad or bad"), "* or *");
     EXPECT_EQ(m.changeChatString("BAD"), "BAD");  // bytes compare exactly
     EXPECT_EQ(m.changeChatString("****"), "**");  // a word of stars ends
@@ -163,8 +163,9 @@ TEST_F(ConfigManagerTest, TheChatFilterMasksEveryOccurrenceWithOneStarPerCharact
 TEST_F(ConfigManagerTest, AMissingWordListStillLoadsWithALogLineAndFiltersNothing) {
     C& m = withIni("ShieldCfg=gone.txt\n");
     EXPECT_TRUE(m.loadShieldCfg());
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "Load config ShieldCfg failed: the chat filter has no words"}));
+    EXPECT_EQ(
+        log,
+        (std::vector<std::string>{"Load config ShieldCfg failed: the chat filter has no words"}));
     EXPECT_EQ(m.changeChatString("bad"), "bad");
 }
 

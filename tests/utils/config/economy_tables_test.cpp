@@ -208,7 +208,7 @@ TEST_F(EconomyTablesTest, PriceStepsReadEachPriceCellOnItsOwn) {
     EXPECT_EQ(second->energyCost.type, 0);  // empty: stays zero
     EXPECT_EQ(second->pvpCost.type, -1);    // one piece only: -1, 0
     EXPECT_EQ(second->pvpCost.value, 0.0f);
-    EXPECT_EQ(second->bossCost.type, 1);    // an amount that is no number reads 0
+    EXPECT_EQ(second->bossCost.type, 1);  // an amount that is no number reads 0
     EXPECT_EQ(second->bossCost.value, 0.0f);
     EXPECT_EQ(m.getTradeCfg(3), nullptr);
 }

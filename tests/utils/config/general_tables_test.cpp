@@ -45,8 +45,8 @@ TEST_F(GeneralTablesTest, AGeneralRowFillsEveryFieldAndLinksItsSkill) {
     EXPECT_EQ(g->soldierProp1.tankType, 1);
     EXPECT_TRUE(g->soldierProp1.isPercent);
     EXPECT_EQ(g->soldierProp1.value, 100);
-    EXPECT_EQ(g->soldierProp2.prop, -1);  // an empty cell: the reader's defaults
-    EXPECT_EQ(g->soldierProp3.value8, 0);   // eight pieces: the ninth reads 0
+    EXPECT_EQ(g->soldierProp2.prop, -1);   // an empty cell: the reader's defaults
+    EXPECT_EQ(g->soldierProp3.value8, 0);  // eight pieces: the ninth reads 0
     EXPECT_EQ(g->soldierProp3.value7, 7);
     EXPECT_EQ(g->baseExp, 50);
     EXPECT_EQ(g->needTank, 101);
@@ -116,9 +116,9 @@ TEST_F(GeneralTablesTest, AGeneralPropertyGrowsByLevelAndAStageBeyondItsListAdds
         int stage;
         float value;
     };
-    for (const Case& k : {Case{0, 0, 100}, Case{1, 0, 100}, Case{-5, 0, 100}, Case{3, 0, 130},
-                          Case{3, 1, 131}, Case{3, 3, 133}, Case{3, 4, 130}, Case{3, -1, 130},
-                          Case{3, 1000, 130}})
+    for (const Case& k :
+         {Case{0, 0, 100}, Case{1, 0, 100}, Case{-5, 0, 100}, Case{3, 0, 130}, Case{3, 1, 131},
+          Case{3, 3, 133}, Case{3, 4, 130}, Case{3, -1, 130}, Case{3, 1000, 130}})
         EXPECT_FLOAT_EQ(hp.valueAt(k.level, k.stage), k.value) << k.level << " " << k.stage;
     EXPECT_FLOAT_EQ(c.getGeneralCfg(71)->defGrowth.valueAt(2, 1), 12.0f);  // no stage list
 }

@@ -28,8 +28,9 @@ using net::protocol::game::RewardTypeCode;
 // The pieces of a cell cut at `separator`: the lines of a dialogue cell when
 // every speaker it names exists, the entries of a general cell.
 std::size_t linesOf(const std::string& cell, char separator = ';') {
-    return cell.empty() ? 0
-                        : static_cast<std::size_t>(std::count(cell.begin(), cell.end(), separator)) + 1;
+    return cell.empty()
+               ? 0
+               : static_cast<std::size_t>(std::count(cell.begin(), cell.end(), separator)) + 1;
 }
 
 class SampleTablesTest : public test_support::SampleConfigTest {
@@ -60,7 +61,8 @@ TEST_F(SampleTablesTest, StagesNameExistingChaptersStagesSoundsAndItems) {
             EXPECT_NE(m.getGameCfg(s->nextStage), nullptr) << s->id;
         }
         EXPECT_NE(m.getSoundConfig(s->music), nullptr) << s->id;
-        for (const TypeIdPercent& drop : s->drops) EXPECT_NE(m.getToolCfg(drop.id), nullptr) << s->id;
+        for (const TypeIdPercent& drop : s->drops)
+            EXPECT_NE(m.getToolCfg(drop.id), nullptr) << s->id;
         EXPECT_EQ(s->id > 10000, s->isBoss) << s->id;
     }
     for (const ChapterConfig* c : m.getChapterCfgList()) {
@@ -230,8 +232,10 @@ TEST_F(SampleTablesTest, TutorialStepsIntroductionsQuestionsAndLaddersNameExisti
         EXPECT_NE(m.getMaterialConfig(stage->reward), nullptr);
     }
     int steps = 0;
-    for (const LadderConfig* ladder = m.getLadderConfig(1); ladder != nullptr && steps < 10;
-         ladder = ladder->nextStep > 0 ? m.getLadderConfig(ladder->nextStep) : nullptr)
+    for (const LadderConfig* ladder = m.getLadderConfig(1);
+         ladder != nullptr && steps<10; ladder = ladder->nextStep> 0
+             ? m.getLadderConfig(ladder->nextStep)
+             : nullptr)
         ++steps;
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(m.changeChatString("cheat"), "**");
@@ -273,8 +277,7 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
         if (t == nullptr) continue;
         const BagTypeCode type = t->type;
         const bool general = type == BagTypeCode::GENERAL_DEBRIS || type == BagTypeCode::GENERAL;
-        const bool component =
-            type == BagTypeCode::COMP_DEBRIS || type == BagTypeCode::COMPONENT;
+        const bool component = type == BagTypeCode::COMP_DEBRIS || type == BagTypeCode::COMPONENT;
         const bool tank = type == BagTypeCode::TANK_DEBRIS || type == BagTypeCode::TANK;
         EXPECT_EQ(t->link.general, general ? m.getGeneralCfg(t->value) : nullptr) << id;
         EXPECT_EQ(t->link.component, component ? m.getComponentCfg(t->value) : nullptr) << id;

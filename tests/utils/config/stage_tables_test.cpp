@@ -314,9 +314,8 @@ TEST_F(ModeTablesTest, ARankBandHoldsItsEndsAndAReversedBandOnlyItsFirstValue) {
     };
     for (const Case& c : {Case{single, 1, true}, Case{single, 2, false}, Case{band, 5, true},
                           Case{band, 10, true}, Case{band, 7, true}, Case{band, 4, false},
-                          Case{band, 11, false}, Case{reversed, 10, true},
-                          Case{reversed, 5, false}, Case{reversed, 7, false},
-                          Case{empty, 0, false}})
+                          Case{band, 11, false}, Case{reversed, 10, true}, Case{reversed, 5, false},
+                          Case{reversed, 7, false}, Case{empty, 0, false}})
         EXPECT_EQ(c.reward->inRange(c.value), c.open) << c.reward->id << " " << c.value;
     EXPECT_EQ(reversed->rangeKind, 2);
     EXPECT_EQ(band->cash, 300);

@@ -21,11 +21,13 @@ struct ThreeInts {
     int c = 0;
 };
 
+// clang-format off
 const Table<ThreeInts> kThreeInts{"ThreeCfg", {
     {0, &ThreeInts::a, C::readInteger},
     {1, &ThreeInts::b, C::readInteger},
     {2, &ThreeInts::c, C::readInteger},
 }};
+// clang-format on
 
 // A record with a declared default, a text and a list, and a column that
 // looks at a column before it.
@@ -38,6 +40,7 @@ struct Mixed {
     int countrySeenByKind = -1;
 };
 
+// clang-format off
 const Table<Mixed> kMixed{"MixedCfg", {
     // Listed out of column order on purpose.
     {4, [](Mixed& r, const std::string&, const Row&) { r.countrySeenByKind = r.country; }},
@@ -46,6 +49,7 @@ const Table<Mixed> kMixed{"MixedCfg", {
     {2, &Mixed::country, C::readInteger},
     {3, &Mixed::list, C::readIntList},
 }};
+// clang-format on
 
 class ConfigTableTest : public test_support::ConfigFixture {
 protected:
@@ -136,6 +140,7 @@ TEST_F(ConfigTableTest, CellsAreReadInColumnOrderWhateverTheDeclarationOrder) {
 TEST_F(ConfigTableTest, AMissingKeyOrFileReturnsFalseAndLeavesTheRowsAsTheyWere) {
     std::vector<ThreeInts*> rows = loadThree("h\nh\n1\t2\t3\n");
     ASSERT_EQ(rows.size(), 1u);
+    // clang-format off
     const Table<ThreeInts> unknownKey{"NoSuchCfg", {{0, &ThreeInts::a, C::readInteger}}};
     const Table<ThreeInts> missingFile{"MissingFileCfg", {{0, &ThreeInts::a, C::readInteger}}};
     EXPECT_FALSE(load(unknownKey, rows));
@@ -158,6 +163,7 @@ TEST_F(ConfigTableTest, AColumnDeclaredTwiceIsRefusedAtLoadNamingTheTable) {
         {1, &ThreeInts::b, C::readInteger},
         {1, &ThreeInts::c, C::readInteger},
     }};
+    // clang-format on
     const Table<ThreeInts> negative{"ThreeCfg", {{-1, &ThreeInts::a, C::readInteger}}};
     EXPECT_FALSE(twice.wellFormed());
     EXPECT_FALSE(negative.wellFormed());
@@ -170,7 +176,8 @@ TEST_F(ConfigTableTest, AColumnDeclaredTwiceIsRefusedAtLoadNamingTheTable) {
 }
 
 TEST_F(ConfigTableTest, TheTextEndsAtItsFirstNul) {
-    EXPECT_EQ(show(loadThree(std::string("h\nh\n1\t2\t3\n4\0\t5\t6\n7\t8\t9\n", 23))), "1,2,3|4,0,0");
+    EXPECT_EQ(show(loadThree(std::string("h\nh\n1\t2\t3\n4\0\t5\t6\n7\t8\t9\n", 23))),
+              "1,2,3|4,0,0");
 }
 
 TEST_F(ConfigTableTest, TheAddedHookSeesEachRecordAfterItIsAppended) {
@@ -205,13 +212,46 @@ TEST_F(ConfigTableTest, ColumnFunctionsReachTheManagerForIniValues) {
 }
 
 TEST_F(ConfigTableTest, ARowOfEveryCellSyntaxReadsEachColumnWithItsReader) {
-    const char* cells[] = {
-        "42", "1.5", "text", "2", "-1", "1", "12.7", "5", "3;;5", "a;b", "1.5;-2", "4;-5",
-        "12;3_-4", "1;2_3|4;5_6", "3;8", "5_10", "5_10", "1_2|3_4", "1_2_3", "2;500",
-        "1;10|2;20", "0_10_1.5_1", "0_10_2_1_3_2", "1_0.5_1;;2_3", "2;100;5.5", "2", "1_200_30",
-        "1_2_3|4_5_6", "101;3;4_0", "2;10;1;3|3;1;1;1", "1_0;2_5", "3_0|1.5_1|2", "10;2;0.5|1;2",
-        "1;2;3;4;1;5;6;7;8", "Hi|1|1;Narration;Gone|0|1", "Key;2|NoColour", "", "Limit",
-        "3;;5", "5;;7;8"};
+    const char* cells[] = {"42",
+                           "1.5",
+                           "text",
+                           "2",
+                           "-1",
+                           "1",
+                           "12.7",
+                           "5",
+                           "3;;5",
+                           "a;b",
+                           "1.5;-2",
+                           "4;-5",
+                           "12;3_-4",
+                           "1;2_3|4;5_6",
+                           "3;8",
+                           "5_10",
+                           "5_10",
+                           "1_2|3_4",
+                           "1_2_3",
+                           "2;500",
+                           "1;10|2;20",
+                           "0_10_1.5_1",
+                           "0_10_2_1_3_2",
+                           "1_0.5_1;;2_3",
+                           "2;100;5.5",
+                           "2",
+                           "1_200_30",
+                           "1_2_3|4_5_6",
+                           "101;3;4_0",
+                           "2;10;1;3|3;1;1;1",
+                           "1_0;2_5",
+                           "3_0|1.5_1|2",
+                           "10;2;0.5|1;2",
+                           "1;2;3;4;1;5;6;7;8",
+                           "Hi|1|1;Narration;Gone|0|1",
+                           "Key;2|NoColour",
+                           "",
+                           "Limit",
+                           "3;;5",
+                           "5;;7;8"};
     std::string line;
     for (const char* cell : cells) line += std::string(line.empty() ? "" : "\t") + cell;
     assets.data["every.txt"] = "h\nh\n" + line + "\n";

@@ -33,7 +33,7 @@ TEST_F(TextTablesTest, SoundIdsOfZeroAreRefusedWhileFunctionZeroIsFound) {
     EXPECT_EQ(m.getSoundConfig(-3), nullptr);
     const SoundConfig* zero = m.getSoundConfigByFunctionId(0);
     ASSERT_NE(zero, nullptr);
-    EXPECT_EQ(zero->id, 0);  // the first row with function 0
+    EXPECT_EQ(zero->id, 0);                             // the first row with function 0
     EXPECT_EQ(m.getSoundConfigByFunctionId(4)->id, 5);  // two rows: the first
     EXPECT_EQ(m.getSoundConfigByFunctionId(-1), nullptr);
     EXPECT_EQ(m.getSoundConfigByFunctionId(99), nullptr);

@@ -240,11 +240,10 @@ std::string describeTexts(const char* key) {
         const char* key;
         const char* text;
     };
-    for (const Text& t : {Text{"skill_31_des", "Hits for & _"},
-                          Text{"skill_32_des", "Raises & by _ and @"},
-                          Text{"skill_33_des", "Deals & over _ @"},
-                          Text{"skill_34_des", "Lasts _ s &"},
-                          Text{"skill_35_des", "Plain text"}})
+    for (const Text& t :
+         {Text{"skill_31_des", "Hits for & _"}, Text{"skill_32_des", "Raises & by _ and @"},
+          Text{"skill_33_des", "Deals & over _ @"}, Text{"skill_34_des", "Lasts _ s &"},
+          Text{"skill_35_des", "Plain text"}})
         if (std::strcmp(key, t.key) == 0) return t.text;
     return {};
 }
@@ -257,18 +256,16 @@ TEST_F(UnitTablesTest, ASkillDescriptionShowsTheSkillAndItsBuffAtTheLevel) {
         int level;
         const char* text;
     };
-    for (const Case& k : {
-             // No buff: only "&" (10 + L * 2).
-             Case{31, 1, "Hits for 12 _"},
-             // "&" 5 + L * 1.5; buff 11: |10 + 2L| as a percent, |5 + L|.
-             Case{32, 2, "Raises 8 by 14% and 7"},
-             Case{32, 1, "Raises 6.5 by 12% and 6"},
-             // Buff 12 has one entry: "@" stays; |-100 - 10L|.
-             Case{33, 1, "Deals 110 over 110 @"},
-             // Kind 18 takes the buff of column 9 (13), described by its
-             // duration 8 + 0.5 L.
-             Case{34, 2, "Lasts 9 s 0"},
-             Case{35, 3, "Plain text"}})
+    for (const Case& k :
+         {// No buff: only "&" (10 + L * 2).
+          Case{31, 1, "Hits for 12 _"},
+          // "&" 5 + L * 1.5; buff 11: |10 + 2L| as a percent, |5 + L|.
+          Case{32, 2, "Raises 8 by 14% and 7"}, Case{32, 1, "Raises 6.5 by 12% and 6"},
+          // Buff 12 has one entry: "@" stays; |-100 - 10L|.
+          Case{33, 1, "Deals 110 over 110 @"},
+          // Kind 18 takes the buff of column 9 (13), described by its
+          // duration 8 + 0.5 L.
+          Case{34, 2, "Lasts 9 s 0"}, Case{35, 3, "Plain text"}})
         EXPECT_EQ(c.getSkillDescribe(c.getSkillCfg(k.skill), k.level), k.text) << k.skill;
     EXPECT_EQ(c.getSkillDescribe(nullptr, 1), "");
 }
@@ -280,11 +277,9 @@ TEST_F(UnitTablesTest, TextHelpersJoinTheFirstTwoPiecesAndComputeLevelValues) {
         const char* joined;  // getSkillDescribe
         const char* lined;   // addLineToDes
     };
-    for (const Case& k : {Case{"Fire;Storm;Extra", "FireStorm", "Fire\nStorm"},
-                          Case{"Fire;", "Fire", "Fire\n"},
-                          Case{";Storm", "Storm", "\nStorm"},
-                          Case{"Fire", "Fire", "Fire"},
-                          Case{"", "", ""}}) {
+    for (const Case& k :
+         {Case{"Fire;Storm;Extra", "FireStorm", "Fire\nStorm"}, Case{"Fire;", "Fire", "Fire\n"},
+          Case{";Storm", "Storm", "\nStorm"}, Case{"Fire", "Fire", "Fire"}, Case{"", "", ""}}) {
         EXPECT_EQ(c.getSkillDescribe(std::string(k.text)), k.joined) << k.text;
         EXPECT_EQ(c.addLineToDes(k.text), k.lined) << k.text;
     }

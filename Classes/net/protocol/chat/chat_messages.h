@@ -86,11 +86,12 @@ public:
         NET_PROTOCOL_MESSAGE_BODY(Class, Id, NET_PROTOCOL_CHAT_FIELDS_##Class)                \
                                                                                               \
         /* the header words are read and not compared: the caller chose the reader by id */   \
-        static int _fromBuffer(const char* data,                                              \
-                               int len NET_PROTOCOL_MORE_REF_PARAMS(NET_PROTOCOL_CHAT_FIELDS_##Class)) { \
+        static int _fromBuffer(const char* data, int len NET_PROTOCOL_MORE_REF_PARAMS(        \
+                                                     NET_PROTOCOL_CHAT_FIELDS_##Class)) {     \
             int scratch = 0;                                                                  \
             return ::net::protocol::valuesFromBuffer(                                         \
-                data, len, scratch, scratch NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_CHAT_FIELDS_##Class)); \
+                data, len, scratch,                                                           \
+                scratch NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_CHAT_FIELDS_##Class));            \
         }                                                                                     \
         int fromBuffer(const char* data, int len) {                                           \
             return std::apply(                                                                \

@@ -12,10 +12,8 @@ namespace detail {
     const char* function(int id) {                             \
         switch (id) {                                          \
             MESSAGES(NET_PROTOCOL_CHAT_NAME_CASE_)             \
-            case kMessageMax:                                  \
-                return max;                                    \
-            default:                                           \
-                return nullptr;                                \
+            case kMessageMax: return max;                      \
+            default: return nullptr;                           \
         }                                                      \
     }
 
@@ -30,27 +28,25 @@ NET_PROTOCOL_CHAT_NAME_TABLE_(serverMessageName, NET_PROTOCOL_CHAT_SERVER_MESSAG
 
 const char* registerErrorName(int code) {
     switch (code) {
-        case 0:
-            return "NO_ERROR";
-        case 1:
-            return "ERROR";
-        default:
-            return nullptr;
+        case 0: return "NO_ERROR";
+        case 1: return "ERROR";
+        default: return nullptr;
     }
 }
 
 }  // namespace detail
 
-#define NET_PROTOCOL_CHAT_SENDER_(id, Name)                                                         \
-    int ChatProtocolClient::send##Name(NET_PROTOCOL_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)) {  \
-        return ::net::protocol::sendMessage<Send##Name>(*this NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)); \
+#define NET_PROTOCOL_CHAT_SENDER_(id, Name)                                                        \
+    int ChatProtocolClient::send##Name(NET_PROTOCOL_PARAMS(NET_PROTOCOL_CHAT_FIELDS_Send##Name)) { \
+        return ::net::protocol::sendMessage<Send##Name>(                                           \
+            *this NET_PROTOCOL_MORE_ARGS(NET_PROTOCOL_CHAT_FIELDS_Send##Name));                    \
     }
 NET_PROTOCOL_CHAT_CLIENT_MESSAGES(NET_PROTOCOL_CHAT_SENDER_)
 #undef NET_PROTOCOL_CHAT_SENDER_
 
 #define NET_PROTOCOL_CHAT_READER_(id, Name)                                         \
     NetEvent* ChatProtocolClient::_on##Name(const char* frame, unsigned int size) { \
-        return ::net::protocol::readMessage<On##Name>(frame, size);                                  \
+        return ::net::protocol::readMessage<On##Name>(frame, size);                 \
     }
 NET_PROTOCOL_CHAT_SERVER_MESSAGES(NET_PROTOCOL_CHAT_READER_)
 #undef NET_PROTOCOL_CHAT_READER_
@@ -60,12 +56,10 @@ NetEvent* ChatProtocolClient::NullActionHandler(const char*, unsigned int) { ret
 ChatProtocolClient::EventHandler ChatProtocolClient::getEventHandler(unsigned int id) const {
     switch (id) {
 #define NET_PROTOCOL_CHAT_HANDLER_(id, Name) \
-    case id:                                 \
-        return &ChatProtocolClient::_on##Name;
+    case id: return &ChatProtocolClient::_on##Name;
         NET_PROTOCOL_CHAT_SERVER_MESSAGES(NET_PROTOCOL_CHAT_HANDLER_)
 #undef NET_PROTOCOL_CHAT_HANDLER_
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 

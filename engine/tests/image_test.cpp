@@ -20,7 +20,8 @@ protected:
     }
     bool init(const std::string& bytes) {
         Image image;
-        bool ok = image.initWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        bool ok =
+            image.initWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         width = image.getWidth();
         height = image.getHeight();
         return ok;

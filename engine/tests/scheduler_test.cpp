@@ -7,8 +7,8 @@
 namespace {
 
 using engine::Director;
-using engine::Scheduler;
 using engine::handler;
+using engine::Scheduler;
 using probes::Events;
 using probes::Probe;
 using probes::RecordingNode;
@@ -16,7 +16,8 @@ using probes::RecordingNode;
 Scheduler& scheduler() { return *Director::instance()->getScheduler(); }
 
 std::vector<uint64_t> firstFrames(const probes::Trace& trace, size_t n) {
-    return {trace.frames.begin(), trace.frames.begin() + static_cast<long>(std::min(n, trace.frames.size()))};
+    return {trace.frames.begin(),
+            trace.frames.begin() + static_cast<long>(std::min(n, trace.frames.size()))};
 }
 
 TEST(SchedulerFiringRule, AnIntervalFiresOnceTheAccumulatedTimeReachesItWithoutCatchUp) {
@@ -140,7 +141,8 @@ TEST(SchedulerChanges, ATimerScheduledAgainInsideItsLastFireKeepsFiring) {
     auto* probe = probes::make<Probe>();
     engine::Retained<Probe> keep(probe);
     probe->trace.hook = [&] {
-        if (probe->trace.frames.size() < 3) scheduler().scheduleOnce(probe, handler(&Probe::tick), 0.05f);
+        if (probe->trace.frames.size() < 3)
+            scheduler().scheduleOnce(probe, handler(&Probe::tick), 0.05f);
     };
     scheduler().scheduleOnce(probe, handler(&Probe::tick), 0.05f);
     h.frames(20);
@@ -186,7 +188,8 @@ TEST(SchedulerRetention, AOneShotObjectOwnedOnlyByTheSchedulerLivesThroughItsCal
         auto* oneShot = probes::make<Probe>();
         oneShot->trace.hook = [&, oneShot] {
             scheduler().unschedule(oneShot, handler(&Probe::tick));
-            aliveAfterUnschedule = engine::test::Counted<Probe>::live() == 1 && oneShot->trace.frames.size() == 1;
+            aliveAfterUnschedule =
+                engine::test::Counted<Probe>::live() == 1 && oneShot->trace.frames.size() == 1;
         };
         scheduler().schedule(oneShot, handler(&Probe::tick), 0.5f);
     }

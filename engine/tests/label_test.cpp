@@ -23,16 +23,20 @@ TEST(TextMetrics, SizesFollowTheFixedAdvanceAndLineHeight) {
         {"a 20-point \"Level 12\"", "Level 12", 20, Size::Zero, Size(80, 25)},
         {"empty text", "", 20, Size::Zero, Size(0, 0)},
         {"CJK counts a full size", "\xE7\xAD\x89\xE7\xBA\xA7 12", 20, Size::Zero, Size(70, 25)},
-        {"U+10FF is still narrow, U+1100 is wide", "\xE1\x83\xBF\xE1\x84\x80", 10, Size::Zero, Size(15, 12.5f)},
+        {"U+10FF is still narrow, U+1100 is wide", "\xE1\x83\xBF\xE1\x84\x80", 10, Size::Zero,
+         Size(15, 12.5f)},
         {"an emoji is wide", "\xF0\x9F\x98\x80", 16, Size::Zero, Size(16, 20)},
-        {"each invalid byte is one narrow code point", "\xC3\x28\xFF", 10, Size::Zero, Size(15, 12.5f)},
-        {"an overlong form is three invalid bytes", "\xE0\x80\xAF", 10, Size::Zero, Size(15, 12.5f)},
+        {"each invalid byte is one narrow code point", "\xC3\x28\xFF", 10, Size::Zero,
+         Size(15, 12.5f)},
+        {"an overlong form is three invalid bytes", "\xE0\x80\xAF", 10, Size::Zero,
+         Size(15, 12.5f)},
         {"a surrogate is three invalid bytes", "\xED\xA0\x80", 10, Size::Zero, Size(15, 12.5f)},
-        {"lines break at newlines, the widest counts", "ab\nabcd\n", 10, Size::Zero, Size(20, 37.5f)},
+        {"lines break at newlines, the widest counts", "ab\nabcd\n", 10, Size::Zero,
+         Size(20, 37.5f)},
         {"an area wraps greedily per code point", "abcdefgh", 10, Size(22, 0), Size(22, 25)},
         {"an area's height is taken when given", "abcdefgh", 10, Size(22, 100), Size(22, 100)},
-        {"a code point wider than the area still gets its line", "\xE7\xAD\x89\xE7\xAD\x89", 20, Size(5, 0),
-         Size(5, 50)},
+        {"a code point wider than the area still gets its line", "\xE7\xAD\x89\xE7\xAD\x89", 20,
+         Size(5, 0), Size(5, 50)},
         {"a line may fill the area exactly", "abcd", 10, Size(20, 0), Size(20, 12.5f)},
         {"wrapping restarts after a newline", "abc\nabcde", 10, Size(10, 0), Size(10, 62.5f)},
         {"an area without a width measures the width", "abc", 10, Size(0, 40), Size(15, 40)},
@@ -77,7 +81,8 @@ TEST(Label, TheContentSizeIsRecomputedOnEveryChange) {
     EXPECT_EQ(label->getFontName(), "Other");
     label->setFontSize(-4);
     EXPECT_EQ(label->getFontSize(), 0);
-    Label* boxed = Label::create("tip", "Arial", 28, Size(600, 80), TextHAlignment::Center, TextVAlignment::Center);
+    Label* boxed = Label::create("tip", "Arial", 28, Size(600, 80), TextHAlignment::Center,
+                                 TextVAlignment::Center);
     EXPECT_EQ(boxed->getContentSize(), Size(600, 80));
 }
 

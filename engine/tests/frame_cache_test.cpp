@@ -38,11 +38,13 @@ SpriteFrame* reentrantFrames(const char* name) {
 }
 
 std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>\n";
 }
 
 std::string metadata(int format, const std::string& texture = "") {
-    std::string m = "<key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) + "</integer>";
+    std::string m = "<key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) +
+                    "</integer>";
     if (!texture.empty()) m += "<key>textureFileName</key><string>" + texture + "</string>";
     return m + "</dict>";
 }
@@ -103,20 +105,28 @@ TEST_F(FrameCacheTest, SheetsOfTheFourFormatsGiveTheSameFrames) {
         "<key>rotated</key><true/><key>sourceSize</key><string>{ 14 , 16 }</string>";
     const std::vector<FormatCase> cases = {
         {"format 0 without metadata",
-         "<key>frames</key><dict><key>f.png</key><dict><key>x</key><real>2</real><key>y</key><real>4</real>"
-         "<key>width</key><real>10</real><key>height</key><real>12</real><key>offsetX</key><real>1.5</real>"
+         "<key>frames</key><dict><key>f.png</key><dict><key>x</key><real>2</real><key>y</"
+         "key><real>4</real>"
+         "<key>width</key><real>10</real><key>height</key><real>12</real><key>offsetX</"
+         "key><real>1.5</real>"
          "<key>offsetY</key><real>-1</real><key>originalWidth</key><integer>-14</integer>"
          "<key>originalHeight</key><integer>16</integer></dict></dict>",
          Rect(2, 4, 10, 12), false, Point(1.5f, -1), Size(14, 16)},
-        {"format 1 ignores rotated", "<key>frames</key><dict><key>f.png</key><dict>" + format1Fields +
-                                         "</dict></dict>" + metadata(1),
+        {"format 1 ignores rotated",
+         "<key>frames</key><dict><key>f.png</key><dict>" + format1Fields + "</dict></dict>" +
+             metadata(1),
          Rect(2, 4, 10, 12), false, Point(1.5f, -1), Size(14, 16)},
-        {"format 2", "<key>frames</key><dict><key>f.png</key><dict>" + format1Fields + "</dict></dict>" + metadata(2),
+        {"format 2",
+         "<key>frames</key><dict><key>f.png</key><dict>" + format1Fields + "</dict></dict>" +
+             metadata(2),
          Rect(2, 4, 10, 12), true, Point(1.5f, -1), Size(14, 16)},
         {"format 3",
-         "<key>frames</key><dict><key>f.png</key><dict><key>spriteSize</key><string>{10,12}</string>"
-         "<key>spriteOffset</key><string>{1.5,-1}</string><key>spriteSourceSize</key><string>{14,16}</string>"
-         "<key>textureRect</key><string>{{2,4},{99,99}}</string><key>textureRotated</key><true/></dict></dict>" +
+         "<key>frames</key><dict><key>f.png</key><dict><key>spriteSize</key><string>{10,12}</"
+         "string>"
+         "<key>spriteOffset</key><string>{1.5,-1}</string><key>spriteSourceSize</"
+         "key><string>{14,16}</string>"
+         "<key>textureRect</key><string>{{2,4},{99,99}}</string><key>textureRotated</key><true/></"
+         "dict></dict>" +
              metadata(3),
          Rect(2, 4, 10, 12), true, Point(1.5f, -1), Size(14, 16)},
     };
@@ -138,7 +148,8 @@ TEST_F(FrameCacheTest, SheetsOfTheFourFormatsGiveTheSameFrames) {
 
 TEST_F(FrameCacheTest, AnUnknownFormatOrASheetWithoutFramesAddsNothing) {
     h.writePng(h.writablePath() + "sheet.png", 8, 8);
-    write("sheet.plist", plist("<key>frames</key><dict><key>f.png</key><dict/></dict>" + metadata(4)));
+    write("sheet.plist",
+          plist("<key>frames</key><dict><key>f.png</key><dict/></dict>" + metadata(4)));
     EXPECT_FALSE(frames().addSpriteFramesWithFile("sheet.plist"));
     EXPECT_TRUE(h.log().contains("sprite sheet format 4 not supported"));
     write("sheet.plist", plist(metadata(2)));
@@ -147,7 +158,8 @@ TEST_F(FrameCacheTest, AnUnknownFormatOrASheetWithoutFramesAddsNothing) {
     EXPECT_EQ(frames().count(), 0u);
 }
 
-TEST_F(FrameCacheTest, TheSheetTextureIsTheArgumentElseTheMetadataNameBesideThePlistElseThePlistName) {
+TEST_F(FrameCacheTest,
+       TheSheetTextureIsTheArgumentElseTheMetadataNameBesideThePlistElseThePlistName) {
     h.writeSheet(h.writablePath() + "ui/named.plist", {{"n.png", Rect(0, 0, 4, 4)}}, "atlas.png");
     h.writePng(h.writablePath() + "ui/atlas.png", 64, 32);
     ASSERT_TRUE(frames().addSpriteFramesWithFile("ui/named.plist"));
@@ -168,15 +180,18 @@ TEST_F(FrameCacheTest, TheSheetTextureIsTheArgumentElseTheMetadataNameBesideTheP
     h.writeSheet(h.writablePath() + "ui/lost.plist", {{"l.png", Rect(0, 0, 4, 4)}});
     EXPECT_FALSE(frames().addSpriteFramesWithFile("ui/lost.plist"));  // no ui/lost.png
     EXPECT_EQ(frames().cachedFrame("l.png"), nullptr);
-    EXPECT_FALSE(frames().addSpriteFramesWithFile("ui/given.plist", static_cast<Texture*>(nullptr)));
+    EXPECT_FALSE(
+        frames().addSpriteFramesWithFile("ui/given.plist", static_cast<Texture*>(nullptr)));
 }
 
 char* packagedSheet(const char* name, unsigned long& size) {
     g_asked.push_back(name);
-    static const std::string text =
-        plist("<key>frames</key><dict><key>k.png</key><dict><key>frame</key><string>{{1,1},{2,2}}</string>"
-              "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>" +
-              metadata(1));
+    static const std::string text = plist(
+        "<key>frames</key><dict><key>k.png</key><dict><key>frame</key><string>{{1,1},{2,2}}</"
+        "string>"
+        "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></"
+        "dict></dict>" +
+        metadata(1));
     if (std::string(name) != "pkg/k.plist") return nullptr;
     char* data = static_cast<char*>(std::malloc(text.size()));
     std::memcpy(data, text.data(), text.size());

@@ -147,7 +147,8 @@ TEST(DirectorQueue, EntriesFromAnotherThreadRunAtTheStartOfTheNextFrameInOrder) 
     std::vector<int> seen;
     std::atomic<bool> posted{false};
     std::thread poster([&] {
-        for (int i = 0; i < 100; ++i) Director::runOnEngineThread([&seen, i] { seen.push_back(i); });
+        for (int i = 0; i < 100; ++i)
+            Director::runOnEngineThread([&seen, i] { seen.push_back(i); });
         posted = true;
     });
     poster.join();

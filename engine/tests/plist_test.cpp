@@ -17,8 +17,12 @@ namespace {
 
 class PlistTest : public ::testing::Test {
 protected:
-    Dictionary* read(const std::string& text) { return Plist::readDictionaryFromBuffer(text.data(), text.size()); }
-    std::string fileText(const std::string& path) { return Files::instance().getStringFromFile(path); }
+    Dictionary* read(const std::string& text) {
+        return Plist::readDictionaryFromBuffer(text.data(), text.size());
+    }
+    std::string fileText(const std::string& path) {
+        return Files::instance().getStringFromFile(path);
+    }
 
     testing_support::FreshEngine engine_;
     ScopedPool pool_;
@@ -54,7 +58,8 @@ TEST_F(PlistTest, ScalarsKeepTheirTextAndBooleansBecomeOneAndZero) {
 TEST_F(PlistTest, NestedContainersAreLinkedAndUnknownElementsSkippedWithTheirContent) {
     Dictionary* d = read(
         "<plist><dict>"
-        "<key>list</key><array><string>a</string><dict><key>in</key><array><integer>1</integer></array></dict></array>"
+        "<key>list</key><array><string>a</string><dict><key>in</key><array><integer>1</integer></"
+        "array></dict></array>"
         "<key>blob</key><data>AAAA<string>not me</string></data>"
         "<key>when</key><date>2015-01-24T00:00:00Z</date>"
         "<key>after</key><string>kept</string>"
@@ -176,10 +181,11 @@ TEST_F(PlistTest, ReadingByNameGoesThroughTheXmlHook) {
 
 TEST_F(PlistTest, AWrittenSheetReadsAsAFormatTwoSheet) {
     std::string path = dir_.file("sheet.plist");
-    ASSERT_TRUE(test::writeSheet(path,
-                                 {{"tank_0001.png", Rect(2, 4, 40, 30), true, Point(1, -1), Size(44, 32)},
-                                  {"a&b.png", Rect(0, 0, 8, 8), false, Point(), Size()}},
-                                 "sheet.png"));
+    ASSERT_TRUE(
+        test::writeSheet(path,
+                         {{"tank_0001.png", Rect(2, 4, 40, 30), true, Point(1, -1), Size(44, 32)},
+                          {"a&b.png", Rect(0, 0, 8, 8), false, Point(), Size()}},
+                         "sheet.png"));
     Dictionary* sheet = Plist::readDictionary(path);
     ASSERT_TRUE(sheet);
     auto* frames = dynamic_cast<Dictionary*>(sheet->objectForKey("frames"));

@@ -33,7 +33,8 @@ protected:
     // One texture under "first.png" and, through the hook, "second.png".
     Texture* cachedUnderTwoKeys() {
         Texture* t = cache().insert("first.png", 2, 2);
-        AssetHooks::setTextureHook([](const char*) { return TextureCache::instance().textureForKey("first.png"); });
+        AssetHooks::setTextureHook(
+            [](const char*) { return TextureCache::instance().textureForKey("first.png"); });
         EXPECT_EQ(cache().addImage("second.png"), t);
         return t;
     }

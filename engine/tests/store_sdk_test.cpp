@@ -79,7 +79,9 @@ protected:
         setFrameCounter([this] { return frame_; });
         sdk().setListener(&listener);
     }
-    ~StoreSdkTest() override { detail::resetEngineState(); }  // joins the helper before the listener goes
+    ~StoreSdkTest() override {
+        detail::resetEngineState();
+    }  // joins the helper before the listener goes
 
     StoreSdk& sdk() { return StoreSdk::instance(); }
     // One frame as the director runs it: the clock, then the engine-thread queue.
@@ -104,7 +106,8 @@ TEST_F(StoreSdkTest, ResultsArriveAtTheStartOfTheNextFrameNeverInsideTheCall) {
     EXPECT_TRUE(listener.received().empty());
     EXPECT_EQ(sdk().getSid(), "");
     frame();
-    EXPECT_EQ(listener.what(), (std::vector<std::string>{"init 0 ok", "login 0 ok", "exit -703 stay"}));
+    EXPECT_EQ(listener.what(),
+              (std::vector<std::string>{"init 0 ok", "login 0 ok", "exit -703 stay"}));
     for (const auto& r : listener.received()) EXPECT_EQ(r.frame, 1);
     EXPECT_EQ(sdk().getSid(), "sid-0001");
     frames(3);
@@ -129,7 +132,8 @@ TEST_F(StoreSdkTest, ScriptedInitFailuresAreConsumedInOrderByRetries) {
     };
     init();
     frames(5);
-    EXPECT_EQ(listener.what(), (std::vector<std::string>{"init -1 init failed", "init -1 init failed", "init 0 ok"}));
+    EXPECT_EQ(listener.what(), (std::vector<std::string>{"init -1 init failed",
+                                                         "init -1 init failed", "init 0 ok"}));
     auto received = listener.received();
     EXPECT_EQ(received[0].frame, 1);
     EXPECT_EQ(received[1].frame, 2);
@@ -152,8 +156,8 @@ TEST_F(StoreSdkTest, ScriptedLoginAndExitResultsAndTheirSessionIds) {
     sdk().exitSdk();
     sdk().exitSdk();
     frame();
-    EXPECT_EQ(listener.what(), (std::vector<std::string>{"login -600 closed", "login 0 ok", "exit -702 leave",
-                                                         "exit -703 stay"}));
+    EXPECT_EQ(listener.what(), (std::vector<std::string>{"login -600 closed", "login 0 ok",
+                                                         "exit -702 leave", "exit -703 stay"}));
 }
 
 TEST_F(StoreSdkTest, UnsolicitedEventsAreDeliveredLikeResults) {
@@ -163,8 +167,8 @@ TEST_F(StoreSdkTest, UnsolicitedEventsAreDeliveredLikeResults) {
     sdk().emitGameUserLogin("user", "pass");
     EXPECT_TRUE(listener.received().empty());
     frame();
-    EXPECT_EQ(listener.what(), (std::vector<std::string>{"logout 0 bye", "floatMenu -700 ", "pay 1 paid",
-                                                         "gameUserLogin 0 user"}));
+    EXPECT_EQ(listener.what(), (std::vector<std::string>{"logout 0 bye", "floatMenu -700 ",
+                                                         "pay 1 paid", "gameUserLogin 0 user"}));
     ASSERT_EQ(sdk().gameUserLoginReplies().size(), 1u);
     EXPECT_EQ(sdk().gameUserLoginReplies()[0], "reply");
     EXPECT_TRUE(sdk().calls().empty());  // scripting is not an SDK call

@@ -48,8 +48,8 @@ std::string plist(const std::string& body) {
 
 // Reads the text as a dictionary, dumps it and gives the reference back.
 std::string readDictionary(const std::string& text) {
-    engine::Dictionary* root = DictMaker::dictionaryWithContents(
-        text.data(), static_cast<unsigned>(text.size()));
+    engine::Dictionary* root =
+        DictMaker::dictionaryWithContents(text.data(), static_cast<unsigned>(text.size()));
     std::string out = dump(root);
     if (root != nullptr) {
         EXPECT_EQ(root->retainCount(), 1u) << "the caller owns exactly one reference";
@@ -64,8 +64,8 @@ TEST(DictMaker, ReadsEveryValueKindAndNesting) {
         std::string text;
         const char* expected;
     } rows[] = {
-        {"integer and true", plist("<dict><key>a</key><integer>5</integer><key>b</key><true/></dict>"),
-         "{a=5,b=1}"},
+        {"integer and true",
+         plist("<dict><key>a</key><integer>5</integer><key>b</key><true/></dict>"), "{a=5,b=1}"},
         {"real, false and string as written",
          plist("<dict><key>r</key><real>1.50</real><key>f</key><false/>"
                "<key>s</key><string> spaced </string></dict>"),
@@ -139,8 +139,8 @@ TEST(DictMaker, ContainersWithoutParentLiveUntilTheParseEndsAndNoLonger) {
 TEST(DictMaker, FileFormsReadThroughTheEnginesFileLookup) {
     engine::test::TempDir dir;
     const std::string path = dir.file("sheet.plist");
-    const std::string text =
-        plist("<dict><key>frames</key><dict/><key>list</key><array><integer>1</integer></array></dict>");
+    const std::string text = plist(
+        "<dict><key>frames</key><dict/><key>list</key><array><integer>1</integer></array></dict>");
     ASSERT_TRUE(engine::Files::instance().writeData(path, text.data(), text.size()));
 
     engine::Dictionary* dict = DictMaker::dictionaryWithContentsOfFile(path.c_str());

@@ -99,8 +99,8 @@ TEST_F(AssetPicturesTest, NamesNoSheetDefinesGetAFrameOfTheWholePicture) {
 }
 
 TEST_F(AssetPicturesTest, TexturesAreLoadedOnceAndCachedUnderTheirName) {
-    ResourceManager& rm = open({{"pictures/map.png", pngBytes(300, 200)},
-                                {"pictures/broken.png", "not a picture"}});
+    ResourceManager& rm =
+        open({{"pictures/map.png", pngBytes(300, 200)}, {"pictures/broken.png", "not a picture"}});
     EntryReadCounter counter;
     engine::Texture* texture = rm.getTexutre("pictures/map.png");
     ASSERT_NE(texture, nullptr);
@@ -145,28 +145,32 @@ TEST_F(AssetPicturesTest, SheetsOfEveryFormatAddTheirFrames) {
         engine::Size original;
     } rows[] = {
         {"sheets/f0.plist",
-         sheet(0, frame("f.png", "<key>x</key><real>2</real><key>y</key><real>4</real>"
-                                 "<key>width</key><real>10</real><key>height</key><real>12</real>"
-                                 "<key>offsetX</key><real>1.5</real><key>offsetY</key><real>-1</real>"
-                                 "<key>originalWidth</key><integer>-14</integer>"
-                                 "<key>originalHeight</key><integer>16</integer>")),
+         sheet(0, frame("f.png",
+                        "<key>x</key><real>2</real><key>y</key><real>4</real>"
+                        "<key>width</key><real>10</real><key>height</key><real>12</real>"
+                        "<key>offsetX</key><real>1.5</real><key>offsetY</key><real>-1</real>"
+                        "<key>originalWidth</key><integer>-14</integer>"
+                        "<key>originalHeight</key><integer>16</integer>")),
          engine::Rect(2, 4, 10, 12), false, engine::Point(1.5f, -1), engine::Size(14, 16)},
         {"sheets/f1.plist",
-         sheet(1, frame("f.png", "<key>frame</key><string>{{8,0},{16,16}}</string>"
-                                 "<key>rotated</key><true/><key>offset</key><string>{2,3}</string>"
-                                 "<key>sourceSize</key><string>{20,18}</string>")),
+         sheet(1, frame("f.png",
+                        "<key>frame</key><string>{{8,0},{16,16}}</string>"
+                        "<key>rotated</key><true/><key>offset</key><string>{2,3}</string>"
+                        "<key>sourceSize</key><string>{20,18}</string>")),
          engine::Rect(8, 0, 16, 16), false, engine::Point(2, 3), engine::Size(20, 18)},
         {"sheets/f2.plist",
-         sheet(2, frame("f.png", "<key>frame</key><string>{{8,0},{16,16}}</string>"
-                                 "<key>rotated</key><true/><key>offset</key><string>{2,3}</string>"
-                                 "<key>sourceSize</key><string>{20,18}</string>")),
+         sheet(2, frame("f.png",
+                        "<key>frame</key><string>{{8,0},{16,16}}</string>"
+                        "<key>rotated</key><true/><key>offset</key><string>{2,3}</string>"
+                        "<key>sourceSize</key><string>{20,18}</string>")),
          engine::Rect(8, 0, 16, 16), true, engine::Point(2, 3), engine::Size(20, 18)},
         {"sheets/f3.plist",
-         sheet(3, frame("f.png", "<key>textureRect</key><string>{{20,30},{99,99}}</string>"
-                                 "<key>spriteSize</key><string>{5,6}</string>"
-                                 "<key>spriteOffset</key><string>{1,2}</string>"
-                                 "<key>spriteSourceSize</key><string>{7,8}</string>"
-                                 "<key>textureRotated</key><true/>")),
+         sheet(3, frame("f.png",
+                        "<key>textureRect</key><string>{{20,30},{99,99}}</string>"
+                        "<key>spriteSize</key><string>{5,6}</string>"
+                        "<key>spriteOffset</key><string>{1,2}</string>"
+                        "<key>spriteSourceSize</key><string>{7,8}</string>"
+                        "<key>textureRotated</key><true/>")),
          engine::Rect(20, 30, 5, 6), true, engine::Point(1, 2), engine::Size(7, 8)},
     };
     Entries art = {{"sheets/sheet.png", pngBytes(64, 64)}};
@@ -188,8 +192,9 @@ TEST_F(AssetPicturesTest, SheetsThatCannotBeReadAddNothing) {
         {"sheets/sheet.png", pngBytes(64, 64)},
         {"sheets/good.plist", sheet(2, format2Frame("good.png", "{{0,0},{8,8}}"))},
         {"sheets/format7.plist", sheet(7, format2Frame("seven.png", "{{0,0},{8,8}}"))},
-        {"sheets/zero.plist", sheet(0, frame("zero.png", "<key>width</key><real>4</real>"
-                                                         "<key>height</key><real>4</real>"))},
+        {"sheets/zero.plist", sheet(0, frame("zero.png",
+                                             "<key>width</key><real>4</real>"
+                                             "<key>height</key><real>4</real>"))},
     });
     const size_t before = frames().count();
     EXPECT_FALSE(rm.loadSpriteFrames("sheets/missing.plist", "sheets/sheet.png"));
@@ -229,7 +234,8 @@ TEST_F(AssetPicturesTest, ASecondLoadOfASheetDoesNotReadItAgainUntilPurgeCache) 
     EXPECT_EQ(frames().cachedFrame("coin.png")->getRect().size.width, 2);
 
     // The purge forgets the sheet and drops the frames nothing else holds.
-    engine::Sprite* holder = engine::Sprite::createWithSpriteFrame(frames().cachedFrame("cash.png"));
+    engine::Sprite* holder =
+        engine::Sprite::createWithSpriteFrame(frames().cachedFrame("cash.png"));
     holder->retain();
     harness_.drainPool();
     rm.purgeCache();
@@ -245,14 +251,16 @@ TEST_F(AssetPicturesTest, ASecondLoadOfASheetDoesNotReadItAgainUntilPurgeCache) 
 }
 
 TEST_F(AssetPicturesTest, EffectSheetsAreFoundThroughTheEffectTable) {
-    ResourceManager& rm = open(
-        {{"effect/blast.png", pngBytes(32, 16)},
-         {"effect/blast.plist", sheet(2, format2Frame("effect/blast_0001.png", "{{0,0},{16,16}}"))}},
-        {{"gamecfg.ini", "EffectCfg=config/EffectCfg.txt\n"},
-         {"config/EffectCfg.txt", "id\tframes\tframePrefix\tsheetName\tloop\tanchor\toffset\n"
-                                  "-\t-\t-\t-\t-\t-\t-\n"
-                                  "4\t1;1\teffect/blast_\teffect/blast\t0\t0.5;0.5\t\n"
-                                  "5\t1;1\teffect/none_\teffect/none\t0\t0.5;0.5\t\n"}});
+    ResourceManager& rm =
+        open({{"effect/blast.png", pngBytes(32, 16)},
+              {"effect/blast.plist",
+               sheet(2, format2Frame("effect/blast_0001.png", "{{0,0},{16,16}}"))}},
+             {{"gamecfg.ini", "EffectCfg=config/EffectCfg.txt\n"},
+              {"config/EffectCfg.txt",
+               "id\tframes\tframePrefix\tsheetName\tloop\tanchor\toffset\n"
+               "-\t-\t-\t-\t-\t-\t-\n"
+               "4\t1;1\teffect/blast_\teffect/blast\t0\t0.5;0.5\t\n"
+               "5\t1;1\teffect/none_\teffect/none\t0\t0.5;0.5\t\n"}});
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
     ASSERT_TRUE(config->loadEffectCfg());
     EXPECT_TRUE(rm.loadSpriteFramesByEffectId(4));
@@ -298,11 +306,11 @@ TEST_F(AssetPicturesTest, NodeGraphsComeFromTheDataPackageWithTheLoadedSheets) {
         R"({"format": "nodegraph/1", "sheets": ["sheets/icons.plist"],
             "root": {"class": "Boom", "children": [
                 {"class": "Sprite", "frame": "coin.png", "owner": "icon"}]}})";
-    ResourceManager& rm = open(
-        {{"sheets/icons.png", pngBytes(16, 16)},
-         {"sheets/icons.plist", sheet(2, format2Frame("coin.png", "{{0,0},{16,16}}"))},
-         {"Boom.ccbi", "{}"}},
-        {{"Boom.ccbi", graph}});
+    ResourceManager& rm =
+        open({{"sheets/icons.png", pngBytes(16, 16)},
+              {"sheets/icons.plist", sheet(2, format2Frame("coin.png", "{{0,0},{16,16}}"))},
+              {"Boom.ccbi", "{}"}},
+             {{"Boom.ccbi", graph}});
     ASSERT_TRUE(rm.loadSpriteFrames("sheets/icons.plist", "sheets/icons.png"));
 
     // The loader is registered under the graph's name.
@@ -326,16 +334,16 @@ TEST_F(AssetPicturesTest, NodeGraphsComeFromTheDataPackageWithTheLoadedSheets) {
 }
 
 TEST_F(AssetPicturesTest, TheGrayShaderIsMadeOnceFromTheDataPackage) {
-    const Entries shaders = {{"shader/gray.vsh", "vertex text"}, {"shader/gray.fsh", "fragment text"}};
+    const Entries shaders = {{"shader/gray.vsh", "vertex text"},
+                             {"shader/gray.fsh", "fragment text"}};
     engine::queueGraphicsError(0x0502);
     open({}, shaders);
     engine::ShaderProgram* gray = engine::ShaderCache::instance().programForKey("ShaderGray");
     ASSERT_NE(gray, nullptr);
     EXPECT_EQ(gray->getVertexSource(), "vertex text");
     EXPECT_EQ(gray->getFragmentSource(), "fragment text");
-    EXPECT_EQ(gray->getAttributes(),
-              (std::vector<std::pair<std::string, int>>{{"a_position", 0}, {"a_color", 1},
-                                                        {"a_texCoord", 2}}));
+    EXPECT_EQ(gray->getAttributes(), (std::vector<std::pair<std::string, int>>{
+                                         {"a_position", 0}, {"a_color", 1}, {"a_texCoord", 2}}));
     EXPECT_TRUE(gray->isLinked());
     EXPECT_EQ(gray->getUniformUpdateCount(), 1u);
     EXPECT_TRUE(harness_.log().contains("OpenGL error 0x0502 in "));

@@ -41,7 +41,8 @@ protected:
     // Runs fn at the frame `delay` seconds after launch.
     void at(float delay, std::function<void()> fn) {
         probe.trace.hook = std::move(fn);
-        Director::instance()->getScheduler()->scheduleOnce(&probe, handler(&probes::Probe::tick), delay);
+        Director::instance()->getScheduler()->scheduleOnce(&probe, handler(&probes::Probe::tick),
+                                                           delay);
     }
     probes::Probe probe;
     test::Harness h;
@@ -65,7 +66,8 @@ TEST_F(HeadlessRunnerTest, ItStopsAtTheTimeLimitOfTheDirectorsClock) {
     EXPECT_EQ(Runner::run(app, fast(0.5)), Runner::Outcome::TimeLimit);
     EXPECT_EQ(h.frameIndex(), 30u);
     Director::instance()->setAnimationInterval(0.1);
-    EXPECT_EQ(Runner::run(app, fast(1.0)), Runner::Outcome::TimeLimit);  // counted from this run's start
+    EXPECT_EQ(Runner::run(app, fast(1.0)),
+              Runner::Outcome::TimeLimit);  // counted from this run's start
     EXPECT_EQ(h.frameIndex(), 40u);
 }
 

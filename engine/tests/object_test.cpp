@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/object.h"
 #include "engine/base/engine_thread.h"
+#include "engine/base/object.h"
 
 namespace {
 

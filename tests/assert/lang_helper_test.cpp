@@ -145,7 +145,7 @@ TEST(LangHelperConversion, CodePageTextsConvertToUtf8) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(assert::LangHelper::multiCharToUTF8(row.codePage, row.input.data(),
-                                                       static_cast<unsigned>(row.input.size())),
+                                                      static_cast<unsigned>(row.input.size())),
                   row.expected)
             << row.codePage << " " << row.input;
     }

@@ -38,8 +38,8 @@ TEST(Widget, TheStageListenerRunsAfterTheSubtreeEnteredAndBeforeItLeaves) {
     root->setWidgetEventListener(probes::make<StageListener>(&events, "listener"));
 
     scene->addChild(root);
-    EXPECT_EQ(events, (Events{"root:enter", "child:enter", "listener:widgetEnter:on", "root:entered",
-                              "child:entered"}));
+    EXPECT_EQ(events, (Events{"root:enter", "child:enter", "listener:widgetEnter:on",
+                              "root:entered", "child:entered"}));
     events.clear();
     root->removeFromParent();
     EXPECT_EQ(events, (Events{"listener:widgetExit:on", "child:exit", "root:exit", "root:cleanup",
@@ -112,7 +112,8 @@ TEST(WidgetLayer, RemovedWidgetsAreCleanedUpAndDoNotResumeWhenAddedAgain) {
     layer->addWidget(b);
     EXPECT_EQ(a->getParent(), layer->getRoot());
     a->schedule(handler(&RecordingWidget::tick), 0);
-    a->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create(a, handler(&RecordingWidget::call))}));
+    a->runAction(Sequence::create(
+        {DelayTime::create(0.05f), CallFunc::create(a, handler(&RecordingWidget::call))}));
     h.frame();
     EXPECT_EQ(a->trace.frames.size(), 1u);
 

@@ -191,10 +191,10 @@ TEST_F(SoundEngineTest, SwitchingTurnsAChannelOverAndAnyOtherChannelIsIgnored) {
 
 TEST_F(SoundEngineTest, InitialisingPreloadsEverySoundOfTheTableFromTheSoundsFolder) {
     EXPECT_TRUE(sound->initialize(nullptr));
-    EXPECT_EQ(calls("preloadEffect"),
-              (std::vector<std::string>{"sounds/login.mp3", "sounds/main.mp3", "sounds/button.mp3",
-                                        "sounds/once.mp3", "sounds/broken.mp3",
-                                        "sounds/missile.mp3"}));
+    EXPECT_EQ(
+        calls("preloadEffect"),
+        (std::vector<std::string>{"sounds/login.mp3", "sounds/main.mp3", "sounds/button.mp3",
+                                  "sounds/once.mp3", "sounds/broken.mp3", "sounds/missile.mp3"}));
 }
 
 TEST_F(SoundEngineTest, PausingTakesTheMusicFirstAndThenTheEffects) {

@@ -36,7 +36,8 @@ protected:
         std::vector<std::string> shown;
         for (int i = 0; i < count; ++i) {
             h.frame();
-            shown.push_back(sprite->getFrameName() + "@" + std::to_string(sprite->getFrameChangeCount()));
+            shown.push_back(sprite->getFrameName() + "@" +
+                            std::to_string(sprite->getFrameChangeCount()));
         }
         return shown;
     }
@@ -63,12 +64,14 @@ TEST_F(AnimationTest, AtOneTwentyFourthASecondTheFrameMovesOnEveryTwoOrThreeEngi
     Sprite* sprite = Sprite::createWithSpriteFrame(walk[0]);
     scene->addChild(sprite);
     ASSERT_EQ(sprite->getFrameChangeCount(), 1u);
-    Action* animate = sprite->runAction(Animate::create(Animation::createWithSpriteFrames(walk, kEffectDelay)));
+    Action* animate =
+        sprite->runAction(Animate::create(Animation::createWithSpriteFrames(walk, kEffectDelay)));
     // 3 x 25 000 units = 7.5 frames of 10 000: frame 1 at 30 000, frame 2 at
     // 50 000, done at 80 000 (engine frame 8) on the last frame.
-    EXPECT_EQ(play(sprite, 9), (std::vector<std::string>{"s0001.png@2", "s0001.png@2", "s0002.png@3", "s0002.png@3",
-                                                         "s0003.png@4", "s0003.png@4", "s0003.png@4", "s0003.png@4",
-                                                         "s0003.png@4"}));
+    EXPECT_EQ(play(sprite, 9),
+              (std::vector<std::string>{"s0001.png@2", "s0001.png@2", "s0002.png@3", "s0002.png@3",
+                                        "s0003.png@4", "s0003.png@4", "s0003.png@4", "s0003.png@4",
+                                        "s0003.png@4"}));
     EXPECT_FALSE(Director::instance()->getActionManager()->isRunning(animate));
 }
 
@@ -77,7 +80,8 @@ TEST_F(AnimationTest, AOneTwentyFourthSecondDelayCompletesOnTheThirdFrame) {
     Scene* scene = probes::runningScene();
     Node* node = Node::create();
     scene->addChild(node);
-    node->runAction(Sequence::create(DelayTime::create(kEffectDelay), CallFunc::create(&probe, handler(&probes::Probe::call))));
+    node->runAction(Sequence::create(DelayTime::create(kEffectDelay),
+                                     CallFunc::create(&probe, handler(&probes::Probe::call))));
     h.frames(5);
     EXPECT_EQ(probe.trace.frames, (std::vector<uint64_t>{3}));
 }
@@ -90,8 +94,9 @@ TEST_F(AnimationTest, LoopsStartOverAndRestoringGivesTheOriginalFrameBack) {
     Retained<Animation> animation(Animation::createWithSpriteFrames(frames("w", 2), 1.0f / 60, 2));
     animation->setRestoreOriginalFrame(true);
     sprite->runAction(Animate::create(animation.get()));
-    EXPECT_EQ(play(sprite, 5), (std::vector<std::string>{"w0002.png@2", "w0001.png@3", "w0002.png@4", "idle.png@5",
-                                                         "idle.png@5"}));
+    EXPECT_EQ(play(sprite, 5),
+              (std::vector<std::string>{"w0002.png@2", "w0001.png@3", "w0002.png@4", "idle.png@5",
+                                        "idle.png@5"}));
     // Stopped early, the original frame comes back as well.
     sprite->runAction(Animate::create(animation.get()));
     h.frame();
@@ -104,7 +109,8 @@ TEST_F(AnimationTest, ARepeatedAnimationKeepsPlayingAndANodeThatIsNotASpriteOnly
     Scene* scene = probes::runningScene();
     Sprite* sprite = Sprite::create();
     scene->addChild(sprite);
-    sprite->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(frames("r", 2), 0.05f))));
+    sprite->runAction(RepeatForever::create(
+        Animate::create(Animation::createWithSpriteFrames(frames("r", 2), 0.05f))));
     h.frames(11);  // the second pass of 0.1 s is on its second frame
     EXPECT_EQ(sprite->getFrameName(), "r0002.png");
     EXPECT_EQ(sprite->getFrameChangeCount(), 4u);
@@ -115,8 +121,9 @@ TEST_F(AnimationTest, ARepeatedAnimationKeepsPlayingAndANodeThatIsNotASpriteOnly
     probes::Probe probe;
     Node* plain = Node::create();
     scene->addChild(plain);
-    plain->runAction(Sequence::create(Animate::create(Animation::createWithSpriteFrames(frames("r", 2), 0.05f)),
-                                      CallFunc::create(&probe, handler(&probes::Probe::call))));
+    plain->runAction(
+        Sequence::create(Animate::create(Animation::createWithSpriteFrames(frames("r", 2), 0.05f)),
+                         CallFunc::create(&probe, handler(&probes::Probe::call))));
     h.frames(6);
     EXPECT_EQ(probe.trace.frames.size(), 1u);
     EXPECT_EQ(Animate::create(nullptr), nullptr);
@@ -130,7 +137,8 @@ TEST_F(AnimationTest, TheCacheKeepsAnimationsUntilPurgedAndPurgingCachedDataDrop
     cache.removeAnimationByName("run");
     EXPECT_EQ(cache.animationByName("run"), nullptr);
 
-    Retained<Sprite> kept(Sprite::createWithSpriteFrame(SpriteFrameCache::instance().insert("kept.png", 4, 4, "kept")));
+    Retained<Sprite> kept(Sprite::createWithSpriteFrame(
+        SpriteFrameCache::instance().insert("kept.png", 4, 4, "kept")));
     TextureCache::instance().insert("loose.png", 4, 4);
     h.drainPool();
     Director::instance()->purgeCachedData();

@@ -23,8 +23,9 @@ TEST(Geometry, RectContainsItsEdges) {
 }
 
 TEST(Geometry, TransformInvertsAndRotatesCounterClockwise) {
-    Transform2D t = Transform2D::translate(5, 7).multiply(Transform2D::rotate(90)).multiply(
-        Transform2D::scale(2, 2));
+    Transform2D t = Transform2D::translate(5, 7)
+                        .multiply(Transform2D::rotate(90))
+                        .multiply(Transform2D::scale(2, 2));
     Point p = t.apply(Point(1, 0));
     EXPECT_TRUE(p.equals({5, 9}, 1e-4f));
     EXPECT_TRUE(t.invert().apply(p).equals({1, 0}, 1e-4f));

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -101,7 +101,8 @@ TEST(HarnessObservation, TheLogCaptureSeparatesEngineLines) {
     engine::log("game %d", 1);
     detail::engineLog("something odd");
     engine::log("game %d again", 2);
-    EXPECT_EQ(h.log().lines(), (std::vector<std::string>{"game 1", "engine: something odd", "game 2 again"}));
+    EXPECT_EQ(h.log().lines(),
+              (std::vector<std::string>{"game 1", "engine: something odd", "game 2 again"}));
     EXPECT_EQ(h.log().systemLines(), (std::vector<std::string>{"game 1", "game 2 again"}));
     EXPECT_TRUE(h.log().contains("odd"));
     EXPECT_EQ(h.log().count("game"), 2u);
@@ -219,8 +220,8 @@ protected:
         Files::instance().createDirectory(dir.file("UI/Effect"));
         h.writePng(dir.file("UI/Effect/Glow.png"), 64, 32);
         h.writePng(dir.file("UI/Effect/Spark.png"), 128, 128);
-        h.writeSheet(dir.file("UI/Effect/Spark.plist"),
-                     {{"spark_0001.png", Rect(0, 0, 16, 16)}, {"spark_0002.png", Rect(16, 0, 16, 16)}});
+        h.writeSheet(dir.file("UI/Effect/Spark.plist"), {{"spark_0001.png", Rect(0, 0, 16, 16)},
+                                                         {"spark_0002.png", Rect(16, 0, 16, 16)}});
         write("ui/font.fnt", "common lineHeight=20");
         write("ui/main.json", "{\"format\": \"layout/1\"}");
         write("data.xml", "<root/>");
@@ -261,26 +262,31 @@ TEST_F(DirectoryAssetsTest, FramesComeFromTheSheetsInTheFolderElseFromPicturesOf
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(spark->getRect(), Rect(16, 0, 16, 16));
     EXPECT_EQ(spark->getTexture()->getKey(), "UI/Effect/Spark.png");
-    EXPECT_NE(SpriteFrameCache::instance().cachedFrame("spark_0001.png"), nullptr);  // the whole sheet
+    EXPECT_NE(SpriteFrameCache::instance().cachedFrame("spark_0001.png"),
+              nullptr);  // the whole sheet
 
     SpriteFrame* glow = SpriteFrameCache::instance().spriteFrameByName("ui/effect/glow.png");
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->getRect(), Rect(0, 0, 64, 32));
     EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("spark_0003.png"), nullptr);
-    EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("SPARK_0001.png"), nullptr);  // frame names are exact
+    EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("SPARK_0001.png"),
+              nullptr);  // frame names are exact
 }
 
 TEST_F(DirectoryAssetsTest, RegisteredTexturesAndFramesAreAnsweredOnAMiss) {
     h.assets().registerTexture("ui/common/bg4.png", 800, 500);
     h.assets().registerFrame("ui/common/aa_0001.png", 40, 40);
-    EXPECT_EQ(TextureCache::instance().textureForKey("ui/common/bg4.png"), nullptr);  // not loaded yet
+    EXPECT_EQ(TextureCache::instance().textureForKey("ui/common/bg4.png"),
+              nullptr);  // not loaded yet
     Texture* bg = TextureCache::instance().addImage("ui/common/bg4.png");
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getContentSize(), Size(800, 500));
     SpriteFrame* aa = SpriteFrameCache::instance().spriteFrameByName("ui/common/aa_0001.png");
     ASSERT_NE(aa, nullptr);
     EXPECT_EQ(aa->getOriginalSize(), Size(40, 40));
-    EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("ui/common/bg4.png")->getOriginalSize(), Size(800, 500));
+    EXPECT_EQ(
+        SpriteFrameCache::instance().spriteFrameByName("ui/common/bg4.png")->getOriginalSize(),
+        Size(800, 500));
 
     detail::resetEngineState();  // the hooks go with the engine
     EXPECT_EQ(TextureCache::instance().addImage("ui/common/bg4.png"), nullptr);

@@ -49,8 +49,8 @@ const std::string kSheet =
     "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
 
 TEST_F(AssetLayerTest, OpensTheFivePackagesAndServesEachKindOfFile) {
-    writeData({{"gamecfg.ini", "TankCfg=config/TankCfg.txt\n"},
-               {"language/zh_CN.tab", "Day\t天\n"}});
+    writeData(
+        {{"gamecfg.ini", "TankCfg=config/TankCfg.txt\n"}, {"language/zh_CN.tab", "Day\t天\n"}});
     writeArt(1, {{"ui/Main.json", "{\"layout\": 1}"}, {"sheets/a.plist", kSheet}});
     writeArt(2, {{"fonts/digits.fnt", std::string("info face=\"d\"\0tail", 18)}});
     writeArt(3, {{"version.xml", "<version code=\"7\"/>"}});
@@ -61,9 +61,8 @@ TEST_F(AssetLayerTest, OpensTheFivePackagesAndServesEachKindOfFile) {
     ASSERT_TRUE(rm.initialize());
     EXPECT_TRUE(rm.isInitialized());
     EXPECT_EQ(assert::helper, &rm);
-    EXPECT_EQ(watch.opened(), (std::vector<std::string>{"data_cn.dat", "assert1.dat",
-                                                        "assert2.dat", "assert3.dat",
-                                                        "assert4.dat"}));
+    EXPECT_EQ(watch.opened(), (std::vector<std::string>{"data_cn.dat", "assert1.dat", "assert2.dat",
+                                                        "assert3.dat", "assert4.dat"}));
 
     AssertHelper::File file;
     ASSERT_TRUE(rm.loadData("gamecfg.ini", file));
@@ -289,8 +288,8 @@ TEST_F(AssetLayerTest, TheWritablePathHasNoLengthLimit) {
 class SamplePackagesTest : public AssetLayerTest {
 protected:
     SamplePackagesTest() {
-        for (const char* name : {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat",
-                                 "assert4.dat"}) {
+        for (const char* name :
+             {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat", "assert4.dat"}) {
             std::filesystem::copy_file(std::string(TANK_SAMPLE_PACKAGE_DIR) + "/" + name,
                                        dir_.file(name));
         }
@@ -317,8 +316,8 @@ TEST_F(SamplePackagesTest, ServeDataTextsArtLayoutsAndXml) {
 
     ASSERT_TRUE(rm.loadAssert("sheets/sample_icons.png", file));
     engine::Image* image = engine::Image::create();
-    ASSERT_TRUE(image->initWithData(reinterpret_cast<const unsigned char*>(file.data()),
-                                    file.size()));
+    ASSERT_TRUE(
+        image->initWithData(reinterpret_cast<const unsigned char*>(file.data()), file.size()));
     EXPECT_EQ(image->getWidth(), 96u);
     EXPECT_EQ(image->getHeight(), 32u);
 

@@ -48,7 +48,8 @@ protected:
         SpriteFrameCache::instance().insert("glow0001.png", 40, 30, "glow.png");
         TextureCache::instance().insert("ui/bg.png", 320, 200);
         library = NodeLoaderLibrary::createDefault();
-        library->registerLoader("Badge", NodeLoader::create([]() -> Node* { return Badge::create(); }));
+        library->registerLoader("Badge",
+                                NodeLoader::create([]() -> Node* { return Badge::create(); }));
         reader = NodeGraphReader::create(library);
     }
     Node* read(const std::string& json, EngineObject* owner = nullptr) {
@@ -60,7 +61,8 @@ protected:
 };
 
 TEST_F(NodeGraphTest, ATreeIsBuiltWithItsClassesFieldsAndChildOrder) {
-    Node* root = read(R"({"format": "nodegraph/1", "root": {"class": "Node", "name": "root", "children": [
+    Node* root =
+        read(R"({"format": "nodegraph/1", "root": {"class": "Node", "name": "root", "children": [
         {"class": "Sprite", "name": "glow", "frame": "glow0001.png", "position": [640, 360], "zOrder": 2,
          "tag": 7, "scale": [2, 0.5], "rotation": 45, "opacity": 128, "color": [255, 0, 10], "anchor": [0, 1]},
         {"class": "Sprite", "name": "bg", "image": "ui/bg.png", "visible": false},
@@ -71,7 +73,8 @@ TEST_F(NodeGraphTest, ATreeIsBuiltWithItsClassesFieldsAndChildOrder) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getContentSize(), Size(1280, 720));  // no size: the parent's
     std::vector<std::string> names;
-    for (EngineObject* child : *root->getChildren()) names.push_back(static_cast<Node*>(child)->getName());
+    for (EngineObject* child : *root->getChildren())
+        names.push_back(static_cast<Node*>(child)->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"bg", "title", "layer", "cover", "badge", "glow"}));
 
     auto* glow = dynamic_cast<Sprite*>(root->getChildByName("glow"));
@@ -113,10 +116,11 @@ TEST_F(NodeGraphTest, ATreeIsBuiltWithItsClassesFieldsAndChildOrder) {
 TEST_F(NodeGraphTest, TheOwnerGetsItsMembersInDocumentOrderOnceTheWholeGraphIsBuilt) {
     Retained<Owner> owner(new Owner);
     owner->release();
-    Node* root = read(R"({"format": "nodegraph/1", "root": {"class": "Layer", "owner": "root", "children": [
+    Node* root =
+        read(R"({"format": "nodegraph/1", "root": {"class": "Layer", "owner": "root", "children": [
         {"class": "Node", "owner": "first", "children": [{"class": "Sprite", "owner": "inner"}]},
         {"class": "Label", "owner": "last"}]}})",
-                      owner.get());
+             owner.get());
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(owner->members.size(), 4u);
     EXPECT_EQ(owner->members[0], std::make_pair(std::string("root"), root));
@@ -128,9 +132,13 @@ TEST_F(NodeGraphTest, TheOwnerGetsItsMembersInDocumentOrderOnceTheWholeGraphIsBu
 
     owner->accept = false;
     h.log().clear();
-    ASSERT_NE(read(R"({"format": "nodegraph/1", "root": {"class": "Node", "owner": "x"}})", owner.get()), nullptr);
+    ASSERT_NE(
+        read(R"({"format": "nodegraph/1", "root": {"class": "Node", "owner": "x"}})", owner.get()),
+        nullptr);
     EXPECT_TRUE(h.log().contains("node graph: member x not taken by the owner"));
-    ASSERT_NE(read(R"({"format": "nodegraph/1", "root": {"class": "Node", "owner": "y"}})", nullptr), nullptr);
+    ASSERT_NE(
+        read(R"({"format": "nodegraph/1", "root": {"class": "Node", "owner": "y"}})", nullptr),
+        nullptr);
     EXPECT_TRUE(h.log().contains("member y not taken"));
 }
 
@@ -144,7 +152,8 @@ TEST_F(NodeGraphTest, SheetsNotYetLoadedAreAddedBeforeTheNodesAreBuilt) {
     h.assets().useDirectory(fixtures.path());
     AssetHooks::setFrameHook(nullptr);  // frames only from the sheets the graph loads
     reader->setLoadedSheets({"ui/effect/known.plist"});
-    std::string json = R"({"format": "nodegraph/1", "sheets": ["ui/effect/spark.plist", "ui/effect/known.plist"],
+    std::string json =
+        R"({"format": "nodegraph/1", "sheets": ["ui/effect/spark.plist", "ui/effect/known.plist"],
         "root": {"class": "Sprite", "frame": "spark0001.png"}})";
     Node* root = read(json);
     ASSERT_NE(root, nullptr);
@@ -156,7 +165,8 @@ TEST_F(NodeGraphTest, SheetsNotYetLoadedAreAddedBeforeTheNodesAreBuilt) {
 }
 
 TEST_F(NodeGraphTest, ALoopingTimelineAppliesItsFirstKeyAndPlaysOnceOnTheStage) {
-    Node* root = read(R"({"format": "nodegraph/1", "root": {"class": "Sprite", "frame": "glow0001.png",
+    Node* root =
+        read(R"({"format": "nodegraph/1", "root": {"class": "Sprite", "frame": "glow0001.png",
         "timeline": {"loop": true, "keys": [{"t": 1.0, "opacity": 0}, {"t": 0, "opacity": 0},
                                             {"t": 0.5, "opacity": 255}]}}})");
     ASSERT_NE(root, nullptr);
@@ -200,26 +210,42 @@ TEST_F(NodeGraphTest, AFailedReadGivesNullALogLineAndLeavesNothingBehind) {
     const std::pair<const char*, std::string> cases[] = {
         {"malformed JSON", R"({"format": "nodegraph/1", "root": )"},
         {"trailing data", R"({"format": "nodegraph/1", "root": {"class": "Node"}} x)"},
-        {"a repeated key", R"({"format": "nodegraph/1", "format": "nodegraph/1", "root": {"class": "Node"}})"},
+        {"a repeated key",
+         R"({"format": "nodegraph/1", "format": "nodegraph/1", "root": {"class": "Node"}})"},
         {"not an object", R"([1, 2])"},
         {"a wrong format", R"({"format": "layout/1", "root": {"class": "Node"}})"},
         {"no root", R"({"format": "nodegraph/1"})"},
         {"no class", R"({"format": "nodegraph/1", "root": {"name": "x"}})"},
-        {"an unknown class", R"({"format": "nodegraph/1", "root": {"class": "Node", "children": [{"class": "Gadget"}]}})"},
-        {"a missing frame", R"({"format": "nodegraph/1", "root": {"class": "Sprite", "frame": "none.png"}})"},
-        {"a missing image", R"({"format": "nodegraph/1", "root": {"class": "Sprite", "image": "none.png"}})"},
-        {"a frame on a plain node", R"({"format": "nodegraph/1", "root": {"class": "Node", "frame": "glow0001.png"}})"},
-        {"text on a sprite", R"({"format": "nodegraph/1", "root": {"class": "Sprite", "text": "x"}})"},
-        {"a position of the wrong shape", R"({"format": "nodegraph/1", "root": {"class": "Node", "position": [1]}})"},
-        {"a tag that is not an integer", R"({"format": "nodegraph/1", "root": {"class": "Node", "tag": 1.5}})"},
-        {"an opacity out of range", R"({"format": "nodegraph/1", "root": {"class": "Node", "opacity": 300}})"},
-        {"a colour out of range", R"({"format": "nodegraph/1", "root": {"class": "Node", "color": [0, 0, -1]}})"},
-        {"a number too large for a float", R"({"format": "nodegraph/1", "root": {"class": "Node", "rotation": 1e300}})"},
-        {"children that are not an array", R"({"format": "nodegraph/1", "root": {"class": "Node", "children": {}}})"},
-        {"sheets that are not names", R"({"format": "nodegraph/1", "sheets": [3], "root": {"class": "Node"}})"},
-        {"a timeline without keys", R"({"format": "nodegraph/1", "root": {"class": "Node", "timeline": {"loop": true}}})"},
-        {"a key without t", R"({"format": "nodegraph/1", "root": {"class": "Node", "timeline": {"keys": [{"opacity": 1}]}}})"},
-        {"a negative t", R"({"format": "nodegraph/1", "root": {"class": "Node", "timeline": {"keys": [{"t": -1}]}}})"},
+        {"an unknown class",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "children": [{"class": "Gadget"}]}})"},
+        {"a missing frame",
+         R"({"format": "nodegraph/1", "root": {"class": "Sprite", "frame": "none.png"}})"},
+        {"a missing image",
+         R"({"format": "nodegraph/1", "root": {"class": "Sprite", "image": "none.png"}})"},
+        {"a frame on a plain node",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "frame": "glow0001.png"}})"},
+        {"text on a sprite",
+         R"({"format": "nodegraph/1", "root": {"class": "Sprite", "text": "x"}})"},
+        {"a position of the wrong shape",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "position": [1]}})"},
+        {"a tag that is not an integer",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "tag": 1.5}})"},
+        {"an opacity out of range",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "opacity": 300}})"},
+        {"a colour out of range",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "color": [0, 0, -1]}})"},
+        {"a number too large for a float",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "rotation": 1e300}})"},
+        {"children that are not an array",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "children": {}}})"},
+        {"sheets that are not names",
+         R"({"format": "nodegraph/1", "sheets": [3], "root": {"class": "Node"}})"},
+        {"a timeline without keys",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "timeline": {"loop": true}}})"},
+        {"a key without t",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "timeline": {"keys": [{"opacity": 1}]}}})"},
+        {"a negative t",
+         R"({"format": "nodegraph/1", "root": {"class": "Node", "timeline": {"keys": [{"t": -1}]}}})"},
     };
     Retained<Owner> owner(new Owner);
     owner->release();
@@ -230,7 +256,8 @@ TEST_F(NodeGraphTest, AFailedReadGivesNullALogLineAndLeavesNothingBehind) {
         EXPECT_EQ(h.log().count("engine: node graph not read: "), 1u);
     }
     std::string deep = R"({"format": "nodegraph/1", "root": )";
-    for (int i = 0; i <= NodeGraphReader::kMaxDepth; ++i) deep += R"({"class": "Node", "children": [)";
+    for (int i = 0; i <= NodeGraphReader::kMaxDepth; ++i)
+        deep += R"({"class": "Node", "children": [)";
     deep += R"({"class": "Node"})";
     for (int i = 0; i <= NodeGraphReader::kMaxDepth; ++i) deep += "]}";
     deep += "}";
@@ -263,7 +290,9 @@ TEST_F(NodeGraphTest, TheDefaultLibraryKnowsTheFiveClassesAndLoadersCanBeReplace
     lib->registerLoader("Node", NodeLoader::create([]() -> Node* { return Badge::create(); }));
     NodeGraphReader* own = NodeGraphReader::create(lib);
     std::string json = R"({"format": "nodegraph/1", "root": {"class": "Node"}})";
-    EXPECT_NE(dynamic_cast<Badge*>(own->readFromData(json.data(), json.size(), nullptr, Size::Zero)), nullptr);
+    EXPECT_NE(
+        dynamic_cast<Badge*>(own->readFromData(json.data(), json.size(), nullptr, Size::Zero)),
+        nullptr);
     EXPECT_EQ(NodeGraphReader::create(nullptr), nullptr);
 }
 

@@ -22,7 +22,8 @@ protected:
 
 TEST_F(SpriteTest, TheContentSizeIsTheFramesUntrimmedSizeTheTextureSizeOrTheRectangle) {
     Texture* sheet = TextureCache::instance().insert("sheet.png", 256, 128);
-    SpriteFrame* trimmed = SpriteFrame::create(sheet, Rect(10, 20, 30, 40), true, Point(2, -3), Size(50, 60));
+    SpriteFrame* trimmed =
+        SpriteFrame::create(sheet, Rect(10, 20, 30, 40), true, Point(2, -3), Size(50, 60));
     SpriteFrameCache::instance().addSpriteFrame(trimmed, "unit_0001.png");
 
     Sprite* fromFrame = Sprite::createWithSpriteFrameName("unit_0001.png");
@@ -68,7 +69,8 @@ TEST_F(SpriteTest, AMissingFileFrameOrTextureGivesNull) {
 }
 
 TEST_F(SpriteTest, ASpriteHoldsItsFrameAndTextureAfterTheCachesLetGo) {
-    Retained<Sprite> sprite(Sprite::createWithSpriteFrame(SpriteFrameCache::instance().insert("a.png", 8, 8, "atlas")));
+    Retained<Sprite> sprite(
+        Sprite::createWithSpriteFrame(SpriteFrameCache::instance().insert("a.png", 8, 8, "atlas")));
     Texture* atlas = TextureCache::instance().textureForKey("atlas");
     SpriteFrameCache::instance().purge();
     TextureCache::instance().removeAll();
@@ -119,14 +121,16 @@ TEST_F(SpriteTest, ANineSliceSpriteTakesThePreferredSize) {
     EXPECT_EQ(whole->getOriginalSize(), Size(60, 40));
 
     SpriteFrameCache::instance().addSpriteFrame(
-        SpriteFrame::create(TextureCache::instance().textureForKey("panel.png"), Rect(0, 0, 20, 20), false, Point::Zero,
-                            Size(24, 24)),
+        SpriteFrame::create(TextureCache::instance().textureForKey("panel.png"), Rect(0, 0, 20, 20),
+                            false, Point::Zero, Size(24, 24)),
         "cell.png");
     NineSliceSprite* fromFrame = NineSliceSprite::createWithSpriteFrameName("cell.png");
     ASSERT_NE(fromFrame, nullptr);
     EXPECT_EQ(fromFrame->getOriginalSize(), Size(24, 24));
     EXPECT_EQ(fromFrame->getTextureRect(), Rect(0, 0, 20, 20));
-    EXPECT_EQ(NineSliceSprite::create("panel.png", Rect(0, 0, 30, 30), Rect::Zero)->getContentSize(), Size(30, 30));
+    EXPECT_EQ(
+        NineSliceSprite::create("panel.png", Rect(0, 0, 30, 30), Rect::Zero)->getContentSize(),
+        Size(30, 30));
 }
 
 TEST_F(SpriteTest, AProgressNodeClampsItsPercentageAndTakesTheSpriteSize) {

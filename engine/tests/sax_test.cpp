@@ -53,7 +53,8 @@ protected:
 
 const char* kPlist =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n"
     "<dict>\n"
     "\t<key>a</key>\n"
@@ -66,10 +67,28 @@ const char* kPlist =
 TEST_F(SaxTest, APlistBufferDeliversEveryEventInDocumentOrderWithWhitespaceRuns) {
     EXPECT_TRUE(parser.init("UTF-8"));
     ASSERT_TRUE(parse(kPlist));
-    EXPECT_EQ(recorder.events,
-              (Events{"<plist version=1.0>", "'\n'", "<dict>", "'\n\t'", "<key>", "'a'", "</key>",
-                      "'\n\t'", "<integer>", "'5'", "</integer>", "'\n\t'", "<key>", "'b'", "</key>",
-                      "'\n\t'", "<true>", "</true>", "'\n'", "</dict>", "'\n'", "</plist>"}));
+    EXPECT_EQ(recorder.events, (Events{"<plist version=1.0>",
+                                       "'\n'",
+                                       "<dict>",
+                                       "'\n\t'",
+                                       "<key>",
+                                       "'a'",
+                                       "</key>",
+                                       "'\n\t'",
+                                       "<integer>",
+                                       "'5'",
+                                       "</integer>",
+                                       "'\n\t'",
+                                       "<key>",
+                                       "'b'",
+                                       "</key>",
+                                       "'\n\t'",
+                                       "<true>",
+                                       "</true>",
+                                       "'\n'",
+                                       "</dict>",
+                                       "'\n'",
+                                       "</plist>"}));
     EXPECT_EQ(recorder.lastCtx, &parser);
 }
 
@@ -109,8 +128,10 @@ TEST_F(SaxTest, AttributesArriveAsNullTerminatedPairsAndEmptyElementsAsStartThen
 }
 
 TEST_F(SaxTest, PrologCommentsInstructionsAndDoctypeSubsetAreSkipped) {
-    ASSERT_TRUE(parse("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- <fake> -->"
-                      "<!DOCTYPE r [ <!ENTITY x \"]>\"> ]>\n<r><?pi data?>a<!--c-->b\r\nc\rd</r>\n<!-- tail -->\n"));
+    ASSERT_TRUE(
+        parse("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- <fake> -->"
+              "<!DOCTYPE r [ <!ENTITY x \"]>\"> ]>\n<r><?pi data?>a<!--c-->b\r\nc\rd</r>\n<!-- "
+              "tail -->\n"));
     EXPECT_EQ(recorder.events, (Events{"<r>", "'a'", "'b\nc\nd'", "</r>"}));
 }
 
@@ -159,7 +180,8 @@ TEST_F(SaxTest, NestingIsLimitedTo256Levels) {
     };
     EXPECT_TRUE(parse(nested(SaxParser::kMaxDepth)));
     EXPECT_FALSE(parse(nested(SaxParser::kMaxDepth + 1)));
-    EXPECT_EQ(recorder.events.size(), static_cast<size_t>(SaxParser::kMaxDepth));  // the starts before the limit
+    EXPECT_EQ(recorder.events.size(),
+              static_cast<size_t>(SaxParser::kMaxDepth));  // the starts before the limit
 }
 
 TEST_F(SaxTest, OnlyUtf8IsAcceptedAsEncoding) {

@@ -13,7 +13,8 @@ using probes::RecordingNode;
 
 std::vector<std::string> namesOf(Node* parent) {
     std::vector<std::string> names;
-    for (EngineObject* child : *parent->getChildren()) names.push_back(static_cast<Node*>(child)->getName());
+    for (EngineObject* child : *parent->getChildren())
+        names.push_back(static_cast<Node*>(child)->getName());
     return names;
 }
 
@@ -76,14 +77,16 @@ TEST(NodeLifecycle, EnterAndExitRunOverTheWholeSubtreeInOrder) {
     EXPECT_TRUE(events.empty());
     b->onEnterHook = [&] { EXPECT_TRUE(a->isOnStage()); };
     scene->addChild(a);
-    EXPECT_EQ(events, (Events{"a:enter", "b:enter", "c:enter", "a:entered", "b:entered", "c:entered"}));
+    EXPECT_EQ(events,
+              (Events{"a:enter", "b:enter", "c:enter", "a:entered", "b:entered", "c:entered"}));
     EXPECT_TRUE(c->isOnStage());
 
     events.clear();
     b->onExitHook = [&] { EXPECT_EQ(b->getParent(), a); };
     Retained<RecordingNode> keepA(a);
     scene->removeChild(a);
-    EXPECT_EQ(events, (Events{"b:exit", "c:exit", "a:exit", "a:cleanup", "b:cleanup", "c:cleanup"}));
+    EXPECT_EQ(events,
+              (Events{"b:exit", "c:exit", "a:exit", "a:cleanup", "b:cleanup", "c:cleanup"}));
     EXPECT_FALSE(b->isOnStage());
     EXPECT_EQ(a->getParent(), nullptr);
 }

@@ -39,22 +39,33 @@ TEST(ActionTiming, CallbackTimeIsTheExactSumOfTheDurationsRoundedUpToAFrame) {
         std::vector<uint64_t> frames;
     };
     const Case cases[] = {
-        {"delay 0.3 then call", [](Action* call) { return Sequence::create(DelayTime::create(0.3f), call); }, {18}},
+        {"delay 0.3 then call",
+         [](Action* call) { return Sequence::create(DelayTime::create(0.3f), call); },
+         {18}},
         {"two delays of 0.025 carry the leftover",
-         [](Action* call) { return Sequence::create(DelayTime::create(0.025f), DelayTime::create(0.025f), call); },
+         [](Action* call) {
+             return Sequence::create(DelayTime::create(0.025f), DelayTime::create(0.025f), call);
+         },
          {3}},
         {"repeat 4 times delay 0.025 then call",
-         [](Action* call) { return Repeat::create(Sequence::create(DelayTime::create(0.025f), call), 4); },
+         [](Action* call) {
+             return Repeat::create(Sequence::create(DelayTime::create(0.025f), call), 4);
+         },
          {2, 3, 5, 6}},
         {"repeat forever call then delay 0.1",
-         [](Action* call) { return RepeatForever::create(Sequence::create(call, DelayTime::create(0.1f))); },
+         [](Action* call) {
+             return RepeatForever::create(Sequence::create(call, DelayTime::create(0.1f)));
+         },
          {1, 6, 12, 18}},
         {"a spawn lasts as long as its longest child",
          [](Action* call) {
-             return Sequence::create(Spawn::create(DelayTime::create(0.1f), MoveBy::create(0.05f, {5, 0})), call);
+             return Sequence::create(
+                 Spawn::create(DelayTime::create(0.1f), MoveBy::create(0.05f, {5, 0})), call);
          },
          {6}},
-        {"an instant repeated runs once per frame", [](Action* call) { return Repeat::create(call, 3); }, {1, 2, 3}},
+        {"an instant repeated runs once per frame",
+         [](Action* call) { return Repeat::create(call, 3); },
+         {1, 2, 3}},
         {"an instant repeated forever runs once per frame",
          [](Action* call) { return RepeatForever::create(call); },
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
@@ -73,7 +84,9 @@ TEST(ActionTiming, AnActionRunDuringTheActionPhaseIsFirstSteppedNextFrame) {
     test::Harness h;
     Stage stage;
     Retained<Probe> outer(probes::make<Probe>()), inner(probes::make<Probe>());
-    outer->trace.hook = [&] { stage.node->runAction(CallFunc::create(inner.get(), handler(&Probe::call))); };
+    outer->trace.hook = [&] {
+        stage.node->runAction(CallFunc::create(inner.get(), handler(&Probe::call)));
+    };
     stage.node->runAction(CallFunc::create(outer.get(), handler(&Probe::call)));
     h.frames(3);
     EXPECT_EQ(outer->trace.frames, (std::vector<uint64_t>{1}));
@@ -119,8 +132,9 @@ TEST(ActionProperties, RelativeActionsAndTheirReversesReturnToTheStart) {
     RecordingNode* n = stage.node.get();
     n->setPosition(1, 2);
     n->setRotation(10);
-    auto* there = Spawn::create(Sequence::create(MoveBy::create(0.05f, {30, -10}), MoveBy::create(0.05f, {3, 4})),
-                                RotateBy::create(0.1f, 90), ScaleBy::create(0.1f, 2, 4));
+    auto* there = Spawn::create(
+        Sequence::create(MoveBy::create(0.05f, {30, -10}), MoveBy::create(0.05f, {3, 4})),
+        RotateBy::create(0.1f, 90), ScaleBy::create(0.1f, 2, 4));
     n->runAction(there);
     h.frames(6);
     EXPECT_EQ(n->getPosition(), (Point{34, -4}));
@@ -156,8 +170,9 @@ TEST(ActionProperties, InstantNodeChangesApplyWhenReached) {
     test::Harness h;
     Stage stage;
     RecordingNode* n = stage.node.get();
-    n->runAction(Sequence::create(Hide::create(), DelayTime::create(0.05f), Show::create(), Place::create({9, 8}),
-                                  DelayTime::create(0.05f), RemoveSelf::create()));
+    n->runAction(Sequence::create(Hide::create(), DelayTime::create(0.05f), Show::create(),
+                                  Place::create({9, 8}), DelayTime::create(0.05f),
+                                  RemoveSelf::create()));
     h.frame();
     EXPECT_FALSE(n->isVisible());
     h.frames(2);
@@ -173,7 +188,8 @@ TEST(ActionProperties, CallFuncNPassesTheNodeThatRunsTheAction) {
     test::Harness h;
     Stage stage;
     Retained<Probe> probe(probes::make<Probe>());
-    stage.node->runAction(Sequence::create(DelayTime::create(0.02f), CallFuncN::create(probe.get(), handler(&Probe::callNode))));
+    stage.node->runAction(Sequence::create(
+        DelayTime::create(0.02f), CallFuncN::create(probe.get(), handler(&Probe::callNode))));
     h.frames(2);
     EXPECT_EQ(probe->lastNode, stage.node.get());
     EXPECT_EQ(probe->trace.frames, (std::vector<uint64_t>{2}));
@@ -185,11 +201,13 @@ TEST(ActionStopping, AStoppedActionNeverCallsBackAndStopAllActionsStopsOnlyThatN
     Retained<RecordingNode> other(probes::make<RecordingNode>(nullptr, "o"));
     stage.scene->addChild(other.get());
     Retained<Probe> mine(probes::make<Probe>()), theirs(probes::make<Probe>());
-    auto* tagged = stage.node->runAction(
-        Sequence::create(DelayTime::create(0.05f), CallFunc::create(mine.get(), handler(&Probe::call))));
+    auto* tagged = stage.node->runAction(Sequence::create(
+        DelayTime::create(0.05f), CallFunc::create(mine.get(), handler(&Probe::call))));
     tagged->setTag(7);
-    stage.node->runAction(RepeatForever::create(CallFunc::create(mine.get(), handler(&Probe::call))));
-    other->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create(theirs.get(), handler(&Probe::call))));
+    stage.node->runAction(
+        RepeatForever::create(CallFunc::create(mine.get(), handler(&Probe::call))));
+    other->runAction(Sequence::create(DelayTime::create(0.05f),
+                                      CallFunc::create(theirs.get(), handler(&Probe::call))));
     EXPECT_EQ(stage.node->getActionByTag(7), tagged);
     EXPECT_EQ(stage.node->getNumberOfRunningActions(), 2u);
     h.frame();
@@ -207,9 +225,10 @@ TEST(ActionStopping, ACallbackThatStopsItsOwnSequenceAbandonsTheRestOfIt) {
     Stage stage;
     Retained<Probe> first(probes::make<Probe>()), later(probes::make<Probe>());
     first->trace.hook = [&] { stage.node->stopAllActions(); };
-    stage.node->runAction(Repeat::create(Sequence::create(CallFunc::create(first.get(), handler(&Probe::call)),
-                                                          CallFunc::create(later.get(), handler(&Probe::call))),
-                                         3));
+    stage.node->runAction(
+        Repeat::create(Sequence::create(CallFunc::create(first.get(), handler(&Probe::call)),
+                                        CallFunc::create(later.get(), handler(&Probe::call))),
+                       3));
     h.frames(4);
     EXPECT_EQ(first->trace.frames, (std::vector<uint64_t>{1}));
     EXPECT_TRUE(later->trace.frames.empty());
@@ -225,7 +244,8 @@ struct EffectOwner : EngineObject {
         effect->stopAllActions();
         effect->removeFromParent();
         effect->release();
-        aliveDuringCallback = test::Counted<RecordingNode>::live() == 1 && effect->getParent() == nullptr;
+        aliveDuringCallback =
+            test::Counted<RecordingNode>::live() == 1 && effect->getParent() == nullptr;
         effect = nullptr;
     }
     void never() { ++afterEnd; }
@@ -239,8 +259,9 @@ TEST(ActionRetention, ANodeRemovedAndReleasedInsideItsOwnEndCallbackSurvivesUnti
     owner->release();
     owner->effect = new RecordingNode(nullptr, "effect");
     scene->addChild(owner->effect);
-    owner->effect->runAction(Sequence::create(DelayTime::create(1.0f / 24), CallFunc::create(owner.get(), handler(&EffectOwner::onEnd)),
-                                              CallFunc::create(owner.get(), handler(&EffectOwner::never))));
+    owner->effect->runAction(Sequence::create(
+        DelayTime::create(1.0f / 24), CallFunc::create(owner.get(), handler(&EffectOwner::onEnd)),
+        CallFunc::create(owner.get(), handler(&EffectOwner::never))));
     h.frames(2);
     EXPECT_EQ(test::Counted<RecordingNode>::live(), 1);
     h.frame();  // 30 000 units >= 25 000: the end callback
@@ -274,7 +295,8 @@ TEST(ActionStage, ActionsWaitOffTheStageAndCleanUpDiscardsThemWithoutCallbacks) 
     Scene* scene = probes::runningScene();
     Retained<Probe> probe(probes::make<Probe>());
     Retained<RecordingNode> node(probes::make<RecordingNode>(nullptr, "n"));
-    node->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create(probe.get(), handler(&Probe::call))));
+    node->runAction(Sequence::create(DelayTime::create(0.05f),
+                                     CallFunc::create(probe.get(), handler(&Probe::call))));
     h.frames(5);
     scene->addChild(node.get());
     h.frames(2);
@@ -285,7 +307,8 @@ TEST(ActionStage, ActionsWaitOffTheStageAndCleanUpDiscardsThemWithoutCallbacks) 
     h.frame();
     EXPECT_EQ(probe->trace.frames, (std::vector<uint64_t>{13}));
 
-    node->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create(probe.get(), handler(&Probe::call))));
+    node->runAction(Sequence::create(DelayTime::create(0.05f),
+                                     CallFunc::create(probe.get(), handler(&Probe::call))));
     h.frame();
     node->removeFromParent();
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);

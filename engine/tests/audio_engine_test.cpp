@@ -112,9 +112,10 @@ TEST_F(AudioEngineTest, EveryCallIsRecordedWithItsFrame) {
     audio().unloadEffect("e");
     audio().playEffect("e");
     audio().end();
-    EXPECT_EQ(ops(), (std::vector<std::string>{"preloadEffect", "preloadBackgroundMusic", "setEffectsVolume",
-                                               "setMusicVolume", "stopBackgroundMusic", "unloadEffect",
-                                               "playEffect", "end"}));
+    EXPECT_EQ(ops(),
+              (std::vector<std::string>{"preloadEffect", "preloadBackgroundMusic",
+                                        "setEffectsVolume", "setMusicVolume", "stopBackgroundMusic",
+                                        "unloadEffect", "playEffect", "end"}));
     const auto& calls = audio().calls();
     EXPECT_EQ(calls[0].frame, 7);
     EXPECT_EQ(calls[2].frame, 8);

@@ -65,11 +65,11 @@ TEST_F(DeviceTest, TamperedMalformedOrUnprefixedTextDoesNotUnseal) {
     flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
     const std::string cases[] = {
         flipped,
-        body,                         // no prefix
-        "S2:" + body,                 // another prefix
-        "S1:" + body.substr(0, 20),   // cut short
-        "S1:" + body + "AAAA",        // extended
-        "S1:!!!!" + body.substr(4),   // not Base64
+        body,                        // no prefix
+        "S2:" + body,                // another prefix
+        "S1:" + body.substr(0, 20),  // cut short
+        "S1:" + body + "AAAA",       // extended
+        "S1:!!!!" + body.substr(4),  // not Base64
         "S1:",
         "secret",
     };

@@ -95,8 +95,10 @@ public:
     TimeUnits step(TimeUnits dt) override;
 
 protected:
+    friend class ActionEase;
     explicit IntervalAction(TimeUnits duration) : Action(duration) {}
-    // Applies the state at progress t; t is exactly 1 at completion.
+    // Applies the state at progress t; t is exactly 1 at completion. An ease
+    // may pass values outside [0, 1] before that (overshoot).
     virtual void apply(float t) = 0;
 
     TimeUnits elapsed_ = 0;
@@ -406,6 +408,112 @@ private:
     TintTo(TimeUnits duration, Color3 end) : IntervalAction(duration), end_(end) {}
     Color3 start_;
     Color3 end_;
+};
+
+// ---- eases ----
+
+// An ease runs an interval action on a curve: only the intermediate values
+// change. The duration, the end value (reached exactly at completion) and the
+// stopping are those of the inner action; the ease itself is the action that
+// runs, so tags and the manager's queries are the ease's. The inner action
+// must be an interval action (a move, rotation, scale, fade, tint, delay or
+// animation); any other gives null (logged).
+class ActionEase : public IntervalAction {
+public:
+    ~ActionEase() override;
+    IntervalAction* getInnerAction() const { return inner_; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+
+protected:
+    explicit ActionEase(IntervalAction* inner);
+    // Null (logged) when the inner action is null or not an interval action.
+    static IntervalAction* intervalOf(Action* inner, const char* ease);
+    void apply(float t) override;
+    // The curve: 0 at 0 and 1 at 1.
+    virtual float ease(float t) const = 0;
+
+private:
+    IntervalAction* inner_;
+    bool innerRunning_ = false;
+};
+
+class EaseSineIn : public ActionEase {
+public:
+    static EaseSineIn* create(Action* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    float ease(float t) const override;
+};
+
+class EaseSineOut : public ActionEase {
+public:
+    static EaseSineOut* create(Action* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    float ease(float t) const override;
+};
+
+class EaseSineInOut : public ActionEase {
+public:
+    static EaseSineInOut* create(Action* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    float ease(float t) const override;
+};
+
+// t^rate.
+class EaseIn : public ActionEase {
+public:
+    static EaseIn* create(Action* inner, float rate);
+
+protected:
+    EaseIn(IntervalAction* inner, float rate) : ActionEase(inner), rate_(rate) {}
+    float ease(float t) const override;
+    float rate_;
+};
+
+// t^(1 / rate).
+class EaseOut : public EaseIn {
+public:
+    static EaseOut* create(Action* inner, float rate);
+
+protected:
+    using EaseIn::EaseIn;
+    float ease(float t) const override;
+};
+
+// Overshoots and swings back with the period (in units of the duration).
+class EaseElasticOut : public ActionEase {
+public:
+    static EaseElasticOut* create(Action* inner, float period = 0.3f);
+
+protected:
+    EaseElasticOut(IntervalAction* inner, float period) : ActionEase(inner), period_(period) {}
+    float ease(float t) const override;
+    float period_;
+};
+
+class EaseBounceOut : public ActionEase {
+public:
+    static EaseBounceOut* create(Action* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    float ease(float t) const override;
+};
+
+// Passes the end value by about 10 % and settles back on it.
+class EaseBackOut : public ActionEase {
+public:
+    static EaseBackOut* create(Action* inner);
+
+protected:
+    using ActionEase::ActionEase;
+    float ease(float t) const override;
 };
 
 // ---- frame animation ----

@@ -19,6 +19,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/touch.h"
 #include "engine/core/view.h"
 
 #include "engine/assets/animation.h"

@@ -10,8 +10,9 @@
 //
 // Defaults: anchor (0.5, 0.5) (a Layout uses (0, 0)), opacity and colour
 // cascade to the children, touch disabled. The size is the content size.
-// Touch dispatch over widgets (hit tests, touch listeners) joins with the UI
-// layer's touch registration; the flags here are what it reads.
+// The UI layer reads the touch flags and hitTest to decide whether a widget
+// claims a touch (see WidgetLayer); touch listeners and the touch kinds a
+// claimant receives are not built yet.
 #pragma once
 
 #include "engine/base/object.h"
@@ -42,6 +43,9 @@ public:
     bool isTouchEnabled() const { return touchEnabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // Whether the point (world space) lies on the widget: by default inside
+    // its rectangle (0, 0, w, h) in its own space, edges included.
+    virtual bool hitTest(const Point& worldPoint);
 
     // Retained; the previous listener is released. Null removes it.
     void setWidgetEventListener(WidgetEventListener* listener);

@@ -43,6 +43,8 @@
 
 #include "engine/graph/node_graph.h"
 
+#include "engine/tiled/tile_map.h"
+
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/device.h"
 #include "engine/platform/headless_runner.h"

@@ -151,10 +151,10 @@ void TouchDispatcher::dispatch(Phase phase, const TouchSet& touches) {
         TouchDelegate* delegate = entry->delegate;
         Retained<EngineObject> hold(dynamic_cast<EngineObject*>(delegate));
         switch (phase) {
-        case Phase::Began: delegate->touchesBegan(remaining); break;
-        case Phase::Moved: delegate->touchesMoved(remaining); break;
-        case Phase::Ended: delegate->touchesEnded(remaining); break;
-        case Phase::Cancelled: delegate->touchesCancelled(remaining); break;
+            case Phase::Began: delegate->touchesBegan(remaining); break;
+            case Phase::Moved: delegate->touchesMoved(remaining); break;
+            case Phase::Ended: delegate->touchesEnded(remaining); break;
+            case Phase::Cancelled: delegate->touchesCancelled(remaining); break;
         }
     }
 }
@@ -188,10 +188,10 @@ void TouchDispatcher::follow(const std::vector<std::shared_ptr<Entry>>& order, P
         TouchDelegate* delegate = entry->delegate;
         Retained<EngineObject> hold(dynamic_cast<EngineObject*>(delegate));
         switch (phase) {
-        case Phase::Moved: delegate->touchMoved(touch); break;
-        case Phase::Ended: delegate->touchEnded(touch); break;
-        case Phase::Cancelled: delegate->touchCancelled(touch); break;
-        case Phase::Began: break;
+            case Phase::Moved: delegate->touchMoved(touch); break;
+            case Phase::Ended: delegate->touchEnded(touch); break;
+            case Phase::Cancelled: delegate->touchCancelled(touch); break;
+            case Phase::Began: break;
         }
     }
 }

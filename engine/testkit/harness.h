@@ -123,6 +123,9 @@ public:
                     const std::string& textureFileName = "") {
         return test::writeSheet(path, frames, textureFileName);
     }
+    bool writeTmx(const std::string& path, const TmxSpec& spec) {
+        return test::writeTmx(path, spec);
+    }
 
 private:
     Application* application(const char* call) const;

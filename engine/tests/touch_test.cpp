@@ -54,8 +54,9 @@ struct World {
     Events events;
     Scene* scene = probes::runningScene();
 
-    TouchLayer* targeted(const std::string& name, int priority, bool swallows,
-                         std::function<bool(Touch*)> claims = [](Touch*) { return true; }) {
+    TouchLayer* targeted(
+        const std::string& name, int priority, bool swallows,
+        std::function<bool(Touch*)> claims = [](Touch*) { return true; }) {
         TouchLayer* layer = make(name);
         layer->setTouchMode(TouchMode::OneByOne);
         layer->setTouchPriority(priority);
@@ -229,7 +230,8 @@ TEST(TouchDriver, PinchMovesBothFingersInEachEvent) {
         Events events;
         void record(const char* kind, const TouchSet& s) {
             std::string e = std::string(kind) + " " + ids(s);
-            if (s.size() == 2) e += " at " + std::to_string(int(s[1]->getLocation().x - s[0]->getLocation().x));
+            if (s.size() == 2)
+                e += " at " + std::to_string(int(s[1]->getLocation().x - s[0]->getLocation().x));
             events.push_back(e);
         }
         void touchesBegan(const TouchSet& s) override { record("began", s); }

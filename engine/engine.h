@@ -37,6 +37,7 @@
 #include "engine/draw/nine_slice.h"
 #include "engine/draw/particle.h"
 #include "engine/draw/progress.h"
+#include "engine/draw/render_texture.h"
 #include "engine/draw/shader.h"
 #include "engine/draw/sprite.h"
 #include "engine/draw/text_metrics.h"

@@ -109,10 +109,9 @@ TEST(TileMapNodes, AnIsometricMapPlacesLayersTilesAndObjects) {
     std::vector<uint32_t> basic(600, 1);
     basic[599] = 0;
     spec.layers = {{"basic", basic}, {"track", {}}, {"tank", {}},
-                   {"bullet", {}}, {"plane", {}},  {"build", {}}};
-    spec.objectGroups = {{"buff",
-                          {{"", 320, 480, 64, 64, {{"id", "0"}}},
-                           {"moved", 10, 0, 0, 0, {{"x", "77"}}}}}};
+                   {"bullet", {}},   {"plane", {}}, {"build", {}}};
+    spec.objectGroups = {
+        {"buff", {{"", 320, 480, 64, 64, {{"id", "0"}}}, {"moved", 10, 0, 0, 0, {{"x", "77"}}}}}};
     const std::string file = h.writablePath() + "battle.tmx";
     ASSERT_TRUE(h.writeTmx(file, spec));
     TileMap* map = TileMap::create(file);
@@ -210,20 +209,20 @@ TEST(TileMapBadInput, EveryUnreadableMapGivesNullAndOneLine) {
          mapAttributes("orientation=\"isometric\" height=\"2\" tilewidth=\"64\" tileheight=\"32\""),
          "map: no width"},
         {"non-numeric height",
-         mapAttributes(
-             "orientation=\"isometric\" width=\"2\" height=\"2a\" tilewidth=\"64\" tileheight=\"32\""),
+         mapAttributes("orientation=\"isometric\" width=\"2\" height=\"2a\" tilewidth=\"64\" "
+                       "tileheight=\"32\""),
          "height \"2a\" is not a size"},
         {"negative tile size",
-         mapAttributes(
-             "orientation=\"isometric\" width=\"2\" height=\"2\" tilewidth=\"-64\" tileheight=\"32\""),
+         mapAttributes("orientation=\"isometric\" width=\"2\" height=\"2\" tilewidth=\"-64\" "
+                       "tileheight=\"32\""),
          "tilewidth \"-64\" is not a size"},
         {"above 65 536 tiles",
          mapAttributes("orientation=\"isometric\" width=\"257\" height=\"256\" tilewidth=\"64\" "
                        "tileheight=\"32\""),
          "257 x 256 tiles is above 65536"},
         {"unknown orientation",
-         mapAttributes(
-             "orientation=\"hexagonal\" width=\"2\" height=\"2\" tilewidth=\"64\" tileheight=\"32\""),
+         mapAttributes("orientation=\"hexagonal\" width=\"2\" height=\"2\" tilewidth=\"64\" "
+                       "tileheight=\"32\""),
          "orientation \"hexagonal\" is not read"},
         {"an infinite map",
          mapAttributes("orientation=\"isometric\" width=\"2\" height=\"2\" tilewidth=\"64\" "

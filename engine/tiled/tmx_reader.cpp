@@ -64,7 +64,8 @@ std::string folderOf(const std::string& path) {
 
 // folder + relative, with "." and ".." folded away where they can be.
 std::string joinPath(const std::string& folder, const std::string& relative) {
-    const std::string whole = !relative.empty() && relative[0] == '/' ? relative : folder + relative;
+    const std::string whole =
+        !relative.empty() && relative[0] == '/' ? relative : folder + relative;
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= whole.size()) {
@@ -185,8 +186,8 @@ struct TmxBuilder {
         const double w = static_cast<double>(width), h = static_cast<double>(height);
         const double tw = static_cast<double>(tileW), th = static_cast<double>(tileH);
         if (map->orientation_ == MapOrientation::Isometric)
-            map->setContentSize({static_cast<float>((w + h) * tw / 2),
-                                 static_cast<float>((w + h) * th / 2)});
+            map->setContentSize(
+                {static_cast<float>((w + h) * tw / 2), static_cast<float>((w + h) * th / 2)});
         else
             map->setContentSize({static_cast<float>(w * tw), static_cast<float>(h * th)});
 
@@ -194,8 +195,9 @@ struct TmxBuilder {
         for (XMLElement* e = top->FirstChildElement("tileset"); e;
              e = e->NextSiblingElement("tileset"))
             if (!readTileset(e, folder)) return false;
-        std::stable_sort(tilesets.begin(), tilesets.end(),
-                         [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
+        std::stable_sort(tilesets.begin(), tilesets.end(), [](const Tileset& a, const Tileset& b) {
+            return a.firstGid < b.firstGid;
+        });
 
         int index = 0;
         for (XMLElement* e = top->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -206,8 +208,7 @@ struct TmxBuilder {
                 if (!readObjectGroup(e)) return false;
             } else if (std::strcmp(kind, "group") == 0 && !loggedGroup) {
                 loggedGroup = true;
-                detail::engineLog("tile map %s: groups and their layers are skipped",
-                                  file.c_str());
+                detail::engineLog("tile map %s: groups and their layers are skipped", file.c_str());
             }
         }
         return true;
@@ -314,8 +315,8 @@ struct TmxBuilder {
         std::vector<unsigned char> decoded(packed.size() / 4 * 3 + 3);
         size_t decodedLen = 0;
         const char* end = nullptr;
-        if (sodium_base642bin(decoded.data(), decoded.size(), packed.data(), packed.size(),
-                              nullptr, &decodedLen, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        if (sodium_base642bin(decoded.data(), decoded.size(), packed.data(), packed.size(), nullptr,
+                              &decodedLen, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
             end != packed.data() + packed.size())
             return fail("layer %s: bad base64", name);
         decoded.resize(decodedLen);
@@ -415,8 +416,7 @@ struct TmxBuilder {
                      static_cast<float>(set->margin + row * (set->tileH + set->spacing)),
                      static_cast<float>(set->tileW), static_cast<float>(set->tileH)});
             }
-            tile->setContentSize(
-                {static_cast<float>(set->tileW), static_cast<float>(set->tileH)});
+            tile->setContentSize({static_cast<float>(set->tileW), static_cast<float>(set->tileH)});
             tile->setAnchorPoint(Point::Zero);
             if (iso)
                 tile->setPosition(static_cast<float>(tw / 2 * (W + i - j - 1)),

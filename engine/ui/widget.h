@@ -22,6 +22,9 @@ namespace engine {
 
 class Widget;
 
+// Where a widget's picture comes from: an image file or a cached sprite frame.
+enum class TextureType { File, Frame };
+
 class WidgetEventListener : public EngineObject {
 public:
     virtual void onWidgetEnter(Widget*) {}
@@ -38,6 +41,13 @@ public:
 
     void setSize(const Size& size) { setContentSize(size); }
     const Size& getSize() const { return getContentSize(); }
+    // True: the size follows the content (texture or text); false: the size
+    // set with setSize holds. Off for the base widget.
+    virtual void ignoreContentAdaptWithSize(bool ignore) { ignoreContentSize_ = ignore; }
+    bool isIgnoreContentAdaptWithSize() const { return ignoreContentSize_; }
+    // The node that shows the widget's picture, outside the children list;
+    // the widget itself for the base widget.
+    virtual Node* getVirtualRenderer() { return this; }
 
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
@@ -53,6 +63,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+
+protected:
+    bool ignoreContentSize_ = false;
 
 private:
     Retained<WidgetEventListener> listener_;

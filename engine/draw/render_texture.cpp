@@ -11,8 +11,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
         detail::engineLog("render texture of %d x %d refused", width, height);
         return nullptr;
     }
-    Texture* texture =
-        Texture::create(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    Texture* texture = Texture::create(static_cast<unsigned>(width), static_cast<unsigned>(height));
     Sprite* sprite = texture ? Sprite::createWithTexture(texture) : nullptr;
     if (!sprite) return nullptr;
     return initialized(new RenderTexture(texture, sprite));

@@ -381,6 +381,7 @@ TEST(ActionEases, EveryCurveStartsAtZeroEndsAtOneAndTakesTheInnerDuration) {
         Stage stage;
         Action* eased = c.ease(MoveBy::create(0.1f, {100, 0}));
         ASSERT_NE(eased, nullptr);
+        Retained<Action> hold(eased);
         EXPECT_EQ(eased->getDurationUnits(), toUnits(0.1));
         eased->setTag(7);
         stage.node->runAction(eased);

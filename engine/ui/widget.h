@@ -11,8 +11,8 @@
 // Defaults: anchor (0.5, 0.5) (a Layout uses (0, 0)), opacity and colour
 // cascade to the children, touch disabled. The size is the content size.
 // The UI layer reads the touch flags and hitTest to decide whether a widget
-// claims a touch (see WidgetLayer); touch listeners and the touch kinds a
-// claimant receives are not built yet.
+// claims a touch (see WidgetLayer). Widgets have no touch listeners, so a
+// claim only keeps the touch from the delegates behind the UI layer.
 #pragma once
 
 #include "engine/base/object.h"

@@ -165,7 +165,7 @@ TEST(TileMapNodes, AnOrthogonalMapPlacesRowsFromTheTop) {
     spec.width = 3;
     spec.height = 2;
     spec.tileWidth = spec.tileHeight = 32;
-    spec.layers = {{"basic", {1, 0, 0, 0, 0, 2}}};
+    spec.layers = {{"basic", {0xF0000001u, 0, 0, 0, 0, 0x50000002u}}};  // every flag bit
     const std::string file = h.writablePath() + "flat.tmx";
     ASSERT_TRUE(h.writeTmx(file, spec));
     TileMap* map = TileMap::create(file);
@@ -173,6 +173,8 @@ TEST(TileMapNodes, AnOrthogonalMapPlacesRowsFromTheTop) {
     EXPECT_EQ(map->getContentSize(), (Size{96, 64}));
     EXPECT_EQ(map->layerNamed("basic")->tileAt(0, 0)->getPosition(), (Point{0, 32}));
     EXPECT_EQ(map->layerNamed("basic")->tileAt(2, 1)->getPosition(), (Point{64, 0}));
+    EXPECT_EQ(map->layerNamed("basic")->getTileGIDAt(0, 0), 1u);
+    EXPECT_EQ(map->layerNamed("basic")->getTileGIDAt(2, 1), 2u);
 }
 
 // ---- bad input ----

@@ -428,7 +428,7 @@ public:
 protected:
     explicit ActionEase(IntervalAction* inner);
     // Null (logged) when the inner action is null or not an interval action.
-    static IntervalAction* intervalOf(Action* inner, const char* ease);
+    static IntervalAction* intervalOf(Action* inner);
     void apply(float t) override;
     // The curve: 0 at 0 and 1 at 1.
     virtual float ease(float t) const = 0;
@@ -438,82 +438,61 @@ private:
     bool innerRunning_ = false;
 };
 
-class EaseSineIn : public ActionEase {
+namespace detail {
+// The standard published curves: 0 at 0, 1 at 1.
+float easeSineIn(float t);
+float easeSineOut(float t);
+float easeSineInOut(float t);
+float easeIn(float t, float rate);            // t^rate
+float easeOut(float t, float rate);           // t^(1 / rate)
+float easeElasticOut(float t, float period);  // overshoots and swings back
+float easeBounceOut(float t);
+float easeBackOut(float t);  // passes 1 by about 10 %, settles
+}  // namespace detail
+
+// An ease over a fixed curve.
+template <float (*Curve)(float)>
+class CurveEase : public ActionEase {
 public:
-    static EaseSineIn* create(Action* inner);
+    static CurveEase* create(Action* inner) {
+        IntervalAction* interval = intervalOf(inner);
+        return interval ? autoreleased(new CurveEase(interval)) : nullptr;
+    }
 
 protected:
     using ActionEase::ActionEase;
-    float ease(float t) const override;
+    float ease(float t) const override { return Curve(t); }
 };
 
-class EaseSineOut : public ActionEase {
+// An ease over a curve with one parameter (a rate or a period).
+template <float (*Curve)(float, float)>
+class ParamEase : public ActionEase {
 public:
-    static EaseSineOut* create(Action* inner);
+    static ParamEase* create(Action* inner, float param) {
+        IntervalAction* interval = intervalOf(inner);
+        return interval ? autoreleased(new ParamEase(interval, param)) : nullptr;
+    }
 
 protected:
-    using ActionEase::ActionEase;
-    float ease(float t) const override;
+    ParamEase(IntervalAction* inner, float param) : ActionEase(inner), param_(param) {}
+    float ease(float t) const override { return Curve(t, param_); }
+    float param_;
 };
 
-class EaseSineInOut : public ActionEase {
+using EaseSineIn = CurveEase<&detail::easeSineIn>;
+using EaseSineOut = CurveEase<&detail::easeSineOut>;
+using EaseSineInOut = CurveEase<&detail::easeSineInOut>;
+using EaseIn = ParamEase<&detail::easeIn>;
+using EaseOut = ParamEase<&detail::easeOut>;
+using EaseBounceOut = CurveEase<&detail::easeBounceOut>;
+using EaseBackOut = CurveEase<&detail::easeBackOut>;
+
+// The period is in units of the duration.
+class EaseElasticOut : public ParamEase<&detail::easeElasticOut> {
 public:
-    static EaseSineInOut* create(Action* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    float ease(float t) const override;
-};
-
-// t^rate.
-class EaseIn : public ActionEase {
-public:
-    static EaseIn* create(Action* inner, float rate);
-
-protected:
-    EaseIn(IntervalAction* inner, float rate) : ActionEase(inner), rate_(rate) {}
-    float ease(float t) const override;
-    float rate_;
-};
-
-// t^(1 / rate).
-class EaseOut : public EaseIn {
-public:
-    static EaseOut* create(Action* inner, float rate);
-
-protected:
-    using EaseIn::EaseIn;
-    float ease(float t) const override;
-};
-
-// Overshoots and swings back with the period (in units of the duration).
-class EaseElasticOut : public ActionEase {
-public:
-    static EaseElasticOut* create(Action* inner, float period = 0.3f);
-
-protected:
-    EaseElasticOut(IntervalAction* inner, float period) : ActionEase(inner), period_(period) {}
-    float ease(float t) const override;
-    float period_;
-};
-
-class EaseBounceOut : public ActionEase {
-public:
-    static EaseBounceOut* create(Action* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    float ease(float t) const override;
-};
-
-// Passes the end value by about 10 % and settles back on it.
-class EaseBackOut : public ActionEase {
-public:
-    static EaseBackOut* create(Action* inner);
-
-protected:
-    using ActionEase::ActionEase;
-    float ease(float t) const override;
+    static ParamEase* create(Action* inner, float period = 0.3f) {
+        return ParamEase::create(inner, period);
+    }
 };
 
 // ---- frame animation ----

@@ -11,20 +11,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float bounce(float t) {
-    if (t < 1 / 2.75f) return 7.5625f * t * t;
-    if (t < 2 / 2.75f) {
-        t -= 1.5f / 2.75f;
-        return 7.5625f * t * t + 0.75f;
-    }
-    if (t < 2.5f / 2.75f) {
-        t -= 2.25f / 2.75f;
-        return 7.5625f * t * t + 0.9375f;
-    }
-    t -= 2.625f / 2.75f;
-    return 7.5625f * t * t + 0.984375f;
-}
-
 }  // namespace
 
 ActionEase::ActionEase(IntervalAction* inner)
@@ -34,9 +20,9 @@ ActionEase::ActionEase(IntervalAction* inner)
 
 ActionEase::~ActionEase() { inner_->release(); }
 
-IntervalAction* ActionEase::intervalOf(Action* inner, const char* ease) {
+IntervalAction* ActionEase::intervalOf(Action* inner) {
     auto* interval = dynamic_cast<IntervalAction*>(inner);
-    if (!interval) detail::engineLog("%s needs an interval action", ease);
+    if (!interval) detail::engineLog("an ease needs an interval action");
     return interval;
 }
 
@@ -65,61 +51,41 @@ void ActionEase::apply(float t) {
     inner_->apply(eased);
 }
 
-EaseSineIn* EaseSineIn::create(Action* inner) {
-    IntervalAction* interval = intervalOf(inner, "EaseSineIn");
-    return interval ? autoreleased(new EaseSineIn(interval)) : nullptr;
-}
-float EaseSineIn::ease(float t) const { return 1 - std::cos(t * kPi / 2); }
+namespace detail {
 
-EaseSineOut* EaseSineOut::create(Action* inner) {
-    IntervalAction* interval = intervalOf(inner, "EaseSineOut");
-    return interval ? autoreleased(new EaseSineOut(interval)) : nullptr;
-}
-float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2); }
+float easeSineIn(float t) { return 1 - std::cos(t * kPi / 2); }
+float easeSineOut(float t) { return std::sin(t * kPi / 2); }
+float easeSineInOut(float t) { return -0.5f * (std::cos(kPi * t) - 1); }
+float easeIn(float t, float rate) { return std::pow(t, rate); }
+float easeOut(float t, float rate) { return rate == 0 ? 1.0f : std::pow(t, 1 / rate); }
 
-EaseSineInOut* EaseSineInOut::create(Action* inner) {
-    IntervalAction* interval = intervalOf(inner, "EaseSineInOut");
-    return interval ? autoreleased(new EaseSineInOut(interval)) : nullptr;
-}
-float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1); }
-
-EaseIn* EaseIn::create(Action* inner, float rate) {
-    IntervalAction* interval = intervalOf(inner, "EaseIn");
-    return interval ? autoreleased(new EaseIn(interval, rate)) : nullptr;
-}
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
-
-EaseOut* EaseOut::create(Action* inner, float rate) {
-    IntervalAction* interval = intervalOf(inner, "EaseOut");
-    return interval ? autoreleased(new EaseOut(interval, rate)) : nullptr;
-}
-float EaseOut::ease(float t) const { return rate_ == 0 ? 1.0f : std::pow(t, 1 / rate_); }
-
-EaseElasticOut* EaseElasticOut::create(Action* inner, float period) {
-    IntervalAction* interval = intervalOf(inner, "EaseElasticOut");
-    return interval ? autoreleased(new EaseElasticOut(interval, period)) : nullptr;
-}
-float EaseElasticOut::ease(float t) const {
+float easeElasticOut(float t, float period) {
     if (t <= 0) return 0;
-    if (period_ <= 0) return 1;
-    const float s = period_ / 4;
-    return std::pow(2.0f, -10 * t) * std::sin((t - s) * 2 * kPi / period_) + 1;
+    if (period <= 0) return 1;
+    const float s = period / 4;
+    return std::pow(2.0f, -10 * t) * std::sin((t - s) * 2 * kPi / period) + 1;
 }
 
-EaseBounceOut* EaseBounceOut::create(Action* inner) {
-    IntervalAction* interval = intervalOf(inner, "EaseBounceOut");
-    return interval ? autoreleased(new EaseBounceOut(interval)) : nullptr;
+float easeBounceOut(float t) {
+    if (t < 1 / 2.75f) return 7.5625f * t * t;
+    if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
+    t -= 2.625f / 2.75f;
+    return 7.5625f * t * t + 0.984375f;
 }
-float EaseBounceOut::ease(float t) const { return bounce(t); }
 
-EaseBackOut* EaseBackOut::create(Action* inner) {
-    IntervalAction* interval = intervalOf(inner, "EaseBackOut");
-    return interval ? autoreleased(new EaseBackOut(interval)) : nullptr;
-}
-float EaseBackOut::ease(float t) const {
+float easeBackOut(float t) {
     constexpr float kOvershoot = 1.70158f;
     t -= 1;
     return t * t * ((kOvershoot + 1) * t + kOvershoot) + 1;
 }
+
+}  // namespace detail
 
 }  // namespace engine

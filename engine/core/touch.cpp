@@ -1,7 +1,6 @@
 #include "engine/core/touch.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/director.h"
 #include "engine/core/node.h"
@@ -9,12 +8,7 @@
 namespace engine {
 namespace {
 
-// Every live dispatcher, so that a delegate destroyed while registered leaves
-// them all.
-std::unordered_set<TouchDispatcher*>& dispatchers() {
-    static auto* all = new std::unordered_set<TouchDispatcher*>;
-    return *all;
-}
+auto& dispatchers() { return detail::liveDispatchers<TouchDispatcher>(); }
 
 template <class V, class T>
 void erase(V& list, const T& value) {
@@ -77,30 +71,22 @@ bool TouchDispatcher::add(TouchDelegate* delegate, int priority, bool targeted, 
         if (a.priority != b.priority) return a.priority < b.priority;
         return a.order > b.order;
     };
-    auto at = std::find_if(entries_.begin(), entries_.end(),
+    auto& entries = entries_.entries();
+    auto at = std::find_if(entries.begin(), entries.end(),
                            [&](const auto& e) { return before(*entry, *e); });
-    entries_.insert(at, entry);
+    entries.insert(at, entry);
     return true;
 }
 
-bool TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const auto& e) { return e->delegate == delegate; });
-    if (it == entries_.end()) return false;
-    (*it)->removed = true;
-    entries_.erase(it);
-    return true;
-}
+bool TouchDispatcher::removeDelegate(TouchDelegate* delegate) { return entries_.remove(delegate); }
 
 void TouchDispatcher::removeAllDelegates() {
-    for (auto& entry : entries_) entry->removed = true;
     entries_.clear();
     swallowed_.clear();
 }
 
 bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const auto& e) { return e->delegate == delegate; });
+    return entries_.contains(delegate);
 }
 
 void TouchDispatcher::touchesBegan(const TouchSet& touches) { dispatch(Phase::Began, touches); }
@@ -130,7 +116,7 @@ void TouchDispatcher::dispatch(Phase phase, const TouchSet& touches) {
                      [](const Touch* a, const Touch* b) { return a->getId() < b->getId(); });
     // The touches and the delegates are held for the whole event.
     std::vector<Retained<Touch>> held(sorted.begin(), sorted.end());
-    const std::vector<std::shared_ptr<Entry>> order = entries_;
+    const std::vector<std::shared_ptr<Entry>> order = entries_.entries();
 
     for (Touch* touch : sorted) {
         if (phase == Phase::Began)

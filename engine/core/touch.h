@@ -29,6 +29,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/base/object.h"
+#include "engine/core/delegate_list.h"
 
 namespace engine {
 
@@ -112,8 +113,8 @@ private:
     void offer(const std::vector<std::shared_ptr<Entry>>& order, Touch* touch);
     void follow(const std::vector<std::shared_ptr<Entry>>& order, Phase phase, Touch* touch);
 
-    std::vector<std::shared_ptr<Entry>> entries_;  // dispatch order
-    std::vector<const Touch*> swallowed_;          // touches kept from standard delegates
+    detail::DelegateList<Entry> entries_;  // dispatch order
+    std::vector<const Touch*> swallowed_;  // touches kept from standard delegates
     uint64_t registrations_ = 0;
 };
 

@@ -428,7 +428,7 @@ TEST(ActionEases, StoppingAnEaseStopsItsInnerActionAndNonIntervalActionsAreRefus
     EXPECT_FLOAT_EQ(stage.node->getPositionX(), 25);
     EXPECT_EQ(EaseIn::create(Sequence::create(DelayTime::create(1)), 2), nullptr);
     EXPECT_EQ(EaseBounceOut::create(nullptr), nullptr);
-    EXPECT_TRUE(h.log().contains("EaseBounceOut needs an interval action"));
+    EXPECT_EQ(h.log().count("an ease needs an interval action"), 2u);
 }
 
 }  // namespace

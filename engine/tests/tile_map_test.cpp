@@ -177,6 +177,41 @@ TEST(TileMapNodes, AnOrthogonalMapPlacesRowsFromTheTop) {
     EXPECT_EQ(map->layerNamed("basic")->getTileGIDAt(2, 1), 2u);
 }
 
+TEST(TileMapNodes, AGidBelongsToTheTilesetWithTheLargestFirstGidNotAboveIt) {
+    test::Harness h;
+    const std::string dir = h.writablePath();
+    h.writePng(dir + "a.png", 128, 32);
+    h.writePng(dir + "b.png", 100, 40);
+    // "b": margin 1, spacing 2, 32 x 16 tiles in 100 x 40: 2 x 2 tiles. "c"
+    // is an image collection.
+    const std::string map =
+        "<map orientation=\"orthogonal\" width=\"6\" height=\"1\" tilewidth=\"32\" "
+        "tileheight=\"16\">\n"
+        " <tileset firstgid=\"20\" name=\"c\" tilewidth=\"8\" tileheight=\"8\">\n"
+        "  <tile id=\"0\"><image source=\"x.png\" width=\"8\" height=\"8\"/></tile>\n"
+        " </tileset>\n"
+        " <tileset firstgid=\"9\" name=\"b\" tilewidth=\"32\" tileheight=\"16\" spacing=\"2\" "
+        "margin=\"1\"><image source=\"b.png\" width=\"100\" height=\"40\"/></tileset>\n"
+        " <tileset firstgid=\"1\" name=\"a\" tilewidth=\"64\" tileheight=\"32\">"
+        "<image source=\"a.png\" width=\"128\" height=\"32\"/></tileset>\n"
+        " <layer name=\"l\"><data encoding=\"csv\">1,9,12,13,20,21</data></layer>\n"
+        "</map>\n";
+    ASSERT_TRUE(Files::instance().writeData(dir + "sets.tmx", map.data(), map.size()));
+    TileMap* tiles = TileMap::create(dir + "sets.tmx");
+    ASSERT_NE(tiles, nullptr);
+    TileLayer* layer = tiles->layerNamed("l");
+    EXPECT_EQ(layer->tileAt(0, 0)->getContentSize(), (Size{64, 32}));
+    EXPECT_EQ(layer->tileAt(0, 0)->getTexture()->getPixelsWide(), 128u);
+    EXPECT_EQ(layer->tileAt(1, 0)->getTextureRect(), (Rect{1, 1, 32, 16}));
+    EXPECT_EQ(layer->tileAt(2, 0)->getTextureRect(), (Rect{35, 19, 32, 16}));
+    EXPECT_EQ(layer->tileAt(2, 0)->getTexture()->getPixelsWide(), 100u);
+    EXPECT_EQ(layer->tileAt(3, 0), nullptr);  // past the 4 tiles of "b"
+    EXPECT_EQ(layer->getTileGIDAt(3, 0), 0u);
+    EXPECT_EQ(layer->tileAt(4, 0), nullptr);  // image-collection tiles are empty
+    EXPECT_EQ(layer->tileAt(5, 0), nullptr);
+    EXPECT_EQ(h.log().count("tiles of image collections are empty"), 1u);
+}
+
 // ---- bad input ----
 
 const char* kHead =

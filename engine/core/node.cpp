@@ -87,7 +87,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::insertChild(Node* child) {
-    if (!children_) getChildren();
+    if (!children_) Node::getChildren();  // this node's own list, not an override's
     child->arrival_ = g_nextArrival++;
     // After the last child of the same or a lower z: it is the newest arrival.
     size_t index = children_->count();

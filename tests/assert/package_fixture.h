@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "assert/resource_manager.h"
@@ -19,7 +17,6 @@
 #include "engine/testkit/fixture_writers.h"
 #include "engine/testkit/harness.h"
 #include "npk/npk.h"
-#include "packer/npk_writer.h"
 #include "utils/singleton.h"
 
 namespace assettest {

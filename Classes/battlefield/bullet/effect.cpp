@@ -88,9 +88,9 @@ void Effect::update() {
     if (!running_) return;
     // One pending step at most, however often this is called.
     stopActionByTag(kFrameTimerTag);
-    engine::Action* timer =
-        engine::Sequence::create(engine::DelayTime::create(kFrameSeconds),
-                                 engine::CallFunc::create(this, engine::handler(&Effect::onUpdate)));
+    engine::Action* timer = engine::Sequence::create(
+        engine::DelayTime::create(kFrameSeconds),
+        engine::CallFunc::create(this, engine::handler(&Effect::onUpdate)));
     timer->setTag(kFrameTimerTag);
     runAction(timer);
 }

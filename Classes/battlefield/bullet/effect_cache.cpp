@@ -65,8 +65,8 @@ EffectCache::Entry resolve(int effectId) {
     entry.frames->retain();
     entry.size = first->getOriginalSize();
     entry.anchor.x = anchorFraction(config->anchor.x, entry.size.width);
-    entry.anchor.y = config->anchor.y > 0 ? anchorFraction(config->anchor.y, entry.size.height)
-                                          : 0.5f;
+    entry.anchor.y =
+        config->anchor.y > 0 ? anchorFraction(config->anchor.y, entry.size.height) : 0.5f;
     return entry;
 }
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "asset_packages/asset_packages.h"
 #include "assert/resource_manager.h"
+#include "asset_packages/asset_packages.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "engine/assets/frame_cache.h"
 #include "engine/base/values.h"
@@ -92,10 +92,10 @@ protected:
             {"fx/one.plist", test_support::sheetBytes({{"fx/one_0007.png", {0, 0, 16, 16}}})},
             {"fx/nopicture.plist", test_support::sheetBytes(runFrames())},
             {"fx/wide.png", test_support::pngBytes(256, 64)},
-            {"fx/wide.plist",
-             test_support::sheetBytes({{"fx/wide_0001.png", {0, 0, 128, 64}},
-                                       // trimmed: drawn 10 x 10 of an untrimmed 40 x 20
-                                       {"fx/trim_0001.png", {128, 0, 10, 10}, false, {}, {40, 20}}})},
+            {"fx/wide.plist", test_support::sheetBytes(
+                                  {{"fx/wide_0001.png", {0, 0, 128, 64}},
+                                   // trimmed: drawn 10 x 10 of an untrimmed 40 x 20
+                                   {"fx/trim_0001.png", {128, 0, 10, 10}, false, {}, {40, 20}}})},
         };
         test_support::writePackage(dir + "assert1.dat", assert::ResourceManager::assertTeaKey, art);
         for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})

@@ -1,0 +1,137 @@
+#include "battlefield/path/path_finder.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <utility>
+
+namespace battlefield::path {
+
+PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int columns)
+    : AStar(rows, columns), map_(map), unit_(unit) {}
+
+PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int columns,
+                           NodeArena& arena)
+    : AStar(rows, columns, arena), map_(map), unit_(unit) {}
+
+double PathFinder::Finder::calc_G(const PathNode* node) const {
+    const PathNode* p = node->parent;
+    const bool straight = std::abs(p->i - node->i) + std::abs(p->j - node->j) < 2;
+    CellView cell;
+    const bool crowded = map_.readCell(node->i, node->j, cell) && cell.unit != nullptr &&
+                         cell.unit != unit_.unit &&
+                         std::abs(node->i - unit_.cell.i) + std::abs(node->j - unit_.cell.j) == 1;
+    // Beside the mover a straight step into another unit's cell costs more
+    // than going round it diagonally.
+    return p->G + (straight != crowded ? 10.0 : 14.0);
+}
+
+bool PathFinder::Finder::is_open(int i, int j) const {
+    CellView cell;
+    if (!map_.readCell(i, j, cell) || cell.blocked || cell.building) return false;
+    // Of the units that keep others out, only one standing on the goal (the
+    // one chased) may be reached.
+    if (cell.unit != nullptr && cell.unit != unit_.unit && !cell.passable)
+        return i == getGoal().i && j == getGoal().j;
+    return true;
+}
+
+void PathFinder::Finder::extend_node(PathNode* node, PathNode* goal) {
+    const int i = node->i, j = node->j;
+    check_neighbor(i, j - 1, node, goal);
+    check_neighbor(i, j + 1, node, goal);
+    check_neighbor(i - 1, j, node, goal);
+    check_neighbor(i + 1, j, node, goal);
+    check_neighbor(i - 1, j - 1, node, goal);
+    check_neighbor(i + 1, j - 1, node, goal);
+    check_neighbor(i - 1, j + 1, node, goal);
+    check_neighbor(i + 1, j + 1, node, goal);
+}
+
+bool PathFinder::findPath(const GridView& map, int rows, int columns, const Mover& unit,
+                          GridCell destination, std::vector<GridCell>& path, NodeArena& arena) {
+    path.clear();
+    Finder finder(unit, map, rows, columns, arena);
+    for (const PathNode* n =
+             finder.a_star_search(unit.cell.i, unit.cell.j, destination.i, destination.j);
+         n != nullptr; n = n->parent) {
+        const GridCell cell{n->i, n->j};
+        if (!(cell == unit.cell)) path.push_back(cell);
+    }
+    std::reverse(path.begin(), path.end());
+    return !path.empty();
+}
+
+PathFinder::PathFinder(int threads) : threadCount_(threads < 1 ? 1 : threads) {}
+
+PathFinder::~PathFinder() { stop(); }
+
+void PathFinder::run() {
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        if (!stopped_) return;
+        stopped_ = false;
+    }
+    for (int k = 0; k < threadCount_; ++k) threads_.emplace_back([this] { work(); });
+}
+
+void PathFinder::push(std::shared_ptr<const GridSnapshot> map, const Mover& unit,
+                      GridCell destination) {
+    assert(map != nullptr && unit.unit != nullptr);
+    if (map == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        jobs_.push_back(Job{unit, destination, std::move(map), {}});
+    }
+    jobReady_.notify_one();
+}
+
+UnitRef PathFinder::pop(std::vector<GridCell>& path) {
+    std::lock_guard<std::mutex> lock(resultMutex_);
+    if (results_.empty()) return nullptr;
+    Job& job = results_.front();
+    path = std::move(job.path);
+    const UnitRef unit = job.unit.unit;
+    results_.pop_front();
+    return unit;
+}
+
+void PathFinder::stop() {
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        stopped_ = true;
+    }
+    jobReady_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    std::deque<Job> jobs, results;
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        jobs.swap(jobs_);
+    }
+    {
+        std::lock_guard<std::mutex> lock(resultMutex_);
+        results.swap(results_);
+    }
+}
+
+void PathFinder::work() {
+    NodeArena arena;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(jobMutex_);
+            jobReady_.wait(lock, [this] { return stopped_ || !jobs_.empty(); });
+            if (stopped_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        findPath(*job.map, job.map->getRows(), job.map->getColumns(), job.unit, job.destination,
+                 job.path, arena);
+        job.map.reset();
+        std::lock_guard<std::mutex> lock(resultMutex_);
+        results_.push_back(std::move(job));
+    }
+}
+
+}  // namespace battlefield::path

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -41,13 +42,10 @@ struct PathNode {
 
 private:
     friend class AStar;
-    friend class NodeArena;
-    enum class List : std::uint8_t { none, open, closed };
-    std::uint32_t search = 0;  // the arena's search that last set up this slot
-    List list = List::none;
-    std::int32_t heapIndex = -1;
-    std::uint64_t order = 0;  // insertion order, breaks ties of F
-    double F = 0;             // G + H when it entered the open list
+    std::int32_t heapIndex = -1;   // in the arena's heap
+    std::uint32_t bucket = 0;      // F, while in a bucket
+    PathNode* prevOpen = nullptr;  // neighbours in that bucket
+    PathNode* nextOpen = nullptr;
 };
 
 // The node storage of searches, reused from one search to the next. One
@@ -61,15 +59,43 @@ public:
 
 private:
     friend class AStar;
-    void begin(int rows, int columns);
-    PathNode& slot(int i, int j) { return slots_[std::size_t(j) * std::size_t(columns_) + i]; }
+    // A cell's mark: the search that last set up its slot (above the two low
+    // bits) and the list its node is in (the two low bits).
+    enum List : std::uint32_t { none = 0, open = 1, closed = 2 };
+    static constexpr std::uint32_t kListBits = 3;
+    static constexpr std::uint32_t kLastSearch = ~std::uint32_t(0) >> 2;
 
-    std::vector<PathNode> slots_;  // index j x columns + i
-    PathNode spareGoal_;           // the goal node when it has no slot of its own
-    std::vector<PathNode*> heap_;  // the open list after its head
+    void begin(int rows, int columns);
+    std::size_t cell(int i, int j) const { return std::size_t(j) * std::size_t(columns_) + i; }
+
+    std::vector<PathNode> slots_;       // index j x columns + i
+    std::vector<std::uint32_t> marks_;  // the same index; small, so read for every neighbour
+    PathNode spareGoal_;                // the goal node when it has no slot of its own
+    // The open list after its head, in one of two forms. While every F is a
+    // whole number below kBuckets: one first-in first-out bucket per F,
+    // every bucket below cursor_ empty. Otherwise a heap over F = G + H when
+    // the node went in and the order of insertion, which ranks equal F; the
+    // buckets move over into it, in order, when the first F that does not
+    // fit comes.
+    static constexpr std::uint32_t kBuckets = 1u << 16;
+    struct Bucket {
+        PathNode* first = nullptr;
+        PathNode* last = nullptr;
+        std::uint32_t search = 0;  // empty unless it is the current search
+    };
+    std::vector<Bucket> buckets_;
+    std::size_t cursor_ = 0;
+    std::size_t bucketed_ = 0;  // nodes in buckets
+    bool useHeap_ = false;
+    struct HeapEntry {
+        double F;
+        std::uint64_t order;
+        PathNode* node;
+    };
+    std::vector<HeapEntry> heap_;
     int rows_ = 0;
     int columns_ = 0;
-    std::uint32_t search_ = 0;
+    std::uint32_t search_ = 0;  // the current search, shifted above the list bits
     std::uint64_t order_ = 0;
 };
 
@@ -108,16 +134,37 @@ public:
     GridPoint getGoal() const { return goal_; }
 
 protected:
-    // 10 for a straight step from the node's parent, 14 for a diagonal one.
-    static double stepCost(const PathNode* node);
+    // The base class's estimate and step cost (10 straight from the node's
+    // parent, 14 diagonal), for subclasses to build on.
+    static double manhattan(int i, int j, int gi, int gj) {
+        return double(float(std::abs(gj - j) + std::abs(gi - i)) * 10.0f);
+    }
+    static double stepCost(const PathNode* node) {
+        const PathNode* p = node->parent;
+        return std::abs(p->i - node->i) + std::abs(p->j - node->j) < 2 ? 10.0 : 14.0;
+    }
+
+    // check_neighbor with the cell test, estimate and step cost taken from
+    // rules (open(i, j), h(i, j, gi, gj), g(node)): a subclass whose own
+    // operations are final hands them in here to be called directly.
+    template <class Rules>
+    int offer(const Rules& rules, int i, int j, PathNode* node, PathNode* goal);
 
 private:
     void openInsert(PathNode* node);
     PathNode* openPop();
     void openRemove(PathNode* node);
-    static bool openBefore(const PathNode* a, const PathNode* b);
-    void heapUp(std::size_t k);
-    void heapDown(std::size_t k);
+    void setList(const PathNode* node, NodeArena::List list) {
+        arena_.marks_[arena_.cell(node->i, node->j)] = arena_.search_ | list;
+    }
+    static bool before(const NodeArena::HeapEntry& a, const NodeArena::HeapEntry& b);
+    void bucketAppend(PathNode* node, std::uint32_t f);
+    PathNode* bucketTakeFirst();
+    void bucketUnlink(PathNode* node);
+    void moveBucketsToHeap();
+    PathNode* heapTakeFirst();
+    void heapUp(std::size_t k, NodeArena::HeapEntry e);
+    void heapDown(std::size_t k, NodeArena::HeapEntry e);
 
     std::unique_ptr<NodeArena> ownArena_;
     NodeArena& arena_;
@@ -127,3 +174,40 @@ private:
     GridPoint start_;
     GridPoint goal_;
 };
+
+template <class Rules>
+int AStar::offer(const Rules& rules, int i, int j, PathNode* node, PathNode* goal) {
+    if (i < 0 || j < 0 || i > columns_ - 1 || j > rows_ - 1 || !rules.open(i, j)) return -1;
+    const std::size_t c = arena_.cell(i, j);
+    const std::uint32_t mark = arena_.marks_[c];
+    PathNode& n = arena_.slots_[c];
+    if ((mark & ~NodeArena::kListBits) == arena_.search_ && (mark & NodeArena::kListBits) != 0) {
+        PathNode* const oldParent = n.parent;
+        n.parent = node;
+        const double g = rules.g(&n);
+        if (n.G <= g) {
+            n.parent = oldParent;
+            return 0;
+        }
+        n.G = g;
+        if ((mark & NodeArena::kListBits) == NodeArena::open)
+            openRemove(&n);
+        else
+            arena_.marks_[c] = arena_.search_ | NodeArena::none;
+        openInsert(&n);
+    } else if (i == goal->i && j == goal->j) {
+        goal->parent = node;
+        goal->G = rules.g(goal);
+        openInsert(goal);
+    } else {
+        arena_.marks_[c] = arena_.search_ | NodeArena::none;
+        n.kind = PathNode::kStep;
+        n.i = i;
+        n.j = j;
+        n.parent = node;
+        n.H = rules.h(i, j, goal->i, goal->j);
+        n.G = rules.g(&n);
+        openInsert(&n);
+    }
+    return 0;
+}

@@ -20,10 +20,20 @@ struct GridCell {
 };
 
 struct CellView {
-    bool blocked = false;
-    bool building = false;
     UnitRef unit = nullptr;  // the unit standing on the cell, null when none
     bool passable = false;   // that unit lets others enter its cell
+    bool blocked = false;
+    bool building = false;
+};
+
+// Cells as arrays, index j x columns + i: a byte of flags per cell (small
+// enough to stay in the cache for a whole search) and the unit on each.
+struct DenseCells {
+    enum Flag : std::uint8_t { blocked = 1, building = 2, unit = 4, passable = 8 };
+    int rows = 0;
+    int columns = 0;
+    const std::uint8_t* flags = nullptr;
+    const UnitRef* units = nullptr;
 };
 
 class GridView {
@@ -31,6 +41,9 @@ public:
     virtual ~GridView() = default;
     // False when the map has no cell (i, j).
     virtual bool readCell(int i, int j, CellView& out) const = 0;
+    // A view that keeps its cells in arrays hands them out here, so that a
+    // search reads them without a call per cell; null when it does not.
+    virtual const DenseCells* denseCells() const { return nullptr; }
 };
 
 // The unit that moves and the cell it stands on.
@@ -44,6 +57,8 @@ struct Mover {
 class GridSnapshot final : public GridView {
 public:
     GridSnapshot(int rows, int columns);
+    GridSnapshot(const GridSnapshot& other);
+    GridSnapshot& operator=(const GridSnapshot& other);
 
     int getRows() const { return rows_; }
     int getColumns() const { return columns_; }
@@ -54,14 +69,18 @@ public:
     void setUnit(int i, int j, UnitRef unit, bool passable);
 
     bool readCell(int i, int j, CellView& out) const override;
+    const DenseCells* denseCells() const override { return &dense_; }
 
 private:
     bool inside(int i, int j) const { return i >= 0 && j >= 0 && i < columns_ && j < rows_; }
-    CellView& at(int i, int j) { return cells_[std::size_t(j) * std::size_t(columns_) + i]; }
+    std::size_t index(int i, int j) const { return std::size_t(j) * std::size_t(columns_) + i; }
+    void setFlag(int i, int j, std::uint8_t flag, bool on);
 
     int rows_;
     int columns_;
-    std::vector<CellView> cells_;  // index j x columns + i
+    std::vector<std::uint8_t> flags_;
+    std::vector<UnitRef> units_;
+    DenseCells dense_;
 };
 
 }  // namespace battlefield::path

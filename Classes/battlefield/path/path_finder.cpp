@@ -7,45 +7,88 @@
 
 namespace battlefield::path {
 
+namespace {
+
+const DenseCells* denseOf(const GridView& map, int rows, int columns) {
+    const DenseCells* d = map.denseCells();
+    return d != nullptr && d->rows == rows && d->columns == columns ? d : nullptr;
+}
+
+}  // namespace
+
 PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int columns)
-    : AStar(rows, columns), map_(map), unit_(unit) {}
+    : AStar(rows, columns), map_(map), unit_(unit), dense_(denseOf(map, rows, columns)) {}
 
 PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int columns,
                            NodeArena& arena)
-    : AStar(rows, columns, arena), map_(map), unit_(unit) {}
+    : AStar(rows, columns, arena), map_(map), unit_(unit), dense_(denseOf(map, rows, columns)) {}
 
-double PathFinder::Finder::calc_G(const PathNode* node) const {
+double PathFinder::Finder::calc_H(int i, int j, int gi, int gj) const {
+    return manhattan(i, j, gi, gj);
+}
+
+// (i, j) is inside the grid.
+inline bool PathFinder::Finder::otherUnitAt(int i, int j, bool& passable) const {
+    if (dense_ != nullptr) {
+        const std::size_t k = std::size_t(j) * std::size_t(dense_->columns) + std::size_t(i);
+        const std::uint8_t f = dense_->flags[k];
+        passable = (f & DenseCells::passable) != 0;
+        return (f & DenseCells::unit) != 0 && dense_->units[k] != unit_.unit;
+    }
+    CellView cell;
+    if (!map_.readCell(i, j, cell)) return false;
+    passable = cell.passable;
+    return cell.unit != nullptr && cell.unit != unit_.unit;
+}
+
+inline double PathFinder::Finder::calc_G(const PathNode* node) const {
     const PathNode* p = node->parent;
     const bool straight = std::abs(p->i - node->i) + std::abs(p->j - node->j) < 2;
-    CellView cell;
-    const bool crowded = map_.readCell(node->i, node->j, cell) && cell.unit != nullptr &&
-                         cell.unit != unit_.unit &&
-                         std::abs(node->i - unit_.cell.i) + std::abs(node->j - unit_.cell.j) == 1;
+    bool passable;
+    const bool crowded = std::abs(node->i - unit_.cell.i) + std::abs(node->j - unit_.cell.j) == 1 &&
+                         otherUnitAt(node->i, node->j, passable);
     // Beside the mover a straight step into another unit's cell costs more
     // than going round it diagonally.
     return p->G + (straight != crowded ? 10.0 : 14.0);
 }
 
-bool PathFinder::Finder::is_open(int i, int j) const {
-    CellView cell;
-    if (!map_.readCell(i, j, cell) || cell.blocked || cell.building) return false;
+inline bool PathFinder::Finder::is_open(int i, int j) const {
+    if (dense_ != nullptr) {
+        const std::uint8_t f =
+            dense_->flags[std::size_t(j) * std::size_t(dense_->columns) + std::size_t(i)];
+        if (f & (DenseCells::blocked | DenseCells::building)) return false;
+        if ((f & (DenseCells::unit | DenseCells::passable)) != DenseCells::unit) return true;
+    } else {
+        CellView cell;
+        if (!map_.readCell(i, j, cell) || cell.blocked || cell.building) return false;
+        if (cell.unit == nullptr || cell.passable) return true;
+    }
+    bool passable;
     // Of the units that keep others out, only one standing on the goal (the
     // one chased) may be reached.
-    if (cell.unit != nullptr && cell.unit != unit_.unit && !cell.passable)
-        return i == getGoal().i && j == getGoal().j;
+    if (otherUnitAt(i, j, passable)) return i == getGoal().i && j == getGoal().j;
     return true;
 }
 
+// The Finder's own operations are final: the search calls them directly.
+struct PathFinder::Finder::Rules {
+    const Finder& f;
+    bool open(int i, int j) const { return f.Finder::is_open(i, j); }
+    double h(int i, int j, int gi, int gj) const { return manhattan(i, j, gi, gj); }
+    double g(const PathNode* n) const { return f.Finder::calc_G(n); }
+};
+
 void PathFinder::Finder::extend_node(PathNode* node, PathNode* goal) {
+    const Rules rules{*this};
     const int i = node->i, j = node->j;
-    check_neighbor(i, j - 1, node, goal);
-    check_neighbor(i, j + 1, node, goal);
-    check_neighbor(i - 1, j, node, goal);
-    check_neighbor(i + 1, j, node, goal);
-    check_neighbor(i - 1, j - 1, node, goal);
-    check_neighbor(i + 1, j - 1, node, goal);
-    check_neighbor(i - 1, j + 1, node, goal);
-    check_neighbor(i + 1, j + 1, node, goal);
+    offer(rules, i, j - 1, node, goal);
+    offer(rules, i, j + 1, node, goal);
+    offer(rules, i - 1, j, node, goal);
+    offer(rules, i + 1, j, node, goal);
+    offer(rules, i - 1, j - 1, node, goal);
+    offer(rules, i + 1, j - 1, node, goal);
+    offer(rules, i - 1, j + 1, node, goal);
+    offer(rules, i + 1, j + 1, node, goal);
 }
 
 bool PathFinder::findPath(const GridView& map, int rows, int columns, const Mover& unit,

@@ -36,13 +36,19 @@ public:
         Finder(const Mover& unit, const GridView& map, int rows, int columns);
         Finder(const Mover& unit, const GridView& map, int rows, int columns, NodeArena& arena);
 
-        double calc_G(const PathNode* node) const override;
-        bool is_open(int i, int j) const override;
+        double calc_H(int i, int j, int gi, int gj) const final;
+        double calc_G(const PathNode* node) const final;
+        bool is_open(int i, int j) const final;
         void extend_node(PathNode* node, PathNode* goal) override;
 
     private:
+        struct Rules;
+        // Whether another unit stands on (i, j), and whether it lets others in.
+        bool otherUnitAt(int i, int j, bool& passable) const;
+
         const GridView& map_;
         Mover unit_;
+        const DenseCells* dense_;  // the map's own arrays, when it keeps them
     };
 
     struct Job {

@@ -109,4 +109,73 @@ TEST(AStar, ExpandsTheSameNodesInTheSameOrderAsTheListSearch) {
     EXPECT_GT(found, 600);
 }
 
+// Step costs of subclasses need not be whole numbers nor small: a search
+// whose costs turn fractional or large halfway keeps the same order.
+enum class Costs { fractional, fractionalFromColumn3, largeFromRow2 };
+
+double stepOf(Costs costs, const PathNode* n, double base) {
+    switch (costs) {
+        case Costs::fractional: return base * 1.05;
+        case Costs::fractionalFromColumn3: return n->i >= 3 ? base + 0.5 : base;
+        case Costs::largeFromRow2: return n->j >= 2 ? base * 1000 : base;
+    }
+    return base;
+}
+
+template <class Node>
+double baseStep(const Node* n) {
+    return std::abs(n->parent->i - n->i) + std::abs(n->parent->j - n->j) < 2 ? 10 : 14;
+}
+
+class CostlyGridAStar : public GridAStar {
+public:
+    CostlyGridAStar(Costs costs, const GridView& map, int rows, int columns, Trace& trace,
+                    NodeArena& arena)
+        : GridAStar(map, rows, columns, trace, arena), costs_(costs) {}
+    double calc_G(const PathNode* n) const override {
+        return n->parent->G + stepOf(costs_, n, baseStep(n));
+    }
+
+private:
+    Costs costs_;
+};
+
+class CostlyLiteralAStar : public LiteralGridAStar {
+public:
+    CostlyLiteralAStar(Costs costs, const GridView& map, int rows, int columns, Trace& trace)
+        : LiteralGridAStar(map, rows, columns, trace), costs_(costs) {}
+    double calc_G(literal::Node* n) override {
+        // The same arithmetic as above, on the literal node.
+        PathNode p, m;
+        p.i = n->parent->i;
+        p.j = n->parent->j;
+        m.i = n->i;
+        m.j = n->j;
+        m.parent = &p;
+        return n->parent->G + stepOf(costs_, &m, baseStep(n));
+    }
+
+private:
+    Costs costs_;
+};
+
+TEST(AStar, CostsThatAreNotSmallWholeNumbersKeepTheListOrder) {
+    NodeArena arena;
+    for (Costs costs : {Costs::fractional, Costs::fractionalFromColumn3, Costs::largeFromRow2}) {
+        int found = 0;
+        for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+            const RandomScene r = randomScene(seed);
+            const Scene& s = r.scene;
+            Trace ours, oracle;
+            CostlyGridAStar a(costs, s.map, s.map.getRows(), s.map.getColumns(), ours, arena);
+            readPath(a.a_star_search(s.mover.cell.i, s.mover.cell.j, r.goal.i, r.goal.j), ours);
+            CostlyLiteralAStar b(costs, s.map, s.map.getRows(), s.map.getColumns(), oracle);
+            readPath(b.a_star_search(s.mover.cell.i, s.mover.cell.j, r.goal.i, r.goal.j), oracle);
+            ASSERT_EQ(ours, oracle) << "costs " << int(costs) << " seed " << seed;
+            found += ours.found;
+        }
+        EXPECT_GT(found, 200);
+    }
+}
+
 }  // namespace

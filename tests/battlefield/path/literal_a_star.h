@@ -168,24 +168,22 @@ public:
         battlefield::path::CellView c;
         if (!map_.readCell(i, j, c)) return false;
         if (c.blocked || c.building) return false;
-        if (c.unit != nullptr && c.unit != mover_.unit && !c.passable)
-            return i == gi_ && j == gj_;
+        if (c.unit != nullptr && c.unit != mover_.unit && !c.passable) return i == gi_ && j == gj_;
         return true;
     }
     double calc_G(Node* n) override {
         const bool straight = std::abs(n->parent->i - n->i) + std::abs(n->parent->j - n->j) < 2;
         battlefield::path::CellView c;
         map_.readCell(n->i, n->j, c);
-        const bool beside =
-            c.unit != nullptr && c.unit != mover_.unit &&
-            std::abs(n->i - mover_.cell.i) + std::abs(n->j - mover_.cell.j) == 1;
+        const bool beside = c.unit != nullptr && c.unit != mover_.unit &&
+                            std::abs(n->i - mover_.cell.i) + std::abs(n->j - mover_.cell.j) == 1;
         double step = straight ? 10 : 14;
         if (beside) step = straight ? 14 : 10;
         return n->parent->G + step;
     }
     void extend_node(Node* n, Node* goal) override {
         const int i = n->i, j = n->j;
-        const int order[8][2] = {{0, -1}, {0, 1},  {-1, 0}, {1, 0},
+        const int order[8][2] = {{0, -1},  {0, 1},  {-1, 0}, {1, 0},
                                  {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
         for (const auto& d : order) check_neighbor(i + d[0], j + d[1], n, goal);
     }

@@ -58,11 +58,11 @@ TEST(PathFinderFinder, SmallGridsGiveTheExpectedCostsAndPaths) {
         EXPECT_EQ(t, literalFinderTrace(s, c.goal));
         ASSERT_EQ(t.found, c.found);
         if (c.expanded >= 0) {
-        EXPECT_EQ(int(t.expanded.size()), c.expanded);
-    }
+            EXPECT_EQ(int(t.expanded.size()), c.expanded);
+        }
         std::vector<GridCell> path;
-        EXPECT_EQ(PathFinder::findPath(s.map, s.map.getRows(), s.map.getColumns(), s.mover,
-                                       c.goal, path, arena),
+        EXPECT_EQ(PathFinder::findPath(s.map, s.map.getRows(), s.map.getColumns(), s.mover, c.goal,
+                                       path, arena),
                   c.found);
         if (!c.found) continue;
         EXPECT_EQ(t.path.front().G, c.G);
@@ -168,9 +168,8 @@ TEST(PathFinderThreads, JobsReturnTheSynchronousPaths) {
         r.scene.map.setUnit(r.scene.mover.cell.i, r.scene.mover.cell.j, u, false);
         r.scene.mover.unit = u;
         std::vector<GridCell> expected;
-        found += PathFinder::findPath(r.scene.map, r.scene.map.getRows(),
-                                      r.scene.map.getColumns(), r.scene.mover, r.goal, expected,
-                                      arena);
+        found += PathFinder::findPath(r.scene.map, r.scene.map.getRows(), r.scene.map.getColumns(),
+                                      r.scene.mover, r.goal, expected, arena);
         EXPECT_EQ(path, expected) << "job " << k;
         ++answered;
     }

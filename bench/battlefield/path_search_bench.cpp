@@ -56,7 +56,8 @@ struct Fixture {
         for (int j = 6; j < kRows - 6; j += 8)
             for (int i = 0; i < kColumns; ++i)
                 if ((i + j) % 13 > 2) block(i, j);
-        for (int n = 0; n < kRows * kColumns / 6; ++n) block(int(rng() % kColumns), int(rng() % kRows));
+        for (int n = 0; n < kRows * kColumns / 6; ++n)
+            block(int(rng() % kColumns), int(rng() % kRows));
 
         const int di[8] = {0, 0, -1, 1, -1, 1, -1, 1}, dj[8] = {-1, 1, 0, 0, -1, -1, 1, 1};
         for (int j = 0; j < kRows; ++j)
@@ -161,13 +162,12 @@ struct Boost {
             const Vertex goal = Fixture::vertex(q.goal.i, q.goal.j);
             bool found = false;
             try {
-                boost::astar_search(
-                    f.graph, start, Manhattan(q.goal),
-                    boost::predecessor_map(predecessor.data())
-                        .distance_map(distance.data())
-                        .rank_map(cost.data())
-                        .color_map(color.data())
-                        .visitor(GoalVisitor(goal, examined)));
+                boost::astar_search(f.graph, start, Manhattan(q.goal),
+                                    boost::predecessor_map(predecessor.data())
+                                        .distance_map(distance.data())
+                                        .rank_map(cost.data())
+                                        .color_map(color.data())
+                                        .visitor(GoalVisitor(goal, examined)));
             } catch (const FoundGoal&) {
                 found = true;
             }

@@ -147,7 +147,9 @@ protected:
     // check_neighbor with the cell test, estimate and step cost taken from
     // rules (open(i, j), h(i, j, gi, gj), g(node)): a subclass whose own
     // operations are final hands them in here to be called directly.
-    template <class Rules>
+    // Without kInside the cell may lie off the grid; with it, the caller
+    // knows it does not.
+    template <bool kInside = false, class Rules>
     int offer(const Rules& rules, int i, int j, PathNode* node, PathNode* goal);
 
 private:
@@ -175,9 +177,10 @@ private:
     GridPoint goal_;
 };
 
-template <class Rules>
+template <bool kInside, class Rules>
 int AStar::offer(const Rules& rules, int i, int j, PathNode* node, PathNode* goal) {
-    if (i < 0 || j < 0 || i > columns_ - 1 || j > rows_ - 1 || !rules.open(i, j)) return -1;
+    if (!kInside && (i < 0 || j < 0 || i > columns_ - 1 || j > rows_ - 1)) return -1;
+    if (!rules.open(i, j)) return -1;
     const std::size_t c = arena_.cell(i, j);
     const std::uint32_t mark = arena_.marks_[c];
     PathNode& n = arena_.slots_[c];

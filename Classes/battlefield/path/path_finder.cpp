@@ -7,21 +7,24 @@
 
 namespace battlefield::path {
 
-namespace {
-
-const DenseCells* denseOf(const GridView& map, int rows, int columns) {
-    const DenseCells* d = map.denseCells();
-    return d != nullptr && d->rows == rows && d->columns == columns ? d : nullptr;
-}
-
-}  // namespace
-
 PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int columns)
-    : AStar(rows, columns), map_(map), unit_(unit), dense_(denseOf(map, rows, columns)) {}
+    : AStar(rows, columns), map_(map), unit_(unit) {
+    const DenseCells* d = map.denseCells();
+    if (d != nullptr && d->rows == rows && d->columns == columns) {
+        flags_ = d->flags;
+        units_ = d->units;
+    }
+}
 
 PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int columns,
                            NodeArena& arena)
-    : AStar(rows, columns, arena), map_(map), unit_(unit), dense_(denseOf(map, rows, columns)) {}
+    : AStar(rows, columns, arena), map_(map), unit_(unit) {
+    const DenseCells* d = map.denseCells();
+    if (d != nullptr && d->rows == rows && d->columns == columns) {
+        flags_ = d->flags;
+        units_ = d->units;
+    }
+}
 
 double PathFinder::Finder::calc_H(int i, int j, int gi, int gj) const {
     return manhattan(i, j, gi, gj);
@@ -29,11 +32,11 @@ double PathFinder::Finder::calc_H(int i, int j, int gi, int gj) const {
 
 // (i, j) is inside the grid.
 inline bool PathFinder::Finder::otherUnitAt(int i, int j, bool& passable) const {
-    if (dense_ != nullptr) {
-        const std::size_t k = std::size_t(j) * std::size_t(dense_->columns) + std::size_t(i);
-        const std::uint8_t f = dense_->flags[k];
+    if (flags_ != nullptr) {
+        const std::size_t k = std::size_t(j) * std::size_t(getColumns()) + std::size_t(i);
+        const std::uint8_t f = flags_[k];
         passable = (f & DenseCells::passable) != 0;
-        return (f & DenseCells::unit) != 0 && dense_->units[k] != unit_.unit;
+        return (f & DenseCells::unit) != 0 && units_[k] != unit_.unit;
     }
     CellView cell;
     if (!map_.readCell(i, j, cell)) return false;
@@ -53,9 +56,8 @@ inline double PathFinder::Finder::calc_G(const PathNode* node) const {
 }
 
 inline bool PathFinder::Finder::is_open(int i, int j) const {
-    if (dense_ != nullptr) {
-        const std::uint8_t f =
-            dense_->flags[std::size_t(j) * std::size_t(dense_->columns) + std::size_t(i)];
+    if (flags_ != nullptr) {
+        const std::uint8_t f = flags_[std::size_t(j) * std::size_t(getColumns()) + std::size_t(i)];
         if (f & (DenseCells::blocked | DenseCells::building)) return false;
         if ((f & (DenseCells::unit | DenseCells::passable)) != DenseCells::unit) return true;
     } else {
@@ -73,22 +75,43 @@ inline bool PathFinder::Finder::is_open(int i, int j) const {
 // The Finder's own operations are final: the search calls them directly.
 struct PathFinder::Finder::Rules {
     const Finder& f;
-    bool open(int i, int j) const { return f.Finder::is_open(i, j); }
+    bool open(int i, int j) const {
+        if (f.flags_ != nullptr) {
+            const std::uint8_t c =
+                f.flags_[std::size_t(j) * std::size_t(f.getColumns()) + std::size_t(i)];
+            if (c & (DenseCells::blocked | DenseCells::building)) return false;
+            if ((c & (DenseCells::unit | DenseCells::passable)) != DenseCells::unit) return true;
+        }
+        return f.Finder::is_open(i, j);
+    }
     double h(int i, int j, int gi, int gj) const { return manhattan(i, j, gi, gj); }
     double g(const PathNode* n) const { return f.Finder::calc_G(n); }
 };
 
+namespace {
+
+// The neighbour order: up, down, left, right, then the diagonals.
+constexpr int kStepI[8] = {0, 0, -1, 1, -1, 1, -1, 1};
+constexpr int kStepJ[8] = {-1, 1, 0, 0, -1, -1, 1, 1};
+
+}  // namespace
+
 void PathFinder::Finder::extend_node(PathNode* node, PathNode* goal) {
     const Rules rules{*this};
     const int i = node->i, j = node->j;
-    offer(rules, i, j - 1, node, goal);
-    offer(rules, i, j + 1, node, goal);
-    offer(rules, i - 1, j, node, goal);
-    offer(rules, i + 1, j, node, goal);
-    offer(rules, i - 1, j - 1, node, goal);
-    offer(rules, i + 1, j - 1, node, goal);
-    offer(rules, i - 1, j + 1, node, goal);
-    offer(rules, i + 1, j + 1, node, goal);
+    // Offering the parent changes nothing (its G is below the node's, and
+    // every step costs more than nothing), so it is left out.
+    int skip = -1;
+    if (const PathNode* p = node->parent)
+        for (int d = 0; d < 8; ++d)
+            if (p->i == i + kStepI[d] && p->j == j + kStepJ[d]) skip = d;
+    if (i > 0 && j > 0 && i < getColumns() - 1 && j < getRows() - 1) {
+        for (int d = 0; d < 8; ++d)
+            if (d != skip) offer<true>(rules, i + kStepI[d], j + kStepJ[d], node, goal);
+        return;
+    }
+    for (int d = 0; d < 8; ++d)
+        if (d != skip) offer(rules, i + kStepI[d], j + kStepJ[d], node, goal);
 }
 
 bool PathFinder::findPath(const GridView& map, int rows, int columns, const Mover& unit,

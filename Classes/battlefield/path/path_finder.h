@@ -48,7 +48,9 @@ public:
 
         const GridView& map_;
         Mover unit_;
-        const DenseCells* dense_;  // the map's own arrays, when it keeps them
+        // The map's own arrays, when it keeps them (null otherwise).
+        const std::uint8_t* flags_ = nullptr;
+        const UnitRef* units_ = nullptr;
     };
 
     struct Job {

@@ -15,10 +15,13 @@
 // closed, so its cell is never taken as the goal again: such a search visits
 // every reachable cell and fails.
 //
-// Nodes live in one slot per cell of a NodeArena (plus one goal node), marked
-// with the search that last used them, so a new search clears nothing and
-// allocates only when the grid grows. The open list is a heap over (F, order
-// of insertion) beside the separate head; membership is the slot's own mark.
+// Nodes live in one slot per cell of a NodeArena (plus one goal node); a
+// small per-cell mark names the search that last set the slot up and the list
+// it is in, so a new search clears nothing and allocates only when the grid
+// grows, and membership is one read. Behind the separate head the open list is
+// one first-in first-out bucket per F while every F is a whole number below
+// 65536 (the base and battle costs always are), else a heap over (F, order of
+// insertion): either pops in exactly the order above.
 #pragma once
 
 #include <cstdint>

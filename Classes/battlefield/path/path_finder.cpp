@@ -1,6 +1,7 @@
 #include "battlefield/path/path_finder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <utility>
@@ -88,6 +89,17 @@ struct PathFinder::Finder::Rules {
     double g(const PathNode* n) const { return f.Finder::calc_G(n); }
 };
 
+// The same, for a cell of the flag array already known to be neither blocked
+// nor under a building.
+struct PathFinder::Finder::FreeCellRules : Rules {
+    bool open(int i, int j) const {
+        const std::uint8_t c =
+            f.flags_[std::size_t(j) * std::size_t(f.getColumns()) + std::size_t(i)];
+        if ((c & (DenseCells::unit | DenseCells::passable)) != DenseCells::unit) return true;
+        return f.Finder::is_open(i, j);
+    }
+};
+
 namespace {
 
 // The neighbour order: up, down, left, right, then the diagonals.
@@ -105,9 +117,23 @@ void PathFinder::Finder::extend_node(PathNode* node, PathNode* goal) {
     if (const PathNode* p = node->parent)
         for (int d = 0; d < 8; ++d)
             if (p->i == i + kStepI[d] && p->j == j + kStepJ[d]) skip = d;
-    if (i > 0 && j > 0 && i < getColumns() - 1 && j < getRows() - 1) {
-        for (int d = 0; d < 8; ++d)
-            if (d != skip) offer<true>(rules, i + kStepI[d], j + kStepJ[d], node, goal);
+    const int columns = getColumns();
+    if (flags_ != nullptr && i > 0 && j > 0 && i < columns - 1 && j < getRows() - 1) {
+        // Inside the grid, with the flags at hand: find the free neighbours
+        // first, without a branch per cell, then offer those in order.
+        const std::uint8_t* here = flags_ + std::size_t(j) * std::size_t(columns) + std::size_t(i);
+        unsigned free = 0;
+        for (int d = 0; d < 8; ++d) {
+            const std::uint8_t c = here[kStepJ[d] * columns + kStepI[d]];
+            free |= unsigned((c & (DenseCells::blocked | DenseCells::building)) == 0) << d;
+        }
+        if (skip >= 0) free &= ~(1u << skip);
+        const FreeCellRules freeRules{{*this}};
+        while (free != 0) {
+            const int d = std::countr_zero(free);
+            free &= free - 1;
+            offer<true>(freeRules, i + kStepI[d], j + kStepJ[d], node, goal);
+        }
         return;
     }
     for (int d = 0; d < 8; ++d)

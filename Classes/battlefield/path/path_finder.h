@@ -43,6 +43,7 @@ public:
 
     private:
         struct Rules;
+        struct FreeCellRules;
         // Whether another unit stands on (i, j), and whether it lets others in.
         bool otherUnitAt(int i, int j, bool& passable) const;
 

@@ -129,6 +129,30 @@ TEST(PathFinderFinder, ExpandsTheSameNodesInTheSameOrderAsTheListSearch) {
     EXPECT_GT(unitGoals, 10);
 }
 
+// A map that answers cell by cell only, as a battle map may.
+class CellByCellView : public GridView {
+public:
+    explicit CellByCellView(const GridView& map) : map_(map) {}
+    bool readCell(int i, int j, CellView& out) const override { return map_.readCell(i, j, out); }
+
+private:
+    const GridView& map_;
+};
+
+TEST(PathFinderFinder, AMapWithoutCellArraysIsSearchedAlike) {
+    NodeArena arena;
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+        const RandomScene r = randomScene(seed);
+        const CellByCellView view(r.scene.map);
+        Trace ours;
+        RecordingFinder f(r.scene.mover, view, r.scene.map.getRows(), r.scene.map.getColumns(),
+                          ours, arena);
+        readPath(f.a_star_search(r.scene.mover.cell.i, r.scene.mover.cell.j, r.goal.i, r.goal.j),
+                 ours);
+        ASSERT_EQ(ours, literalFinderTrace(r.scene, r.goal)) << "seed " << seed;
+    }
+}
+
 // The threaded facility.
 
 std::vector<RandomScene> jobScenes(int n) {

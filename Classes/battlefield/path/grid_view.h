@@ -26,8 +26,9 @@ struct CellView {
     bool building = false;
 };
 
-// Cells as arrays, index j x columns + i: a byte of flags per cell (small
-// enough to stay in the cache for a whole search) and the unit on each.
+// Cells as arrays, index j x columns + i, every cell present: a byte of flags
+// per cell (small enough to stay in the cache for a whole search) and the
+// unit on each (read only where the unit flag is set).
 struct DenseCells {
     enum Flag : std::uint8_t { blocked = 1, building = 2, unit = 4, passable = 8 };
     int rows = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstdlib>
 #include <utility>
 
@@ -167,15 +166,16 @@ void PathFinder::run() {
     for (int k = 0; k < threadCount_; ++k) threads_.emplace_back([this] { work(); });
 }
 
-void PathFinder::push(std::shared_ptr<const GridSnapshot> map, const Mover& unit,
+bool PathFinder::push(std::shared_ptr<const GridSnapshot> map, const Mover& unit,
                       GridCell destination) {
-    assert(map != nullptr && unit.unit != nullptr);
-    if (map == nullptr) return;
+    // A job without a unit could never be told apart from "none finished".
+    if (map == nullptr || unit.unit == nullptr) return false;
     {
         std::lock_guard<std::mutex> lock(jobMutex_);
         jobs_.push_back(Job{unit, destination, std::move(map), {}});
     }
     jobReady_.notify_one();
+    return true;
 }
 
 UnitRef PathFinder::pop(std::vector<GridCell>& path) {

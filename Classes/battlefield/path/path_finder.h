@@ -70,7 +70,8 @@ public:
     void run();
     // Queues a search of map from the unit's cell to destination. The
     // snapshot is shared, never changed: fill a new one for a changed map.
-    void push(std::shared_ptr<const GridSnapshot> map, const Mover& unit, GridCell destination);
+    // False (nothing queued) without a map or a unit.
+    bool push(std::shared_ptr<const GridSnapshot> map, const Mover& unit, GridCell destination);
     // The unit of the first finished job with its path (first step first,
     // the destination last, empty when none was found), or null when no job
     // has finished.

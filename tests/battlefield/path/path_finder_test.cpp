@@ -232,7 +232,10 @@ TEST(PathFinderThreads, JobsQueuedBeforeRunAreSearchedAndStopCanBeRepeated) {
     const Scene s = drawn({"M...", ".##.", "...."});
     PathFinder finder;
     finder.stop();  // before run: nothing to join
-    finder.push(std::make_shared<const GridSnapshot>(s.map), s.mover, {3, 2});
+    EXPECT_FALSE(finder.push(nullptr, s.mover, {3, 2}));
+    EXPECT_FALSE(
+        finder.push(std::make_shared<const GridSnapshot>(s.map), {nullptr, {0, 0}}, {3, 2}));
+    EXPECT_TRUE(finder.push(std::make_shared<const GridSnapshot>(s.map), s.mover, {3, 2}));
     finder.run();
     finder.run();  // already running
     std::vector<GridCell> path;

@@ -297,6 +297,29 @@ TEST_F(SessionEndTest, AKickOutNamesItsReason) {
     }
 }
 
+// The usual kick-out: the message, and the server's close right behind it.
+TEST_F(SessionEndTest, AKickOutFollowedByTheServersCloseShowsTheKickOut) {
+    answerLogins({loginReply(0, "5001") + playerReply("5001", "Commander")});
+    logInFully();
+    proto::OnKickout kick;
+    kick.reason = 5;
+    server.send(0, bytesOf(kick));
+    server.closeConnection(0);
+    ASSERT_TRUE(tickUntil([&] {
+        return !net::GameClient::getInstance()->isOpen() &&
+               !net::GameClient::getInstance()->isClosing();
+    }));
+    ticks(3);
+    const auto events = takeWindowEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "34:post(\"Logged in elsewhere\")"),
+              events.end())
+        << ::testing::PrintToString(events);
+    EXPECT_EQ(std::find(events.begin(), events.end(), "34:post(\"Connection lost\")"), events.end())
+        << ::testing::PrintToString(events);
+    EXPECT_TRUE(handlers().connect);
+    EXPECT_FALSE(handlers().disconnect);
+}
+
 TEST_F(SessionEndTest, AFloodOfServerErrorsSendsOneProblemReport) {
     answerLogins({loginReply(0, "5001") + playerReply("5001", "Commander")});
     logInFully();

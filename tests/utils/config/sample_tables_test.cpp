@@ -84,7 +84,7 @@ TEST_F(SampleTablesTest, StagesNameExistingChaptersStagesSoundsAndItems) {
         const ToolConfig* t = m.getToolCfg(id);
         if (t == nullptr) continue;
         ++tools;
-        EXPECT_NE(getName(t->type), nullptr) << id;
+        EXPECT_NE(t->type.name(), nullptr) << id;
         for (int stage : t->dropStages) EXPECT_NE(m.getGameCfg(stage), nullptr) << id;
     }
     EXPECT_GT(tools, 10);
@@ -140,7 +140,7 @@ TEST_F(SampleTablesTest, EveryBoxAndItemThatTheTablesAndTheIniNameExists) {
         const MaterialConfig* box = m.getMaterialConfig(id);
         if (box == nullptr) continue;
         for (const IdValueNum& entry : box->rewards) {
-            EXPECT_NE(getName(rewardTypeOf(entry)), nullptr) << "box " << id;
+            EXPECT_NE(rewardTypeOf(entry).name(), nullptr) << "box " << id;
             if (rewardTypeOf(entry) == RewardTypeCode::TOOL) {
                 EXPECT_NE(m.getToolCfg(entry.value), nullptr) << "box " << id;
             }
@@ -287,7 +287,7 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
     }
     EXPECT_GE(linked, 6);
     auto expectReward = [&m](int id, int value, const std::string& where) {
-        const auto kind = static_cast<RewardTypeCode>(id);
+        const RewardTypeCode kind(id);
         if (kind == RewardTypeCode::TANK) {
             EXPECT_NE(m.getTankCfg(value), nullptr) << where;
         } else if (kind == RewardTypeCode::GENERAL) {
@@ -302,7 +302,7 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
         for (const IdValue& entry : mission->rewards) {
             const std::string where = "mission " + std::to_string(mission->id);
             expectReward(entry.id, entry.value, where);
-            if (static_cast<RewardTypeCode>(entry.id) == RewardTypeCode::TOOL) {
+            if (RewardTypeCode(entry.id) == RewardTypeCode::TOOL) {
                 EXPECT_NE(m.getToolCfg(entry.value), nullptr) << where;
             }
         }

@@ -229,6 +229,57 @@ TEST_F(SessionTest, AFailedPlayerCreationShowsItsToast) {
     EXPECT_TRUE(sdkData("createGameRole").empty());
 }
 
+TEST_F(SessionTest, AnExistingPlayerIsAPlayerCreatedNotAFailure) {
+    answerLogins({loginReply(2, "")});
+    logIn();
+    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    takeWindowEvents();
+    proto::OnCreatePlayer exists;
+    exists.result = 2;
+    exists.playerId = 78;
+    exists.name = "Known";
+    server.send(0, bytesOf(exists));
+    ASSERT_TRUE(tickUntil([&] { return !sdkData("createGameRole").empty(); }));
+    EXPECT_EQ(sdkData("createGameRole").at(0),
+              R"({"roleId":"78","roleName":"Known","serverId":3,"serverName":"Local \"3\""})");
+    EXPECT_TRUE(takeWindowEvents().empty());
+}
+
+TEST_F(SessionTest, EveryLoginReplyDeletesTheAnnouncementWhateverItsCode) {
+    const std::string announcement = dir.path() + "/announcement.xml";
+    auto writeAnnouncement = [&] {
+        ASSERT_TRUE(engine::Files::instance().writeData(announcement, "<a/>", 4));
+    };
+    writeAnnouncement();
+    answerLogins({loginReply(2, "")});
+    logIn();
+    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    EXPECT_FALSE(engine::Files::instance().isFileExist(announcement));
+    // Codes 0 and 6 on the same connection: the handler stays through 0.
+    for (int code : {0, 6}) {
+        SCOPED_TRACE(code);
+        writeAnnouncement();
+        server.send(0, loginReply(code, code == 0 ? "5001" : ""));
+        ASSERT_TRUE(
+            tickUntil([&] { return !engine::Files::instance().isFileExist(announcement); }));
+    }
+    EXPECT_EQ(game().getUserId(), 5001u);
+}
+
+TEST_F(SessionTest, TheTutorialStepIsKeptAndReportedToTheServer) {
+    answerLogins({loginReply(0, "5001")});
+    logIn();
+    ASSERT_TRUE(tickUntil([&] { return game().getUserId() == 5001u; }));
+    game().setGuide(7);
+    EXPECT_EQ(game().getGuide(), 7);
+    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendUpdateGuide::kId) == 1; }));
+    std::unique_ptr<proto::SendUpdateGuide> sent;
+    for (const auto& frame : server.frames(0))
+        if (frame.id == proto::SendUpdateGuide::kId) sent = decoded<proto::SendUpdateGuide>(frame);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->guide, 7);
+}
+
 // The handlers of the session as the game client holds them.
 struct HandlerState {
     bool connect;
@@ -354,6 +405,24 @@ TEST_F(SessionEndTest, AfterAReconnectEachHandlerRunsOncePerMessage) {
     EXPECT_EQ(c->observerCount("SMSG_OnPlayerData"), 1u);
     EXPECT_EQ(c->observerCount(net::GameClient::DISCONNECTED_EVENT), 1u);
     EXPECT_EQ(c->observerCount(net::GameClient::CONNECTED_EVENT), 0u);
+}
+
+TEST_F(SessionEndTest, ALogOutHidesTheChannelsFloatingButtonAndReturnsToTheLoginWindow) {
+    answerLogins({loginReply(0, "5001") + playerReply("5001", "Commander")});
+    logInFully();
+    const size_t before = engine::StoreSdk::instance().calls().size();
+    game().userLogout();
+    const auto calls = engine::StoreSdk::instance().calls();
+    std::vector<std::vector<std::string>> floatButton;
+    for (size_t i = before; i < calls.size(); ++i)
+        if (calls[i].op == "showFloatButton") floatButton.push_back(calls[i].args);
+    EXPECT_EQ(floatButton, (std::vector<std::vector<std::string>>{{"100", "30", "false"}}));
+    EXPECT_TRUE(handlers().connect);
+    EXPECT_FALSE(handlers().playerData);
+    EXPECT_FALSE(net::GameClient::getInstance()->isOpen());
+    const auto events = takeWindowEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "3:post(0)"), events.end())
+        << ::testing::PrintToString(events);
 }
 
 TEST_F(SessionEndTest, ARefusedLoginReturnsToTheLoginWindowAndClosesTheConnection) {

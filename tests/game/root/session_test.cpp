@@ -110,6 +110,13 @@ protected:
             net::GameClient::getInstance()->connect(game().getProxyHost(), game().getProxyPort()));
     }
 
+    // Logged in to an account with no player here: the create-player request is sent.
+    void logInWithoutAPlayer() {
+        answerLogins({loginReply(2, "")});
+        logIn();
+        ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    }
+
     // Game ticks until done() holds; false after 5 s.
     bool tickUntil(const std::function<bool()>& done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -176,9 +183,7 @@ TEST_F(SessionTest, AnUnknownAccountIsRegisteredLoggedInAndItsPlayerFillsTheGame
 
 TEST_F(SessionTest, LoginResultTwoSendsExactlyOneCreatePlayerWithTheLoginsTexts) {
     OvraSdk::s_accountName = "channel name";
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     ticks(20);
     EXPECT_EQ(framesWithId(0, proto::SendCreatePlayer::kId), 1u);
     const auto frames = server.frames(0);
@@ -196,9 +201,7 @@ TEST_F(SessionTest, LoginResultTwoSendsExactlyOneCreatePlayerWithTheLoginsTexts)
 }
 
 TEST_F(SessionTest, ACreatedPlayerIsReportedToTheChannelAsValidJson) {
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     proto::OnCreatePlayer created;
     created.result = 0;
     created.playerId = 77;
@@ -217,9 +220,7 @@ TEST_F(SessionTest, ACreatedPlayerIsReportedToTheChannelAsValidJson) {
 }
 
 TEST_F(SessionTest, AFailedPlayerCreationShowsItsToast) {
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     takeWindowEvents();
     proto::OnCreatePlayer failed;
     failed.result = 1;
@@ -230,9 +231,7 @@ TEST_F(SessionTest, AFailedPlayerCreationShowsItsToast) {
 }
 
 TEST_F(SessionTest, AnExistingPlayerIsAPlayerCreatedNotAFailure) {
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     takeWindowEvents();
     proto::OnCreatePlayer exists;
     exists.result = 2;
@@ -251,9 +250,7 @@ TEST_F(SessionTest, EveryLoginReplyDeletesTheAnnouncementWhateverItsCode) {
         ASSERT_TRUE(engine::Files::instance().writeData(announcement, "<a/>", 4));
     };
     writeAnnouncement();
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     EXPECT_FALSE(engine::Files::instance().isFileExist(announcement));
     // Codes 0 and 6 on the same connection: the handler stays through 0.
     for (int code : {0, 6}) {

@@ -23,6 +23,7 @@ namespace {
 
 using C = utils::ConfigManager;
 using net::protocol::game::BagTypeCode;
+using net::protocol::game::MissionRewardType;
 using net::protocol::game::RewardTypeCode;
 
 // The pieces of a cell cut at `separator`: the lines of a dialogue cell when
@@ -298,11 +299,17 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
         if (const MaterialConfig* box = m.getMaterialConfig(id))
             for (const IdValueNum& entry : box->rewards)
                 expectReward(entry.id, entry.value, "box " + std::to_string(id));
+    // Mission rewards count their kinds in a system of their own.
     for (const MissionConfig* mission : m.getMissionConfigList())
         for (const IdValue& entry : mission->rewards) {
             const std::string where = "mission " + std::to_string(mission->id);
-            expectReward(entry.id, entry.value, where);
-            if (RewardTypeCode(entry.id) == RewardTypeCode::TOOL) {
+            const MissionRewardType kind(entry.id);
+            EXPECT_NE(kind.name(), nullptr) << where;
+            if (kind == MissionRewardType::TANK) {
+                EXPECT_NE(m.getTankCfg(entry.value), nullptr) << where;
+            } else if (kind == MissionRewardType::GENERAL) {
+                EXPECT_NE(m.getGeneralCfg(entry.value), nullptr) << where;
+            } else if (kind == MissionRewardType::TOOL) {
                 EXPECT_NE(m.getToolCfg(entry.value), nullptr) << where;
             }
         }

@@ -234,6 +234,7 @@ namespace net::protocol::game {
         enum class Code : int { NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_ENUMERATOR_) };       \
         using enum Code;                                                                          \
                                                                                                   \
+        constexpr Name() = default; /* 0, as the int field it is read from */                     \
         constexpr Name(Code code) : value_(static_cast<int>(code)) {} /* NOLINT: its own codes */ \
         explicit constexpr Name(int value) : value_(value) {}                                     \
                                                                                                   \
@@ -248,7 +249,7 @@ namespace net::protocol::game {
         friend constexpr bool operator==(Name, Name) = default;                                   \
                                                                                                   \
     private:                                                                                      \
-        std::int32_t value_;                                                                      \
+        std::int32_t value_ = 0;                                                                  \
     };
 
 NET_PROTOCOL_GAME_CODE_ENUMS(NET_PROTOCOL_CODE_ENUM_)

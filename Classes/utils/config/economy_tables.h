@@ -32,22 +32,22 @@ struct ToolLink {
 // "ToolCfg": an item, everything the bag holds or a reward, a mail or a shop
 // gives.
 struct ToolConfig {
-    int id = 0;                                // 0
-    std::string name;                          // 1: key
-    std::string describe;                      // 9: key; each "_" of the text stands for mixNum
-    std::string icon;                          // 10
-    std::string cornerImage;                   // 11: empty for none
-    int bagTab = 0;                            // 2: 1 to 4
-    net::protocol::game::BagTypeCode type{0};  // 3
-    int value = 0;                             // 4: its meaning follows the type
-    int sellPrice = 0;                         // 6: coins per item sold
-    int mixCost = 0;                           // 8: coins per combination
-    int mixNum = 0;                            // 7: pieces one combination takes
-    int quality = 0;                           // 5
-    ToolLink link;                             // set from type and value when column 4 is read
-    std::vector<int> dropStages;               // 12: GameConfig ids
-    ProTypeCost shopPrice;                     // 13: price in the PvP goods shop
-    int shopNum = 0;                           // 14: items one purchase there gives
+    int id = 0;                               // 0
+    std::string name;                         // 1: key
+    std::string describe;                     // 9: key; each "_" of the text stands for mixNum
+    std::string icon;                         // 10
+    std::string cornerImage;                  // 11: empty for none
+    int bagTab = 0;                           // 2: 1 to 4
+    net::protocol::game::BagTypeCode type{};  // 3
+    int value = 0;                            // 4: its meaning follows the type
+    int sellPrice = 0;                        // 6: coins per item sold
+    int mixCost = 0;                          // 8: coins per combination
+    int mixNum = 0;                           // 7: pieces one combination takes
+    int quality = 0;                          // 5
+    ToolLink link;                            // set from type and value when column 4 is read
+    std::vector<int> dropStages;              // 12: GameConfig ids
+    ProTypeCost shopPrice;                    // 13: price in the PvP goods shop
+    int shopNum = 0;                          // 14: items one purchase there gives
 };
 
 // "MaterialCfg": a reward box. Each entry is a reward kind (the id, a

@@ -132,6 +132,7 @@ TEST(CodeEnumerations, codeSystemsThatShareNumbersStayApartAndKeepTheirValues) {
     // Usable where a constant is needed.
     static_assert(TradeTypeCode(TradeTypeCode::PVPSHOP).value() == 4);
     static_assert(TradeTypeCode::getName(1)[0] == 'E');
+    static_assert(BagTypeCode() == BagTypeCode::NIL);  // a record's field before it is read
 }
 
 }  // namespace

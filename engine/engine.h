@@ -19,6 +19,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/touch.h"
 #include "engine/core/view.h"
 
 #include "engine/assets/animation.h"
@@ -36,11 +37,14 @@
 #include "engine/draw/nine_slice.h"
 #include "engine/draw/particle.h"
 #include "engine/draw/progress.h"
+#include "engine/draw/render_texture.h"
 #include "engine/draw/shader.h"
 #include "engine/draw/sprite.h"
 #include "engine/draw/text_metrics.h"
 
 #include "engine/graph/node_graph.h"
+
+#include "engine/tiled/tile_map.h"
 
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/device.h"

@@ -6,6 +6,7 @@
 #include "engine/assets/files.h"
 #include "engine/assets/hooks.h"
 #include "engine/assets/image.h"
+#include "engine/base/engine_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/singleton.h"
 
@@ -50,6 +51,19 @@ TextureCache& TextureCache::instance() {
 void TextureCache::cache(const std::string& key, Texture* texture) {
     if (texture->key_.empty()) texture->key_ = key;
     textures_.put(key, texture);
+}
+
+void TextureCache::addImageAsync(const std::string& key, EngineObject* target, ObjectHandler fn) {
+    if (!target || !fn) {
+        detail::engineLog("addImageAsync of %s without a target ignored", key.c_str());
+        return;
+    }
+    Retained<EngineObject> held(target);
+    runOnEngineThread([key, held, fn] {
+        Texture* texture = TextureCache::instance().addImage(key);
+        Retained<Texture> hold(texture);
+        (held.get()->*fn)(texture);
+    });
 }
 
 Texture* TextureCache::addImage(const std::string& key) {

@@ -8,8 +8,8 @@
 // the texture hook, then reads the file (Files) and its PNG header (Image).
 // Whatever answers is cached under the key. textureForKey never loads.
 // removeUnusedTextures drops the textures that nothing but the cache holds.
-// The asynchronous load (addImageAsync, completing on a later frame through
-// the engine-thread queue) joins this class later.
+// addImageAsync loads the same way but always answers on a later frame: in
+// the engine-thread phase of the next frame, cached or not.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 
 #include "engine/assets/named_cache.h"
 #include "engine/base/geometry.h"
+#include "engine/base/handlers.h"
 #include "engine/base/object.h"
 
 namespace engine {
@@ -63,6 +64,9 @@ public:
     Texture* addImage(const std::string& key);
     // A pure query: null when the key is not cached.
     Texture* textureForKey(const std::string& key) const { return textures_.find(key); }
+    // In the engine-thread phase of the next frame: addImage(key), then
+    // (target->*fn)(texture or null), once. The target is held until then.
+    void addImageAsync(const std::string& key, EngineObject* target, ObjectHandler fn);
     // Every key under which the texture is cached.
     void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& key);

@@ -95,8 +95,10 @@ public:
     TimeUnits step(TimeUnits dt) override;
 
 protected:
+    friend class ActionEase;
     explicit IntervalAction(TimeUnits duration) : Action(duration) {}
-    // Applies the state at progress t; t is exactly 1 at completion.
+    // Applies the state at progress t; t is exactly 1 at completion. An ease
+    // may pass values outside [0, 1] before that (overshoot).
     virtual void apply(float t) = 0;
 
     TimeUnits elapsed_ = 0;
@@ -406,6 +408,91 @@ private:
     TintTo(TimeUnits duration, Color3 end) : IntervalAction(duration), end_(end) {}
     Color3 start_;
     Color3 end_;
+};
+
+// ---- eases ----
+
+// An ease runs an interval action on a curve: only the intermediate values
+// change. The duration, the end value (reached exactly at completion) and the
+// stopping are those of the inner action; the ease itself is the action that
+// runs, so tags and the manager's queries are the ease's. The inner action
+// must be an interval action (a move, rotation, scale, fade, tint, delay or
+// animation); any other gives null (logged).
+class ActionEase : public IntervalAction {
+public:
+    ~ActionEase() override;
+    IntervalAction* getInnerAction() const { return inner_; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+
+protected:
+    explicit ActionEase(IntervalAction* inner);
+    // Null (logged) when the inner action is null or not an interval action.
+    static IntervalAction* intervalOf(Action* inner);
+    void apply(float t) override;
+    // The curve: 0 at 0 and 1 at 1.
+    virtual float ease(float t) const = 0;
+
+private:
+    IntervalAction* inner_;
+    bool innerRunning_ = false;
+};
+
+namespace detail {
+// The standard published curves: 0 at 0, 1 at 1.
+float easeSineIn(float t);
+float easeSineOut(float t);
+float easeSineInOut(float t);
+float easeIn(float t, float rate);            // t^rate
+float easeOut(float t, float rate);           // t^(1 / rate)
+float easeElasticOut(float t, float period);  // overshoots and swings back
+float easeBounceOut(float t);
+float easeBackOut(float t);  // passes 1 by about 10 %, settles
+}  // namespace detail
+
+// An ease over a fixed curve.
+template <float (*Curve)(float)>
+class CurveEase : public ActionEase {
+public:
+    static CurveEase* create(Action* inner) {
+        IntervalAction* interval = intervalOf(inner);
+        return interval ? autoreleased(new CurveEase(interval)) : nullptr;
+    }
+
+protected:
+    using ActionEase::ActionEase;
+    float ease(float t) const override { return Curve(t); }
+};
+
+// An ease over a curve with one parameter (a rate or a period).
+template <float (*Curve)(float, float)>
+class ParamEase : public ActionEase {
+public:
+    static ParamEase* create(Action* inner, float param) {
+        IntervalAction* interval = intervalOf(inner);
+        return interval ? autoreleased(new ParamEase(interval, param)) : nullptr;
+    }
+
+protected:
+    ParamEase(IntervalAction* inner, float param) : ActionEase(inner), param_(param) {}
+    float ease(float t) const override { return Curve(t, param_); }
+    float param_;
+};
+
+using EaseSineIn = CurveEase<&detail::easeSineIn>;
+using EaseSineOut = CurveEase<&detail::easeSineOut>;
+using EaseSineInOut = CurveEase<&detail::easeSineInOut>;
+using EaseIn = ParamEase<&detail::easeIn>;
+using EaseOut = ParamEase<&detail::easeOut>;
+using EaseBounceOut = CurveEase<&detail::easeBounceOut>;
+using EaseBackOut = CurveEase<&detail::easeBackOut>;
+
+// The period is in units of the duration.
+class EaseElasticOut : public ParamEase<&detail::easeElasticOut> {
+public:
+    static ParamEase* create(Action* inner, float period = 0.3f) {
+        return ParamEase::create(inner, period);
+    }
 };
 
 // ---- frame animation ----

@@ -23,11 +23,11 @@ void releaseChildren(std::vector<Action*>& actions) {
     actions.clear();
 }
 
-// The end value exactly at t = 1.
-float lerp(float a, float b, float t) { return t >= 1 ? b : a + (b - a) * t; }
+// The end value exactly at t = 1; an eased t may overshoot on either side.
+float lerp(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
-    if (t >= 1) return b;
+    if (t == 1) return b;
     float v = static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t;
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }

@@ -12,6 +12,7 @@
 #include "engine/core/keypad.h"
 #include "engine/core/layer.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/touch.h"
 #include "engine/core/view.h"
 #include "engine/platform/device.h"
 #include "engine/platform/frame_counter.h"
@@ -43,6 +44,7 @@ void Director::reset() {
     director->actionManager_->removeAllActions();
     director->scheduler_->unscheduleEverything();
     director->keypad_->removeAllDelegates();
+    director->touch_->removeAllDelegates();
     director->setView(nullptr);
     g_director = nullptr;
     g_recordFrame = 0;
@@ -53,7 +55,8 @@ Director::Director()
     : interval_(toUnits(1.0 / 60.0)),
       scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      keypad_(std::make_unique<KeypadDispatcher>()) {
+      keypad_(std::make_unique<KeypadDispatcher>()),
+      touch_(std::make_unique<TouchDispatcher>()) {
     // The one place where the platform fakes meet the director: their records
     // carry its frame index, and finishing the application ends it.
     g_recordFrame = 0;

@@ -1,5 +1,6 @@
 // Director: the engine's singleton. It owns the view, the running scene, the
-// scheduler, the action manager and the keypad dispatcher, and runs frames.
+// scheduler, the action manager and the keypad and touch dispatchers, and
+// runs frames.
 //
 // One frame (stepFrame, called only by the host and the test harness):
 //   1. the clock advances by the step and the frame index goes up by one;
@@ -10,7 +11,7 @@
 //   6. the bottom autorelease pool drains;
 //   7. when turned on (off by default): the draw pass over the visible tree.
 // While paused, frames still advance the clock, run the queue and drain the
-// pool, and keys are still delivered. After end(), frames only drain the pool.
+// pool, and keys and touches are still delivered. After end(), frames only drain the pool.
 //
 // The platform fakes stamp their records with the director's frame index,
 // and Device::finishApplication() ends the director: the director wires both
@@ -34,6 +35,7 @@ class ActionManager;
 class KeypadDispatcher;
 class Scene;
 class Scheduler;
+class TouchDispatcher;
 class View;
 
 class Director {
@@ -76,7 +78,7 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     KeypadDispatcher* getKeypadDispatcher() const { return keypad_.get(); }
-    // The touch dispatcher joins these with touch input (getTouchDispatcher).
+    TouchDispatcher* getTouchDispatcher() const { return touch_.get(); }
 
     // Thread-safe: fn runs on the engine thread at the start of the next
     // frame, in posting order.
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<KeypadDispatcher> keypad_;
+    std::unique_ptr<TouchDispatcher> touch_;
 };
 
 }  // namespace engine

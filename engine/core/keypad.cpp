@@ -1,20 +1,12 @@
 #include "engine/core/keypad.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "engine/base/object.h"
 #include "engine/core/node.h"
 
 namespace engine {
 namespace {
 
-// Every live dispatcher, so that a delegate destroyed while registered leaves
-// them all.
-std::unordered_set<KeypadDispatcher*>& dispatchers() {
-    static auto* all = new std::unordered_set<KeypadDispatcher*>;
-    return *all;
-}
+auto& dispatchers() { return detail::liveDispatchers<KeypadDispatcher>(); }
 
 }  // namespace
 
@@ -31,34 +23,25 @@ KeypadDispatcher::~KeypadDispatcher() {
 
 bool KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate || hasDelegate(delegate)) return false;
-    entries_.push_back(std::make_shared<Entry>(Entry{delegate}));
+    entries_.entries().push_back(std::make_shared<Entry>(Entry{delegate}));
     return true;
 }
 
 bool KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const auto& e) { return e->delegate == delegate; });
-    if (it == entries_.end()) return false;
-    (*it)->removed = true;
-    entries_.erase(it);
-    return true;
+    return entries_.remove(delegate);
 }
 
-void KeypadDispatcher::removeAllDelegates() {
-    for (auto& entry : entries_) entry->removed = true;
-    entries_.clear();
-}
+void KeypadDispatcher::removeAllDelegates() { entries_.clear(); }
 
 bool KeypadDispatcher::hasDelegate(const KeypadDelegate* delegate) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const auto& e) { return e->delegate == delegate; });
+    return entries_.contains(delegate);
 }
 
 void KeypadDispatcher::back() { deliver(&KeypadDelegate::keyBackClicked); }
 void KeypadDispatcher::menu() { deliver(&KeypadDelegate::keyMenuClicked); }
 
 void KeypadDispatcher::deliver(void (KeypadDelegate::*key)()) {
-    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
+    std::vector<std::shared_ptr<Entry>> snapshot = entries_.entries();
     for (auto& entry : snapshot) {
         if (entry->removed) continue;
         KeypadDelegate* delegate = entry->delegate;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/delegate_list.h"
+
 namespace engine {
 
 class KeypadDelegate {
@@ -46,7 +48,7 @@ private:
     };
     void deliver(void (KeypadDelegate::*key)());
 
-    std::vector<std::shared_ptr<Entry>> entries_;
+    detail::DelegateList<Entry> entries_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/touch.h"
 #include "engine/draw/shader.h"
 
 namespace engine {
@@ -258,6 +259,10 @@ Point Node::convertToNodeSpace(const Point& world) const {
 
 Point Node::convertToWorldSpace(const Point& local) const {
     return nodeToWorldTransform().apply(local);
+}
+
+Point Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Point::Zero;
 }
 
 Point Node::convertToNodeSpaceAR(const Point& world) const {

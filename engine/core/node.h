@@ -40,6 +40,7 @@ namespace engine {
 
 class Action;
 class ShaderProgram;
+class Touch;
 
 class Node : public EngineObject {
 public:
@@ -146,7 +147,8 @@ public:
     // Relative to the anchor point instead of the lower-left corner.
     Point convertToNodeSpaceAR(const Point& world) const;
     Point convertToWorldSpaceAR(const Point& local) const;
-    // convertTouchToNodeSpace(touch) joins these with touch input.
+    // The touch's location in this node's space.
+    Point convertTouchToNodeSpace(const Touch* touch) const;
 
     // ---- lifecycle ----
     virtual void onEnter();

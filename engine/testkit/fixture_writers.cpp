@@ -1,9 +1,11 @@
 #include "engine/testkit/fixture_writers.h"
 
+#include <sodium.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/assets/files.h"
@@ -24,6 +26,77 @@ std::string number(float v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
     return buffer;
+}
+
+std::string attr(const std::string& text) {
+    std::string escaped;
+    detail::appendXmlEscaped(escaped, text);
+    std::string out;
+    for (char c : escaped) out += c == '"' ? std::string("&quot;") : std::string(1, c);
+    return out;
+}
+
+// deflate with the zlib (windowBits 15) or gzip (31) wrapper.
+std::string compress(const std::string& bytes, int windowBits) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, bytes.size()) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string base64(const std::string& bytes) {
+    std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string layerData(const TmxSpec& spec, const TmxLayer& layer) {
+    const size_t tiles = static_cast<size_t>(spec.width) * spec.height;
+    auto gid = [&](size_t k) { return k < layer.gids.size() ? layer.gids[k] : 0u; };
+    if (spec.encoding == TmxEncoding::Csv) {
+        std::string out = "  <data encoding=\"csv\">\n";
+        for (size_t k = 0; k < tiles; ++k) {
+            out += std::to_string(gid(k));
+            if (k + 1 < tiles) out += ",";
+            if ((k + 1) % spec.width == 0) out += "\n";
+        }
+        return out + "</data>\n";
+    }
+    std::string raw;
+    for (size_t k = 0; k < tiles; ++k)
+        for (int b = 0; b < 4; ++b) raw.push_back(static_cast<char>(gid(k) >> (8 * b)));
+    std::string attrs = "encoding=\"base64\"";
+    if (spec.encoding == TmxEncoding::Base64Zlib) {
+        raw = compress(raw, 15);
+        attrs += " compression=\"zlib\"";
+    } else if (spec.encoding == TmxEncoding::Base64Gzip) {
+        raw = compress(raw, 31);
+        attrs += " compression=\"gzip\"";
+    }
+    return "  <data " + attrs + ">\n   " + base64(raw) + "\n  </data>\n";
+}
+
+std::string tilesetBody(const TmxTileset& t, const TmxSpec& spec, const char* indent) {
+    const unsigned tw = t.tileWidth ? t.tileWidth : spec.tileWidth;
+    const unsigned th = t.tileHeight ? t.tileHeight : spec.tileHeight;
+    const unsigned columns = tw ? t.imageWidth / tw : 0;
+    const unsigned count = th ? columns * (t.imageHeight / th) : 0;
+    std::string head = "name=\"" + attr(t.name) + "\" tilewidth=\"" + std::to_string(tw) +
+                       "\" tileheight=\"" + std::to_string(th) + "\" tilecount=\"" +
+                       std::to_string(count) + "\" columns=\"" + std::to_string(columns) + "\"";
+    std::string image = std::string(indent) + " <image source=\"" + attr(t.image) + "\" width=\"" +
+                        std::to_string(t.imageWidth) + "\" height=\"" +
+                        std::to_string(t.imageHeight) + "\"/>\n";
+    return head + ">\n" + image;
 }
 
 void keyValue(std::string& out, int level, const std::string& key, const std::string& value) {
@@ -96,6 +169,63 @@ TempDir::~TempDir() {
     if (path_ == "./") return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+bool writeTmx(const std::string& path, const TmxSpec& spec) {
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" "
+        "tiledversion=\"1.10.2\" orientation=\"" +
+        attr(spec.orientation) + "\" renderorder=\"right-down\" width=\"" +
+        std::to_string(spec.width) + "\" height=\"" + std::to_string(spec.height) +
+        "\" tilewidth=\"" + std::to_string(spec.tileWidth) + "\" tileheight=\"" +
+        std::to_string(spec.tileHeight) + "\" infinite=\"0\" nextlayerid=\"" +
+        std::to_string(spec.layers.size() + spec.objectGroups.size() + 1) +
+        "\" nextobjectid=\"1\">\n";
+    for (const TmxTileset& t : spec.tilesets) {
+        if (t.external) {
+            out += " <tileset firstgid=\"" + std::to_string(t.firstGid) + "\" source=\"" +
+                   attr(t.name) + ".tsx\"/>\n";
+            std::string tsx =
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" "
+                "tiledversion=\"1.10.2\" " +
+                tilesetBody(t, spec, "") + "</tileset>\n";
+            if (!Files::instance().writeData(folder + t.name + ".tsx", tsx.data(), tsx.size()))
+                return false;
+        } else {
+            out += " <tileset firstgid=\"" + std::to_string(t.firstGid) + "\" " +
+                   tilesetBody(t, spec, " ") + " </tileset>\n";
+        }
+    }
+    int id = 0;
+    for (const TmxLayer& layer : spec.layers) {
+        out += " <layer id=\"" + std::to_string(++id) + "\" name=\"" + attr(layer.name) +
+               "\" width=\"" + std::to_string(spec.width) + "\" height=\"" +
+               std::to_string(spec.height) + "\">\n" + layerData(spec, layer) + " </layer>\n";
+    }
+    int objectId = 0;
+    for (const TmxObjectGroup& group : spec.objectGroups) {
+        out += " <objectgroup id=\"" + std::to_string(++id) + "\" name=\"" + attr(group.name) +
+               "\">\n";
+        for (const TmxObject& o : group.objects) {
+            out += "  <object id=\"" + std::to_string(++objectId) + "\"";
+            if (!o.name.empty()) out += " name=\"" + attr(o.name) + "\"";
+            out += " x=\"" + number(o.x) + "\" y=\"" + number(o.y) + "\"";
+            if (o.width != 0 || o.height != 0)
+                out += " width=\"" + number(o.width) + "\" height=\"" + number(o.height) + "\"";
+            if (o.properties.empty()) {
+                out += "/>\n";
+                continue;
+            }
+            out += ">\n   <properties>\n";
+            for (const auto& [key, value] : o.properties)
+                out += "    <property name=\"" + attr(key) + "\" value=\"" + attr(value) + "\"/>\n";
+            out += "   </properties>\n  </object>\n";
+        }
+        out += " </objectgroup>\n";
+    }
+    out += "</map>\n";
+    return Files::instance().writeData(path, out.data(), out.size());
 }
 
 }  // namespace engine::test

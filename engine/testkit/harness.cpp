@@ -31,6 +31,7 @@ Harness::Harness() {
 }
 
 Harness::~Harness() {
+    touch_.forget();
     Director::instance()->stopRunningScene();
     drainPool();
     detail::resetEngineState();

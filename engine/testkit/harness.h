@@ -18,7 +18,7 @@
 // stage with clean-up, drains the pools, resets the engine again and logs the
 // objects still alive (a failure with failOnLeaks()). One harness per test.
 //
-// Deliver keys between frames, never from inside callbacks, and assert
+// Deliver keys and touches between frames, never from inside callbacks, and assert
 // timings in frames. Declare what callbacks write to before the harness: the
 // running scene leaves the stage (and runs its exit handlers) when the harness
 // is destroyed.
@@ -35,6 +35,7 @@
 #include "engine/testkit/fixture_writers.h"
 #include "engine/testkit/log_capture.h"
 #include "engine/testkit/post_recorder.h"
+#include "engine/testkit/touch_driver.h"
 
 namespace engine {
 class Application;
@@ -92,7 +93,8 @@ public:
         void menu();
     };
     Keys& keys() { return keys_; }
-    // Touches come with the touch dispatcher: touch().
+    // Fingers through the director's touch dispatcher.
+    TouchDriver& touch() { return touch_; }
 
     // ---- observation ----
     PostRecorder record(NotificationCenter* centre, const std::vector<std::string>& names);
@@ -121,6 +123,9 @@ public:
                     const std::string& textureFileName = "") {
         return test::writeSheet(path, frames, textureFileName);
     }
+    bool writeTmx(const std::string& path, const TmxSpec& spec) {
+        return test::writeTmx(path, spec);
+    }
 
 private:
     Application* application(const char* call) const;
@@ -130,6 +135,7 @@ private:
     DirectoryAssets assets_;
     std::unique_ptr<LogCapture> log_;
     Keys keys_;
+    TouchDriver touch_{*this};
     TimeUnits frameStep_ = 0;  // 0: the director's animation interval
     TimeUnits carry_ = 0;
     size_t baselineLive_ = 0;

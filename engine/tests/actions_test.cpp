@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/action.h"
@@ -343,6 +344,91 @@ TEST(ActionMisuse, RunningAnActionThatAlreadyRunsIsLoggedAndIgnored) {
     stage.node->runAction(delay);
     EXPECT_DEBUG_DEATH(stage.node->runAction(delay), "already running");
     EXPECT_EQ(stage.node->getNumberOfRunningActions(), 1u);
+}
+
+TEST(ActionEases, EaseInFollowsItsCurveAndEndsExactlyAtTheInnerEndValue) {
+    test::Harness h;
+    Stage stage;
+    stage.node->runAction(EaseIn::create(MoveBy::create(1.0f, {100, 0}), 2));
+    h.frames(30);
+    EXPECT_FLOAT_EQ(stage.node->getPositionX(), 25);
+    h.frames(29);
+    EXPECT_LT(stage.node->getPositionX(), 100);
+    h.frame();
+    EXPECT_EQ(stage.node->getPositionX(), 100);
+    EXPECT_EQ(stage.node->getNumberOfRunningActions(), 0u);
+}
+
+TEST(ActionEases, EveryCurveStartsAtZeroEndsAtOneAndTakesTheInnerDuration) {
+    struct Case {
+        const char* what;
+        std::function<Action*(Action*)> ease;
+        float atHalf;  // x at t = 0.5 of a move by 100
+    };
+    const Case cases[] = {
+        {"sine in", [](Action* a) { return EaseSineIn::create(a); }, 29.289322f},
+        {"sine out", [](Action* a) { return EaseSineOut::create(a); }, 70.710678f},
+        {"sine in-out", [](Action* a) { return EaseSineInOut::create(a); }, 50},
+        {"in 3", [](Action* a) { return EaseIn::create(a, 3); }, 12.5f},
+        {"out 2", [](Action* a) { return EaseOut::create(a, 2); }, 70.710678f},
+        {"elastic out", [](Action* a) { return EaseElasticOut::create(a); }, 101.5625f},
+        {"bounce out", [](Action* a) { return EaseBounceOut::create(a); }, 76.5625f},
+        {"back out", [](Action* a) { return EaseBackOut::create(a); }, 108.7698f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Harness h;
+        Stage stage;
+        Action* eased = c.ease(MoveBy::create(0.1f, {100, 0}));
+        ASSERT_NE(eased, nullptr);
+        Retained<Action> hold(eased);
+        EXPECT_EQ(eased->getDurationUnits(), toUnits(0.1));
+        eased->setTag(7);
+        stage.node->runAction(eased);
+        EXPECT_EQ(stage.node->getActionByTag(7), eased);
+        h.frames(3);
+        EXPECT_NEAR(stage.node->getPositionX(), c.atHalf, 0.01f);
+        h.frames(3);
+        EXPECT_EQ(stage.node->getPositionX(), 100);
+        EXPECT_TRUE(eased->isDone());
+    }
+}
+
+TEST(ActionEases, BackOutPassesItsEndValueBeforeSettling) {
+    test::Harness h;
+    Stage stage;
+    stage.node->runAction(EaseBackOut::create(MoveTo::create(0.5f, {200, 0})));
+    float highest = 0;
+    for (int i = 0; i < 30; ++i) {
+        h.frame();
+        highest = std::max(highest, stage.node->getPositionX());
+    }
+    EXPECT_GT(highest, 210);
+    EXPECT_EQ(stage.node->getPositionX(), 200);
+}
+
+TEST(ActionEases, AnEasedMoveInASequenceKeepsTheSequenceTiming) {
+    test::Harness h;
+    Stage stage;
+    Retained<Probe> done(probes::make<Probe>());
+    stage.node->runAction(Sequence::create(EaseSineOut::create(MoveBy::create(0.3f, {30, 0})),
+                                           CallFunc::create(done.get(), handler(&Probe::call))));
+    h.frames(20);
+    EXPECT_EQ(done->trace.frames, (std::vector<uint64_t>{18}));
+    EXPECT_EQ(stage.node->getPositionX(), 30);
+}
+
+TEST(ActionEases, StoppingAnEaseStopsItsInnerActionAndNonIntervalActionsAreRefused) {
+    test::Harness h;
+    Stage stage;
+    Action* eased = stage.node->runAction(EaseIn::create(MoveBy::create(1.0f, {100, 0}), 2));
+    h.frames(30);
+    stage.node->stopAction(eased);
+    h.frames(30);
+    EXPECT_FLOAT_EQ(stage.node->getPositionX(), 25);
+    EXPECT_EQ(EaseIn::create(Sequence::create(DelayTime::create(1)), 2), nullptr);
+    EXPECT_EQ(EaseBounceOut::create(nullptr), nullptr);
+    EXPECT_EQ(h.log().count("an ease needs an interval action"), 2u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/draw/nine_slice.h"
 #include "engine/draw/particle.h"
 #include "engine/draw/progress.h"
+#include "engine/draw/render_texture.h"
 #include "engine/draw/shader.h"
 #include "engine/draw/sprite.h"
 #include "engine/testkit/harness.h"
@@ -170,6 +171,35 @@ TEST_F(SpriteTest, AColourLayerRecordsItsColourOpacityAndSize) {
     cover->changeHeight(50);
     EXPECT_EQ(cover->getContentSize(), Size(100, 50));
     EXPECT_EQ(ColorLayer::create(Color4{}, 10, 20)->getContentSize(), Size(10, 20));
+}
+
+TEST(RenderTexture, RecordsDrawsIntoAPictureOfItsSizeAndRefusesAnEmptyOne) {
+    test::Harness h;
+    EXPECT_EQ(RenderTexture::create(0, 5), nullptr);
+    EXPECT_EQ(RenderTexture::create(5, -1), nullptr);
+    EXPECT_EQ(h.log().count("render texture of 0 x 5 refused"), 1u);
+
+    RenderTexture* rt = RenderTexture::create(300, 200);
+    ASSERT_NE(rt, nullptr);
+    ASSERT_NE(rt->getSprite(), nullptr);
+    EXPECT_EQ(rt->getSprite()->getContentSize(), (Size{300, 200}));
+    EXPECT_EQ(rt->getSprite()->getTexture(), rt->getTexture());
+    EXPECT_EQ(rt->getSprite()->getParent(), rt);
+    rt->getTexture()->setNearestSampling(true);
+    EXPECT_TRUE(rt->getSprite()->getTexture()->isNearestSampling());
+
+    Node* picture = Sprite::create();
+    rt->visit(picture);  // outside begin and end: ignored
+    EXPECT_EQ(rt->getDrawCount(), 0u);
+    rt->begin();
+    rt->clear({0, 0, 0, 0});
+    rt->visit(picture);
+    rt->visit(picture);
+    rt->end();
+    EXPECT_EQ(rt->getDrawCount(), 2u);
+    rt->setPixelAlpha({0, 0, 200, 200}, 0);
+    EXPECT_EQ(rt->getPixelEditCount(), 1u);
+    EXPECT_EQ(rt->getSprite()->getContentSize(), (Size{300, 200}));
 }
 
 }  // namespace

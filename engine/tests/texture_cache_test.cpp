@@ -7,7 +7,9 @@
 #include "engine/assets/hooks.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/object.h"
+#include "engine/core/director.h"
 #include "engine/draw/sprite.h"
+#include "engine/testkit/counted.h"
 #include "engine/testkit/harness.h"
 
 namespace {
@@ -121,6 +123,37 @@ TEST_F(TextureCacheTest, TexturesRecordTheirSizeAndSampling) {
     EXPECT_TRUE(t->isNearestSampling());
     EXPECT_EQ(Texture::create(0, 10), nullptr);
     EXPECT_EQ(cache().insert("empty.png", 0, 0), nullptr);
+}
+
+struct AsyncProbe : EngineObject, test::Counted<AsyncProbe> {
+    void loaded(EngineObject* texture) {
+        answers.push_back(static_cast<Texture*>(texture));
+        frames.push_back(Director::instance()->frameIndex());
+    }
+    std::vector<Texture*> answers;
+    std::vector<uint64_t> frames;
+};
+
+TEST_F(TextureCacheTest, AnAsynchronousLoadAnswersOnceInTheNextFrameCachedOrNotAndHoldsItsTarget) {
+    Texture* cached = cache().insert("cached.png", 4, 4);
+    auto* probe = new AsyncProbe;  // held only by the pending loads
+    cache().addImageAsync("cached.png", probe, handler(&AsyncProbe::loaded));
+    cache().addImageAsync("disk.png", probe, handler(&AsyncProbe::loaded));
+    cache().addImageAsync("missing.png", probe, handler(&AsyncProbe::loaded));
+    Retained<AsyncProbe> watch(probe);
+    probe->release();
+    EXPECT_TRUE(probe->answers.empty());
+    h.frame();
+    ASSERT_EQ(probe->answers.size(), 3u);
+    EXPECT_EQ(probe->answers[0], cached);
+    EXPECT_EQ(probe->answers[1], cache().textureForKey("disk.png"));
+    EXPECT_NE(probe->answers[1], nullptr);
+    EXPECT_EQ(probe->answers[2], nullptr);
+    EXPECT_EQ(probe->frames, (std::vector<uint64_t>{1, 1, 1}));
+    h.frames(3);
+    EXPECT_EQ(probe->answers.size(), 3u);
+    watch.reset();
+    EXPECT_EQ(AsyncProbe::live(), 0);
 }
 
 }  // namespace

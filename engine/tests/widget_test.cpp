@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/frame_cache.h"
+#include "engine/assets/texture_cache.h"
 #include "engine/core/action.h"
+#include "engine/core/layer.h"
+#include "engine/draw/sprite.h"
 #include "engine/testkit/harness.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/widget.h"
 #include "engine/ui/widget_layer.h"
@@ -133,6 +138,48 @@ TEST(WidgetLayer, RemovedWidgetsAreCleanedUpAndDoNotResumeWhenAddedAgain) {
     layer->clear();  // in child order: a came back after b
     EXPECT_EQ(events, (Events{"b:exit", "b:cleanup", "a:exit", "a:cleanup"}));
     EXPECT_EQ(layer->getRoot()->getChildrenCount(), 0u);
+}
+
+TEST(ImageView, ShowsItsPictureThroughItsSpriteRendererAndKeepsItsSizeWhenOneIsMissing) {
+    test::Harness h;
+    TextureCache::instance().insert("ui/bomb.png", 40, 30);
+    SpriteFrameCache::instance().insert("shell.png", 12, 8);
+    ImageView* view = ImageView::create("ui/bomb.png");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isTouchEnabled());
+    EXPECT_EQ(view->getSize(), (Size{40, 30}));
+    auto* renderer = dynamic_cast<Sprite*>(view->getVirtualRenderer());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(view->getChildrenCount(), 0u);  // the renderer is not a child
+    EXPECT_EQ(renderer->getTexture(), TextureCache::instance().textureForKey("ui/bomb.png"));
+    EXPECT_EQ(renderer->getPosition(), (Point{20, 15}));
+
+    view->loadTexture("shell.png", TextureType::Frame);
+    EXPECT_EQ(renderer->getFrameName(), "shell.png");
+    EXPECT_EQ(view->getSize(), (Size{12, 8}));
+    EXPECT_EQ(view->getTextureType(), TextureType::Frame);
+
+    view->loadTexture("gone.png", TextureType::Frame);
+    EXPECT_EQ(view->getTextureName(), "gone.png");
+    EXPECT_EQ(view->getSize(), (Size{12, 8}));
+    EXPECT_TRUE(h.log().contains("ImageView: frame gone.png missing"));
+
+    view->ignoreContentAdaptWithSize(false);
+    view->setSize({24, 24});
+    EXPECT_EQ(renderer->getScaleX(), 2);
+    EXPECT_EQ(renderer->getScaleY(), 3);
+    view->setFlippedX(true);
+    EXPECT_TRUE(renderer->isFlipX());
+    view->setScale9Enabled(true);
+    view->setCapInsets({1, 1, 2, 2});
+    EXPECT_TRUE(view->isScale9Enabled());
+    EXPECT_EQ(view->getCapInsets(), (Rect{1, 1, 2, 2}));
+
+    Scene* scene = probes::runningScene();
+    scene->addChild(view);
+    EXPECT_TRUE(renderer->isOnStage());
+    view->removeFromParent();
+    EXPECT_FALSE(renderer->isOnStage());
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ Widget::~Widget() = default;
 
 bool Widget::init() { return Node::init(); }
 
+bool Widget::hitTest(const Point& worldPoint) {
+    const Point p = convertToNodeSpace(worldPoint);
+    const Size& size = getSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
+}
+
 void Widget::setWidgetEventListener(WidgetEventListener* listener) { listener_.reset(listener); }
 
 void Widget::onEnter() {

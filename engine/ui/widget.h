@@ -10,8 +10,9 @@
 //
 // Defaults: anchor (0.5, 0.5) (a Layout uses (0, 0)), opacity and colour
 // cascade to the children, touch disabled. The size is the content size.
-// Touch dispatch over widgets (hit tests, touch listeners) joins with the UI
-// layer's touch registration; the flags here are what it reads.
+// The UI layer reads the touch flags and hitTest to decide whether a widget
+// claims a touch (see WidgetLayer). Widgets have no touch listeners, so a
+// claim only keeps the touch from the delegates behind the UI layer.
 #pragma once
 
 #include "engine/base/object.h"
@@ -20,6 +21,9 @@
 namespace engine {
 
 class Widget;
+
+// Where a widget's picture comes from: an image file or a cached sprite frame.
+enum class TextureType { File, Frame };
 
 class WidgetEventListener : public EngineObject {
 public:
@@ -37,11 +41,21 @@ public:
 
     void setSize(const Size& size) { setContentSize(size); }
     const Size& getSize() const { return getContentSize(); }
+    // True: the size follows the content (texture or text); false: the size
+    // set with setSize holds. Off for the base widget.
+    virtual void ignoreContentAdaptWithSize(bool ignore) { ignoreContentSize_ = ignore; }
+    bool isIgnoreContentAdaptWithSize() const { return ignoreContentSize_; }
+    // The node that shows the widget's picture, outside the children list;
+    // the widget itself for the base widget.
+    virtual Node* getVirtualRenderer() { return this; }
 
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // Whether the point (world space) lies on the widget: by default inside
+    // its rectangle (0, 0, w, h) in its own space, edges included.
+    virtual bool hitTest(const Point& worldPoint);
 
     // Retained; the previous listener is released. Null removes it.
     void setWidgetEventListener(WidgetEventListener* listener);
@@ -49,6 +63,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+
+protected:
+    bool ignoreContentSize_ = false;
 
 private:
     Retained<WidgetEventListener> listener_;

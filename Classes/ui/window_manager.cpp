@@ -6,12 +6,8 @@
 namespace ui {
 namespace {
 
-constexpr int kMainPanelWindowId = 13;
-constexpr int kFatalErrorWindowId = 34;
 constexpr int kUILayerZOrder = 2;
 constexpr int kBattleLayerZOrder = 1;
-constexpr float kFloatButtonX = 100.0f;
-constexpr float kFloatButtonY = 30.0f;
 
 std::map<int, WindowManager::Factory>& windowTable() {
     static std::map<int, WindowManager::Factory> table;
@@ -97,7 +93,8 @@ bool WindowManager::open(int id) {
     engine::Retained<BaseWindow> hold(window);
     if (!window->post()) return false;
     if (!openWindow(window)) return false;
-    if (id == kMainPanelWindowId) ChannelSdk::showFloatButton(kFloatButtonX, kFloatButtonY, true);
+    if (id == toInt(WindowId::MainPanel))
+        ChannelSdk::showFloatButton(FLOAT_BUTTON_X, FLOAT_BUTTON_Y, true);
     return true;
 }
 
@@ -106,7 +103,7 @@ void WindowManager::logArgumentMismatch(int id) {
 }
 
 bool WindowManager::openWindow(BaseWindow* window) {
-    if (isOpen(kFatalErrorWindowId)) return false;
+    if (isOpen(WindowId::FatalError)) return false;
     if (!uiLayer_ || !window || !window->getRoot()) return false;
     uiLayer_->addWidget(window->getRoot());
     return true;

@@ -98,7 +98,7 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
 
     EXPECT_TRUE(loopRunning());
     EXPECT_EQ(windowEvents(), (Events{"3:post(1)", "3:enter"}));
-    EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(3));
+    EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(Login::WINDOW_ID));
     EXPECT_FALSE(cleanupScheduledAtOpen);
     EXPECT_NE(splashTextAtOpen, *splash->getText("loading_complete"));
     EXPECT_EQ(splash->getTipLabel()->getString(), *splash->getText("loading_complete"));
@@ -227,7 +227,7 @@ protected:
     void expectStartUpGoesOn() {
         ASSERT_TRUE(startUp());
         EXPECT_EQ(h.log().count("version.xml not read"), 1u);
-        EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(3));
+        EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(Login::WINDOW_ID));
     }
 };
 

@@ -28,13 +28,6 @@ namespace {
 
 namespace proto = net::protocol::game;
 
-constexpr int kLoginWindow = 3;
-constexpr int kFatalErrorWindow = 34;
-
-// Where the log-out hides the channel SDK's floating button.
-constexpr float kFloatButtonX = 100;
-constexpr float kFloatButtonY = 30;
-
 // A handler of a server message.
 using Handler = void (Game::*)(engine::EngineObject*);
 
@@ -79,7 +72,7 @@ void keepRecord(engine::EngineObject* object, Field M::*field, std::unique_ptr<R
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
 
 void openFatalError(const std::string& message) {
-    ui::WindowManager::getInstance()->open(kFatalErrorWindow, message.c_str());
+    ui::WindowManager::getInstance()->open(ui::WindowId::FatalError, message.c_str());
 }
 
 // The role texts for the channel SDK: a JSON object, members in the order
@@ -264,14 +257,15 @@ void Game::onRecordData(engine::EngineObject* object) {
 void Game::userLogout() {
     removeNetEventListener();
     client()->close();
-    ChannelSdk::showFloatButton(kFloatButtonX, kFloatButtonY, false);
+    ChannelSdk::showFloatButton(ui::WindowManager::FLOAT_BUTTON_X,
+                                ui::WindowManager::FLOAT_BUTTON_Y, false);
     listenForConnection();
     // The root scene keeps its own connect handler across sessions.
-    // Hand-off: the chat window (39) is freed here, so that the next login
+    // Hand-off: the chat window (LiaoTian) is freed here, so that the next login
     // builds the chat connection afresh (lands with the chat window).
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->closeAll();
-    windows->open(kLoginWindow, 0);
+    windows->open(ui::WindowId::DengLuSDK, 0);
 }
 
 }  // namespace game

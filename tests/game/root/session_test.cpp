@@ -293,7 +293,7 @@ TEST_F(SessionEndTest, AKickOutNamesItsReason) {
             return !net::GameClient::getInstance()->isOpen() &&
                    !net::GameClient::getInstance()->isClosing();
         }));
-        ui::WindowManager::getInstance()->close(34);
+        ui::WindowManager::getInstance()->close(Fatal::WINDOW_ID);
     }
 }
 

@@ -14,11 +14,6 @@ engine::Scheduler& scheduler() { return *engine::Director::instance()->getSchedu
 
 }  // namespace
 
-const char* const Initializer::INIT_LAUNCH_EVENT = "UTILS::RESOURCEMANAGER::INIT_LAUNCH_EVENT";
-const char* const Initializer::INIT_PROCESS_EVENT = "UTILS::RESOURCEMANAGER::INIT_PROCESS_EVENT";
-const char* const Initializer::INIT_ERROR_EVENT = "UTILS::RESOURCEMANAGER::INIT_ERROR_EVENT";
-const char* const Initializer::INIT_FINISH_EVENT = "UTILS::RESOURCEMANAGER::INIT_FINISH_EVENT";
-
 Initializer::Initializer() = default;
 
 Initializer::~Initializer() {

@@ -13,7 +13,7 @@
 // screen is removed 0.01 s later.
 //
 // The sequencer's notification centre is also the hub of the channel login's
-// result ("OvraSdk::Ovra_ACCOUNT_LOGIN").
+// result (OvraSdk::Ovra_ACCOUNT_LOGIN).
 //
 // Queue positions and step codes differ: the codes are those of the step
 // table in initializer_steps.cpp (codes 1, 3 and 39 are unused).
@@ -42,10 +42,10 @@ class Initializer : public engine::NotificationCenter,
     friend class Singleton::Of<Initializer>;
 
 public:
-    static const char* const INIT_LAUNCH_EVENT;
-    static const char* const INIT_PROCESS_EVENT;
-    static const char* const INIT_ERROR_EVENT;
-    static const char* const INIT_FINISH_EVENT;
+    static constexpr const char* INIT_LAUNCH_EVENT = "UTILS::RESOURCEMANAGER::INIT_LAUNCH_EVENT";
+    static constexpr const char* INIT_PROCESS_EVENT = "UTILS::RESOURCEMANAGER::INIT_PROCESS_EVENT";
+    static constexpr const char* INIT_ERROR_EVENT = "UTILS::RESOURCEMANAGER::INIT_ERROR_EVENT";
+    static constexpr const char* INIT_FINISH_EVENT = "UTILS::RESOURCEMANAGER::INIT_FINISH_EVENT";
 
     // The code of the channel SDK's step; the SDK's init result reports it.
     static constexpr int kOvraSdkStepCode = 0;

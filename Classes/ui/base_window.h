@@ -5,8 +5,8 @@
 // it with the window id and installs a stage listener on it, and enters the
 // manager's live list. From then on the listener tells the window that its
 // root entered the scene (onEnter, then the manager posts
-// "WindowManager::OPEN_WINDOW_EVENT") or is about to leave it (the manager
-// posts "WindowManager::CLOSE_WINDOW_EVENT", then onExit).
+// WindowManager::OPEN_WINDOW_EVENT) or is about to leave it (the manager
+// posts WindowManager::CLOSE_WINDOW_EVENT, then onExit).
 //
 // Typed windows. A window class that takes arguments derives from exactly one
 // of BaseWindow_1<A1> .. BaseWindow_5<A1, .., A5>; that fixes its declared

@@ -20,9 +20,6 @@ void detachFromParent(engine::Node* node) {
 
 }  // namespace
 
-const char* const WindowManager::OPEN_WINDOW_EVENT = "WindowManager::OPEN_WINDOW_EVENT";
-const char* const WindowManager::CLOSE_WINDOW_EVENT = "WindowManager::CLOSE_WINDOW_EVENT";
-
 void WindowManager::registerWindow(int id, Factory create) {
     if (create) windowTable()[id] = create;
 }

@@ -45,8 +45,8 @@ public:
     using BaseWindow = window::Private::BaseWindow;
     using Factory = BaseWindow* (*)();
 
-    static const char* const OPEN_WINDOW_EVENT;
-    static const char* const CLOSE_WINDOW_EVENT;
+    static constexpr const char* OPEN_WINDOW_EVENT = "WindowManager::OPEN_WINDOW_EVENT";
+    static constexpr const char* CLOSE_WINDOW_EVENT = "WindowManager::CLOSE_WINDOW_EVENT";
 
     // Where the channel SDK's floating button sits while the main panel is
     // the hub (shown by opening the main panel, hidden by the log-out).

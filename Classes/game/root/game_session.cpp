@@ -2,7 +2,7 @@
 // messages to their owners, and the ends of a connection.
 //
 // Between connections the game root listens only to
-// "GameClient::CONNECTED_EVENT". When a connection opens it stops listening to
+// GameClient::CONNECTED_EVENT. When a connection opens it stops listening to
 // that, registers the handlers of the routing table and sends the login. A
 // disconnection, a server error, a kick-out and a log-out remove every handler
 // again and re-arm the connect handler, so each connection registers each

@@ -64,7 +64,7 @@ void Game::setName(std::string name) {
 
 void Game::setExperience(int experience) {
     experience_ = experience;
-    post("Game::EXPERIENCE_UPDATE");
+    post(EXPERIENCE_UPDATE);
 }
 
 int Game::getSoldier(int index) const { return index >= 0 && index < 4 ? soldiers_[index] : 0; }
@@ -94,42 +94,38 @@ int64_t Game::debit(unsigned& balance, unsigned n, const char* event) {
 int64_t Game::addCash(unsigned n) {
     // Hand-off: game::record::GameRecord::addCash(n), then
     // game::mission::MissionManager::gainCash(n).
-    return credit(cash_, n, maxCash_, "Game::CASH_UPDATE");
+    return credit(cash_, n, maxCash_, CASH_UPDATE);
 }
 
 int64_t Game::subCash(unsigned n) {
     // Hand-off: GameRecord::subCash(n), then MissionManager::useCash(n).
-    return debit(cash_, n, "Game::CASH_UPDATE");
+    return debit(cash_, n, CASH_UPDATE);
 }
 
 int64_t Game::addCoin(unsigned n) {
     // Hand-off: GameRecord::addCoin(n), then MissionManager::gainCoin(n).
-    return credit(coin_, n, maxCoin_, "Game::COIN_UPDATE");
+    return credit(coin_, n, maxCoin_, COIN_UPDATE);
 }
 
 int64_t Game::subCoin(unsigned n) {
     // Hand-off: GameRecord::subCoin(n), then MissionManager::useCoin(n).
-    return debit(coin_, n, "Game::COIN_UPDATE");
+    return debit(coin_, n, COIN_UPDATE);
 }
 
-int64_t Game::addIndustry(unsigned n) {
-    return credit(industry_, n, maxCoin_, "Game::INDUSTRY_UPDATE");
-}
+int64_t Game::addIndustry(unsigned n) { return credit(industry_, n, maxCoin_, INDUSTRY_UPDATE); }
 
-int64_t Game::subIndustry(unsigned n) { return debit(industry_, n, "Game::INDUSTRY_UPDATE"); }
+int64_t Game::subIndustry(unsigned n) { return debit(industry_, n, INDUSTRY_UPDATE); }
 
-int64_t Game::addPvpMoney(unsigned n) {
-    return credit(pvpMoney_, n, maxCash_, "Game::PVP_MONEY_UPDATE");
-}
+int64_t Game::addPvpMoney(unsigned n) { return credit(pvpMoney_, n, maxCash_, PVP_MONEY_UPDATE); }
 
-int64_t Game::subPvpMoney(unsigned n) { return debit(pvpMoney_, n, "Game::PVP_MONEY_UPDATE"); }
+int64_t Game::subPvpMoney(unsigned n) { return debit(pvpMoney_, n, PVP_MONEY_UPDATE); }
 
 int64_t Game::addSoldierExperience(unsigned n) {
-    return credit(soldierExperience_, n, 0, "Game::SOLDIER_EXPERIENCE_UPDATE");
+    return credit(soldierExperience_, n, 0, SOLDIER_EXPERIENCE_UPDATE);
 }
 
 int64_t Game::subSoldierExperience(unsigned n) {
-    return debit(soldierExperience_, n, "Game::SOLDIER_EXPERIENCE_UPDATE");
+    return debit(soldierExperience_, n, SOLDIER_EXPERIENCE_UPDATE);
 }
 
 int64_t Game::addMoney(MoneyType type, unsigned n) {

@@ -38,12 +38,12 @@ const Currency kCurrencies[] = {
      &Game::addPvpMoney, &Game::subPvpMoney},
 };
 
-const std::vector<std::string> kEvents = {"Game::COIN_UPDATE",
-                                          "Game::CASH_UPDATE",
-                                          "Game::INDUSTRY_UPDATE",
-                                          "Game::PVP_MONEY_UPDATE",
-                                          "Game::SOLDIER_EXPERIENCE_UPDATE",
-                                          "Game::EXPERIENCE_UPDATE"};
+const std::vector<std::string> kEvents = {Game::COIN_UPDATE,
+                                          Game::CASH_UPDATE,
+                                          Game::INDUSTRY_UPDATE,
+                                          Game::PVP_MONEY_UPDATE,
+                                          Game::SOLDIER_EXPERIENCE_UPDATE,
+                                          Game::EXPERIENCE_UPDATE};
 
 class WalletTest : public GameFixture {
 protected:
@@ -147,7 +147,7 @@ TEST_F(WalletTest, SoldierExperienceHasNoCap) {
     auto events = h.record(game().eventCentre(), kEvents);
     EXPECT_EQ(game().addSoldierExperience(250), 250);
     EXPECT_EQ(game().subSoldierExperience(50), 200);
-    EXPECT_EQ(events.count("Game::SOLDIER_EXPERIENCE_UPDATE"), 2u);
+    EXPECT_EQ(events.count(Game::SOLDIER_EXPERIENCE_UPDATE), 2u);
 }
 
 TEST_F(WalletTest, PlayerDataFillsThePlayersFieldsAndPostsNothing) {
@@ -234,7 +234,7 @@ TEST_F(BoxTest, ABoxCreditsItsMoneyOnTheDeviceInListOrder) {
     EXPECT_EQ(game().openBox(2), 0);  // item 1001 x3, 500 coins, 20 cash
     EXPECT_EQ(game().getCoin(), 500u);
     EXPECT_EQ(game().getCash(), 20u);
-    EXPECT_EQ(events.names(), (std::vector<std::string>{"Game::COIN_UPDATE", "Game::CASH_UPDATE"}));
+    EXPECT_EQ(events.names(), (std::vector<std::string>{Game::COIN_UPDATE, Game::CASH_UPDATE}));
 }
 
 TEST_F(BoxTest, ABoxWithoutARowCreditsNothing) {

@@ -64,8 +64,7 @@ void Game::onGameStart() { engine::Device::instance().cancelAlarm(kEnergyAlarmId
 
 void Game::initialize() {
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
-    maxCoin_ = config->getInteger("MaxCoin");
-    maxCash_ = config->getInteger("MaxCash");
+    for (const Currency& c : CURRENCIES) this->*c.cap = config->getInteger(c.capKey);
     listenForConnection();
 }
 

@@ -26,6 +26,7 @@
 // Engine thread only; the HTTP calls block it (5 s limit each).
 #pragma once
 
+#include <array>
 #include <boost/noncopyable.hpp>
 #include <cstdint>
 #include <memory>
@@ -206,6 +207,21 @@ public:
     int getMaxCash() const { return maxCash_; }
 
     // ---- wallet ----
+    // One currency: its type, the member holding its balance, the
+    // configuration key of its cap (read by initialize into `cap`; 0 is none)
+    // and the event each change posts.
+    struct Currency {
+        MoneyType type;
+        unsigned Game::*balance;
+        const char* capKey;
+        int Game::*cap;
+        const char* event;
+    };
+    // The currencies of MoneyType, the one table add, sub and check go by.
+    static const std::array<Currency, 4> CURRENCIES;
+    // The entry of `type`; null for a number outside MoneyType.
+    static const Currency* currency(MoneyType type);
+
     // Add: INVAILD_VALUE for 0, else the new amount, limited by the
     // currency's cap (coins and industry "MaxCoin", cash and PvP money
     // "MaxCash"). Sub: INVAILD_VALUE for 0 or more than the balance (nothing

@@ -15,8 +15,9 @@
 // The sequencer's notification centre is also the hub of the channel login's
 // result (OvraSdk::Ovra_ACCOUNT_LOGIN).
 //
-// Queue positions and step codes differ: the codes are those of the step
-// table in initializer_steps.cpp (codes 1, 3 and 39 are unused).
+// Queue positions and step codes differ: the codes are those of the steps in
+// initializer_steps.cpp and, for the configuration loads, of
+// utils/config/load_steps.h (codes 1, 3 and 39 are unused).
 //
 // Engine thread only.
 #pragma once

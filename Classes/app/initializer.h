@@ -28,6 +28,7 @@
 #include <boost/noncopyable.hpp>
 
 #include "engine/base/notification.h"
+#include "engine/base/object.h"
 #include "engine/core/node.h"
 #include "utils/singleton.h"
 
@@ -80,7 +81,7 @@ public:
     void reportProcess(int code);
     void reportError(int code);
 
-    ui::window::SplashScreen* getSplash() const { return splash_; }
+    ui::window::SplashScreen* getSplash() const { return splash_.get(); }
 
 private:
     Initializer();
@@ -88,8 +89,8 @@ private:
     void unsubscribe();
     void queueSteps();
 
-    engine::Node* parent_ = nullptr;              // not owned
-    ui::window::SplashScreen* splash_ = nullptr;  // a child of parent_, one reference held
+    engine::Node* parent_ = nullptr;                     // borrowed: the root scene's layer
+    engine::Retained<ui::window::SplashScreen> splash_;  // a child of parent_
     std::deque<std::function<void()>> steps_;
     int totalStep_ = 0;
     int currentStep_ = 0;

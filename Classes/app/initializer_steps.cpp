@@ -59,11 +59,8 @@ void Initializer::launch(engine::Node* parentNode) {
     totalStep_ = 0;
     currentStep_ = 0;
     subscribe();
-    if (splash_) splash_->release();
-    splash_ = ui::window::SplashScreen::create();
-    if (!splash_) return;
-    splash_->retain();
-    if (parent_) parent_->addChild(splash_);
+    splash_.reset(ui::window::SplashScreen::create());
+    if (splash_ && parent_) parent_->addChild(splash_.get());
 }
 
 void Initializer::onInitLaunch(engine::EngineObject*) {

@@ -62,11 +62,12 @@ public:
     // The root layout is about to leave the scene.
     virtual void onExit() {}
 
-    engine::Layout* getRoot() const { return root_; }
+    engine::Layout* getRoot() const { return root_.get(); }
 
 private:
-    engine::Layout* root_ = nullptr;  // one reference held
-    Listener* listener_ = nullptr;    // one reference held
+    // The root goes first when the window is freed, then its listener.
+    engine::Retained<Listener> listener_;
+    engine::Retained<engine::Layout> root_;
 };
 
 template <class A1>

@@ -28,18 +28,14 @@ void WindowManager::unregisterWindow(int id) { windowTable().erase(id); }
 
 void WindowManager::clearWindowTable() { windowTable().clear(); }
 
-WindowManager::WindowManager() {
-    // Created here rather than in initialize, so that a window made before
-    // the layers exist is still cached.
-    liveList_ = engine::Array::create();
-    liveList_->retain();
-}
+// The live list is made here rather than in initialize, so that a window made
+// before the layers exist is still cached.
+WindowManager::WindowManager() : liveList_(engine::Array::create()) {}
 
 WindowManager::~WindowManager() {
     cleanup();
     detachFromParent(uiLayer_.get());
     detachFromParent(battleLayer_.get());
-    liveList_->release();
 }
 
 bool WindowManager::initialize(engine::Node* parentNode) {
@@ -64,7 +60,7 @@ bool WindowManager::initialize(engine::Node* parentNode) {
 void WindowManager::run_once(float) {}
 
 WindowManager::BaseWindow* WindowManager::findLive(int id) const {
-    for (engine::EngineObject* object : *liveList_) {
+    for (engine::EngineObject* object : *liveList_.get()) {
         auto* window = static_cast<BaseWindow*>(object);
         if (window->getTag() == id) return window;
     }

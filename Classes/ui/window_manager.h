@@ -129,7 +129,7 @@ private:
     static void logArgumentMismatch(int id);
 
     std::map<int, Factory> factories_;
-    engine::Array* liveList_ = nullptr;
+    const engine::Retained<engine::Array> liveList_;
     engine::Retained<engine::WidgetLayer> uiLayer_;
     engine::Retained<engine::Node> battleLayer_;
 };

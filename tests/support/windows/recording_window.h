@@ -115,7 +115,7 @@ private:
         windowEvents().push_back(std::string(what) + ":" +
                                  (window ? std::to_string(window->getTag()) : "?"));
     }
-    ui::WindowManager* manager_;
+    ui::WindowManager* manager_;  // borrowed: the singleton outlives the log
 };
 
 }  // namespace test_support

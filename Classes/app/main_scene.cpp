@@ -18,6 +18,7 @@
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/text_tables.h"
+#include "utils/invariant.h"
 
 namespace {
 
@@ -43,7 +44,12 @@ constexpr int kLadderMusic = 2;
 
 constexpr const char* kGiveUpRuleKey = "GiveUpUnlock";
 
-const char* serverEvent(int id) { return net::protocol::game::_EMSG_ServerEvent::getName(id); }
+// The event of one of the server messages above; one without a name is a
+// fault here (its handler then listens to an event never posted).
+const char* serverEvent(int id) {
+    const char* name = net::protocol::game::_EMSG_ServerEvent::getName(id);
+    return utils::invariant(name != nullptr, "server message id without a name") ? name : "";
+}
 
 ui::WindowManager* windows() { return ui::WindowManager::getInstance(); }
 net::GameClient* connection() { return net::GameClient::getInstance(); }

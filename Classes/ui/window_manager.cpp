@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "sdk/channel_sdk.h"
+#include "utils/invariant.h"
 
 namespace ui {
 namespace {
@@ -21,7 +22,8 @@ void detachFromParent(engine::Node* node) {
 }  // namespace
 
 void WindowManager::registerWindow(int id, Factory create) {
-    if (create) windowTable()[id] = create;
+    if (utils::invariant(create != nullptr, "window registered without a factory"))
+        windowTable()[id] = create;
 }
 
 void WindowManager::unregisterWindow(int id) { windowTable().erase(id); }
@@ -76,7 +78,12 @@ WindowManager::BaseWindow* WindowManager::getWindow(int id) {
     if (BaseWindow* window = findLive(id)) return window;
     auto it = factories_.find(id);
     if (it == factories_.end()) return nullptr;
-    return it->second();
+    BaseWindow* window = it->second();
+    // A window is found again by its tag: a class whose tag is not the id it
+    // was registered under would be built anew on every call.
+    if (window && !utils::invariant(window->getTag() == id, "window tag differs from its id"))
+        return nullptr;
+    return window;
 }
 
 bool WindowManager::open(int id) {

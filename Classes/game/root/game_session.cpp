@@ -22,6 +22,7 @@
 #include "sdk/ovra_sdk.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
+#include "utils/invariant.h"
 
 namespace game {
 namespace {
@@ -55,7 +56,12 @@ const Route kRoutes[] = {
 
 net::GameClient* client() { return net::GameClient::getInstance(); }
 
-const char* eventName(int id) { return proto::_EMSG_ServerEvent::getName(id); }
+// The event of a routed message; the ids are this file's own, so one without
+// a name is a fault here (its handler then listens to an event never posted).
+const char* eventName(int id) {
+    const char* name = proto::_EMSG_ServerEvent::getName(id);
+    return utils::invariant(name != nullptr, "routed server message id without a name") ? name : "";
+}
 
 template <class M>
 const M* message(engine::EngineObject* object) {

@@ -189,14 +189,14 @@ TEST_F(StartupTest, TheWindowLayersJoinTheRootLayerAndShutDownDestroysEverySingl
 // loop: server messages are posted only on its ticks, 0.1 s (six frames)
 // apart, and the effect limit's window reopens as it ticks.
 TEST_F(StartupTest, EveryTenthOfASecondTheLoopPumpsTheGameConnectionAndTheSoundEngine) {
-    testsupport::GameServer server;
+    test_support::GameServer server;
     ASSERT_TRUE(server.listening());
-    testsupport::ServerScript script;
+    test_support::ServerScript script;
     std::string error;
-    ASSERT_TRUE(testsupport::ServerScript::parse("on connect send 6 s:\"2015-01-24 12:00:00\"\n",
-                                                 ".", script, error))
+    ASSERT_TRUE(test_support::ServerScript::parse("on connect send 6 s:\"2015-01-24 12:00:00\"\n",
+                                                  ".", script, error))
         << error;
-    testsupport::installScript(server, script);
+    test_support::installScript(server, script);
     ASSERT_TRUE(startUp());
 
     net::GameClient* client = net::GameClient::getInstance();

@@ -140,7 +140,8 @@ void MainScene::onLoginError(engine::EngineObject* message) {
         case kLoginSuccess:
             windows()->close(ui::WindowId::DengLuSDK);
             windows()->open(ui::WindowId::MainPanel);
-            // The tutorial manager starts following the windows here once it exists.
+            // Hand-off: the tutorial manager starts following the windows here
+            // (lands with the tutorial).
             return;
         case kNeedCreatePlayer: return;
         default: break;

@@ -16,9 +16,9 @@
 // its list, compared type for type (an int is not a bool, a Derived* is not
 // an EngineObject*).
 //
-// Every window class has a static `instance`, a static `WINDOW_ID`, a static
-// `create()` (see createWindow below) and implements free() by clearing its
-// instance.
+// Every window class has a static `instance`, a static `WINDOW_ID` (its
+// ui::WindowId entry, whose int its getTag returns), a static `create()` (see
+// createWindow below) and implements free() by clearing its instance.
 #pragma once
 
 #include "engine/base/object.h"

@@ -43,6 +43,19 @@ public:
     void free() override { instance = nullptr; }
 };
 
+// A window class whose tag is not the id it is registered under.
+class Mistagged : public ui::window::Private::BaseWindow {
+public:
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::VIP;
+    static inline Mistagged* instance = nullptr;
+    static Mistagged* create() {
+        return ui::window::Private::createWindow<Mistagged>(
+            [] { return engine::Layout::create(); });
+    }
+    int getTag() const override { return ui::toInt(ui::WindowId::FuBen); }
+    void free() override { instance = nullptr; }
+};
+
 struct Target : EngineObject {
     void answer(bool) {}
 };
@@ -132,6 +145,22 @@ TEST_F(WindowManagerTest, IdsWithoutAWindowGiveNullAndEveryOpenFails) {
     EXPECT_FALSE(wm->open(NotALayout::WINDOW_ID));
     EXPECT_TRUE(takeEvents().empty());
 }
+
+#ifdef NDEBUG
+// A debug or sanitizer build stops at these; a release build logs them and
+// refuses.
+TEST_F(WindowManagerTest, AWindowClassThatBreaksTheIdTableIsLoggedAndRefused) {
+    engine::test::LogCapture log;
+    ui::WindowManager::registerWindow(ui::toInt(ui::WindowId::Shop), nullptr);
+    EXPECT_EQ(log.count("invariant failed: window registered without a factory"), 1u);
+
+    ui::WindowManager::registerWindow<Mistagged>();
+    ASSERT_TRUE(wm->initialize(root));
+    EXPECT_EQ(wm->getWindow(Mistagged::WINDOW_ID), nullptr);
+    EXPECT_FALSE(wm->open(Mistagged::WINDOW_ID));
+    EXPECT_EQ(log.count("invariant failed: window tag differs from its id"), 2u);
+}
+#endif
 
 TEST_F(WindowManagerTest, TypedOpensCompareTheArgumentTypesExactly) {
     Target target;

@@ -6,10 +6,10 @@
 
 namespace utils {
 
-bool invariant(bool holds, const char* what, std::source_location where) {
+bool invariant(bool holds, const char* what, const char* file, int line) {
     if (holds) return true;
-    engine::log("invariant failed: %s (%s:%u)", what != nullptr ? what : "", where.file_name(),
-                static_cast<unsigned>(where.line()));
+    engine::log("invariant failed: %s (%s:%d)", what != nullptr ? what : "",
+                file != nullptr ? file : "", line);
 #ifndef NDEBUG
     std::abort();
 #endif

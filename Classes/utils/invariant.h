@@ -11,11 +11,11 @@
 // frames, what a user typed): that keeps its own error paths and results.
 #pragma once
 
-#include <source_location>
-
 namespace utils {
 
-bool invariant(bool holds, const char* what,
-               std::source_location where = std::source_location::current());
+// `file` and `line` are the caller's (the compilers' builtins, which both
+// toolchains of the build provide where std::source_location is missing).
+bool invariant(bool holds, const char* what, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE());
 
 }  // namespace utils

@@ -28,8 +28,11 @@
 #pragma once
 
 #include <boost/noncopyable.hpp>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assert/assert_helper.h"
 #include "engine/assets/sprite_frame.h"
@@ -120,9 +123,16 @@ public:
     // missing or does not read.
     engine::Node* getNodeGraph(const char* name, engine::NodeLoader* loader,
                                engine::EngineObject* owner);
-    // Releases cached data: the loaded-sheet set, then the engine's
-    // animations, and the frames and textures nothing else holds.
+    // Releases cached data: first whatever the purge listeners hold, then
+    // the loaded-sheet set, then the engine's animations, and the frames and
+    // textures nothing else holds.
     void purgeCache();
+    // Called at the start of every purgeCache(), so that caches above the
+    // asset layer let go of the frames and textures they retain before the
+    // engine drops the unused ones. One listener per key (a new one replaces
+    // the old); a listener may remove itself or others while called.
+    static void addPurgeListener(const void* key, std::function<void()> listener);
+    static void removePurgeListener(const void* key);
     // Adds the gray program "ShaderGray" (from "shader/gray.vsh" and
     // "shader/gray.fsh" of the data package) to the shader cache once.
     void initShaders();
@@ -153,6 +163,8 @@ private:
     engine::Retained<engine::SpriteFrame> emptyFrame_;  // made on first use
     // The manager whose hooks are installed.
     inline static ResourceManager* hooked_ = nullptr;
+    // Kept apart from any instance: listeners outlive a manager's reset.
+    inline static std::vector<std::pair<const void*, std::function<void()>>> purgeListeners_;
 };
 
 }  // namespace assert

@@ -251,6 +251,10 @@ void UVClient::read_cb(uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
         // The bytes already lie at the write position.
         buffer_commit(&client->receiveQueue_, unsigned(nread));
     } else if (nread < 0) {
+        // Frames that arrived whole before the peer's close (a kick-out is
+        // sent that way) are still dispatched, in order; a frame cut short
+        // by the close is dropped with the queue.
+        if (client->open_) client->cutFrames();
         client->close();
     }
 }

@@ -61,7 +61,8 @@ int readEntity(npk_entity_s& e, std::uint8_t* out) {
     const bool inflating = npk::inflates(e.flags, e.decodedSize);
     // Stored bytes that are not inflated land in the caller's buffer as they are.
     if (!inflating && e.storedSize != e.decodedSize) return NPK_ERROR_NotValidEntity;
-    if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_EntityIsNotReady;
+    // Stored bytes past the end of the file are a short read.
+    if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_FileReadError;
 
     std::unique_ptr<std::uint8_t, FreeDeleter> temp;
     std::uint8_t* stored = out;
@@ -91,7 +92,7 @@ int readPartial(npk_entity_s& e, std::uint8_t* out, int offset, int size) {
     if ((e.flags & (npk::flag::tea | npk::flag::xxtea)) != 0 &&
         (off % 8 != 0 || (len % 8 != 0 && !reachesEnd)))
         return NPK_ERROR_InvalidAlignment;
-    if (!insidePackage(e, off, len)) return NPK_ERROR_EntityIsNotReady;
+    if (!insidePackage(e, off, len)) return NPK_ERROR_FileReadError;
 
     const int rc = readStored(e, out, off, len);
     if (rc != NPK_SUCCESS) return rc;

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)m->getSoundConfigByFunctionId(id);
         (void)m->getQuestionConfig(id, id + 1);
         (void)m->getQuestionStageConfigByLevel(id);
-        (void)m->getToolIdByValueType(static_cast<net::protocol::game::BagTypeCode>(id), id);
+        (void)m->getToolIdByValueType(net::protocol::game::BagTypeCode(id), id);
         if (const PvpRankRewardConfig* reward = m->getPvpRankRewardCfg(id))
             (void)reward->inRange(id);
         if (const GameConfig* stage = m->getGameCfg(id)) (void)stage->rowDigest.text().size();

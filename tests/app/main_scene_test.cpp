@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/ovra_sdk_callback.h"
 #include "assert/lang_helper.h"
 #include "assert/sound_engine.h"
@@ -36,11 +38,41 @@ public:
     void onGiveUp() override { ++offers; }
 };
 
+// A window that looks at the system as it is closed at shut-down.
+class ShutDownWindow : public ui::window::Private::BaseWindow {
+public:
+    static constexpr int WINDOW_ID = 12;
+    static inline ShutDownWindow* instance = nullptr;
+    static inline std::function<void()> onClosed;
+    static ShutDownWindow* create() {
+        return ui::window::Private::createWindow<ShutDownWindow>(
+            [] { return engine::Layout::create(); });
+    }
+    int getTag() const override { return WINDOW_ID; }
+    void free() override { instance = nullptr; }
+    void onExit() override {
+        if (onClosed) onClosed();
+    }
+};
+
+// The newest singleton: the first one the registry destroys.
+class ShutDownSingleton : public utils::Singleton::Of<ShutDownSingleton> {
+    friend class utils::Singleton::Of<ShutDownSingleton>;
+    ShutDownSingleton() = default;
+
+public:
+    static inline std::function<void()> onDestroyed;
+    ~ShutDownSingleton() override {
+        if (onDestroyed) onDestroyed();
+    }
+};
+
 class MainSceneTest : public StartupTest {
 protected:
     void SetUp() override {
         BattleHud::offers = 0;
         ui::WindowManager::registerWindow<BattleHud>();
+        ui::WindowManager::registerWindow<ShutDownWindow>();
         ASSERT_TRUE(startUp());
         windowEvents().clear();
     }
@@ -118,6 +150,86 @@ TEST_F(MainSceneTest, AfterARefusalOnlyADisconnectLetsTheNextResultBeHeard) {
     disconnected();
     loginResult(0);
     EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
+}
+
+TEST_F(MainSceneTest, AKickOutAServerErrorOrADisconnectEachLetTheNextResultBeHeard) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"kick-out",
+         [&] {
+             net::protocol::game::OnKickout kick;
+             kick.reason = 5;
+             connection()->post(kick.getEventId(), &kick);
+         }},
+        {"server error",
+         [&] {
+             net::protocol::game::OnServerErrorMessage error;
+             error.code = 9;
+             connection()->post(error.getEventId(), &error);
+         }},
+        {"disconnect", [&] { disconnected(); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        connected();
+        loginResult(5);  // heard, and no longer listened to
+        windows()->closeAll();
+        loginResult(0);
+        EXPECT_FALSE(windows()->isOpen(13));
+        end();
+        windows()->close(34);
+        loginResult(0);
+        EXPECT_TRUE(windows()->isOpen(13));
+        windows()->closeAll();
+        takeEvents();
+    }
+}
+
+// Leaving the stage: the game root's and the root scene's handlers go, then
+// the windows close, then the singletons are destroyed, newest first.
+TEST_F(MainSceneTest, ShutDownRemovesTheHandlersThenClosesTheWindowsThenDestroysTheSingletons) {
+    connected();  // the root scene's and the game root's session handlers
+    ASSERT_TRUE(windows()->open(ShutDownWindow::WINDOW_ID));
+    MainScene* layer = rootLayer();
+    game::Game* game = game::Game::getInstance();
+    net::GameClient* client = connection();
+    ASSERT_TRUE(client->hasObserver(layer, net::GameClient::DISCONNECTED_EVENT));
+    ASSERT_TRUE(client->hasObserver(game, "SMSG_OnPlayerData"));
+    ShutDownSingleton::getInstance();
+    const size_t registered = utils::Singleton::Private::registeredCount();
+
+    struct AtWindowClose {
+        bool seen = false;
+        bool rootListens = true;
+        bool gameListens = true;
+        size_t registered = 0;
+    } atClose;
+    ShutDownWindow::onClosed = [&] {
+        atClose.seen = true;
+        atClose.rootListens = client->hasObserver(layer, net::GameClient::CONNECTED_EVENT) ||
+                              client->hasObserver(layer, net::GameClient::DISCONNECTED_EVENT) ||
+                              client->hasObserver(layer, "SMSG_OnLoginError") ||
+                              windows()->hasObserver(layer, ui::WindowManager::OPEN_WINDOW_EVENT);
+        atClose.gameListens = client->hasObserver(game, "SMSG_OnPlayerData") ||
+                              client->hasObserver(game, net::GameClient::DISCONNECTED_EVENT);
+        atClose.registered = utils::Singleton::Private::registeredCount();
+    };
+    bool windowClosedFirst = false;
+    size_t leftAtFirstDestroy = 0;
+    ShutDownSingleton::onDestroyed = [&] {
+        windowClosedFirst = atClose.seen;
+        leftAtFirstDestroy = utils::Singleton::Private::registeredCount();
+    };
+
+    shutDown();
+    ShutDownWindow::onClosed = nullptr;
+    ShutDownSingleton::onDestroyed = nullptr;
+    ASSERT_TRUE(atClose.seen);
+    EXPECT_FALSE(atClose.rootListens);
+    EXPECT_FALSE(atClose.gameListens);
+    EXPECT_EQ(atClose.registered, registered);
+    EXPECT_TRUE(windowClosedFirst);
+    EXPECT_EQ(leftAtFirstDestroy, registered - 1);  // the newest went first
+    EXPECT_EQ(utils::Singleton::Private::registeredCount(), 0u);
 }
 
 TEST_F(MainSceneTest, WindowMusicFollowsTheWindowsOpenedOnceConnected) {

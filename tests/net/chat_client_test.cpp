@@ -211,7 +211,7 @@ TEST_F(Chat, AListenerRemovedAndDestroyedDuringAPostIsNotCalledLaterInIt) {
 
 // --- Closing ------------------------------------------------------------------------
 
-TEST_F(Chat, ALossWithLinesQueuedPostsOnlyTheDisconnectEvent) {
+TEST_F(Chat, ALossWithLinesQueuedPostsThemThenTheDisconnectEvent) {
     listenToAll();
     const size_t conn = connect();
     // A second client on the same loop runs the pass that sees the loss, as
@@ -226,7 +226,10 @@ TEST_F(Chat, ALossWithLinesQueuedPostsOnlyTheDisconnectEvent) {
     server.closeConnection(conn);
     ASSERT_TRUE(pumpEach({[&] { other.pump(); }}, [&] { return count(kDisconnected) == 1; }));
     for (int i = 0; i < 3; ++i) pump(chat());
-    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, kDisconnected}));
+    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, "SMSG_OnText", "SMSG_OnText",
+                                                 "SMSG_OnRegister", kDisconnected}));
+    EXPECT_EQ(seen[1].text, "1");
+    EXPECT_EQ(seen[2].text, "2");
     EXPECT_FALSE(chat()->isOpen());
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game_server/frames.h"
@@ -292,6 +294,26 @@ TEST_F(Transport, APeerThatClosesOrResetsEndsTheConnectionInsideThePump) {
         EXPECT_EQ(c.sendQueue().capacity, 0u);
         EXPECT_EQ(c.receiveQueue().capacity, 0u);
     }
+}
+
+TEST_F(Transport, FramesWholeBeforeThePeersCloseAreDispatchedBeforeItAndAHalfFrameIsDropped) {
+    auto [c, conn] = connected();
+    // 4096 bytes, the whole read reserve: the read that takes them is full, so
+    // libuv reads again at once and meets the end of the stream in the same pass.
+    const std::string first = frame(50, std::string(100, 'a'));
+    const std::string second = frame(51, std::string(net::kReadReserve - 100 - 8 - 11 - 8, 'b'));
+    const std::string bytes = first + second + frame(52, "cut short").substr(0, 11);
+    ASSERT_EQ(bytes.size(), net::kReadReserve);
+    server.send(conn, bytes);
+    server.closeConnection(conn);
+    // The bytes and the end of the stream wait in the kernel together.
+    ASSERT_TRUE(server.waitUntilSent(conn));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(c.pumpUntil([&] { return c.count(Kind::Close) == 1; }));
+    EXPECT_EQ(kinds(c), (std::vector<Kind>{Kind::Connect, Kind::Frame, Kind::Frame, Kind::Close}));
+    EXPECT_EQ(c.frameIds(), (std::vector<int32_t>{50, 51}));
+    EXPECT_EQ(c.frames().at(1).bytes, second);
+    EXPECT_EQ(c.receiveQueue().capacity, 0u);
 }
 
 TEST_F(Transport, DestroyingAClientReleasesItsHandleWithoutCallingHooks) {

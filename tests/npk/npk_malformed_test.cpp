@@ -106,10 +106,10 @@ TEST(Malformed, BoundsOfCountsOffsetsAndSizesAreChecked) {
          NPK_ERROR_InvalidTeaKey},
         {"data past the end of the file", 27,
          [](Image& im) { im.records[0].dataOffset = 0xfffffff0u; }, "raw.bin",
-         NPK_ERROR_EntityIsNotReady},
+         NPK_ERROR_FileReadError},
         {"stored size past the end of the file", 27,
          [](Image& im) { im.records[2].storedSize = 0xffffffffu; }, "big.txt",
-         NPK_ERROR_EntityIsNotReady},
+         NPK_ERROR_FileReadError},
         {"raw-stored compressed entry longer than decoded", 27,
          [](Image& im) { im.records[1].storedSize += 1; }, "small.txt", NPK_ERROR_NotValidEntity},
         {"raw entry shorter than decoded", 25, [](Image& im) { im.records[0].storedSize -= 1; },
@@ -142,7 +142,7 @@ TEST(Malformed, BoundsOfCountsOffsetsAndSizesAreChecked) {
         Bytes out;
         EXPECT_FALSE(readEntity(e, out));
         EXPECT_EQ(npk_last_error(), c.code);
-        if (c.code == NPK_ERROR_EntityIsNotReady) {
+        if (c.code == NPK_ERROR_FileReadError) {
             EXPECT_FALSE(npk_entity_is_ready(e));
         }
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "npk/npk.h"
 #include "npk_fixture.h"
@@ -72,6 +74,54 @@ TEST(PackTool, BuildsAFolderListsAndExtractsIt) {
 
     EXPECT_NE(run("list " + pkg + " --key data", &out), 0);
     EXPECT_NE(out.find("ERROR:"), std::string::npos);
+}
+
+// Empty entries keep every data offset below the table offset (versions 24
+// to 26), whether one comes last or all are empty.
+TEST(PackTool, EmptyEntriesRoundTripInEveryVersion) {
+    struct Layout {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;  // name, content
+    };
+    const Layout layouts[] = {
+        {"empty last", {{"a.txt", std::string(700, 'a')}, {"b.bin", "bb"}, {"z.txt", ""}}},
+        {"only empty", {{"e1.txt", ""}, {"e2.txt", ""}}},
+        {"empty first and last", {{"e0.txt", ""}, {"m.txt", "middle"}, {"e9.txt", ""}}},
+    };
+    for (int version : {24, 25, 26, 27}) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.what) + " v" + std::to_string(version));
+            TempDir dir;
+            std::string files;
+            for (const auto& [name, text] : layout.entries) {
+                writeText(dir.file("src/" + name), text);
+                files += " " + name + "=" + dir.file("src/" + name);
+            }
+            const std::string pkg = dir.file("p.dat");
+            std::string out;
+            ASSERT_EQ(run("build " + pkg + " --version " + std::to_string(version) + " --key " +
+                              kKeyHex + " --flags-for 'b.bin=tea' --flags zlib,xxtea" + files,
+                          &out),
+                      0)
+                << out;
+            ASSERT_EQ(run("list " + pkg + " --key " + kKeyHex, &out), 0) << out;
+            for (const auto& entry : layout.entries)
+                EXPECT_NE(out.find(entry.first), std::string::npos) << out;
+            const fs::path back = dir.file("back");
+            ASSERT_EQ(run("extract " + pkg + " " + back.string() + " --key " + kKeyHex, &out), 0)
+                << out;
+
+            Package p(openFile(pkg));
+            ASSERT_TRUE(p) << npk_error_to_str(npk_last_error());
+            for (const auto& [name, text] : layout.entries) {
+                EXPECT_EQ(readText(back / name), text) << name;
+                Bytes data;
+                ASSERT_TRUE(readEntity(npk_package_get_entity(p.get(), name.c_str()), data))
+                    << name << ": " << npk_error_to_str(npk_last_error());
+                EXPECT_EQ(std::string(data.begin(), data.end()), text) << name;
+            }
+        }
+    }
 }
 
 TEST(PackTool, ExtractNeverWritesOutsideItsFolder) {

@@ -171,7 +171,7 @@ void Game::onServerErrorMessage(engine::EngineObject* object) {
 void Game::onKickout(engine::EngineObject* object) {
     const auto* m = message<proto::OnKickout>(object);
     const bool elsewhere =
-        m != nullptr && static_cast<proto::_ECOMMON_SERVER_ERROR_A>(m->reason) ==
+        m != nullptr && proto::_ECOMMON_SERVER_ERROR_A(m->reason) ==
                             proto::_ECOMMON_SERVER_ERROR_A::KICKED_OUT_BY_OTHER_DUPLICATED_LOGIN;
     endSession(elsewhere ? "Kickout" : "InternalError");
 }
@@ -185,7 +185,7 @@ void Game::onLoginError(engine::EngineObject* object) {
     if (m == nullptr) return;
     clearAnnouncement();
 
-    switch (static_cast<proto::_ELOGIN_ERROR>(m->code)) {
+    switch (proto::_ELOGIN_ERROR(m->code).code()) {
         case proto::_ELOGIN_ERROR::SUCCESS:
             userId_ = parseRecordId(m->userId);
             engine::log("UserId is %" RECORD_ID_FMT, userId_);

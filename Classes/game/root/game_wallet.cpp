@@ -150,7 +150,7 @@ int Game::openBox(int materialId) {
     if (box == nullptr) return 0;
     using net::protocol::game::RewardTypeCode;
     for (const IdValueNum& reward : box->rewards) {
-        switch (rewardTypeOf(reward)) {
+        switch (rewardTypeOf(reward).code()) {
             case RewardTypeCode::COIN: addCoin(amount(reward.value)); break;
             case RewardTypeCode::CASH: addCash(amount(reward.value)); break;
             // Hand-off: energy goes to game::energy::EnergyManager through

@@ -73,7 +73,7 @@ enum PropTypeCode : int;
 enum class TankType : int;
 
 namespace net::protocol::game {
-enum class BagTypeCode : int;
+class BagTypeCode;
 }
 
 namespace utils {

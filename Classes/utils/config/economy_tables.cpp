@@ -32,7 +32,7 @@ const Table<ToolConfig> kToolCfg{"ToolCfg", {
     {3, [](ToolConfig& r, std::string_view cell, const Row&) {
          int type = 0;
          C::readInteger(cell, type);
-         r.type = static_cast<BagTypeCode>(type);
+         r.type = BagTypeCode(type);
      }},
     {4, [](ToolConfig& r, std::string_view cell, const Row& row) {
          C::readInteger(cell, r.value);

@@ -41,14 +41,14 @@ public:
 // A window that looks at the system as it is closed at shut-down.
 class ShutDownWindow : public ui::window::Private::BaseWindow {
 public:
-    static constexpr int WINDOW_ID = 12;
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::ShiBingShengJi;
     static inline ShutDownWindow* instance = nullptr;
     static inline std::function<void()> onClosed;
     static ShutDownWindow* create() {
         return ui::window::Private::createWindow<ShutDownWindow>(
             [] { return engine::Layout::create(); });
     }
-    int getTag() const override { return WINDOW_ID; }
+    int getTag() const override { return ui::toInt(WINDOW_ID); }
     void free() override { instance = nullptr; }
     void onExit() override {
         if (onClosed) onClosed();
@@ -174,11 +174,11 @@ TEST_F(MainSceneTest, AKickOutAServerErrorOrADisconnectEachLetTheNextResultBeHea
         loginResult(5);  // heard, and no longer listened to
         windows()->closeAll();
         loginResult(0);
-        EXPECT_FALSE(windows()->isOpen(13));
+        EXPECT_FALSE(windows()->isOpen(MainPanel::WINDOW_ID));
         end();
-        windows()->close(34);
+        windows()->close(Fatal::WINDOW_ID);
         loginResult(0);
-        EXPECT_TRUE(windows()->isOpen(13));
+        EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
         windows()->closeAll();
         takeEvents();
     }

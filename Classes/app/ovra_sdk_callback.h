@@ -8,7 +8,7 @@
 //                      nine times, then start-up stops with the step's error;
 //   login_callback     checks a channel login against the front server
 //                      ("VerifySession.php", a JSON reply) and reports the
-//                      result 0.5 s later as "OvraSdk::Ovra_ACCOUNT_LOGIN"
+//                      result 0.5 s later as OvraSdk::Ovra_ACCOUNT_LOGIN
 //                      (0, or -2 for any failure); the player closing the
 //                      login UI (-600) reports nothing;
 //   logout_callback    0: the session ends and the game logs out 0.5 s later;
@@ -32,7 +32,7 @@ struct OvraSdkCallback {
     static void initSdk();
 };
 
-// Posts "OvraSdk::Ovra_ACCOUNT_LOGIN" with its code on the start-up
+// Posts OvraSdk::Ovra_ACCOUNT_LOGIN with its code on the start-up
 // sequencer, 0.5 s after its creation.
 class OvraAccountLogin : public engine::EngineObject {
 public:

@@ -75,7 +75,7 @@ private:
 
     std::unordered_map<std::string, std::string> texts_;
     std::vector<std::string> tips_;
-    // Children of this node.
+    // Borrowed: children of this node, which holds them.
     engine::Label* tipLabel_ = nullptr;
     engine::ProgressNode* progress_ = nullptr;
     engine::Label* percentLabel_ = nullptr;

@@ -88,7 +88,7 @@ public:
 inline AssertHelper* helper = nullptr;
 
 inline bool AssertHelper::initialize() {
-    // Wall time for now; the device clock will provide it.
+    // Seeded from the wall time (time()), not from the device clock.
     ::srand48(static_cast<long>(::time(nullptr)));
     helper = this;
     return true;

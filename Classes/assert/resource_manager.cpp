@@ -66,10 +66,7 @@ bool ResourceManager::initialize() {
 
 void ResourceManager::cleanup() {
     AssertHelper::cleanup();
-    if (emptyFrame_ != nullptr) {
-        emptyFrame_->release();
-        emptyFrame_ = nullptr;
-    }
+    emptyFrame_.reset();
     closePackages();
 }
 

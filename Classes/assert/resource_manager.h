@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "assert/assert_helper.h"
+#include "engine/assets/sprite_frame.h"
+#include "engine/base/object.h"
 #include "engine/base/values.h"
 #include "utils/singleton.h"
 
@@ -45,7 +47,6 @@ class Node;
 class NodeLoader;
 class ParticleNode;
 class Sprite;
-class SpriteFrame;
 class Texture;
 }  // namespace engine
 
@@ -159,7 +160,7 @@ private:
     void* soundPackage_ = nullptr;
     void* artPackages_[4] = {nullptr, nullptr, nullptr, nullptr};
     std::set<std::string> loadedSheets_;
-    engine::SpriteFrame* emptyFrame_ = nullptr;  // retained once made
+    engine::Retained<engine::SpriteFrame> emptyFrame_;  // made on first use
     // The manager whose hooks are installed.
     inline static ResourceManager* hooked_ = nullptr;
     // Kept apart from any instance: listeners outlive a manager's reset.

@@ -67,11 +67,8 @@ engine::Texture* ResourceManager::getTexutre(const char* name) {
 
 engine::SpriteFrame* ResourceManager::getSpriteFrame(const char* name) {
     if (name != nullptr) return engine::SpriteFrameCache::instance().spriteFrameByName(name);
-    if (emptyFrame_ == nullptr) {
-        emptyFrame_ = engine::SpriteFrame::create();
-        emptyFrame_->retain();
-    }
-    return emptyFrame_;
+    if (!emptyFrame_) emptyFrame_.reset(engine::SpriteFrame::create());
+    return emptyFrame_.get();
 }
 
 engine::Sprite* ResourceManager::getSprite(const char* name) {

@@ -10,7 +10,7 @@
 //
 // BM_SideBySide times, in each iteration, a fresh configuration manager that
 // runs every configuration step of start-up in order (the 41 tables of the
-// one list of config_tables/table_steps.h: a table joins with its entry there
+// one list of utils/config/load_steps.h: a table joins with its entry there
 // and, when large, in kLargeTables here; the ini lists find none of their
 // keys), and the scan of all the table bytes; it
 // reports both throughputs (MB of table text per second) and how many times

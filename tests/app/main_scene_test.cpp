@@ -26,14 +26,14 @@ namespace {
 // The battle HUD: records the give-up offers it is asked for.
 class BattleHud : public ui::window::Private::BaseWindow, public ui::window::Private::GiveUpOffer {
 public:
-    static constexpr int WINDOW_ID = 16;
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::ZhanDou;
     static inline BattleHud* instance = nullptr;
     static inline int offers = 0;
     static BattleHud* create() {
         return ui::window::Private::createWindow<BattleHud>(
             [] { return engine::Layout::create(); });
     }
-    int getTag() const override { return WINDOW_ID; }
+    int getTag() const override { return ui::toInt(WINDOW_ID); }
     void free() override { instance = nullptr; }
     void onGiveUp() override { ++offers; }
 };
@@ -41,14 +41,14 @@ public:
 // A window that looks at the system as it is closed at shut-down.
 class ShutDownWindow : public ui::window::Private::BaseWindow {
 public:
-    static constexpr int WINDOW_ID = 12;
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::ShiBingShengJi;
     static inline ShutDownWindow* instance = nullptr;
     static inline std::function<void()> onClosed;
     static ShutDownWindow* create() {
         return ui::window::Private::createWindow<ShutDownWindow>(
             [] { return engine::Layout::create(); });
     }
-    int getTag() const override { return WINDOW_ID; }
+    int getTag() const override { return ui::toInt(WINDOW_ID); }
     void free() override { instance = nullptr; }
     void onExit() override {
         if (onClosed) onClosed();
@@ -106,18 +106,18 @@ protected:
 TEST_F(MainSceneTest, LoginResultZeroClosesTheLoginWindowAndOpensTheMainPanel) {
     connected();
     loginResult(0);
-    EXPECT_FALSE(windows()->isOpen(3));
-    EXPECT_TRUE(windows()->isOpen(13));
+    EXPECT_FALSE(windows()->isOpen(Login::WINDOW_ID));
+    EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
     EXPECT_EQ(takeEvents(), (Events{"3:exit", "13:post()", "13:enter"}));
 }
 
 TEST_F(MainSceneTest, ResultTwoKeepsListeningUntilTheNextResult) {
     connected();
     loginResult(2);
-    EXPECT_TRUE(windows()->isOpen(3));
+    EXPECT_TRUE(windows()->isOpen(Login::WINDOW_ID));
     EXPECT_TRUE(takeEvents().empty());
     loginResult(0);
-    EXPECT_TRUE(windows()->isOpen(13));
+    EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
 }
 
 TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
@@ -126,15 +126,15 @@ TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
         {4, "LOGIN_FAILED"},     {7, "LOGIN_FAILED"},    {-1, "LOGIN_FAILED"}};
     for (const auto& [code, key] : cases) {
         SCOPED_TRACE(code);
-        windows()->open<int>(3, 1);
+        windows()->open<int>(Login::WINDOW_ID, 1);
         connected();
-        disconnected();        // lets the root scene hear the next result
-        windows()->close(34);  // the game root's notice of the lost connection
+        disconnected();                      // lets the root scene hear the next result
+        windows()->close(Fatal::WINDOW_ID);  // the game root's notice of the lost connection
         takeEvents();
         loginResult(code);
         const std::string toast = "0:post(\"" + text(key) + "\", true)";
         EXPECT_EQ(takeEvents(), (Events{"3:exit", "3:post(0)", "3:enter", toast, "0:enter"}));
-        EXPECT_FALSE(windows()->isOpen(13));
+        EXPECT_FALSE(windows()->isOpen(MainPanel::WINDOW_ID));
         windows()->closeAll();
         takeEvents();
     }
@@ -146,10 +146,10 @@ TEST_F(MainSceneTest, AfterARefusalOnlyADisconnectLetsTheNextResultBeHeard) {
     windows()->closeAll();
     takeEvents();
     loginResult(0);
-    EXPECT_FALSE(windows()->isOpen(13));
+    EXPECT_FALSE(windows()->isOpen(MainPanel::WINDOW_ID));
     disconnected();
     loginResult(0);
-    EXPECT_TRUE(windows()->isOpen(13));
+    EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
 }
 
 TEST_F(MainSceneTest, AKickOutAServerErrorOrADisconnectEachLetTheNextResultBeHeard) {
@@ -174,11 +174,11 @@ TEST_F(MainSceneTest, AKickOutAServerErrorOrADisconnectEachLetTheNextResultBeHea
         loginResult(5);  // heard, and no longer listened to
         windows()->closeAll();
         loginResult(0);
-        EXPECT_FALSE(windows()->isOpen(13));
+        EXPECT_FALSE(windows()->isOpen(MainPanel::WINDOW_ID));
         end();
-        windows()->close(34);
+        windows()->close(Fatal::WINDOW_ID);
         loginResult(0);
-        EXPECT_TRUE(windows()->isOpen(13));
+        EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
         windows()->closeAll();
         takeEvents();
     }
@@ -240,7 +240,7 @@ TEST_F(MainSceneTest, WindowMusicFollowsTheWindowsOpenedOnceConnected) {
     const int hub = config->getSoundConfigByFunctionId(1)->id;
     const int ladder = config->getSoundConfigByFunctionId(2)->id;
 
-    windows()->open(13);  // not connected yet: the first screens are silent
+    windows()->open(MainPanel::WINDOW_ID);  // not connected yet: the first screens are silent
     EXPECT_EQ(sound->getBackgroundMusicId(), -1);
 
     connected();
@@ -250,21 +250,21 @@ TEST_F(MainSceneTest, WindowMusicFollowsTheWindowsOpenedOnceConnected) {
             n += call.op == "playBackgroundMusic";
         return n;
     };
-    windows()->open(13);
+    windows()->open(MainPanel::WINDOW_ID);
     EXPECT_EQ(sound->getBackgroundMusicId(), hub);
     const int started = musicStarts();
-    windows()->open(15);  // the same music goes on
+    windows()->open(ChapterMap::WINDOW_ID);  // the same music goes on
     EXPECT_EQ(musicStarts(), started);
-    windows()->open(25);
+    windows()->open(PvpLadder::WINDOW_ID);
     EXPECT_EQ(sound->getBackgroundMusicId(), ladder);
-    windows()->open(2);
+    windows()->open(BattleLoading::WINDOW_ID);
     EXPECT_EQ(sound->getBackgroundMusicId(), -1);
-    windows()->open<int>(3, 0);
+    windows()->open<int>(Login::WINDOW_ID, 0);
     EXPECT_EQ(sound->getBackgroundMusicId(), login);
     const int loginStarts = musicStarts();
-    windows()->open<int>(3, 0);
+    windows()->open<int>(Login::WINDOW_ID, 0);
     EXPECT_EQ(musicStarts(), loginStarts);
-    windows()->open(20);  // other windows change nothing
+    windows()->open(PveResult::WINDOW_ID);  // other windows change nothing
     EXPECT_EQ(sound->getBackgroundMusicId(), login);
 }
 
@@ -287,12 +287,12 @@ TEST_F(MainSceneTest, TheBackKeyInABattleOffersToGiveUpOnlyPastTheConfiguredMiss
     const int giveUpUnlock = utils::ConfigManager::getInstance()->getInteger("GiveUpUnlock");
     game::Game* game = game::Game::getInstance();
 
-    windows()->open(16);
+    windows()->open(BattleHud::WINDOW_ID);
     game->setMissionId(giveUpUnlock);
     h.keys().back();
     EXPECT_EQ(BattleHud::offers, 0);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);
-    windows()->close(16);
+    windows()->close(BattleHud::WINDOW_ID);
 
     // The loading curtain: the HUD is not open yet, so there is nothing to give up.
     game->setMissionId(giveUpUnlock + 1);
@@ -300,7 +300,7 @@ TEST_F(MainSceneTest, TheBackKeyInABattleOffersToGiveUpOnlyPastTheConfiguredMiss
     EXPECT_EQ(BattleHud::offers, 0);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);
 
-    windows()->open(16);
+    windows()->open(BattleHud::WINDOW_ID);
     h.keys().back();
     EXPECT_EQ(BattleHud::offers, 1);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);

@@ -20,10 +20,10 @@ using net::ChatClient;
 using nettest::kStartTime;
 using nettest::Seen;
 using nettest::setTime;
-using testsupport::frame;
-using testsupport::rawFrame;
-using testsupport::wireString;
-namespace chatframes = testsupport::chat;
+using test_support::frame;
+using test_support::rawFrame;
+using test_support::wireString;
+namespace chatframes = test_support::chat;
 
 const std::string kConnected = ChatClient::CONNECTED_EVENT;
 const std::string kDisconnected = ChatClient::DISCONNECTED_EVENT;
@@ -234,7 +234,7 @@ TEST_F(Chat, ALossWithLinesQueuedPostsThemThenTheDisconnectEvent) {
 }
 
 TEST_F(Chat, ARefusedConnectionIsRetriedFromItsDisconnectEventThreeTimesThenLeft) {
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     listenToAll();
     // What the chat window does: at most three reconnects after the first attempt.
     int losses = 0;

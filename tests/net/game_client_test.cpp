@@ -19,10 +19,10 @@ using net::GameClient;
 using nettest::kStartTime;
 using nettest::Seen;
 using nettest::setTime;
-using testsupport::frame;
-using testsupport::le32;
-using testsupport::wireString;
-namespace gameframes = testsupport::game;
+using test_support::frame;
+using test_support::le32;
+using test_support::wireString;
+namespace gameframes = test_support::game;
 
 const std::string kConnected = GameClient::CONNECTED_EVENT;
 const std::string kDisconnected = GameClient::DISCONNECTED_EVENT;
@@ -176,7 +176,7 @@ TEST_F(Game, TheFirstPingAfterMoreThanSixtySecondsIsTwentyThreeBytesWithTheDecim
 // --- Connecting and closing ---------------------------------------------------------
 
 TEST_F(Game, ARefusedConnectionPostsTheConnectEventThenTheDisconnectEvent) {
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     listenToAll();
     ASSERT_TRUE(game()->connect("127.0.0.1", refused.port()));
     ASSERT_TRUE(pumpUntil(game(), [&] { return count(kDisconnected) == 1; }));
@@ -252,7 +252,7 @@ TEST_F(Game,
     listenToAll();
     connect();
 
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     net::ChatClient* chat = net::ChatClient::getInstance();
     std::vector<std::string> chatEvents;
     nettest::Listener& chatConnected = listen(*chat, net::ChatClient::CONNECTED_EVENT);

@@ -19,10 +19,10 @@ namespace {
 using nettest::kStartTime;
 using nettest::setTime;
 using nettest::TestClient;
-using testsupport::container;
-using testsupport::containerOfStream;
-using testsupport::frame;
-using testsupport::rawFrame;
+using test_support::container;
+using test_support::containerOfStream;
+using test_support::frame;
+using test_support::rawFrame;
 using Kind = TestClient::Event::Kind;
 
 using Transport = nettest::TransportTest;
@@ -128,7 +128,7 @@ TEST_F(Transport, AContainerDispatchesItsFramesInOrderBeforeTheFrameAfterIt) {
 TEST_F(Transport, ATruncatedZlibStreamDispatchesNothingAndTheConnectionStaysOpen) {
     auto [c, conn] = connected();
     const std::string stream =
-        testsupport::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
+        test_support::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
     server.send(conn, containerOfStream(stream.substr(0, stream.size() / 2)) + frame(24, "next"));
     ASSERT_TRUE(c.pumpUntil([&] { return !c.frames().empty(); }));
     server.send(conn, frame(25, "later"));
@@ -200,7 +200,7 @@ TEST_F(Transport, APingGoesOutAfterMoreThanSixtySecondsAndMovesThePingClock) {
 // --- Connecting and closing ----------------------------------------------------
 
 TEST_F(Transport, AFailedConnectReportsConnectThenCloseAndDropsWhatWasQueued) {
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     TestClient& c = newClient();
     c.whenConnected = [&] { c.sendBytes(frame(1, "login")); };
     ASSERT_TRUE(c.connect("127.0.0.1", refused.port()));
@@ -214,7 +214,7 @@ TEST_F(Transport, AFailedConnectReportsConnectThenCloseAndDropsWhatWasQueued) {
 
 TEST_F(Transport, ConnectWhileOpenReturnsTrueAndChangesNothing) {
     auto [c, conn] = connected();
-    testsupport::ClosedPort other;
+    test_support::ClosedPort other;
     setTime(kStartTime + 30);
     EXPECT_TRUE(c.connect("127.0.0.1", other.port()));
     EXPECT_EQ(c.pingClock(), kStartTime);
@@ -341,7 +341,7 @@ TEST_F(Transport, DestroyingAClientReleasesItsHandleWithoutCallingHooks) {
 
 TEST_F(Transport, AClientReconnectingInsideItsCloseHookDoesNotDisturbAnotherOnTheLoop) {
     auto [game, gameConn] = connected();
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     TestClient& chat = newClient();
     int reconnects = 0;
     chat.whenClosed = [&] {

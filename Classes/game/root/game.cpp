@@ -21,9 +21,6 @@ namespace {
 // The device alarm that announces restored energy.
 constexpr int kEnergyAlarmId = 0;
 
-// The toast window and the fatal-error window.
-constexpr int kToastWindow = 0;
-
 // The function-unlock keys of the configuration, in the order their names are
 // listed.
 constexpr const char* kUnlockKeys[] = {
@@ -60,15 +57,14 @@ Game::~Game() = default;
 void Game::post(const char* event) const { eventCentre()->post(event); }
 
 void Game::toast(const std::string& text) {
-    ui::WindowManager::getInstance()->open(kToastWindow, text.c_str(), true);
+    ui::WindowManager::getInstance()->open(ui::WindowId::Notification, text.c_str(), true);
 }
 
 void Game::onGameStart() { engine::Device::instance().cancelAlarm(kEnergyAlarmId); }
 
 void Game::initialize() {
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
-    maxCoin_ = config->getInteger("MaxCoin");
-    maxCash_ = config->getInteger("MaxCash");
+    for (const Currency& c : CURRENCIES) this->*c.cap = config->getInteger(c.capKey);
     listenForConnection();
 }
 

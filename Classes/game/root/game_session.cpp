@@ -2,7 +2,7 @@
 // messages to their owners, and the ends of a connection.
 //
 // Between connections the game root listens only to
-// "GameClient::CONNECTED_EVENT". When a connection opens it stops listening to
+// GameClient::CONNECTED_EVENT. When a connection opens it stops listening to
 // that, registers the handlers of the routing table and sends the login. A
 // disconnection, a server error, a kick-out and a log-out remove every handler
 // again and re-arm the connect handler, so each connection registers each
@@ -22,18 +22,12 @@
 #include "sdk/ovra_sdk.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
+#include "utils/invariant.h"
 
 namespace game {
 namespace {
 
 namespace proto = net::protocol::game;
-
-constexpr int kLoginWindow = 3;
-constexpr int kFatalErrorWindow = 34;
-
-// Where the log-out hides the channel SDK's floating button.
-constexpr float kFloatButtonX = 100;
-constexpr float kFloatButtonY = 30;
 
 // A handler of a server message.
 using Handler = void (Game::*)(engine::EngineObject*);
@@ -62,7 +56,12 @@ const Route kRoutes[] = {
 
 net::GameClient* client() { return net::GameClient::getInstance(); }
 
-const char* eventName(int id) { return proto::_EMSG_ServerEvent::getName(id); }
+// The event of a routed message; the ids are this file's own, so one without
+// a name is a fault here (its handler then listens to an event never posted).
+const char* eventName(int id) {
+    const char* name = proto::_EMSG_ServerEvent::getName(id);
+    return utils::invariant(name != nullptr, "routed server message id without a name") ? name : "";
+}
 
 template <class M>
 const M* message(engine::EngineObject* object) {
@@ -79,7 +78,7 @@ void keepRecord(engine::EngineObject* object, Field M::*field, std::unique_ptr<R
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
 
 void openFatalError(const std::string& message) {
-    ui::WindowManager::getInstance()->open(kFatalErrorWindow, message.c_str());
+    ui::WindowManager::getInstance()->open(ui::WindowId::FatalError, message.c_str());
 }
 
 // The role texts for the channel SDK: a JSON object, members in the order
@@ -264,14 +263,15 @@ void Game::onRecordData(engine::EngineObject* object) {
 void Game::userLogout() {
     removeNetEventListener();
     client()->close();
-    ChannelSdk::showFloatButton(kFloatButtonX, kFloatButtonY, false);
+    ChannelSdk::showFloatButton(ui::WindowManager::FLOAT_BUTTON_X,
+                                ui::WindowManager::FLOAT_BUTTON_Y, false);
     listenForConnection();
     // The root scene keeps its own connect handler across sessions.
-    // Hand-off: the chat window (39) is freed here, so that the next login
+    // Hand-off: the chat window (LiaoTian) is freed here, so that the next login
     // builds the chat connection afresh (lands with the chat window).
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->closeAll();
-    windows->open(kLoginWindow, 0);
+    windows->open(ui::WindowId::DengLuSDK, 0);
 }
 
 }  // namespace game

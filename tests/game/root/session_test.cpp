@@ -29,8 +29,8 @@ using game_test::Fatal;
 using game_test::GameFixture;
 using game_test::Login;
 using test_support::AccountService;
+using test_support::GameServer;
 using test_support::HttpServer;
-using testsupport::GameServer;
 
 // The bytes of a server message.
 template <class M>
@@ -341,7 +341,7 @@ TEST_F(SessionEndTest, AKickOutNamesItsReason) {
             return !net::GameClient::getInstance()->isOpen() &&
                    !net::GameClient::getInstance()->isClosing();
         }));
-        ui::WindowManager::getInstance()->close(34);
+        ui::WindowManager::getInstance()->close(Fatal::WINDOW_ID);
     }
 }
 
@@ -465,11 +465,11 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
 }
 
 TEST_F(SessionTest, TheLocalGameServerScriptOfTheHostLogsAPlayerIn) {
-    testsupport::ServerScript script;
+    test_support::ServerScript script;
     std::string error;
-    ASSERT_TRUE(testsupport::ServerScript::load(TANK_SAMPLE_SERVER_DIR "/game.txt", script, error))
+    ASSERT_TRUE(test_support::ServerScript::load(TANK_SAMPLE_SERVER_DIR "/game.txt", script, error))
         << error;
-    testsupport::installScript(server, script);
+    test_support::installScript(server, script);
     logIn();
     ASSERT_TRUE(tickUntil([&] { return std::string(game().getName()) == "Commander"; }));
     EXPECT_EQ(game().getUserId(), 5001u);

@@ -7,7 +7,7 @@
 
 #include "config_tables/table_steps.h"
 #include "game/mission/mission_manager.h"
-#include "table_fixture_test.h"
+#include "table_fixture.h"
 #include "utils/config/stage_tables.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "net/protocol/messages.h"
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
+#include "settings/build_settings.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/invariant.h"
@@ -149,7 +150,7 @@ void Game::onConnected(engine::EngineObject*) {
     net::GameClient* c = client();
     c->removeEventListener(net::GameClient::CONNECTED_EVENT, this);
     addNetEventListener();
-    c->sendDoLogin(recordIdText(accountId_), std::to_string(serverId_), proto::kLoginClientKey,
+    c->sendDoLogin(recordIdText(accountId_), std::to_string(serverId_), settings::client_key,
                    proto::kLoginVersion);
 }
 
@@ -192,7 +193,7 @@ void Game::onLoginError(engine::EngineObject* object) {
             break;
         case proto::_ELOGIN_ERROR::NEED_CREATE_PLAYER:
             client()->sendCreatePlayer(recordIdText(accountId_), std::to_string(serverId_),
-                                       proto::kLoginClientKey, proto::kLoginVersion,
+                                       settings::client_key, proto::kLoginVersion,
                                        OvraSdk::s_accountName);
             break;
         default:

@@ -15,7 +15,8 @@ void BattleManager::addGeneralPropToTank(const TankConfig* config, const std::ve
         // added (lands with the battle plans and the battle modes).
         return;
     }
-    if (enemyData_ != nullptr) addSideGeneralsToTank(config, base, extra, enemyData_->generals, mapType);
+    if (enemyData_ != nullptr)
+        addSideGeneralsToTank(config, base, extra, enemyData_->generals, mapType);
 }
 
 }  // namespace game::battles

@@ -49,7 +49,9 @@ public:
     EnemyData* getEnemyData() const { return enemyData_; }
     // The side sum of an own property: the enemy's for team 2, the player's
     // for any other team; 0 when absent.
-    float getGeneralProperty(int team, int prop) const { return sums_.getGeneralProperty(team, prop); }
+    float getGeneralProperty(int team, int prop) const {
+        return sums_.getGeneralProperty(team, prop);
+    }
     // The bonuses of one side's generals for one tank, into `extra`.
     void addGeneralPropToTank(const TankConfig* config, const std::vector<float>& base,
                               std::vector<float>& extra, int team, int mapType) const;

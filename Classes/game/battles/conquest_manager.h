@@ -9,8 +9,8 @@
 namespace game::battles {
 
 class ConquestManager : public BattleManager,
-               public utils::Singleton::Of<ConquestManager>,
-               private boost::noncopyable {
+                        public utils::Singleton::Of<ConquestManager>,
+                        private boost::noncopyable {
     friend class utils::Singleton::Of<ConquestManager>;
     ConquestManager() = default;
 

@@ -22,10 +22,9 @@ void addSideGeneralsToTank(const TankConfig* config, const std::vector<float>& b
         std::vector<int> partners;
         int index = 0;
         for (const GeneralHelp& help : g->config->helps) {
-            const bool present =
-                std::any_of(side.begin(), side.end(), [&](const auto* other) {
-                    return other != nullptr && other->generalId == help.partnerId;
-                });
+            const bool present = std::any_of(side.begin(), side.end(), [&](const auto* other) {
+                return other != nullptr && other->generalId == help.partnerId;
+            });
             if (present) partners.push_back(index);
             ++index;
         }

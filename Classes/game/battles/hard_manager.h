@@ -9,8 +9,8 @@
 namespace game::battles {
 
 class HardManager : public BattleManager,
-               public utils::Singleton::Of<HardManager>,
-               private boost::noncopyable {
+                    public utils::Singleton::Of<HardManager>,
+                    private boost::noncopyable {
     friend class utils::Singleton::Of<HardManager>;
     HardManager() = default;
 

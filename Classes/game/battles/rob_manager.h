@@ -9,8 +9,8 @@
 namespace game::battles {
 
 class RobManager : public BattleManager,
-               public utils::Singleton::Of<RobManager>,
-               private boost::noncopyable {
+                   public utils::Singleton::Of<RobManager>,
+                   private boost::noncopyable {
     friend class utils::Singleton::Of<RobManager>;
     RobManager() = default;
 

@@ -173,7 +173,7 @@ int GeneralManager::getGeneralPower(const GeneralData* general) const {
               property(PROP_ATK) * c->getFloat("PowerAtk") +
               property(PROP_DEF) * c->getFloat("PowerDef");
     const int rated = tank::truncToInt(s * (1 + c->getSkillLevelAddProp(general->skillLevel)) *
-                                        c->getFloat("GeneralPowerRatios"));
+                                       c->getFloat("GeneralPowerRatios"));
     return tank::truncToInt(static_cast<float>(rated) * c->getFloat("PowerTotalRatios"));
 }
 
@@ -210,7 +210,8 @@ void GeneralManager::addGeneralPropToTank(const TankConfig* tank, const std::vec
             matches(help.tankType, tank->type))
             add(help.propCode, help.value, help.isPercent);
     }
-    const GeneralAddProp* stages[] = {&general->config->soldierProp1, &general->config->soldierProp2,
+    const GeneralAddProp* stages[] = {&general->config->soldierProp1,
+                                      &general->config->soldierProp2,
                                       &general->config->soldierProp3};
     const int bonuses[] = {general->stageBonus1, general->stageBonus2, general->stageBonus3};
     for (int k = 1; k <= 3; ++k) {
@@ -218,8 +219,7 @@ void GeneralManager::addGeneralPropToTank(const TankConfig* tank, const std::vec
         const GeneralAddProp& bonus = *stages[k - 1];
         if (matches(bonus.mapType, mapType) && matches(bonus.country, tank->country) &&
             matches(bonus.tankType, tank->type))
-            add(bonus.prop,
-                static_cast<float>(bonus.value) + static_cast<float>(bonuses[k - 1]),
+            add(bonus.prop, static_cast<float>(bonus.value) + static_cast<float>(bonuses[k - 1]),
                 bonus.isPercent);
     }
 }

@@ -28,7 +28,9 @@ class PveManager : public engine::EngineObject,
 public:
     ~PveManager() override = default;
 
-    float getGeneralProperty(int team, int prop) const { return sums_.getGeneralProperty(team, prop); }
+    float getGeneralProperty(int team, int prop) const {
+        return sums_.getGeneralProperty(team, prop);
+    }
     // Nothing without the running battle's plan, for either team.
     void addGeneralPropToTank(const TankConfig* config, const std::vector<float>& base,
                               std::vector<float>& extra, int team, int mapType) const;

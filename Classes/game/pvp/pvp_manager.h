@@ -46,7 +46,9 @@ public:
 
     // The chosen opponent, null before the first.
     PvpData* getPvpData() const { return pvpData_.get(); }
-    float getGeneralProperty(int team, int prop) const { return sums_.getGeneralProperty(team, prop); }
+    float getGeneralProperty(int team, int prop) const {
+        return sums_.getGeneralProperty(team, prop);
+    }
     // Team 1: the running battle's plan; other teams: the opponent's generals.
     void addGeneralPropToTank(const TankConfig* config, const std::vector<float>& base,
                               std::vector<float>& extra, int team, int mapType) const;

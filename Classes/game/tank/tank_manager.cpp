@@ -88,8 +88,7 @@ void TankManager::update(const proto::TankData& record, bool add) {
 }
 
 void TankManager::setComponent(TankData* tank,
-                               const boost::shared_ptr<proto::ComponentData>& component,
-                               int slot) {
+                               const boost::shared_ptr<proto::ComponentData>& component, int slot) {
     if (tank == nullptr || slot < 0 || slot >= static_cast<int>(tank->slots.size())) return;
     ComponentSet& set = tank->slots[static_cast<size_t>(slot)];
     set.config = nullptr;
@@ -218,10 +217,9 @@ int TankManager::getCountryUnlockNeedLevel() const {
 int TankManager::getTankCompentMaxNum(int tankId) const {
     const TankData* tank = getTankDataById(tankId);
     if (tank == nullptr) return 0;
-    return static_cast<int>(
-        std::count_if(tank->slots.begin(), tank->slots.end(), [](const ComponentSet& s) {
-            return s.config != nullptr && s.level >= s.config->column2;
-        }));
+    return static_cast<int>(std::count_if(
+        tank->slots.begin(), tank->slots.end(),
+        [](const ComponentSet& s) { return s.config != nullptr && s.level >= s.config->column2; }));
 }
 
 }  // namespace game::tank

@@ -29,8 +29,8 @@
 
 #include "engine/base/notification.h"
 #include "game/root/record_id.h"
-#include "net/protocol/schema.h"
 #include "game/tank/grid_affect.h"
+#include "net/protocol/schema.h"
 #include "utils/config/general_tables.h"
 #include "utils/singleton.h"
 

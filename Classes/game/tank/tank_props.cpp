@@ -132,7 +132,8 @@ std::vector<float> TankManager::getTankBasicProps(const TankConfig* c, int level
     props[PROP_HIT] = getTankProperty(level, c->hit);
     props[PROP_JUMP] = c->jump.base;
     if (c->skill != nullptr && c->skill->bullet != nullptr)
-        props[PROP_DAMAGE_RANGE] = std::max(static_cast<float>(c->skill->bullet->strikeRange), 1.0f);
+        props[PROP_DAMAGE_RANGE] =
+            std::max(static_cast<float>(c->skill->bullet->strikeRange), 1.0f);
     props[PROP_REST] = static_cast<float>(config()->getInteger("restrain"));
     for (int p = PROP_REST_COMMON; p <= PROP_24; ++p) props[static_cast<size_t>(p)] = 100;
     return props;
@@ -183,10 +184,9 @@ void TankManager::addCompnentPropToTank(const TankData* tank, const std::vector<
                 addValue(entry.property, v, percent, base, props);
         }
         for (const GeneralHelp& extra : slot.extras) {
-            const bool applies = extra.partnerId >= 1
-                                     ? extra.partnerId == tank->tankId
-                                     : matches(extra.tankFilter, c.country) &&
-                                           matches(extra.tankType, c.type);
+            const bool applies = extra.partnerId >= 1 ? extra.partnerId == tank->tankId
+                                                      : matches(extra.tankFilter, c.country) &&
+                                                            matches(extra.tankType, c.type);
             // The component's percent flag rules its extras too.
             if (applies) addValue(extra.propCode, extra.value, percent, base, props);
         }
@@ -196,8 +196,7 @@ void TankManager::addCompnentPropToTank(const TankData* tank, const std::vector<
 void TankManager::addSkillPropToTank(const TankConfig* c, const SkillConfig* skill,
                                      const std::vector<float>& base,
                                      std::vector<float>& props) const {
-    if (c == nullptr || skill == nullptr || skill->buff == nullptr || !full(props) ||
-        !full(base))
+    if (c == nullptr || skill == nullptr || skill->buff == nullptr || !full(props) || !full(base))
         return;
     if (!matches(skill->tankFilter, c->country) || !matches(skill->tankType, c->type) ||
         skill->kind != 10)
@@ -266,8 +265,7 @@ void TankManager::addLineupPropToTank(const TankData* tank, int battleType,
     }
 }
 
-void TankManager::addBattlebuffPropToTank(const TankData* tank, int,
-                                          const std::vector<float>& base,
+void TankManager::addBattlebuffPropToTank(const TankData* tank, int, const std::vector<float>& base,
                                           std::vector<float>& props) const {
     if (tank == nullptr || !full(props) || !full(base) || !isOwn(*tank)) return;
     // Hand-off: an own tank gets the battle buff of the plan chosen as for the
@@ -286,7 +284,8 @@ void TankManager::addCompnentDamageReduceToTank(const TankData* tank,
         if (slot.config == nullptr) continue;
         // Damage reductions do not grow with the component's level.
         for (const CompontentAddProp& entry : slot.config->addProps)
-            if (entry.property == 100) addDamageReduces(list, entry.country, entry.tankType, entry.base);
+            if (entry.property == 100)
+                addDamageReduces(list, entry.country, entry.tankType, entry.base);
     }
 }
 
@@ -307,8 +306,7 @@ void TankManager::getTankBattleProps(const TankData* tank, std::vector<float>& p
     const double level = powerLevel(c);
     auto share = [&](int p, const char* key) {
         props[static_cast<size_t>(p)] = clampTo(
-            quotient(props[static_cast<size_t>(p)], static_cast<double>(ratio(key)) * level), 0,
-            1);
+            quotient(props[static_cast<size_t>(p)], static_cast<double>(ratio(key)) * level), 0, 1);
     };
     share(PROP_PIERCE, "RatiosPierce");
     share(PROP_HIT, "RatiosHit");
@@ -317,23 +315,21 @@ void TankManager::getTankBattleProps(const TankData* tank, std::vector<float>& p
         return static_cast<float>(quotient(props[static_cast<size_t>(p)], ratio(key)));
     };
     props[PROP_RANGE] = clampTo(fq(PROP_RANGE, "RatiosAtkRange"), 1, 16);
-    const float attackBase =
-        c.skill != nullptr ? c.skill->coolDown.base : 10.0f;
+    const float attackBase = c.skill != nullptr ? c.skill->coolDown.base : 10.0f;
     const float attack = attackBase - fq(PROP_ATK_SPEED, "RatiosAtkSpeed");
     props[PROP_ATK_SPEED] = attack < 1 ? 1 : attack;
-    props[PROP_ROTATION_SPEED] =
-        clampTo(static_cast<float>(quotient(200, fq(PROP_ROTATION_SPEED, "RatiosSpeed") + 1.0f)),
+    props[PROP_ROTATION_SPEED] = clampTo(
+        static_cast<float>(quotient(200, fq(PROP_ROTATION_SPEED, "RatiosSpeed") + 1.0f)), 50, 600);
+    props[PROP_GUN_SPEED] =
+        clampTo(static_cast<float>(quotient(200, fq(PROP_GUN_SPEED, "RatiosRotationSpeed") + 1.0f)),
                 50, 600);
-    props[PROP_GUN_SPEED] = clampTo(
-        static_cast<float>(quotient(200, fq(PROP_GUN_SPEED, "RatiosRotationSpeed") + 1.0f)), 50,
-        600);
     props[PROP_SPEED] = clampTo(2.0f - fq(PROP_SPEED, "RatiosSpeed"), 0.5, 2);
     props[PROP_JUMP] = clampTo(fq(PROP_JUMP, "RatiosJump"), 0, 1);
     props[PROP_DAMAGE_RANGE] = clampTo(fq(PROP_DAMAGE_RANGE, "RatiosDamageRange"), 1, 5);
 }
 
-int TankManager::getTankPower(const TankData* tank, std::vector<GridAffect>& grid, int cell,
-                              void*, float scale) const {
+int TankManager::getTankPower(const TankData* tank, std::vector<GridAffect>& grid, int cell, void*,
+                              float scale) const {
     if (tank == nullptr || tank->config == nullptr) return 0;
     std::vector<float> props = getTankBasicProps(tank);
     // Battle type 0: no generals; an own tank gets its plan's formation and
@@ -366,17 +362,21 @@ int TankManager::getTankPower(const std::vector<float>& props, int tankType) con
     if (!full(props)) return 0;
     float aim = props[PROP_AIM];
     if (tankType == static_cast<int>(TankType::Artillery)) aim = aim * ratio("PowerArtilleryHit");
-    const int a = truncToInt((props[PROP_HP] * ratio("PowerHp") + props[PROP_ATK] * ratio("PowerAtk")) +
-                             props[PROP_DEF] * ratio("PowerDef"));
-    const int b = truncToInt(
-        static_cast<float>(a) *
-        (((props[PROP_HIT] * ratio("PowerHit") + 1) + props[PROP_PIERCE] * ratio("PowerPierce")) +
-         props[PROP_JUMP] * ratio("PowerJump")));
+    const int a =
+        truncToInt((props[PROP_HP] * ratio("PowerHp") + props[PROP_ATK] * ratio("PowerAtk")) +
+                   props[PROP_DEF] * ratio("PowerDef"));
+    const int b = truncToInt(static_cast<float>(a) * (((props[PROP_HIT] * ratio("PowerHit") + 1) +
+                                                       props[PROP_PIERCE] * ratio("PowerPierce")) +
+                                                      props[PROP_JUMP] * ratio("PowerJump")));
     const int c = truncToInt(static_cast<float>(b) * (ratio("PowerAim") * aim));
     int d = truncToInt(static_cast<float>(c) * ratio("PowerTotalRatios"));
     switch (static_cast<TankType>(tankType)) {
-        case TankType::AntiTankGun: d = truncToInt(static_cast<float>(d) * ratio("PowerRatioAnti")); break;
-        case TankType::Artillery: d = truncToInt(static_cast<float>(d) * ratio("PowerRatioArtillery")); break;
+        case TankType::AntiTankGun:
+            d = truncToInt(static_cast<float>(d) * ratio("PowerRatioAnti"));
+            break;
+        case TankType::Artillery:
+            d = truncToInt(static_cast<float>(d) * ratio("PowerRatioArtillery"));
+            break;
         case TankType::Tank: d = truncToInt(static_cast<float>(d) * ratio("PowerRatioTank")); break;
         default: break;
     }
@@ -388,7 +388,8 @@ void TankManager::changePropsToShow(std::vector<float>& v) {
     v[PROP_ATK_SPEED] = static_cast<float>(quotient(1, v[PROP_ATK_SPEED]));
     v[PROP_RANGE] = v[PROP_RANGE] * 20;
     v[PROP_SPEED] = static_cast<float>(quotient(20, v[PROP_SPEED]));
-    v[PROP_GUN_SPEED] = static_cast<float>(quotient(11, static_cast<double>(v[PROP_GUN_SPEED]) / 1000));
+    v[PROP_GUN_SPEED] =
+        static_cast<float>(quotient(11, static_cast<double>(v[PROP_GUN_SPEED]) / 1000));
     v[PROP_DAMAGE_RANGE] = v[PROP_DAMAGE_RANGE] * 20;
 }
 
@@ -414,20 +415,23 @@ void TankManager::getTankShowPropsDepart(const TankData* tank, std::vector<float
     std::vector<float> shown = bonus;
     changePropsToShow(shown);
     for (int p : {PROP_ATK_SPEED, PROP_RANGE, PROP_SPEED, PROP_GUN_SPEED, PROP_DAMAGE_RANGE})
-        if (bonus[static_cast<size_t>(p)] > 0) bonus[static_cast<size_t>(p)] = shown[static_cast<size_t>(p)];
+        if (bonus[static_cast<size_t>(p)] > 0)
+            bonus[static_cast<size_t>(p)] = shown[static_cast<size_t>(p)];
 }
 
 bool TankManager::isComponentProOk(const TankConfig* c, const CompontentAddProp& entry) const {
     if (c == nullptr) return false;
     return matches(entry.country, c->country) && matches(entry.tankType, c->type) &&
-           !(entry.property == PROP_MISSILE_SPEED && c->type != static_cast<int>(TankType::Artillery));
+           !(entry.property == PROP_MISSILE_SPEED &&
+             c->type != static_cast<int>(TankType::Artillery));
 }
 
 bool TankManager::isComponentExtraProOk(const TankConfig* c, const GeneralHelp& extra) const {
     if (c == nullptr) return false;
     if (extra.partnerId >= 1) return extra.partnerId == c->id;
     return matches(extra.tankFilter, c->country) && matches(extra.tankType, c->type) &&
-           !(extra.propCode == PROP_MISSILE_SPEED && c->type != static_cast<int>(TankType::Artillery));
+           !(extra.propCode == PROP_MISSILE_SPEED &&
+             c->type != static_cast<int>(TankType::Artillery));
 }
 
 std::string TankManager::getComponentProDes(const CompontentAddProp& entry, bool percent) const {

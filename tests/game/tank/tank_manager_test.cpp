@@ -19,11 +19,16 @@ using test_support::TableRow;
 // Tank rows: equal tanks 101 and 102, a stronger 103, special tanks 401
 // (country 2) and 402 (level 99), 501 unlocked from 103 at level 5.
 TableRow tankRow(int id, int country, int hp, int kind = 0) {
-    return {{"id", std::to_string(id)},  {"name", "tank_" + std::to_string(id)},
-            {"country", std::to_string(country)}, {"type", "1"},
-            {"kind", std::to_string(kind)},       {"range", "80"},
-            {"atk", "10"},                        {"hp", std::to_string(hp)},
-            {"aim", "1"},                         {"hit", "1"}};
+    return {{"id", std::to_string(id)},
+            {"name", "tank_" + std::to_string(id)},
+            {"country", std::to_string(country)},
+            {"type", "1"},
+            {"kind", std::to_string(kind)},
+            {"range", "80"},
+            {"atk", "10"},
+            {"hp", std::to_string(hp)},
+            {"aim", "1"},
+            {"hit", "1"}};
 }
 
 class TankRosterTest : public test_support::ArmyFixture {
@@ -46,7 +51,7 @@ protected:
     }
 
     static boost::shared_ptr<proto::ComponentData> component(int id, int configId = 201,
-                                                              int level = 1) {
+                                                             int level = 1) {
         auto c = net::protocol::makeRecord<proto::ComponentData>();
         c->id = id;
         c->componentId = configId;
@@ -240,8 +245,7 @@ TEST_F(TankRosterTest, LookingAtANewTankPostsAndSendsOnce) {
         void on(engine::EngineObject*) { ++*n; }
     } counter;
     counter.n = &posts;
-    tanks().addEventListener(TankManager::LOOK_TANK_EVENT, &counter,
-                             engine::handler(&Counter::on));
+    tanks().addEventListener(TankManager::LOOK_TANK_EVENT, &counter, engine::handler(&Counter::on));
     auto queuedBytes = [] {
         const net::Buffer& q = net::GameClient::getInstance()->sendQueue();
         return q.writePos - q.readPos;

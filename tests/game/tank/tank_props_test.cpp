@@ -30,10 +30,17 @@ protected:
     // hit 0.5, pierce 0.3, aim 0.7 and jump 0.2 at "TankPowerLevel100".
     void loadArmy(const std::string& ini = kRatios) {
         auto artillery = [](int id, int stage) {
-            return TableRow{{"id", std::to_string(id)}, {"country", "2"}, {"type", "3"},
-                            {"hp", "101"},  {"atk", "3"},   {"def", "2.5"},
-                            {"hit", "20"},  {"pierce", "12"}, {"aim", "28"},
-                            {"jump", "1"},  {"stage", std::to_string(stage)}};
+            return TableRow{{"id", std::to_string(id)},
+                            {"country", "2"},
+                            {"type", "3"},
+                            {"hp", "101"},
+                            {"atk", "3"},
+                            {"def", "2.5"},
+                            {"hit", "20"},
+                            {"pierce", "12"},
+                            {"aim", "28"},
+                            {"jump", "1"},
+                            {"stage", std::to_string(stage)}};
         };
         load({{"TankCfg",
                {{{"id", "101"},
@@ -48,9 +55,13 @@ protected:
                 artillery(301, 99),
                 artillery(302, 100),
                 artillery(303, 0)}},
-              {"TankLevelsCfg", {{{"tankId", "101"}, {"propType", "1"}, {"count", "3"},
-                                  {"increment0", "10"}, {"increment1", "20"},
-                                  {"increment2", "30"}}}},
+              {"TankLevelsCfg",
+               {{{"tankId", "101"},
+                 {"propType", "1"},
+                 {"count", "3"},
+                 {"increment0", "10"},
+                 {"increment1", "20"},
+                 {"increment2", "30"}}}},
               {"SkillCfg", {{{"id", "31"}, {"kind", "0"}}}},
               {"TankComponentCfg",
                {{{"id", "201"}, {"percentBonus", "1"}, {"addProps", "7;10;2"}},
@@ -202,7 +213,8 @@ TEST_F(TankPropsTest, APvpEnemyTankGetsNoFormationBonusWhileNoOpponentIsHeld) {
     loadArmy();
     TankManager::TankData enemy = make(101, 1, 77);
     const std::vector<float> plain = tanks().getTankProps(&enemy, 0, 0, 1.0f);
-    for (int type : {2, 4, 5}) EXPECT_EQ(tanks().getTankProps(&enemy, type, 0, 1.0f), plain) << type;
+    for (int type : {2, 4, 5})
+        EXPECT_EQ(tanks().getTankProps(&enemy, type, 0, 1.0f), plain) << type;
     // An own tank gets no formation or buff without a plan either.
     TankManager::TankData own = make(101, 1);
     EXPECT_EQ(tanks().getTankProps(&own, 1, 0, 1.0f), plain);
@@ -222,8 +234,7 @@ TEST_F(TankPropsTest, ComponentTextsNameTheirFiltersAndValues) {
         e.base = base;
         return e;
     };
-    EXPECT_EQ(tanks().getComponentProDes(entry(2, 1, 7, 12.5f), false),
-              "To C2T1 and Pierce +12.5");
+    EXPECT_EQ(tanks().getComponentProDes(entry(2, 1, 7, 12.5f), false), "To C2T1 and Pierce +12.5");
     EXPECT_EQ(tanks().getComponentProDes(entry(0, 1, 7, 2.5f), true), "To T1 and Pierce +2.5%");
     EXPECT_EQ(tanks().getComponentProDes(entry(0, 0, 2, 125), false), "HP +12");
     EXPECT_EQ(tanks().getComponentProDes(entry(0, 0, 26, 3), false), "Terrain 3");

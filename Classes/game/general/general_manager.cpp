@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 #include "assert/lang_helper.h"
 #include "game/root/game.h"
 #include "game/tank/prop_values.h"
+#include "game/tank/record_lists.h"
 #include "game/tank/tank_manager.h"
 #include "net/protocol/records.h"
-#include "ui/window_manager.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/general_tables.h"
@@ -70,23 +69,11 @@ GeneralManager::GeneralData* GeneralManager::makeGeneral(const proto::GeneralDat
 }
 
 void GeneralManager::update(const net::protocol::RecordList<proto::GeneralData>& generals) {
-    std::unordered_multimap<RecordId, GeneralData*> old;
-    for (GeneralData* general : roster_) old.emplace(general->id, general);
-    std::vector<GeneralData*> roster;
-    roster.reserve(generals.size());
-    for (const auto& record : generals) {
-        if (!record || config()->getGeneralCfg(record->generalId) == nullptr) continue;
-        GeneralData* reused = nullptr;
-        if (auto it = old.find(parseRecordId(record->id)); it != old.end()) {
-            reused = it->second;
-            old.erase(it);
-        }
-        roster.push_back(makeGeneral(*record, reused));
-    }
-    for (auto& [id, general] : old) retired_.emplace_back(general);
-    roster_ = std::move(roster);
+    replaceInPlace(
+        roster_, retired_, generals,
+        [](const proto::GeneralData& r) { return config()->getGeneralCfg(r.generalId) != nullptr; },
+        [this](const proto::GeneralData& r, GeneralData* into) { return makeGeneral(r, into); });
     sort();
-    releaseRetired();
 }
 
 void GeneralManager::update(const proto::GeneralData& record, bool obtained) {
@@ -136,18 +123,11 @@ void GeneralManager::setCardNewState(RecordId id, bool isNew) {
     if (GeneralData* general = getGeneralData(id)) general->isNew = isNew;
 }
 
-void GeneralManager::cleanGeneralDataList(std::vector<GeneralData*>& list) {
-    while (!list.empty()) {
-        delete list.back();
-        list.pop_back();
-    }
-}
+void GeneralManager::cleanGeneralDataList(std::vector<GeneralData*>& list) { deleteRecords(list); }
 
 void GeneralManager::retire(GeneralData* general) { retired_.emplace_back(general); }
 
-void GeneralManager::releaseRetired() {
-    if (!retired_.empty() && !ui::WindowManager::getInstance()->inBattle()) retired_.clear();
-}
+void GeneralManager::releaseRetired() { freeRetired(retired_); }
 
 float GeneralManager::getGeneralProperty(int type, int generalId, int level, int stage,
                                          GeneralConfig* generalConfig) const {

@@ -2,12 +2,11 @@
 #include "game/tank/tank_manager.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "game/root/game.h"
+#include "game/tank/record_lists.h"
 #include "net/game_client.h"
 #include "net/protocol/records.h"
-#include "ui/window_manager.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 
@@ -54,25 +53,11 @@ TankManager::TankData* TankManager::makeTank(const proto::TankData& record, Tank
 void TankManager::sortRoster() { std::stable_sort(roster_.begin(), roster_.end(), powerGreater); }
 
 void TankManager::update(const net::protocol::RecordList<proto::TankData>& tanks) {
-    // Records keep their address across full lists: a battle or a screen may
-    // hold one. Each old record is reused at most once.
-    std::unordered_multimap<RecordId, TankData*> old;
-    for (TankData* tank : roster_) old.emplace(tank->id, tank);
-    std::vector<TankData*> roster;
-    roster.reserve(tanks.size());
-    for (const auto& record : tanks) {
-        if (!record || config()->getTankCfg(record->tankId) == nullptr) continue;
-        TankData* reused = nullptr;
-        if (auto it = old.find(parseRecordId(record->id)); it != old.end()) {
-            reused = it->second;
-            old.erase(it);
-        }
-        roster.push_back(makeTank(*record, reused));
-    }
-    for (auto& [id, tank] : old) retired_.emplace_back(tank);
-    roster_ = std::move(roster);
+    replaceInPlace(
+        roster_, retired_, tanks,
+        [](const proto::TankData& r) { return config()->getTankCfg(r.tankId) != nullptr; },
+        [this](const proto::TankData& r, TankData* into) { return makeTank(r, into); });
     sortRoster();
-    releaseRetired();
 }
 
 void TankManager::update(const proto::TankData& record, bool add) {
@@ -128,16 +113,9 @@ TankManager::TankData* TankManager::getTankDataById(int tankId) const {
     return nullptr;
 }
 
-void TankManager::cleanTankDataList(std::vector<TankData*>& list) {
-    while (!list.empty()) {
-        delete list.back();
-        list.pop_back();
-    }
-}
+void TankManager::cleanTankDataList(std::vector<TankData*>& list) { deleteRecords(list); }
 
-void TankManager::releaseRetired() {
-    if (!retired_.empty() && !ui::WindowManager::getInstance()->inBattle()) retired_.clear();
-}
+void TankManager::releaseRetired() { freeRetired(retired_); }
 
 int TankManager::getUserTankState(int tankId) const {
     if (getTankDataById(tankId) != nullptr) return 1;

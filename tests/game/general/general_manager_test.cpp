@@ -73,8 +73,7 @@ protected:
 };
 
 TEST_F(GeneralTest, AFullListSortsByPowerAndDropsGeneralsWithoutConfiguration) {
-    postGenerals({general("3", 73), general("1", 71, 4, 1), general("2", 72), general("9", 98)},
-                 0);
+    postGenerals({general("3", 73), general("1", 71, 4, 1), general("2", 72), general("9", 98)}, 0);
     EXPECT_EQ(rosterIds(), (std::vector<game::RecordId>{1, 2, 3}));
     const GeneralManager::GeneralData* first = generals().getGeneralData(1);
     ASSERT_NE(first, nullptr);

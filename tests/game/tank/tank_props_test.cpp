@@ -52,6 +52,10 @@ protected:
                  {"hp", "1000"},
                  {"pierce", "10"},
                  {"range", "5"}},
+                {{"id", "102"}, {"country", "1"}, {"type", "1"}, {"atk", "100"},
+                 {"def", "50"}, {"skill2", "41"}},
+                {{"id", "103"}, {"country", "1"}, {"type", "1"}, {"atk", "100"},
+                 {"def", "50"}, {"skill2", "42"}},
                 artillery(301, 99),
                 artillery(302, 100),
                 artillery(303, 0)}},
@@ -62,7 +66,11 @@ protected:
                  {"increment0", "10"},
                  {"increment1", "20"},
                  {"increment2", "30"}}}},
-              {"SkillCfg", {{{"id", "31"}, {"kind", "0"}}}},
+              {"BuffCfg", {{{"id", "11"}, {"props", "0_10_2_1;1_5_1_0"}}}},
+              {"SkillCfg",
+               {{{"id", "31"}, {"kind", "0"}},
+                {{"id", "41"}, {"kind", "10"}, {"buff", "11"}},
+                {{"id", "42"}, {"kind", "10"}, {"buff", "11"}, {"tankFilter", "3"}}}},
               {"TankComponentCfg",
                {{{"id", "201"}, {"percentBonus", "1"}, {"addProps", "7;10;2"}},
                 {{"id", "202"}, {"addProps", "100;5;1;2;1"}},
@@ -190,6 +198,23 @@ TEST_F(TankPropsTest, APercentPierceEntryIsScaledByItsRatioNotTheTanksPierce) {
     EXPECT_FLOAT_EQ(props[PROP_PIERCE], 17);
     EXPECT_FLOAT_EQ(props[PROP_ATK], 110 + 55);
     EXPECT_EQ(props[PROP_6], 255);
+}
+
+TEST_F(TankPropsTest, TheScaleComesFirstAndAPassiveSkillAddsToItsOwnCountry) {
+    loadArmy();
+    TankManager::TankData t = make(102, 0);
+    const std::vector<float> props = tanks().getTankProps(&t, 0, 0, 2.0f);
+    EXPECT_FLOAT_EQ(props[PROP_ATK], 200 + 20);  // 10 % of the scaled attack
+    EXPECT_FLOAT_EQ(props[PROP_DEF], 100 + 5);
+    TankManager::TankData other = make(103, 0);  // its skill is for country 3
+    EXPECT_FLOAT_EQ(tanks().getTankProps(&other, 0, 0, 2.0f)[PROP_ATK], 200);
+    // Display: the basic part and the bonus, the bonus converted only where
+    // it is above 0.
+    std::vector<float> base, bonus;
+    tanks().getTankShowPropsDepart(&t, base, bonus);
+    EXPECT_FLOAT_EQ(bonus[PROP_ATK], 10);
+    EXPECT_FLOAT_EQ(bonus[PROP_RANGE], 0);
+    EXPECT_FLOAT_EQ(base[PROP_RANGE], 20);  // range 1 (clamped) shown times 20
 }
 
 TEST_F(TankPropsTest, DamageReductionsOfOneCountryAndTypeMerge) {

@@ -10,6 +10,7 @@
 // "Ratios" keys, "TankPowerLevel"+n) may be missing (0) or hostile: a divisor
 // of 0 or below, or NaN, gives a quotient of 0 before the clamp.
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "assert/lang_helper.h"
@@ -113,7 +114,15 @@ void withBattleManager(int battleType, F&& f) {
 }  // namespace
 
 float TankManager::getTankProperty(int level, const TankPropData& data) {
-    return data.valueAt(level);
+    // The level rule adds one increment per level. Levels past any table's
+    // reach (a hostile tank record) take the repeating last increment as one
+    // product, so that no level can keep the engine thread adding for
+    // seconds; real levels are added one by one as the rule says.
+    constexpr int kAddedLevels = 1000;
+    if (level <= kAddedLevels) return data.valueAt(level);
+    const int n = data.usableCount();
+    const float last = n > 0 ? data.increments[static_cast<size_t>(n - 1)] : 0.0f;
+    return data.valueAt(kAddedLevels) + static_cast<float>(level - kAddedLevels) * last;
 }
 
 std::vector<float> TankManager::getTankBasicProps(const TankConfig* c, int level) const {
@@ -177,7 +186,7 @@ void TankManager::addCompnentPropToTank(const TankData* tank, const std::vector<
         for (const CompontentAddProp& entry : slot.config->addProps) {
             if (entry.property == 100) continue;  // a damage reduction
             if (!matches(entry.country, c.country) || !matches(entry.tankType, c.type)) continue;
-            const float v = entry.base + static_cast<float>(slot.level - 1) * entry.growth;
+            const float v = entry.base + static_cast<float>(int64_t{slot.level} - 1) * entry.growth;
             if (entry.property >= PROP_DEF_TERRAIN && entry.property <= PROP_MISSILE_SPEED)
                 props[static_cast<size_t>(entry.property)] += v;
             else

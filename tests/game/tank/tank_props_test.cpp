@@ -52,10 +52,18 @@ protected:
                  {"hp", "1000"},
                  {"pierce", "10"},
                  {"range", "5"}},
-                {{"id", "102"}, {"country", "1"}, {"type", "1"}, {"atk", "100"},
-                 {"def", "50"}, {"skill2", "41"}},
-                {{"id", "103"}, {"country", "1"}, {"type", "1"}, {"atk", "100"},
-                 {"def", "50"}, {"skill2", "42"}},
+                {{"id", "102"},
+                 {"country", "1"},
+                 {"type", "1"},
+                 {"atk", "100"},
+                 {"def", "50"},
+                 {"skill2", "41"}},
+                {{"id", "103"},
+                 {"country", "1"},
+                 {"type", "1"},
+                 {"atk", "100"},
+                 {"def", "50"},
+                 {"skill2", "42"}},
                 artillery(301, 99),
                 artillery(302, 100),
                 artillery(303, 0)}},
@@ -112,6 +120,10 @@ TEST_F(TankPropsTest, LevelTablesAddTheirIncrementsTheLastOneRepeating) {
     EXPECT_EQ(basic[PROP_24], 100);
     EXPECT_EQ(basic[PROP_25], 0);
     EXPECT_EQ(tanks().getTankBasicProps(nullptr, 3), std::vector<float>(30, 0.0f));
+    // A hostile level is worked out at once, not one level at a time.
+    EXPECT_FLOAT_EQ(TankManager::getTankProperty(2000000000, c->atk),
+                    100 + 30 + 30 * 1999999998.0f);
+    EXPECT_FLOAT_EQ(TankManager::getTankProperty(1001, c->atk), 100 + 30 + 30 * 999);
 }
 
 TEST_F(TankPropsTest, ThePowerFormulaTruncatesEachStepAndWeighsArtillery) {

@@ -82,6 +82,8 @@ public:
     ~GeneralManager() override;
 
     // ---- roster ----
+    // The engine's per-frame update stays reachable beside the list updates.
+    using engine::NotificationCenter::update;
     // A full general list, in place by record id (see the banner); rows whose
     // general id has no configuration are dropped; sorted once at the end.
     void update(const net::protocol::RecordList<net::protocol::game::GeneralData>& generals);

@@ -93,6 +93,8 @@ public:
     ~TankManager() override;
 
     // ---- roster (tank_manager.cpp) ----
+    // The engine's per-frame update stays reachable beside the list updates.
+    using engine::NotificationCenter::update;
     // A full tank list: records are updated in place by record id and kept
     // in message order, then stable-sorted by power; records of tanks no
     // longer listed are retired. Rows whose tank id has no configuration are

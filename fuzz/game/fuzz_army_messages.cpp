@@ -49,8 +49,7 @@ void computeEverything() {
     game::tank::TankManager* tanks = game::tank::TankManager::getInstance();
     std::vector<game::GridAffect> grid(1);
     for (const auto* t : tanks->getTankDataList()) {
-        for (int type = 0; type <= 6; ++type)
-            (void)tanks->getTankProps(t, type, type, 1.5f);
+        for (int type = 0; type <= 6; ++type) (void)tanks->getTankProps(t, type, type, 1.5f);
         (void)tanks->getTankPower(t, grid, 3, nullptr, 1.0f);
         (void)tanks->getTankShowProps(t);
         std::vector<float> base, bonus;

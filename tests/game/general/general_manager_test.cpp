@@ -116,6 +116,19 @@ TEST_F(GeneralTest, AFullListKeepsRecordsByIdAndFreesVanishedOnesOnlyAfterTheBat
     EXPECT_EQ(generals().retiredCount(), 0u);
 }
 
+TEST_F(GeneralTest, LookupsFindByRecordIdOrKindAndTheNewFlagIsSetById) {
+    postGenerals({general("1", 73), general("2", 71)}, 0);
+    EXPECT_EQ(generals().getGeneralDataById(71)->id, 2u);
+    EXPECT_EQ(generals().getGeneralDataById(98), nullptr);
+    EXPECT_EQ(generals().getGeneralData(7), nullptr);
+    generals().setCardNewState(1, true);
+    generals().setCardNewState(7, true);
+    EXPECT_TRUE(generals().getGeneralData(1)->isNew);
+    EXPECT_EQ(generals().getGeneralDataListWithSort().front()->generalId, 71);
+    EXPECT_EQ(generals().getGeneralSkillCfg(71, 0), nullptr);  // no skill table here
+    EXPECT_EQ(generals().getGeneralSkillReleaseIcon(98), "");
+}
+
 TEST_F(GeneralTest, TheLotteryRecordReplacesTheLotteryState) {
     proto::OnGeneralLotteryData m;
     m.lottery->extra1 = "ignored";

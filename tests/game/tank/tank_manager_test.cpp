@@ -209,6 +209,34 @@ TEST_F(TankRosterTest, TankStatesFollowTheirOrderedTests) {
     EXPECT_EQ(m.getCountryCount(), 1);
 }
 
+TEST_F(TankRosterTest, RosterQueriesCountByTypeCountryKindAndComponentLevel) {
+    auto full = tank("1", 101);
+    full->isNew = 1;
+    full->componentSlot0 = component(5, 201, 3);  // at the maximum level 3
+    full->componentSlot1 = component(6, 201, 2);
+    auto special = tank("2", 401);
+    special->isNew = 1;
+    postTanks({full, special}, 0);
+    TankManager& m = tanks();
+    EXPECT_TRUE(m.haveTankByType(1));
+    EXPECT_FALSE(m.haveTankByType(3));
+    EXPECT_TRUE(m.haveTankByCountry(1));
+    EXPECT_TRUE(m.haveTankByCountry(2));
+    EXPECT_FALSE(m.haveTankByCountry(3));
+    EXPECT_TRUE(m.haveTankByCountry(5));  // a kind-3 tank
+    EXPECT_FALSE(m.haveTankByCountry(6));
+    EXPECT_EQ(m.getTankCompentMaxNum(101), 1);
+    EXPECT_EQ(m.getTankCompentMaxNum(102), 0);
+    // New tanks: kind 3 counts under filter 0 but not under its country.
+    EXPECT_EQ(m.getTankNewNum(-1), 2);
+    EXPECT_EQ(m.getTankNewNum(0), 2);
+    EXPECT_EQ(m.getTankNewNum(2), 0);
+    EXPECT_EQ(m.getTankNewNum(1), 1);
+    m.updateTankLevel(10);
+    for (const auto* t : m.getTankDataList()) EXPECT_EQ(t->level, 10);
+    EXPECT_EQ(m.getTankDataById(101)->power, 100);  // no power recomputed
+}
+
 TEST_F(TankRosterTest, CountriesComeFromTheCountryMessage) {
     proto::OnLoadCountryData m;
     m.result = 3;  // not read
@@ -228,6 +256,11 @@ TEST_F(TankRosterTest, CountriesComeFromTheCountryMessage) {
     EXPECT_EQ(t.getCountryCount(), 2);
     // Two countries: the unlock cost entry 2.
     EXPECT_EQ(t.getCountryUnlockNeedLevel(), 15);
+    // Four upgrade costs would make 5 the highest level; none configured: 1.
+    EXPECT_TRUE(t.isCountryLevelMax(2));
+    EXPECT_FALSE(t.isCountryLevelMax(1));
+    t.addCountryKey();
+    EXPECT_EQ(t.getCountryKeyNum(), 7);
 }
 
 TEST_F(TankRosterTest, LookingAtANewTankPostsAndSendsOnce) {

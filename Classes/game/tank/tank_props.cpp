@@ -97,8 +97,8 @@ std::string propName(int prop) {
     return config()->getTankPropName(static_cast<PropTypeCode>(prop));
 }
 
-// The battle-type manager whose generals a battle type reads; null for the
-// types without generals.
+// Calls f with the battle-type manager whose generals a battle type reads;
+// not at all for the types without generals (0, 3 and the rest).
 template <class F>
 void withBattleManager(int battleType, F&& f) {
     switch (battleType) {

@@ -21,7 +21,7 @@ constexpr std::size_t kHeaderRows = 2;
 
 // The value at a position in a list, or the list type's empty value.
 template <class T>
-const T& entryAt(const std::vector<T>& list, int index) {
+const T& entryAt(const std::vector<T>& list, long long index) {
     static const T kEmpty{};
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return kEmpty;
     return list[static_cast<std::size_t>(index)];
@@ -91,11 +91,11 @@ const int* ConfigManager::getGenPortUnlockCfg(int slot) const {
 const std::vector<int>& ConfigManager::getLineupUpgradeCost() const { return lineupCost_; }
 
 CostBaseAddData ConfigManager::getUnlockCountryCost(int n) const {
-    return entryAt(unlockCountryCost_, n - 1);
+    return entryAt(unlockCountryCost_, n - 1LL);
 }
 
 CostBaseAddData ConfigManager::getUpgradeCountryCost(int n) const {
-    return entryAt(upgradeCountryCost_, n - 1);
+    return entryAt(upgradeCountryCost_, n - 1LL);
 }
 
 int ConfigManager::getCountryMaxLevel() const {
@@ -103,11 +103,11 @@ int ConfigManager::getCountryMaxLevel() const {
 }
 
 float ConfigManager::getSkillLevelAddProp(int n) const {
-    return entryAt(skillLevelAddProp_, n - 1);
+    return entryAt(skillLevelAddProp_, n - 1LL);
 }
 
 const std::vector<TypeIdPercent>& ConfigManager::getConquestDropList(int n) const {
-    return entryAt(conquestDrops_, n - 1);
+    return entryAt(conquestDrops_, n - 1LL);
 }
 
 const std::vector<TypeIdPercent>& ConfigManager::getHardBox(int n) const {

@@ -145,11 +145,18 @@ std::string ConfigManager::changeChatString(const char* text) const {
 
 // Table files -----------------------------------------------------------------
 
-bool ConfigManager::readConfigFile(const char* key, FileLines& file) {
+bool ConfigManager::readConfigFile(const char* key, FileLines& file, std::string* failure) {
     file.lines.clear();
     const char* name = get(key);
-    if (name == nullptr || assert::helper == nullptr) return false;
-    if (!assert::helper->loadData(name, file.bytes)) return false;
+    if (name == nullptr) {
+        if (failure) *failure = "\"gamecfg.ini\" names no file for it";
+        return false;
+    }
+    if (assert::helper == nullptr) return false;
+    if (!assert::helper->loadData(name, file.bytes)) {
+        if (failure) *failure = std::string(name) + ": " + assert::helper->loadFailure();
+        return false;
+    }
     if (file.bytes.data() == nullptr) return true;
     // The text ends at its first NUL.
     std::string_view text(file.bytes.data(), ::strnlen(file.bytes.data(), file.bytes.size()));
@@ -164,8 +171,13 @@ bool ConfigManager::readConfigFile(const char* key, FileLines& file) {
 }
 
 bool ConfigManager::readTableLines(const char* key, FileLines& file) {
-    engine::log("Load config %s", key != nullptr ? key : "");
-    if (!readConfigFile(key, file)) return false;
+    const char* shown = key != nullptr ? key : "";
+    engine::log("Load config %s", shown);
+    std::string failure;
+    if (!readConfigFile(key, file, &failure)) {
+        if (!failure.empty()) engine::log("Load config %s failed: %s", shown, failure.c_str());
+        return false;
+    }
     file.lines.erase(file.lines.begin(),
                      file.lines.begin() + std::min(kHeaderRows, file.lines.size()));
     return true;

@@ -17,8 +17,9 @@ inline const std::string& scratchDir() {
     static const std::string dir = [] {
         std::error_code error;
         const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path base =
-            std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory(shm, error)
+                                               ? shm
+                                               : std::filesystem::temp_directory_path();
         std::string templ = (base / "tank_fuzz_XXXXXX").string();
         if (mkdtemp(templ.data()) == nullptr) return std::string();
         static const std::string removed = templ;

@@ -26,7 +26,8 @@ public:
             if (first == test_support::kTableSteps[i].key) named_ = i;
         byName_ = named_.has_value();
         if (!named_ && !input.empty()) {
-            const std::size_t pick = static_cast<unsigned char>(input[0]) % (test_support::kTableCount + 1);
+            const std::size_t pick =
+                static_cast<unsigned char>(input[0]) % (test_support::kTableCount + 1);
             if (pick < test_support::kTableCount) named_ = pick;
         }
     }

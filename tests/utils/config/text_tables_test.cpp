@@ -166,6 +166,23 @@ TEST_F(TextTablesTest, TheLowestCategoryCellStaysTheLowestCategoryInsteadOfWrapp
     }
 }
 
+TEST_F(TextTablesTest, TheFuzzInputWithTheLowestCategoryLoadsAsEveryTableWithoutOverflow) {
+    // The 40 bytes a fuzzer found; the sanitizer build stops on any overflow.
+    const std::string found = "a\tb\tc\td\te\nA\tB\tC\tD\tE\n1\t0\t1\t-2147483648\tt\n";
+    ASSERT_EQ(found.size(), 40u);
+    std::string ini;
+    for (const test_support::TableStep& step : test_support::kTableSteps)
+        ini += std::string(step.key) + "=found.txt\n";
+    assets.data["gamecfg.ini"] = ini;
+    assets.data["found.txt"] = found;
+    C& m = manager();
+    test_support::forEachConfigStep(m, [](const char* key, bool loaded) {
+        EXPECT_TRUE(loaded) << (key != nullptr ? key : "ini lists");
+    });
+    ASSERT_NE(m.getMissionConfig(1), nullptr);
+    EXPECT_EQ(m.getMissionConfig(1)->category, std::numeric_limits<int>::min());
+}
+
 TEST_F(TextTablesTest, MissionConditionsTakeTheirTargetsInOrderAndZeroWhereTheListIsShort) {
     C& m = manager();
     ASSERT_TRUE(m.loadChatRoleCfg());

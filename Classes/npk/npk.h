@@ -132,7 +132,8 @@ bool npk_entity_is_ready(NPK_ENTITY entity);
 // that a caller checks before allocating the decoded size: a raw entry's
 // decoded size must equal its stored size, an inflated one's be within
 // zlib's greatest ratio of it (-18 otherwise), and the stored bytes must lie
-// in the file (-51 otherwise). 1, or 0 with the code stored.
+// in the file (otherwise the code a read gives for them). 1, or 0 with the
+// code stored.
 int npk_entity_check(NPK_ENTITY entity);
 // Decodes the entry into `buffer`, which must hold npk_entity_get_size bytes;
 // nothing beyond that many bytes is written. 1, or 0 with the code stored.

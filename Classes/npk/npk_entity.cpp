@@ -21,6 +21,24 @@ bool insidePackage(const npk_entity_s& e, std::uint64_t offset, std::uint64_t le
     return end <= static_cast<std::uint64_t>(e.owner->length);
 }
 
+// deflate never gives more than 1032 bytes for one stored byte.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+// Whether the stored bytes can decode to the decoded size: the same size when
+// they are not inflated, at most zlib's greatest ratio when they are.
+bool plausibleSize(const npk_entity_s& e) {
+    if (!npk::inflates(e.flags, e.decodedSize)) return e.storedSize == e.decodedSize;
+    return e.decodedSize <= std::uint64_t(e.storedSize) * kMaxInflateRatio;
+}
+
+// The size checks of a whole read, made before anything is allocated for it.
+int checkSizes(const npk_entity_s& e) {
+    if (!plausibleSize(e)) return NPK_ERROR_NotValidEntity;
+    // Stored bytes past the end of the file are a short read.
+    if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_FileReadError;
+    return NPK_SUCCESS;
+}
+
 int readStored(npk_entity_s& e, void* into, std::uint32_t offset, std::uint32_t len) {
     npk_package_s& pkg = *e.owner;
     const std::int64_t at = pkg.base + e.dataOffset + offset;
@@ -60,9 +78,7 @@ int readEntity(npk_entity_s& e, std::uint8_t* out) {
     npk_package_s& pkg = *e.owner;
     const bool inflating = npk::inflates(e.flags, e.decodedSize);
     // Stored bytes that are not inflated land in the caller's buffer as they are.
-    if (!inflating && e.storedSize != e.decodedSize) return NPK_ERROR_NotValidEntity;
-    // Stored bytes past the end of the file are a short read.
-    if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_FileReadError;
+    if (const int rc = checkSizes(e); rc != NPK_SUCCESS) return rc;
 
     std::unique_ptr<std::uint8_t, FreeDeleter> temp;
     std::uint8_t* stored = out;
@@ -160,6 +176,11 @@ bool npk_entity_is_ready(NPK_ENTITY entity) {
         return false;
     }
     return insidePackage(*entity, 0, entity->storedSize);
+}
+
+int npk_entity_check(NPK_ENTITY entity) {
+    if (entity == nullptr) return guardedRead([] { return NPK_ERROR_EntityIsNull; });
+    return guardedRead([&] { return checkSizes(*entity); });
 }
 
 int npk_entity_read(NPK_ENTITY entity, void* buffer) {

@@ -119,6 +119,15 @@ TEST(Malformed, BoundsOfCountsOffsetsAndSizesAreChecked) {
          NPK_ERROR_FailToDecompress},
         {"stream cut short", 27, [](Image& im) { im.records[2].storedSize -= 10; }, "big.txt",
          NPK_ERROR_FailToDecompress},
+        {"raw entry claiming 0xfffffff0 bytes", 27,
+         [](Image& im) { im.records[0].decodedSize = 0xfffffff0u; }, "raw.bin",
+         NPK_ERROR_NotValidEntity},
+        {"raw entry storing and claiming 0xfffffff0 bytes", 27,
+         [](Image& im) { im.records[0].storedSize = im.records[0].decodedSize = 0xfffffff0u; },
+         "raw.bin", NPK_ERROR_FileReadError},
+        {"compressed entry claiming more than zlib can inflate its bytes to", 26,
+         [](Image& im) { im.records[2].decodedSize = 0xfffffff0u; }, "big.txt",
+         NPK_ERROR_NotValidEntity},
         {"huge decoded size of a compressed entry", 27,
          [](Image& im) { im.records[2].decodedSize = 1u << 20; }, "big.txt",
          NPK_ERROR_FailToDecompress},
@@ -139,6 +148,13 @@ TEST(Malformed, BoundsOfCountsOffsetsAndSizesAreChecked) {
         ASSERT_TRUE(pkg) << npk_error_to_str(npk_last_error());
         NPK_ENTITY e = npk_package_get_entity(pkg.get(), c.failingEntry);
         ASSERT_NE(e, nullptr);
+        // The check before allocating gives the code the read would.
+        npk_error(1);
+        EXPECT_EQ(npk_entity_check(e), c.code == NPK_ERROR_FailToDecompress ? 1 : 0);
+        if (c.code != NPK_ERROR_FailToDecompress) {
+            EXPECT_EQ(npk_last_error(), c.code);
+        }
+        if (npk_entity_get_size(e) > (1u << 24)) continue;  // never allocated
         Bytes out;
         EXPECT_FALSE(readEntity(e, out));
         EXPECT_EQ(npk_last_error(), c.code);

@@ -4,6 +4,7 @@
 #include "utils/config/text_tables.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/mission/mission_manager.h"
 #include "utils/config/detail/dialogue_column.h"
@@ -102,8 +103,10 @@ const Table<MissionConfig> kMissionCfg{"MissionCfg", {
     {1, &MissionConfig::parentId,  C::readInteger},
     {2, &MissionConfig::needLevel, C::readInteger},
     {3, [](MissionConfig& r, std::string_view cell, const Row&) {
-         C::readInteger(cell, r.category);
-         r.category -= 1;
+         int cell3 = 0;
+         C::readInteger(cell, cell3);
+         // The lowest cell stays the lowest category instead of wrapping.
+         r.category = cell3 > std::numeric_limits<int>::min() ? cell3 - 1 : cell3;
      }},
     {4, &MissionConfig::title,     C::readText},
     {5, [](MissionConfig& r, std::string_view cell, const Row&) {

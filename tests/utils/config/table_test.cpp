@@ -153,7 +153,9 @@ TEST_F(ConfigTableTest, EveryLoadIsLoggedWithItsKey) {
     std::vector<ThreeInts*> rows;
     const Table<ThreeInts> unknownKey{"NoSuchCfg", {{0, &ThreeInts::a, C::readInteger}}};
     load(unknownKey, rows);
-    EXPECT_EQ(log, (std::vector<std::string>{"Load config ThreeCfg", "Load config NoSuchCfg"}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Load config ThreeCfg", "Load config NoSuchCfg",
+                       "Load config NoSuchCfg failed: \"gamecfg.ini\" names no file for it"}));
 }
 
 TEST_F(ConfigTableTest, AColumnDeclaredTwiceIsRefusedAtLoadNamingTheTable) {

@@ -25,12 +25,12 @@ __attribute__((target("avx2"))) std::uint32_t sumLanes(__m256i v) {
 
 // Per 32-byte step: s2 grows by 32 * s1 plus each byte times its distance
 // from the end of the step, s1 by the byte sum.
-__attribute__((target("avx2"))) std::uint32_t adlerAvx2(std::uint32_t adler,
-                                                        const std::uint8_t* p, std::size_t len) {
+__attribute__((target("avx2"))) std::uint32_t adlerAvx2(std::uint32_t adler, const std::uint8_t* p,
+                                                        std::size_t len) {
     std::uint32_t s1 = adler & 0xffff, s2 = adler >> 16;
     const __m256i weights =
-        _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15,
-                         14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+        _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                         13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
     while (len >= 32) {
@@ -40,11 +40,11 @@ __attribute__((target("avx2"))) std::uint32_t adlerAvx2(std::uint32_t adler,
             const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
             v1Before = _mm256_add_epi32(v1Before, v1);
             v1 = _mm256_add_epi32(v1, _mm256_sad_epu8(bytes, zero));
-            v2 = _mm256_add_epi32(v2,
-                                  _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
+            v2 =
+                _mm256_add_epi32(v2, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
         }
-        const std::uint64_t sum2 = std::uint64_t(s2) + std::uint64_t(s1) * n +
-                                   32ull * sumLanes(v1Before) + sumLanes(v2);
+        const std::uint64_t sum2 =
+            std::uint64_t(s2) + std::uint64_t(s1) * n + 32ull * sumLanes(v1Before) + sumLanes(v2);
         s1 = static_cast<std::uint32_t>((std::uint64_t(s1) + sumLanes(v1)) % kBase);
         s2 = static_cast<std::uint32_t>(sum2 % kBase);
         p += n;

@@ -31,7 +31,7 @@
 //
 //   bool utils::ConfigManager::loadChapterCfg() { return loadTable(kChapterCfg, chapters_); }
 //   ChapterConfig* utils::ConfigManager::getChapterConfig(int id) {
-//       return config::findBy(chapters_, &ChapterConfig::id, id);
+//       return lookups_.find(chapters_, &ChapterConfig::id, id);
 //   }
 //
 // The reader's output type must be the field's type, so a column cannot be
@@ -60,8 +60,10 @@
 // call appends: run a loader once.
 //
 // Records belong to the manager and live until it is destroyed; the rows and
-// any other code hold plain pointers to them. findBy is the by-id lookup: the
-// first row, in row order, whose field equals the value, or null.
+// any other code hold plain pointers to them. findBy is the by-id scan: the
+// first row, in row order, whose field equals the value, or null; the
+// manager's lookups give the same through an index (utils/config/lookups.h),
+// in constant time.
 //
 // Adding a table:
 //   1. the record and its column list in the file of its family (for example
@@ -69,7 +71,7 @@
 //   2. the loader declared in config_manager.h (all are, in step order) is
 //      defined there as one call of loadTable with the manager's vector;
 //   3. its lookups are declared in their section of config_manager.h and
-//      defined beside the loader with findBy;
+//      defined beside the loader with lookups_.find;
 //   4. a dialogue (ChatInfo) or general (GeneralSet) cell passes its resolver
 //      to the reader, built on the lookup of the speaker or general table;
 //   5. a loader that is not one record a line (a table that fills another

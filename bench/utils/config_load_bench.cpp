@@ -176,7 +176,7 @@ void sideBySide(benchmark::State& state, bool fresh) {
     assets.data["gamecfg.ini"] = iniText();
 
     using Clock = std::chrono::steady_clock;
-    double loadSeconds = 0, scanSeconds = 0;
+    double loadSeconds = 0, scanSeconds = 0, heapBytes = 0;
     bool ok = true;
     for (auto _ : state) {
         if (fresh) {  // not timed: new bytes on new pages
@@ -185,9 +185,11 @@ void sideBySide(benchmark::State& state, bool fresh) {
             assets.data = set.files;
             assets.data["gamecfg.ini"] = iniText();
         }
+        const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
         const auto t0 = Clock::now();
         ok = loadAll() && ok;
         const auto t1 = Clock::now();
+        heapBytes = double(mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore);
         benchmark::DoNotOptimize(scan(assets.data));
         const auto t2 = Clock::now();
         utils::Singleton::destroy();  // not timed: the records are freed
@@ -205,6 +207,7 @@ void sideBySide(benchmark::State& state, bool fresh) {
     state.counters["load_vs_scan"] = ratio;
     state.counters["table_MB"] = static_cast<double>(set.bytes) / 1e6;
     state.counters["rows"] = static_cast<double>(set.rows);
+    state.counters["heap_MB"] = heapBytes / 1e6;  // held by the loaded tables
     char label[96];
     std::snprintf(label, sizeof label, "load = %.2fx the scan (goal 3x, limit 6x): %s", ratio,
                   ratio <= kGoal    ? "meets"

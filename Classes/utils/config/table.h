@@ -93,11 +93,13 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "utils/config/config_manager.h"
+#include "utils/lexical_cast.h"
 
 namespace utils::config {
 
@@ -108,6 +110,10 @@ struct Row {
     std::string_view line;
 };
 
+// A column reads its cell through one plain function pointer chosen when the
+// column is declared (no std::function call per cell): integer and text
+// columns read inline, other readers are called through their pointer, and
+// only columns with a conversion of their own go through a stored function.
 template <class R>
 class Column {
 public:
@@ -115,10 +121,18 @@ public:
 
     // A field filled by a cell reader whose output is the field's type.
     template <class F>
-    Column(int index, F R::*field, void (*reader)(std::string_view, F&))
-        : index_(index), read_([field, reader](R& record, std::string_view cell, const Row&) {
-              reader(cell, record.*field);
-          }) {}
+    Column(int index, F R::*field, void (*reader)(std::string_view, F&)) : index_(index) {
+        using P = Plain<F>;
+        static_assert(sizeof(P) <= sizeof plain_ && std::is_trivially_copyable_v<P>);
+        const P plain{field, reader};
+        std::memcpy(plain_, &plain, sizeof plain);
+        thunk_ = &readPlain<F>;
+        if constexpr (std::is_same_v<F, int>) {
+            if (reader == &CellReaders::readInteger) thunk_ = &readInteger;
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            if (reader == &CellReaders::readText) thunk_ = &readText;
+        }
+    }
 
     // A column with a conversion of its own: a function of the record, the
     // cell (a std::string_view, or a const std::string& when it wants a copy)
@@ -126,21 +140,53 @@ public:
     template <class F>
     requires std::invocable<F&, R&, std::string_view, const Row&> ||
         std::invocable<F&, R&, const std::string&, const Row&>
-        Column(int index, F read) : index_(index) {
+        Column(int index, F read) : index_(index), thunk_(&readOwn) {
         if constexpr (std::invocable<F&, R&, std::string_view, const Row&>)
-            read_ = std::move(read);
+            own_ = std::move(read);
         else
-            read_ = [read = std::move(read)](R& record, std::string_view cell, const Row& row) {
+            own_ = [read = std::move(read)](R& record, std::string_view cell, const Row& row) {
                 read(record, std::string(cell), row);
             };
     }
 
     int index() const { return index_; }
-    void read(R& record, std::string_view cell, const Row& row) const { read_(record, cell, row); }
+    void read(R& record, std::string_view cell, const Row& row) const {
+        thunk_(*this, record, cell, row);
+    }
 
 private:
+    using Thunk = void (*)(const Column&, R&, std::string_view, const Row&);
+    template <class F>
+    struct Plain {
+        F R::*field;
+        void (*reader)(std::string_view, F&);
+    };
+
+    template <class F>
+    Plain<F> plain() const {
+        Plain<F> p;
+        std::memcpy(&p, plain_, sizeof p);
+        return p;
+    }
+    template <class F>
+    static void readPlain(const Column& c, R& record, std::string_view cell, const Row&) {
+        const Plain<F> p = c.plain<F>();
+        p.reader(cell, record.*p.field);
+    }
+    static void readInteger(const Column& c, R& record, std::string_view cell, const Row&) {
+        record.*(c.plain<int>().field) = lexical_int_cast(cell);
+    }
+    static void readText(const Column& c, R& record, std::string_view cell, const Row&) {
+        (record.*(c.plain<std::string>().field)).assign(cell);
+    }
+    static void readOwn(const Column& c, R& record, std::string_view cell, const Row& row) {
+        c.own_(record, cell, row);
+    }
+
     int index_;
-    Read read_;
+    Thunk thunk_ = nullptr;
+    alignas(std::max_align_t) unsigned char plain_[sizeof(void*) * 3] = {};
+    Read own_;
 };
 
 namespace detail {

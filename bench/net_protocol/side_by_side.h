@@ -63,7 +63,10 @@ void decodeBesideMemcpy(benchmark::State& state, const std::vector<char>& frame,
     state.counters["memcpy_MBps"] = mb / copySeconds;
     char label[96];
     std::snprintf(label, sizeof label, "decode = 1/%.1f of memcpy (goal 1/10, floor 1/15): %s",
-                  ratio, ratio <= kGoal ? "meets" : ratio <= kFloor ? "floor" : "BELOW");
+                  ratio,
+                  ratio <= kGoal    ? "meets"
+                  : ratio <= kFloor ? "floor"
+                                    : "BELOW");
     state.SetLabel(label);
 }
 

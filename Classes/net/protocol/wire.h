@@ -310,6 +310,14 @@ int XTO_BUFFER(const std::vector<boost::shared_ptr<R>, A>& value, char* buf, int
 // a time as they are read; on a failing record the vector keeps those before it.
 template <WireRecord R, class A>
 int XFROM_BUFFER(std::vector<boost::shared_ptr<R>, A>& value, const char* data, int remaining) {
+    // Inside a decode the list's records come from its arena, found once per
+    // list (and opened only for a list that has records).
+    std::int32_t count;
+    if (detail::readCount(data, remaining, count) && count > 0) {
+        if (auto* arena = detail::RecordArena<R>::current())
+            return detail::readEach(value, data, remaining, minWireSize<R>(),
+                                    [arena] { return arena->make(); });
+    }
     return detail::readEach(value, data, remaining, minWireSize<R>(),
                             [] { return makeRecord<R>(); });
 }

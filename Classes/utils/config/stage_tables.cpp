@@ -21,7 +21,7 @@ const Table<GameConfig> kGameCfg{"GameCfg", {
     // a row, even in a column nobody reads, changes it.
     {0, [](GameConfig& r, std::string_view cell, const Row& row) {
          C::readInteger(cell, r.id);
-         r.rowDigest.setRow(row.line);
+         r.rowDigest.setRow(row.text != nullptr ? *row.text : nullptr, row.line);
      }},
     {1,  &GameConfig::name,        C::readText},
     {2,  &GameConfig::timeLimit,   C::readInteger},
@@ -158,7 +158,7 @@ const Table<YuanZhengConfig> kYuanZhengCfg{"YuanZhengCfg", {
 }  // namespace
 
 const std::string& RowDigest::text() const {
-    if (digest_.empty()) digest_ = utils::md5_hex(row_);
+    if (digest_.empty()) digest_ = utils::md5_hex(row());
     return digest_;
 }
 

@@ -91,6 +91,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -108,6 +109,10 @@ struct Row {
     ConfigManager& manager;
     // The line as the file holds it, a final "\r" included.
     std::string_view line;
+    // The bytes of the file the line is a view into, for a record that keeps
+    // the view (instead of a copy of the line) and holds them with it; null
+    // when the line's bytes are not shared.
+    const std::shared_ptr<const void>* text = nullptr;
 };
 
 // A column reads its cell through one plain function pointer chosen when the
@@ -296,8 +301,11 @@ bool ConfigManager::loadTable(const config::Table<R>& table, std::vector<R*>& ro
     }
     rows.reserve(rows.size() + file.lines.size());
     R* record = store_.makeBlock<R>(file.lines.size());
+    // Moving the bytes keeps them where they are, so the lines stay valid.
+    const std::shared_ptr<const void> text =
+        std::make_shared<assert::AssertHelper::File>(std::move(file.bytes));
     for (const std::string_view line : file.lines) {
-        const config::Row row{*this, line};
+        const config::Row row{*this, line, &text};
         config::forEachCell(line, [&](std::size_t index, std::string_view cell) {
             if (const config::Column<R>* column = table.column(index))
                 column->read(*record, cell, row);

@@ -182,17 +182,19 @@ void readAll(const OpenPackage& p, std::uint8_t* buffer) {
     }
 }
 
-// Plain inflate with one stream reset per entry, as a careful caller would.
+// Plain inflate of entry i with one stream reset, as a careful caller would.
+void inflateEntry(const Fixture& f, std::size_t i, z_stream& zs, std::uint8_t* buffer) {
+    inflateReset(&zs);
+    zs.next_in = const_cast<Bytef*>(f.streams[i].data());
+    zs.avail_in = static_cast<uInt>(f.streams[i].size());
+    zs.next_out = buffer;
+    zs.avail_out = f.sizes[i];
+    if (inflate(&zs, Z_FINISH) != Z_STREAM_END) std::abort();
+    benchmark::DoNotOptimize(buffer[0]);
+}
+
 void inflateAll(const Fixture& f, z_stream& zs, std::uint8_t* buffer) {
-    for (std::size_t i = 0; i < f.streams.size(); ++i) {
-        inflateReset(&zs);
-        zs.next_in = const_cast<Bytef*>(f.streams[i].data());
-        zs.avail_in = static_cast<uInt>(f.streams[i].size());
-        zs.next_out = buffer;
-        zs.avail_out = f.sizes[i];
-        if (inflate(&zs, Z_FINISH) != Z_STREAM_END) std::abort();
-        benchmark::DoNotOptimize(buffer[0]);
-    }
+    for (std::size_t i = 0; i < f.streams.size(); ++i) inflateEntry(f, i, zs, buffer);
 }
 
 // Each entry inflated, then TEA over its inflated bytes; the two timed apart.
@@ -201,12 +203,7 @@ void inflateAndDecipherAll(const Fixture& f, z_stream& zs, std::uint8_t* buffer,
     using Clock = std::chrono::steady_clock;
     for (std::size_t i = 0; i < f.streams.size(); ++i) {
         const auto t0 = Clock::now();
-        inflateReset(&zs);
-        zs.next_in = const_cast<Bytef*>(f.streams[i].data());
-        zs.avail_in = static_cast<uInt>(f.streams[i].size());
-        zs.next_out = buffer;
-        zs.avail_out = f.sizes[i];
-        if (inflate(&zs, Z_FINISH) != Z_STREAM_END) std::abort();
+        inflateEntry(f, i, zs, buffer);
         const auto t1 = Clock::now();
         npk::tea_decode_buffer(buffer, f.sizes[i], key, false);
         benchmark::DoNotOptimize(buffer[0]);

@@ -164,6 +164,46 @@ TEST(Malformed, BoundsOfCountsOffsetsAndSizesAreChecked) {
     }
 }
 
+// The reader checks the stream's Adler-32 itself: a stream that still
+// inflates but whose checksum disagrees fails as any broken stream does, in
+// every cipher order. Level 0 gives stored deflate blocks, so a changed data
+// byte inflates cleanly and only the checksum can catch it.
+TEST(Malformed, AStreamWhoseChecksumDisagreesFailsToDecompress) {
+    struct Change {
+        const char* what;
+        int level;
+        bool inTrailer;  // else a byte in the middle of the stream
+    };
+    const Change changes[] = {{"checksum byte changed", 6, true},
+                              {"stored-block data byte changed", 0, false}};
+    const std::uint32_t orders[] = {
+        npk::flag::zlib, npk::flag::zlib | npk::flag::xxtea, npk::flag::zlib | npk::flag::tea,
+        npk::flag::zlib | npk::flag::tea | npk::flag::cipherAfterCompress};
+    TempDir dir;
+    for (const Change& c : changes) {
+        for (std::uint32_t flags : orders) {
+            for (int version : {24, 27}) {
+                SCOPED_TRACE(std::string(c.what) + ", flags " + std::to_string(flags) + ", v" +
+                             std::to_string(version));
+                const std::vector<packer::Input> inputs = {{"big.txt", textBytes(5003, 7), flags}};
+                packer::Options o = options(version);
+                o.level = c.level;
+                packer::Image image;
+                ASSERT_TRUE(packer::layOut(o, inputs, image));
+                Bytes& stream = image.records[0].payload;
+                ASSERT_GT(stream.size(), 100u);
+                stream[c.inTrailer ? stream.size() - 1 : stream.size() / 2] ^= 0x10;
+                npk_error(1);
+                Package pkg(openFile(dir.write("bad.dat", packer::serialize(image))));
+                ASSERT_TRUE(pkg) << npk_error_to_str(npk_last_error());
+                Bytes out;
+                EXPECT_FALSE(readEntity(npk_package_get_entity(pkg.get(), "big.txt"), out));
+                EXPECT_EQ(npk_last_error(), NPK_ERROR_FailToDecompress);
+            }
+        }
+    }
+}
+
 TEST(Malformed, TruncatedFilesAreRefusedAtEveryLength) {
     TempDir dir;
     for (int version : {24, 27}) {

@@ -23,6 +23,7 @@
 
 #include "assert/assert_helper.h"
 #include "utils/config/cells.h"
+#include "utils/config/lookups.h"
 #include "utils/config/record_store.h"
 #include "utils/ini_reader.h"
 #include "utils/singleton.h"
@@ -398,6 +399,9 @@ private:
     std::vector<NoticeConfig*> notices_;
     std::vector<CampaignConfig*> campaigns_;
     std::vector<BattleBuffConfig*> battleBuffs_;
+
+    // The by-value indexes of the lookups over the table vectors.
+    mutable config::Lookups lookups_;
 
     // Owns every record; declared last so that the records go first.
     config::RecordStore store_;

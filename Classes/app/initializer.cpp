@@ -14,20 +14,13 @@ engine::Scheduler& scheduler() { return *engine::Director::instance()->getSchedu
 
 }  // namespace
 
-const char* const Initializer::INIT_LAUNCH_EVENT = "UTILS::RESOURCEMANAGER::INIT_LAUNCH_EVENT";
-const char* const Initializer::INIT_PROCESS_EVENT = "UTILS::RESOURCEMANAGER::INIT_PROCESS_EVENT";
-const char* const Initializer::INIT_ERROR_EVENT = "UTILS::RESOURCEMANAGER::INIT_ERROR_EVENT";
-const char* const Initializer::INIT_FINISH_EVENT = "UTILS::RESOURCEMANAGER::INIT_FINISH_EVENT";
-
 Initializer::Initializer() = default;
 
 Initializer::~Initializer() {
     scheduler().unscheduleAll(this);
     unsubscribe();
-    if (splash_) {
-        if (parent_ && splash_->getParent() == parent_) parent_->removeChild(splash_, true);
-        splash_->release();
-    }
+    if (splash_ && parent_ && splash_->getParent() == parent_)
+        parent_->removeChild(splash_.get(), true);
 }
 
 void Initializer::subscribe() {
@@ -70,9 +63,8 @@ void Initializer::onInitFinish(engine::EngineObject*) {
 void Initializer::cleanup(float) {
     scheduler().unschedule(this, engine::handler(&Initializer::cleanup));
     if (!parent_ || !splash_) return;
-    if (splash_->getParent() == parent_) parent_->removeChild(splash_, true);
-    splash_->release();
-    splash_ = nullptr;
+    if (splash_->getParent() == parent_) parent_->removeChild(splash_.get(), true);
+    splash_.reset();
     parent_ = nullptr;
 }
 

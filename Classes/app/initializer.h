@@ -13,10 +13,11 @@
 // screen is removed 0.01 s later.
 //
 // The sequencer's notification centre is also the hub of the channel login's
-// result ("OvraSdk::Ovra_ACCOUNT_LOGIN").
+// result (OvraSdk::Ovra_ACCOUNT_LOGIN).
 //
-// Queue positions and step codes differ: the codes are those of the step
-// table in initializer_steps.cpp (codes 1, 3 and 39 are unused).
+// Queue positions and step codes differ: the codes are those of the steps in
+// initializer_steps.cpp and, for the configuration loads, of
+// utils/config/load_steps.h (codes 1, 3 and 39 are unused).
 //
 // Engine thread only.
 #pragma once
@@ -27,6 +28,7 @@
 #include <boost/noncopyable.hpp>
 
 #include "engine/base/notification.h"
+#include "engine/base/object.h"
 #include "engine/core/node.h"
 #include "utils/singleton.h"
 
@@ -42,10 +44,10 @@ class Initializer : public engine::NotificationCenter,
     friend class Singleton::Of<Initializer>;
 
 public:
-    static const char* const INIT_LAUNCH_EVENT;
-    static const char* const INIT_PROCESS_EVENT;
-    static const char* const INIT_ERROR_EVENT;
-    static const char* const INIT_FINISH_EVENT;
+    static constexpr const char* INIT_LAUNCH_EVENT = "UTILS::RESOURCEMANAGER::INIT_LAUNCH_EVENT";
+    static constexpr const char* INIT_PROCESS_EVENT = "UTILS::RESOURCEMANAGER::INIT_PROCESS_EVENT";
+    static constexpr const char* INIT_ERROR_EVENT = "UTILS::RESOURCEMANAGER::INIT_ERROR_EVENT";
+    static constexpr const char* INIT_FINISH_EVENT = "UTILS::RESOURCEMANAGER::INIT_FINISH_EVENT";
 
     // The code of the channel SDK's step; the SDK's init result reports it.
     static constexpr int kOvraSdkStepCode = 0;
@@ -79,7 +81,7 @@ public:
     void reportProcess(int code);
     void reportError(int code);
 
-    ui::window::SplashScreen* getSplash() const { return splash_; }
+    ui::window::SplashScreen* getSplash() const { return splash_.get(); }
 
 private:
     Initializer();
@@ -87,8 +89,8 @@ private:
     void unsubscribe();
     void queueSteps();
 
-    engine::Node* parent_ = nullptr;              // not owned
-    ui::window::SplashScreen* splash_ = nullptr;  // a child of parent_, one reference held
+    engine::Node* parent_ = nullptr;                     // borrowed: the root scene's layer
+    engine::Retained<ui::window::SplashScreen> splash_;  // a child of parent_
     std::deque<std::function<void()>> steps_;
     int totalStep_ = 0;
     int currentStep_ = 0;

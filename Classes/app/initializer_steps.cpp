@@ -14,11 +14,12 @@
 #include "sdk/ovra_sdk.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/load_steps.h"
 
 namespace utils {
 namespace {
 
-// The steps of the table below that are not configuration loads.
+// The steps that are not configuration loads.
 enum : int {
     kResourceManagerCode = 2,
     kLanguageCode = 40,
@@ -30,65 +31,26 @@ enum : int {
 constexpr const char* kLanguagePattern = "language/%1%.tab";
 constexpr const char* kLanguageCodeName = "zh_CN";
 
+using Run = void (Initializer::*)();
 struct Step {
     int code;
-    void (Initializer::*run)();  // or a configuration load:
-    bool (ConfigManager::*load)();
+    Run run;
 };
 
-// Queue order. A configuration step reports its code with the result of its
+// Queue order: these, the configuration loads of utils/config/load_steps.h,
+// then the tail. A configuration step reports its code with the result of its
 // load (true: the table was read and parsed).
-constexpr Step kSteps[] = {
-    {Initializer::kOvraSdkStepCode, &Initializer::initOvraSdk, nullptr},
-    {kResourceManagerCode, &Initializer::initResourceManager, nullptr},
-    {4, nullptr, &ConfigManager::loadComponentCfg},
-    {5, nullptr, &ConfigManager::loadEffectCfg},
-    {6, nullptr, &ConfigManager::loadBuffCfg},
-    {7, nullptr, &ConfigManager::loadBulletCfg},
-    {8, nullptr, &ConfigManager::loadSkillCfg},
-    {9, nullptr, &ConfigManager::loadGeneralCfg},
-    {10, nullptr, &ConfigManager::loadTankCfg},
-    {11, nullptr, &ConfigManager::loadTankLevelsCfg},
-    {12, nullptr, &ConfigManager::loadChatRoleCfg},
-    {13, nullptr, &ConfigManager::loadBuildingCfg},
-    {14, nullptr, &ConfigManager::loadChapterCfg},
-    {15, nullptr, &ConfigManager::loadPveRewardCfg},
-    {16, nullptr, &ConfigManager::loadMaterialCfg},
-    {17, nullptr, &ConfigManager::loadChestCfg},
-    {18, nullptr, &ConfigManager::loadLoginRewardCfg},
-    {19, nullptr, &ConfigManager::loadQuestionStageCfg},
-    {20, nullptr, &ConfigManager::loadQuestionCfg},
-    {21, nullptr, &ConfigManager::loadLadderCfg},
-    {22, nullptr, &ConfigManager::loadChatCfg},
-    {24, nullptr, &ConfigManager::loadExperienceCfg},
-    {25, nullptr, &ConfigManager::loadGuideCfg},
-    {26, nullptr, &ConfigManager::loadSoundCfg},
-    {27, nullptr, &ConfigManager::loadTransactionCfg},
-    {29, nullptr, &ConfigManager::loadGuideGameShowCfg},
-    {30, nullptr, &ConfigManager::loadPvpRankRewardCfg},
-    {28, nullptr, &ConfigManager::loadGameCfg},
-    {23, nullptr, &ConfigManager::loadMissionCfg},
-    {44, nullptr, &ConfigManager::loadCountryCost},
-    {31, nullptr, &ConfigManager::loadShieldCfg},
-    {32, nullptr, &ConfigManager::loadLineupCfg},
-    {33, nullptr, &ConfigManager::loadShopCfg},
-    {34, nullptr, &ConfigManager::loadSkillPoolCfg},
-    {35, nullptr, &ConfigManager::loadTradeCfg},
-    {36, nullptr, &ConfigManager::loadVipCfg},
-    {37, nullptr, &ConfigManager::loadToolCfg},
-    {38, nullptr, &ConfigManager::loadDescribeCfg},
-    {45, nullptr, &ConfigManager::loadUIInfoCfg},
-    {46, nullptr, &ConfigManager::loadCompanyCfg},
-    {47, nullptr, &ConfigManager::loadYuanZhengCfg},
-    {48, nullptr, &ConfigManager::loadNoticeCfg},
-    {49, nullptr, &ConfigManager::loadCampaignCfg},
-    {50, nullptr, &ConfigManager::loadBattleBuffCfg},
-    {kLanguageCode, &Initializer::initLangauge, nullptr},
-    {kSoundEngineCode, &Initializer::initSoundEngine, nullptr},
-    {kWindowManagerCode, &Initializer::initWindowManager, nullptr},
-    {kGameCode, &Initializer::initGame, nullptr},
+constexpr Step kHeadSteps[] = {
+    {Initializer::kOvraSdkStepCode, &Initializer::initOvraSdk},
+    {kResourceManagerCode, &Initializer::initResourceManager},
 };
-static_assert(std::size(kSteps) == 48);
+constexpr Step kTailSteps[] = {
+    {kLanguageCode, &Initializer::initLangauge},
+    {kSoundEngineCode, &Initializer::initSoundEngine},
+    {kWindowManagerCode, &Initializer::initWindowManager},
+    {kGameCode, &Initializer::initGame},
+};
+static_assert(std::size(kHeadSteps) + kConfigLoadStepCount + std::size(kTailSteps) == 48);
 
 }  // namespace
 
@@ -97,11 +59,8 @@ void Initializer::launch(engine::Node* parentNode) {
     totalStep_ = 0;
     currentStep_ = 0;
     subscribe();
-    if (splash_) splash_->release();
-    splash_ = ui::window::SplashScreen::create();
-    if (!splash_) return;
-    splash_->retain();
-    if (parent_) parent_->addChild(splash_);
+    splash_.reset(ui::window::SplashScreen::create());
+    if (splash_ && parent_) parent_->addChild(splash_.get());
 }
 
 void Initializer::onInitLaunch(engine::EngineObject*) {
@@ -111,18 +70,18 @@ void Initializer::onInitLaunch(engine::EngineObject*) {
 }
 
 void Initializer::queueSteps() {
-    for (const Step& step : kSteps) {
-        if (step.run) {
-            steps_.push_back([this, run = step.run] { (this->*run)(); });
-        } else {
-            steps_.push_back([this, code = step.code, load = step.load] {
-                if ((ConfigManager::getInstance()->*load)())
-                    reportProcess(code);
-                else
-                    reportError(code);
-            });
-        }
+    for (const Step& step : kHeadSteps)
+        steps_.push_back([this, run = step.run] { (this->*run)(); });
+    for (const ConfigLoadStep& step : kConfigLoadSteps) {
+        steps_.push_back([this, code = step.code, load = step.load] {
+            if ((ConfigManager::getInstance()->*load)())
+                reportProcess(code);
+            else
+                reportError(code);
+        });
     }
+    for (const Step& step : kTailSteps)
+        steps_.push_back([this, run = step.run] { (this->*run)(); });
 }
 
 void Initializer::initOvraSdk() {

@@ -18,22 +18,11 @@
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/text_tables.h"
+#include "utils/invariant.h"
 
 namespace {
 
 constexpr float kGameLoopInterval = 0.1f;
-
-enum WindowId : int {
-    kToastWindow = 0,
-    kBattleLoadingWindow = 2,
-    kLoginWindow = 3,
-    kMainPanelWindow = 13,
-    kChapterMapWindow = 15,
-    kBattleHudWindow = 16,
-    kPveResultWindow = 20,
-    kPvpLadderWindow = 25,
-    kPvpResultWindow = 26,
-};
 
 enum LoginCode : int {
     kLoginSuccess = 0,
@@ -55,14 +44,19 @@ constexpr int kLadderMusic = 2;
 
 constexpr const char* kGiveUpRuleKey = "GiveUpUnlock";
 
-const char* serverEvent(int id) { return net::protocol::game::_EMSG_ServerEvent::getName(id); }
+// The event of one of the server messages above; one without a name is a
+// fault here (its handler then listens to an event never posted).
+const char* serverEvent(int id) {
+    const char* name = net::protocol::game::_EMSG_ServerEvent::getName(id);
+    return utils::invariant(name != nullptr, "server message id without a name") ? name : "";
+}
 
 ui::WindowManager* windows() { return ui::WindowManager::getInstance(); }
 net::GameClient* connection() { return net::GameClient::getInstance(); }
 
 void toast(const char* key) {
     const std::string text = assert::LangHelper::getInstance()->getString(key);
-    windows()->open<const char*, bool>(kToastWindow, text.c_str(), true);
+    windows()->open<const char*, bool>(ui::WindowId::Notification, text.c_str(), true);
 }
 
 }  // namespace
@@ -106,7 +100,7 @@ void MainScene::onInitFinish(engine::EngineObject*) {
     connection()->addEventListener(net::GameClient::CONNECTED_EVENT, this,
                                    engine::handler(&MainScene::onConnected));
     running_ = true;
-    windows()->open<int>(kLoginWindow, 1);
+    windows()->open<int>(ui::WindowId::DengLuSDK, 1);
 }
 
 void MainScene::gameLoop(float dt) {
@@ -144,9 +138,10 @@ void MainScene::onLoginError(engine::EngineObject* message) {
         connection()->removeEventListener(serverEvent(kLoginErrorId), this);
     switch (code) {
         case kLoginSuccess:
-            windows()->close(kLoginWindow);
-            windows()->open(kMainPanelWindow);
-            // The tutorial manager starts following the windows here once it exists.
+            windows()->close(ui::WindowId::DengLuSDK);
+            windows()->open(ui::WindowId::MainPanel);
+            // Hand-off: the tutorial manager starts following the windows here
+            // (lands with the tutorial).
             return;
         case kNeedCreatePlayer: return;
         default: break;
@@ -174,12 +169,15 @@ void MainScene::playWindowMusic(int functionId) {
 void MainScene::onWindowOpen(engine::EngineObject* object) {
     auto* window = dynamic_cast<ui::window::Private::BaseWindow*>(object);
     if (!window) return;
-    switch (window->getTag()) {
-        case kBattleLoadingWindow: assert::SoundEngine::getInstance()->stopBackgroundMusic(); break;
-        case kLoginWindow: playWindowMusic(kLoginMusic); break;
-        case kMainPanelWindow:
-        case kChapterMapWindow: playWindowMusic(kHubMusic); break;
-        case kPvpLadderWindow: playWindowMusic(kLadderMusic); break;
+    using ui::WindowId;
+    switch (static_cast<WindowId>(window->getTag())) {
+        case WindowId::BattleLoading:
+            assert::SoundEngine::getInstance()->stopBackgroundMusic();
+            break;
+        case WindowId::DengLuSDK: playWindowMusic(kLoginMusic); break;
+        case WindowId::MainPanel:
+        case WindowId::ZhanYi: playWindowMusic(kHubMusic); break;
+        case WindowId::PVP: playWindowMusic(kLadderMusic); break;
         default: break;
     }
 }
@@ -187,15 +185,15 @@ void MainScene::onWindowOpen(engine::EngineObject* object) {
 void MainScene::keyBackClicked() {
     if (!assert::ResourceManager::getInstance()->isInitialized()) return;
     ui::WindowManager* manager = windows();
-    if (manager->inBattle() && !manager->isOpen(kPveResultWindow) &&
-        !manager->isOpen(kPvpResultWindow)) {
+    if (manager->inBattle() && !manager->isOpen(ui::WindowId::JieSuan) &&
+        !manager->isOpen(ui::WindowId::PVPJieSuan)) {
         const int64_t giveUpUnlock =
             utils::ConfigManager::getInstance()->getInteger(kGiveUpRuleKey);
         if (static_cast<int64_t>(game::Game::getInstance()->getMissionId()) <= giveUpUnlock) return;
         // During the loading curtain there is no HUD and no battle to give up yet.
-        if (!manager->isOpen(kBattleHudWindow)) return;
+        if (!manager->isOpen(ui::WindowId::ZhanDou)) return;
         if (auto* hud = dynamic_cast<ui::window::Private::GiveUpOffer*>(
-                manager->getWindow(kBattleHudWindow)))
+                manager->getWindow(ui::WindowId::ZhanDou)))
             hud->onGiveUp();
         return;
     }

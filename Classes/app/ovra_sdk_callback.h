@@ -8,7 +8,7 @@
 //                      nine times, then start-up stops with the step's error;
 //   login_callback     checks a channel login against the front server
 //                      ("VerifySession.php", a JSON reply) and reports the
-//                      result 0.5 s later as "OvraSdk::Ovra_ACCOUNT_LOGIN"
+//                      result 0.5 s later as OvraSdk::Ovra_ACCOUNT_LOGIN
 //                      (0, or -2 for any failure); the player closing the
 //                      login UI (-600) reports nothing;
 //   logout_callback    0: the session ends and the game logs out 0.5 s later;
@@ -18,6 +18,8 @@
 //                      ends 0.5 s later; any other code: the game goes on.
 // Neither the session id nor the channel password is ever logged.
 #pragma once
+
+#include <string>
 
 #include "engine/base/object.h"
 
@@ -30,9 +32,14 @@ struct OvraSdkCallback {
 
     // Initialises the SDK with the OvraSdk settings and init_callback.
     static void initSdk();
+
+    // The account of a session-check reply: a JSON object with a non-empty
+    // string "accountId" and, optionally, a string "nickName" (else empty).
+    static bool readVerifyReply(const std::string& reply, std::string& accountId,
+                                std::string& nickName);
 };
 
-// Posts "OvraSdk::Ovra_ACCOUNT_LOGIN" with its code on the start-up
+// Posts OvraSdk::Ovra_ACCOUNT_LOGIN with its code on the start-up
 // sequencer, 0.5 s after its creation.
 class OvraAccountLogin : public engine::EngineObject {
 public:

@@ -65,17 +65,20 @@ public:
     // The text of an element of "version.xml", or null.
     const std::string* getText(const std::string& name) const;
 
+    // Fills the texts (by element name) and tips from the file; a file that
+    // cannot be read leaves both empty (and is logged).
+    static void readVersionFile(const std::string& path,
+                                std::unordered_map<std::string, std::string>& texts,
+                                std::vector<std::string>& tips);
+
 private:
     SplashScreen() = default;
-    // Fills the texts and tips from the file; a file that cannot be read
-    // leaves both empty (and is logged).
-    void readVersionFile(const std::string& path);
     void buildLayout();
     void showText(const char* name);
 
     std::unordered_map<std::string, std::string> texts_;
     std::vector<std::string> tips_;
-    // Children of this node.
+    // Borrowed: children of this node, which holds them.
     engine::Label* tipLabel_ = nullptr;
     engine::ProgressNode* progress_ = nullptr;
     engine::Label* percentLabel_ = nullptr;

@@ -82,13 +82,19 @@ public:
     void closePackage(void*& package);
     bool loadFile(File& file, void* package, const char* name, int mode);
     bool getXML(const char* name, tinyxml2::XMLDocument& document);
+    // Why the last failed loadFile failed (the package reader's error text),
+    // for a log line.
+    const std::string& loadFailure() const { return loadFailure_; }
+
+private:
+    std::string loadFailure_ = "not found";
 };
 
 // The active asset helper; null until one is initialised and after cleanup.
 inline AssertHelper* helper = nullptr;
 
 inline bool AssertHelper::initialize() {
-    // Wall time for now; the device clock will provide it.
+    // Seeded from the wall time (time()), not from the device clock.
     ::srand48(static_cast<long>(::time(nullptr)));
     helper = this;
     return true;

@@ -28,10 +28,15 @@
 #pragma once
 
 #include <boost/noncopyable.hpp>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assert/assert_helper.h"
+#include "engine/assets/sprite_frame.h"
+#include "engine/base/object.h"
 #include "engine/base/values.h"
 #include "utils/singleton.h"
 
@@ -42,7 +47,6 @@ class Node;
 class NodeLoader;
 class ParticleNode;
 class Sprite;
-class SpriteFrame;
 class Texture;
 }  // namespace engine
 
@@ -119,9 +123,16 @@ public:
     // missing or does not read.
     engine::Node* getNodeGraph(const char* name, engine::NodeLoader* loader,
                                engine::EngineObject* owner);
-    // Releases cached data: the loaded-sheet set, then the engine's
-    // animations, and the frames and textures nothing else holds.
+    // Releases cached data: first whatever the purge listeners hold, then
+    // the loaded-sheet set, then the engine's animations, and the frames and
+    // textures nothing else holds.
     void purgeCache();
+    // Called at the start of every purgeCache(), so that caches above the
+    // asset layer let go of the frames and textures they retain before the
+    // engine drops the unused ones. One listener per key (a new one replaces
+    // the old); a listener may remove itself or others while called.
+    static void addPurgeListener(const void* key, std::function<void()> listener);
+    static void removePurgeListener(const void* key);
     // Adds the gray program "ShaderGray" (from "shader/gray.vsh" and
     // "shader/gray.fsh" of the data package) to the shader cache once.
     void initShaders();
@@ -149,9 +160,11 @@ private:
     void* soundPackage_ = nullptr;
     void* artPackages_[4] = {nullptr, nullptr, nullptr, nullptr};
     std::set<std::string> loadedSheets_;
-    engine::SpriteFrame* emptyFrame_ = nullptr;  // retained once made
+    engine::Retained<engine::SpriteFrame> emptyFrame_;  // made on first use
     // The manager whose hooks are installed.
     inline static ResourceManager* hooked_ = nullptr;
+    // Kept apart from any instance: listeners outlive a manager's reset.
+    inline static std::vector<std::pair<const void*, std::function<void()>>> purgeListeners_;
 };
 
 }  // namespace assert

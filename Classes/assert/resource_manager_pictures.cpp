@@ -1,5 +1,6 @@
 // The asset layer's pictures: textures, sprite frames, sheets, particles,
 // node graphs and shaders, and the frame and texture hooks.
+#include <algorithm>
 #include <boost/format.hpp>
 
 #include "assert/private/assertion.h"
@@ -66,11 +67,8 @@ engine::Texture* ResourceManager::getTexutre(const char* name) {
 
 engine::SpriteFrame* ResourceManager::getSpriteFrame(const char* name) {
     if (name != nullptr) return engine::SpriteFrameCache::instance().spriteFrameByName(name);
-    if (emptyFrame_ == nullptr) {
-        emptyFrame_ = engine::SpriteFrame::create();
-        emptyFrame_->retain();
-    }
-    return emptyFrame_;
+    if (!emptyFrame_) emptyFrame_.reset(engine::SpriteFrame::create());
+    return emptyFrame_.get();
 }
 
 engine::Sprite* ResourceManager::getSprite(const char* name) {
@@ -169,8 +167,30 @@ engine::Node* ResourceManager::getNodeGraph(const char* name, engine::NodeLoader
 
 // ---- cache and shaders ----
 
+void ResourceManager::addPurgeListener(const void* key, std::function<void()> listener) {
+    for (auto& [owner, call] : purgeListeners_)
+        if (owner == key) {
+            call = std::move(listener);
+            return;
+        }
+    purgeListeners_.emplace_back(key, std::move(listener));
+}
+
+void ResourceManager::removePurgeListener(const void* key) {
+    std::erase_if(purgeListeners_, [key](const auto& entry) { return entry.first == key; });
+}
+
 void ResourceManager::purgeCache() {
-    // The sound engine's cached effects first, then the sheets, animations,
+    // The listeners let go of what they hold first; a listener removed by an
+    // earlier one in this round is not called.
+    const auto listeners = purgeListeners_;
+    for (const auto& [key, call] : listeners) {
+        const bool stillListening =
+            std::any_of(purgeListeners_.begin(), purgeListeners_.end(),
+                        [key = key](const auto& entry) { return entry.first == key; });
+        if (stillListening) call();
+    }
+    // The sound engine's cached effects next, then the sheets, animations,
     // unused frames and the textures that frees.
     SoundEngine::getInstance()->purgeSoundCachedData();
     loadedSheets_.clear();

@@ -15,7 +15,7 @@
 //   "ChatClient::CONNECTED_EVENT"     a connection attempt completed, also a
 //                                     failed one, which the disconnect event follows
 //   "ChatClient::DISCONNECTED_EVENT"  a close completed; messages decoded and
-//                                     not yet posted are dropped unposted
+//                                     not yet posted are posted before it
 //
 // Pongs are never posted; frames without a reader, or whose body does not
 // decode to exactly the frame, are dropped and the connection stays open.

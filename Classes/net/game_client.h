@@ -13,7 +13,7 @@
 //                                     failed one, which the disconnect event follows
 //   "GameClient::DISCONNECTED_EVENT"  a close completed, whoever started it;
 //                                     messages decoded and not yet posted are
-//                                     dropped unposted
+//                                     posted before it, oldest first
 //
 // Pongs are destroyed on receipt, never posted. A frame without a reader (id 4,
 // ids past the last) or whose body does not decode to exactly the frame is

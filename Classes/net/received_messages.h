@@ -1,7 +1,7 @@
 // ReceivedMessages: what both connections do with the messages their frames
 // decode to. A pump decodes frames into the queue; the next pump posts them,
 // oldest first, each destroyed right after its own post; a completed close
-// destroys what is left, newest first, unposted.
+// posts what is left before its disconnect event.
 #pragma once
 
 #include <list>
@@ -28,7 +28,7 @@ public:
     }
 
     // Calls post(message) for each message, taken out of the queue first: a
-    // listener may close, and a close completing in a nested pump drops the rest.
+    // listener may close, and a close completing in a nested pump posts the rest.
     template <class Post>
     void postAll(Post post) {
         while (!queue_.empty()) {
@@ -36,10 +36,6 @@ public:
             queue_.pop_front();
             post(*message);
         }
-    }
-
-    void dropAll() {
-        while (!queue_.empty()) queue_.pop_back();
     }
 
 private:

@@ -53,9 +53,12 @@ protected:
 
     void onConnect() override { post(Self::CONNECTED_EVENT); }
 
+    // Messages decoded before the close are posted before the disconnect
+    // event, so that a kick-out followed by the server's close is heard.
     void onClose() override {
+        received_.postAll(
+            [this](auto& message) { static_cast<Self*>(this)->postReceived(message); });
         post(Self::DISCONNECTED_EVENT);
-        received_.dropAll();
     }
 
     void onDispatchEvent(const XPROTO_PACKET_HEADER* frame) override {

@@ -187,6 +187,8 @@ bool UVClient::cutFrames() {
         // A hook closed the connection: what is left belongs to it and is dropped.
         if (wasOpen && !open_) break;
     }
+    // A large frame's room is given back once everything is read.
+    buffer_shrink(&receiveQueue_, kIdleReceiveBlock);
     return true;
 }
 
@@ -251,6 +253,10 @@ void UVClient::read_cb(uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
         // The bytes already lie at the write position.
         buffer_commit(&client->receiveQueue_, unsigned(nread));
     } else if (nread < 0) {
+        // Frames that arrived whole before the peer's close (a kick-out is
+        // sent that way) are still dispatched, in order; a frame cut short
+        // by the close is dropped with the queue.
+        if (client->open_) client->cutFrames();
         client->close();
     }
 }

@@ -9,7 +9,10 @@
 //      order; containers (id 5) are inflated and their frames dispatched in
 //      their place, nested containers opened again;
 //   4. one non-blocking pass of the shared event loop, which runs the libuv
-//      callbacks of every client on it: bytes read in one pump are cut in the next.
+//      callbacks of every client on it: bytes read in one pump are cut in the
+//      next. When the peer ends the connection in the pass, the complete
+//      frames received before its end are cut and dispatched first, in order,
+//      before the close; a frame cut short by the end is dropped.
 //
 // Hooks:
 //   onConnect()        a connection attempt completed, also a failed one;
@@ -45,6 +48,8 @@ namespace net {
 inline constexpr int64_t kPingInterval = 60;        // seconds; a ping goes out after more than this
 inline constexpr unsigned int kWriteChunk = 512;    // bytes written per pump
 inline constexpr unsigned int kReadReserve = 4096;  // bytes offered to each read
+// A drained receive queue keeps a block up to this size and frees a larger one.
+inline constexpr unsigned int kIdleReceiveBlock = 64 * 1024;
 
 class UVClient {
 public:

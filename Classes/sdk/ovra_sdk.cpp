@@ -19,8 +19,6 @@ std::string OvraSdk::s_sid;
 std::string OvraSdk::s_accountId;
 std::string OvraSdk::s_accountName;
 
-const char* const OvraSdk::Ovra_ACCOUNT_LOGIN = "OvraSdk::Ovra_ACCOUNT_LOGIN";
-
 void OvraSdk::restoreDefaults() {
     s_cpid = settings::sdk_developer_id;
     s_gameid = settings::sdk_game_id;

@@ -31,7 +31,7 @@ struct OvraSdk {
 
     // Event name of the channel login's result, posted on the start-up
     // sequencer's notification centre with an engine integer (0 or -2).
-    static const char* const Ovra_ACCOUNT_LOGIN;
+    static constexpr const char* Ovra_ACCOUNT_LOGIN = "OvraSdk::Ovra_ACCOUNT_LOGIN";
 
     // Every field back to its value at load, as in a fresh process.
     static void restoreDefaults();

@@ -34,21 +34,16 @@ void BaseWindow::Listener::onWidgetExit(engine::Widget*) {
 }
 
 BaseWindow::~BaseWindow() {
-    if (root_) {
-        if (root_->getWidgetEventListener() == listener_) root_->setWidgetEventListener(nullptr);
-        root_->release();
-    }
-    if (listener_) listener_->release();
+    if (root_ && root_->getWidgetEventListener() == listener_.get())
+        root_->setWidgetEventListener(nullptr);
 }
 
 bool BaseWindow::init(engine::Layout* layout) {
     if (!layout) return false;
-    listener_ = Listener::create(getTag());
-    listener_->retain();
-    root_ = layout;
-    root_->retain();
+    listener_.reset(Listener::create(getTag()));
+    root_.reset(layout);
     root_->setTag(getTag());
-    root_->setWidgetEventListener(listener_);
+    root_->setWidgetEventListener(listener_.get());
     WindowManager::getInstance()->addLiveWindow(this);
     return true;
 }

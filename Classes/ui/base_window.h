@@ -5,8 +5,8 @@
 // it with the window id and installs a stage listener on it, and enters the
 // manager's live list. From then on the listener tells the window that its
 // root entered the scene (onEnter, then the manager posts
-// "WindowManager::OPEN_WINDOW_EVENT") or is about to leave it (the manager
-// posts "WindowManager::CLOSE_WINDOW_EVENT", then onExit).
+// WindowManager::OPEN_WINDOW_EVENT) or is about to leave it (the manager
+// posts WindowManager::CLOSE_WINDOW_EVENT, then onExit).
 //
 // Typed windows. A window class that takes arguments derives from exactly one
 // of BaseWindow_1<A1> .. BaseWindow_5<A1, .., A5>; that fixes its declared
@@ -16,9 +16,9 @@
 // its list, compared type for type (an int is not a bool, a Derived* is not
 // an EngineObject*).
 //
-// Every window class has a static `instance`, a static `WINDOW_ID`, a static
-// `create()` (see createWindow below) and implements free() by clearing its
-// instance.
+// Every window class has a static `instance`, a static `WINDOW_ID` (its
+// ui::WindowId entry, whose int its getTag returns), a static `create()` (see
+// createWindow below) and implements free() by clearing its instance.
 #pragma once
 
 #include "engine/base/object.h"
@@ -62,11 +62,12 @@ public:
     // The root layout is about to leave the scene.
     virtual void onExit() {}
 
-    engine::Layout* getRoot() const { return root_; }
+    engine::Layout* getRoot() const { return root_.get(); }
 
 private:
-    engine::Layout* root_ = nullptr;  // one reference held
-    Listener* listener_ = nullptr;    // one reference held
+    // The root goes first when the window is freed, then its listener.
+    engine::Retained<Listener> listener_;
+    engine::Retained<engine::Layout> root_;
 };
 
 template <class A1>

@@ -1,4 +1,4 @@
-// GiveUpOffer: what the root scene asks of the battle HUD window (16) when
+// GiveUpOffer: what the root scene asks of the battle HUD window (ZhanDou) when
 // the device's back key is pressed during a battle: offer the player to give
 // up (a confirmation whose OK ends the battle as a surrender).
 #pragma once

@@ -1,7 +1,7 @@
 // Window ids: the one list of the 88 windows the window manager knows, each
 // named after its window class. A window class's WINDOW_ID is its entry here;
-// code that opens, closes or tests a window names it by this enum and hands
-// the manager its int with toInt.
+// code that opens, closes or tests a window names it by this enum (the
+// window manager takes it, or its int from toInt, where the int is the tag).
 #pragma once
 
 namespace ui {

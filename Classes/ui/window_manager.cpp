@@ -2,16 +2,13 @@
 
 #include "engine/base/log.h"
 #include "sdk/channel_sdk.h"
+#include "utils/invariant.h"
 
 namespace ui {
 namespace {
 
-constexpr int kMainPanelWindowId = 13;
-constexpr int kFatalErrorWindowId = 34;
 constexpr int kUILayerZOrder = 2;
 constexpr int kBattleLayerZOrder = 1;
-constexpr float kFloatButtonX = 100.0f;
-constexpr float kFloatButtonY = 30.0f;
 
 std::map<int, WindowManager::Factory>& windowTable() {
     static std::map<int, WindowManager::Factory> table;
@@ -24,29 +21,23 @@ void detachFromParent(engine::Node* node) {
 
 }  // namespace
 
-const char* const WindowManager::OPEN_WINDOW_EVENT = "WindowManager::OPEN_WINDOW_EVENT";
-const char* const WindowManager::CLOSE_WINDOW_EVENT = "WindowManager::CLOSE_WINDOW_EVENT";
-
 void WindowManager::registerWindow(int id, Factory create) {
-    if (create) windowTable()[id] = create;
+    if (utils::invariant(create != nullptr, "window registered without a factory"))
+        windowTable()[id] = create;
 }
 
 void WindowManager::unregisterWindow(int id) { windowTable().erase(id); }
 
 void WindowManager::clearWindowTable() { windowTable().clear(); }
 
-WindowManager::WindowManager() {
-    // Created here rather than in initialize, so that a window made before
-    // the layers exist is still cached.
-    liveList_ = engine::Array::create();
-    liveList_->retain();
-}
+// The live list is made here rather than in initialize, so that a window made
+// before the layers exist is still cached.
+WindowManager::WindowManager() : liveList_(engine::Array::create()) {}
 
 WindowManager::~WindowManager() {
     cleanup();
     detachFromParent(uiLayer_.get());
     detachFromParent(battleLayer_.get());
-    liveList_->release();
 }
 
 bool WindowManager::initialize(engine::Node* parentNode) {
@@ -71,7 +62,7 @@ bool WindowManager::initialize(engine::Node* parentNode) {
 void WindowManager::run_once(float) {}
 
 WindowManager::BaseWindow* WindowManager::findLive(int id) const {
-    for (engine::EngineObject* object : *liveList_) {
+    for (engine::EngineObject* object : *liveList_.get()) {
         auto* window = static_cast<BaseWindow*>(object);
         if (window->getTag() == id) return window;
     }
@@ -87,7 +78,12 @@ WindowManager::BaseWindow* WindowManager::getWindow(int id) {
     if (BaseWindow* window = findLive(id)) return window;
     auto it = factories_.find(id);
     if (it == factories_.end()) return nullptr;
-    return it->second();
+    BaseWindow* window = it->second();
+    // A window is found again by its tag: a class whose tag is not the id it
+    // was registered under would be built anew on every call.
+    if (window && !utils::invariant(window->getTag() == id, "window tag differs from its id"))
+        return nullptr;
+    return window;
 }
 
 bool WindowManager::open(int id) {
@@ -97,7 +93,8 @@ bool WindowManager::open(int id) {
     engine::Retained<BaseWindow> hold(window);
     if (!window->post()) return false;
     if (!openWindow(window)) return false;
-    if (id == kMainPanelWindowId) ChannelSdk::showFloatButton(kFloatButtonX, kFloatButtonY, true);
+    if (id == toInt(WindowId::MainPanel))
+        ChannelSdk::showFloatButton(FLOAT_BUTTON_X, FLOAT_BUTTON_Y, true);
     return true;
 }
 
@@ -106,7 +103,7 @@ void WindowManager::logArgumentMismatch(int id) {
 }
 
 bool WindowManager::openWindow(BaseWindow* window) {
-    if (isOpen(kFatalErrorWindowId)) return false;
+    if (isOpen(WindowId::FatalError)) return false;
     if (!uiLayer_ || !window || !window->getRoot()) return false;
     uiLayer_->addWidget(window->getRoot());
     return true;

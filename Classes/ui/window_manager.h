@@ -12,7 +12,7 @@
 //
 // Every open is close-then-open: the window is detached if shown, its post
 // receives the arguments while detached and may refuse, and only then is it
-// attached. While the fatal-error window (34) is shown no other window is
+// attached. While the fatal-error window is shown no other window is
 // attached. Windows stay cached (with their state) until freed.
 //
 // Window classes enter the id table with registerWindow before initialize,
@@ -31,6 +31,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/widget_layer.h"
 #include "ui/base_window.h"
+#include "ui/window_ids.h"
 #include "utils/singleton.h"
 
 namespace ui {
@@ -44,17 +45,23 @@ public:
     using BaseWindow = window::Private::BaseWindow;
     using Factory = BaseWindow* (*)();
 
-    static const char* const OPEN_WINDOW_EVENT;
-    static const char* const CLOSE_WINDOW_EVENT;
+    static constexpr const char* OPEN_WINDOW_EVENT = "WindowManager::OPEN_WINDOW_EVENT";
+    static constexpr const char* CLOSE_WINDOW_EVENT = "WindowManager::CLOSE_WINDOW_EVENT";
+
+    // Where the channel SDK's floating button sits while the main panel is
+    // the hub (shown by opening the main panel, hidden by the log-out).
+    static constexpr float FLOAT_BUTTON_X = 100.0f;
+    static constexpr float FLOAT_BUTTON_Y = 30.0f;
 
     // The id table that initialize takes over. A second registration of an
-    // id replaces the first.
+    // id replaces the first. W::WINDOW_ID is the class's WindowId entry.
     static void registerWindow(int id, Factory create);
     template <class W>
     static void registerWindow() {
-        registerWindow(W::WINDOW_ID, []() -> BaseWindow* { return W::create(); });
+        registerWindow(toInt(W::WINDOW_ID), []() -> BaseWindow* { return W::create(); });
     }
     static void unregisterWindow(int id);
+    static void unregisterWindow(WindowId id) { unregisterWindow(toInt(id)); }
     static void clearWindowTable();
 
     ~WindowManager() override;
@@ -70,15 +77,21 @@ public:
     // The cached window of that id, created from its factory if needed; null
     // for an id without a factory or whose window cannot be built.
     BaseWindow* getWindow(int id);
+    BaseWindow* getWindow(WindowId id) { return getWindow(toInt(id)); }
 
-    // Opens a window that takes no arguments; opening the main panel (13)
-    // also shows the channel SDK's floating button.
+    // Opens a window that takes no arguments; opening the main panel also
+    // shows the channel SDK's floating button.
     bool open(int id);
+    bool open(WindowId id) { return open(toInt(id)); }
 
     // Opens a window with one to five arguments; refused unless the window
     // declares an argument list that starts with exactly these types.
     template <class... A>
     bool open(int id, A... args);
+    template <class... A>
+    bool open(WindowId id, A... args) {
+        return open<A...>(toInt(id), args...);
+    }
 
     // Attaches the window's root to the UI layer; refused while the
     // fatal-error window is shown.
@@ -86,9 +99,11 @@ public:
 
     // Detaches the window of that id if it is shown; it stays cached.
     void close(int id);
+    void close(WindowId id) { close(toInt(id)); }
     // Detaches every shown window.
     void closeAll();
     bool isOpen(int id) const;
+    bool isOpen(WindowId id) const { return isOpen(toInt(id)); }
 
     // Whether a battle is in the battle layer.
     bool inBattle() const;
@@ -114,7 +129,7 @@ private:
     static void logArgumentMismatch(int id);
 
     std::map<int, Factory> factories_;
-    engine::Array* liveList_ = nullptr;
+    const engine::Retained<engine::Array> liveList_;
     engine::Retained<engine::WidgetLayer> uiLayer_;
     engine::Retained<engine::Node> battleLayer_;
 };

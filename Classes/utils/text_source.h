@@ -1,5 +1,6 @@
 // Where the helpers of this library take their UI texts from. The language
-// table installs itself here once it exists; until then every text is empty.
+// table (assert::LangHelper) installs itself here when it is created and
+// leaves when it is destroyed; without it every text is empty.
 // Keeps utils free of a link dependency on the asset layer.
 #pragma once
 

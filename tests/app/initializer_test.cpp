@@ -11,6 +11,7 @@
 #include "assert/lang_helper.h"
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
+#include "config_tables/table_steps.h"
 #include "engine/draw/label.h"
 #include "engine/platform/store_sdk.h"
 #include "game/root/game.h"
@@ -19,15 +20,55 @@
 #include "net/game_client.h"
 #include "startup_fixture.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/load_steps.h"
 
 namespace apptest {
 namespace {
 
 using engine::test::PostRecorder;
 
-const std::vector<int> kStepCodes = {
-    0,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26,
-    27, 29, 30, 28, 23, 44, 31, 32, 33, 34, 35, 36, 37, 38, 45, 46, 47, 48, 49, 50, 40, 41, 42, 43};
+// The start-up steps in queue order: the code each reports and, for a
+// configuration load, the key of its table ("" for the lists of
+// "gamecfg.ini"); null for the steps that are not configuration loads.
+struct ExpectedStep {
+    int code;
+    const char* key;
+};
+// clang-format off
+const ExpectedStep kExpectedSteps[] = {
+    {0, nullptr}, {2, nullptr},
+    {4, "TankComponentCfg"}, {5, "EffectCfg"}, {6, "BuffCfg"}, {7, "BulletCfg"},
+    {8, "SkillCfg"}, {9, "GeneralCfg"}, {10, "TankCfg"}, {11, "TankLevelsCfg"},
+    {12, "ChatRoleCfg"}, {13, "BuildingCfg"}, {14, "ChapterCfg"}, {15, "PveRewardCfg"},
+    {16, "MaterialCfg"}, {17, "ChestCfg"}, {18, "LoginRewardCfg"}, {19, "QuestionStageCfg"},
+    {20, "QuestionCfg"}, {21, "LadderCfg"}, {22, "ChatCfg"}, {24, "ExperienceCfg"},
+    {25, "GuideCfg"}, {26, "SoundCfg"}, {27, "TransactionCfg"}, {29, "GuideFirstCfg"},
+    {30, "PVPRankRewardCfg"}, {28, "GameCfg"}, {23, "MissionCfg"}, {44, ""},
+    {31, "ShieldCfg"}, {32, "LineupCfg"}, {33, "ShopCfg"}, {34, "SkillPoolCfg"},
+    {35, "TradeCfg"}, {36, "VipCfg"}, {37, "ToolCfg"}, {38, "DescribeCfg"},
+    {45, "UIInfoDataCfg"}, {46, "CompanyCfg"}, {47, "YuanZhengCfg"}, {48, "NoticeCfg"},
+    {49, "CampaignCfg"}, {50, "BattleBuffCfg"},
+    {40, nullptr}, {41, nullptr}, {42, nullptr}, {43, nullptr},
+};
+// clang-format on
+
+std::vector<int> expectedCodes() {
+    std::vector<int> codes;
+    for (const ExpectedStep& step : kExpectedSteps) codes.push_back(step.code);
+    return codes;
+}
+
+// The configuration loads of the expected steps, as "code key".
+std::vector<std::string> expectedLoads() {
+    std::vector<std::string> loads;
+    for (const ExpectedStep& step : kExpectedSteps)
+        if (step.key) loads.push_back(std::to_string(step.code) + " " + step.key);
+    return loads;
+}
+
+std::string describeLoad(int code, const char* key) {
+    return std::to_string(code) + " " + (key ? key : "");
+}
 
 std::vector<std::string> registeredKinds() {
     std::vector<std::string> kinds;
@@ -85,7 +126,7 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
     std::vector<int> codes;
     for (const auto& post : posts.entries())
         if (post.name == utils::Initializer::INIT_PROCESS_EVENT) codes.push_back(post.intValue);
-    EXPECT_EQ(codes, kStepCodes);
+    EXPECT_EQ(codes, expectedCodes());
     EXPECT_EQ(sequencer()->getTotalStep(), 48);
     EXPECT_EQ(sequencer()->getCurrentStep(), 48);
 
@@ -98,7 +139,7 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
 
     EXPECT_TRUE(loopRunning());
     EXPECT_EQ(windowEvents(), (Events{"3:post(1)", "3:enter"}));
-    EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(3));
+    EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(Login::WINDOW_ID));
     EXPECT_FALSE(cleanupScheduledAtOpen);
     EXPECT_NE(splashTextAtOpen, *splash->getText("loading_complete"));
     EXPECT_EQ(splash->getTipLabel()->getString(), *splash->getText("loading_complete"));
@@ -114,6 +155,22 @@ TEST_F(StartupTest, TheWholeStartUpRunsItsStepsInOrderAndOpensTheLoginWindow) {
         prefix(registeredKinds(), 8),
         (std::vector<std::string>{"Game", "Initializer", "ResourceManager", "ConfigManager",
                                   "LangHelper", "SoundEngine", "GameClient", "WindowManager"}));
+}
+
+// The configuration loads are declared once; the sequencer queues them and
+// the table tests walk them, both in this order and with these codes.
+TEST(StartupSteps, TheConfigurationLoadsAreTheStartUpTablesInOrder) {
+    std::vector<std::string> declared;
+    for (const utils::ConfigLoadStep& step : utils::kConfigLoadSteps)
+        declared.push_back(describeLoad(step.code, step.key));
+    EXPECT_EQ(declared, expectedLoads());
+
+    std::vector<std::string> walked;
+    for (const test_support::TableStep& step : test_support::kTableSteps)
+        walked.push_back(describeLoad(step.code, step.key));
+    std::vector<std::string> tables = expectedLoads();
+    std::erase(tables, "44 ");
+    EXPECT_EQ(walked, tables);
 }
 
 TEST_F(StartupTest, TheWindowLayersJoinTheRootLayerAndShutDownDestroysEverySingleton) {
@@ -132,14 +189,14 @@ TEST_F(StartupTest, TheWindowLayersJoinTheRootLayerAndShutDownDestroysEverySingl
 // loop: server messages are posted only on its ticks, 0.1 s (six frames)
 // apart, and the effect limit's window reopens as it ticks.
 TEST_F(StartupTest, EveryTenthOfASecondTheLoopPumpsTheGameConnectionAndTheSoundEngine) {
-    testsupport::GameServer server;
+    test_support::GameServer server;
     ASSERT_TRUE(server.listening());
-    testsupport::ServerScript script;
+    test_support::ServerScript script;
     std::string error;
-    ASSERT_TRUE(testsupport::ServerScript::parse("on connect send 6 s:\"2015-01-24 12:00:00\"\n",
-                                                 ".", script, error))
+    ASSERT_TRUE(test_support::ServerScript::parse("on connect send 6 s:\"2015-01-24 12:00:00\"\n",
+                                                  ".", script, error))
         << error;
-    testsupport::installScript(server, script);
+    test_support::installScript(server, script);
     ASSERT_TRUE(startUp());
 
     net::GameClient* client = net::GameClient::getInstance();
@@ -227,7 +284,7 @@ protected:
     void expectStartUpGoesOn() {
         ASSERT_TRUE(startUp());
         EXPECT_EQ(h.log().count("version.xml not read"), 1u);
-        EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(3));
+        EXPECT_TRUE(ui::WindowManager::getInstance()->isOpen(Login::WINDOW_ID));
     }
 };
 

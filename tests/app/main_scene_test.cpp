@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/ovra_sdk_callback.h"
 #include "assert/lang_helper.h"
 #include "assert/sound_engine.h"
@@ -24,16 +26,45 @@ namespace {
 // The battle HUD: records the give-up offers it is asked for.
 class BattleHud : public ui::window::Private::BaseWindow, public ui::window::Private::GiveUpOffer {
 public:
-    static constexpr int WINDOW_ID = 16;
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::ZhanDou;
     static inline BattleHud* instance = nullptr;
     static inline int offers = 0;
     static BattleHud* create() {
         return ui::window::Private::createWindow<BattleHud>(
             [] { return engine::Layout::create(); });
     }
-    int getTag() const override { return WINDOW_ID; }
+    int getTag() const override { return ui::toInt(WINDOW_ID); }
     void free() override { instance = nullptr; }
     void onGiveUp() override { ++offers; }
+};
+
+// A window that looks at the system as it is closed at shut-down.
+class ShutDownWindow : public ui::window::Private::BaseWindow {
+public:
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::ShiBingShengJi;
+    static inline ShutDownWindow* instance = nullptr;
+    static inline std::function<void()> onClosed;
+    static ShutDownWindow* create() {
+        return ui::window::Private::createWindow<ShutDownWindow>(
+            [] { return engine::Layout::create(); });
+    }
+    int getTag() const override { return ui::toInt(WINDOW_ID); }
+    void free() override { instance = nullptr; }
+    void onExit() override {
+        if (onClosed) onClosed();
+    }
+};
+
+// The newest singleton: the first one the registry destroys.
+class ShutDownSingleton : public utils::Singleton::Of<ShutDownSingleton> {
+    friend class utils::Singleton::Of<ShutDownSingleton>;
+    ShutDownSingleton() = default;
+
+public:
+    static inline std::function<void()> onDestroyed;
+    ~ShutDownSingleton() override {
+        if (onDestroyed) onDestroyed();
+    }
 };
 
 class MainSceneTest : public StartupTest {
@@ -41,6 +72,7 @@ protected:
     void SetUp() override {
         BattleHud::offers = 0;
         ui::WindowManager::registerWindow<BattleHud>();
+        ui::WindowManager::registerWindow<ShutDownWindow>();
         ASSERT_TRUE(startUp());
         windowEvents().clear();
     }
@@ -74,18 +106,18 @@ protected:
 TEST_F(MainSceneTest, LoginResultZeroClosesTheLoginWindowAndOpensTheMainPanel) {
     connected();
     loginResult(0);
-    EXPECT_FALSE(windows()->isOpen(3));
-    EXPECT_TRUE(windows()->isOpen(13));
+    EXPECT_FALSE(windows()->isOpen(Login::WINDOW_ID));
+    EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
     EXPECT_EQ(takeEvents(), (Events{"3:exit", "13:post()", "13:enter"}));
 }
 
 TEST_F(MainSceneTest, ResultTwoKeepsListeningUntilTheNextResult) {
     connected();
     loginResult(2);
-    EXPECT_TRUE(windows()->isOpen(3));
+    EXPECT_TRUE(windows()->isOpen(Login::WINDOW_ID));
     EXPECT_TRUE(takeEvents().empty());
     loginResult(0);
-    EXPECT_TRUE(windows()->isOpen(13));
+    EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
 }
 
 TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
@@ -94,15 +126,15 @@ TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
         {4, "LOGIN_FAILED"},     {7, "LOGIN_FAILED"},    {-1, "LOGIN_FAILED"}};
     for (const auto& [code, key] : cases) {
         SCOPED_TRACE(code);
-        windows()->open<int>(3, 1);
+        windows()->open<int>(Login::WINDOW_ID, 1);
         connected();
-        disconnected();        // lets the root scene hear the next result
-        windows()->close(34);  // the game root's notice of the lost connection
+        disconnected();                      // lets the root scene hear the next result
+        windows()->close(Fatal::WINDOW_ID);  // the game root's notice of the lost connection
         takeEvents();
         loginResult(code);
         const std::string toast = "0:post(\"" + text(key) + "\", true)";
         EXPECT_EQ(takeEvents(), (Events{"3:exit", "3:post(0)", "3:enter", toast, "0:enter"}));
-        EXPECT_FALSE(windows()->isOpen(13));
+        EXPECT_FALSE(windows()->isOpen(MainPanel::WINDOW_ID));
         windows()->closeAll();
         takeEvents();
     }
@@ -114,10 +146,90 @@ TEST_F(MainSceneTest, AfterARefusalOnlyADisconnectLetsTheNextResultBeHeard) {
     windows()->closeAll();
     takeEvents();
     loginResult(0);
-    EXPECT_FALSE(windows()->isOpen(13));
+    EXPECT_FALSE(windows()->isOpen(MainPanel::WINDOW_ID));
     disconnected();
     loginResult(0);
-    EXPECT_TRUE(windows()->isOpen(13));
+    EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
+}
+
+TEST_F(MainSceneTest, AKickOutAServerErrorOrADisconnectEachLetTheNextResultBeHeard) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"kick-out",
+         [&] {
+             net::protocol::game::OnKickout kick;
+             kick.reason = 5;
+             connection()->post(kick.getEventId(), &kick);
+         }},
+        {"server error",
+         [&] {
+             net::protocol::game::OnServerErrorMessage error;
+             error.code = 9;
+             connection()->post(error.getEventId(), &error);
+         }},
+        {"disconnect", [&] { disconnected(); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        connected();
+        loginResult(5);  // heard, and no longer listened to
+        windows()->closeAll();
+        loginResult(0);
+        EXPECT_FALSE(windows()->isOpen(MainPanel::WINDOW_ID));
+        end();
+        windows()->close(Fatal::WINDOW_ID);
+        loginResult(0);
+        EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
+        windows()->closeAll();
+        takeEvents();
+    }
+}
+
+// Leaving the stage: the game root's and the root scene's handlers go, then
+// the windows close, then the singletons are destroyed, newest first.
+TEST_F(MainSceneTest, ShutDownRemovesTheHandlersThenClosesTheWindowsThenDestroysTheSingletons) {
+    connected();  // the root scene's and the game root's session handlers
+    ASSERT_TRUE(windows()->open(ShutDownWindow::WINDOW_ID));
+    MainScene* layer = rootLayer();
+    game::Game* game = game::Game::getInstance();
+    net::GameClient* client = connection();
+    ASSERT_TRUE(client->hasObserver(layer, net::GameClient::DISCONNECTED_EVENT));
+    ASSERT_TRUE(client->hasObserver(game, "SMSG_OnPlayerData"));
+    ShutDownSingleton::getInstance();
+    const size_t registered = utils::Singleton::Private::registeredCount();
+
+    struct AtWindowClose {
+        bool seen = false;
+        bool rootListens = true;
+        bool gameListens = true;
+        size_t registered = 0;
+    } atClose;
+    ShutDownWindow::onClosed = [&] {
+        atClose.seen = true;
+        atClose.rootListens = client->hasObserver(layer, net::GameClient::CONNECTED_EVENT) ||
+                              client->hasObserver(layer, net::GameClient::DISCONNECTED_EVENT) ||
+                              client->hasObserver(layer, "SMSG_OnLoginError") ||
+                              windows()->hasObserver(layer, ui::WindowManager::OPEN_WINDOW_EVENT);
+        atClose.gameListens = client->hasObserver(game, "SMSG_OnPlayerData") ||
+                              client->hasObserver(game, net::GameClient::DISCONNECTED_EVENT);
+        atClose.registered = utils::Singleton::Private::registeredCount();
+    };
+    bool windowClosedFirst = false;
+    size_t leftAtFirstDestroy = 0;
+    ShutDownSingleton::onDestroyed = [&] {
+        windowClosedFirst = atClose.seen;
+        leftAtFirstDestroy = utils::Singleton::Private::registeredCount();
+    };
+
+    shutDown();
+    ShutDownWindow::onClosed = nullptr;
+    ShutDownSingleton::onDestroyed = nullptr;
+    ASSERT_TRUE(atClose.seen);
+    EXPECT_FALSE(atClose.rootListens);
+    EXPECT_FALSE(atClose.gameListens);
+    EXPECT_EQ(atClose.registered, registered);
+    EXPECT_TRUE(windowClosedFirst);
+    EXPECT_EQ(leftAtFirstDestroy, registered - 1);  // the newest went first
+    EXPECT_EQ(utils::Singleton::Private::registeredCount(), 0u);
 }
 
 TEST_F(MainSceneTest, WindowMusicFollowsTheWindowsOpenedOnceConnected) {
@@ -128,7 +240,7 @@ TEST_F(MainSceneTest, WindowMusicFollowsTheWindowsOpenedOnceConnected) {
     const int hub = config->getSoundConfigByFunctionId(1)->id;
     const int ladder = config->getSoundConfigByFunctionId(2)->id;
 
-    windows()->open(13);  // not connected yet: the first screens are silent
+    windows()->open(MainPanel::WINDOW_ID);  // not connected yet: the first screens are silent
     EXPECT_EQ(sound->getBackgroundMusicId(), -1);
 
     connected();
@@ -138,21 +250,21 @@ TEST_F(MainSceneTest, WindowMusicFollowsTheWindowsOpenedOnceConnected) {
             n += call.op == "playBackgroundMusic";
         return n;
     };
-    windows()->open(13);
+    windows()->open(MainPanel::WINDOW_ID);
     EXPECT_EQ(sound->getBackgroundMusicId(), hub);
     const int started = musicStarts();
-    windows()->open(15);  // the same music goes on
+    windows()->open(ChapterMap::WINDOW_ID);  // the same music goes on
     EXPECT_EQ(musicStarts(), started);
-    windows()->open(25);
+    windows()->open(PvpLadder::WINDOW_ID);
     EXPECT_EQ(sound->getBackgroundMusicId(), ladder);
-    windows()->open(2);
+    windows()->open(BattleLoading::WINDOW_ID);
     EXPECT_EQ(sound->getBackgroundMusicId(), -1);
-    windows()->open<int>(3, 0);
+    windows()->open<int>(Login::WINDOW_ID, 0);
     EXPECT_EQ(sound->getBackgroundMusicId(), login);
     const int loginStarts = musicStarts();
-    windows()->open<int>(3, 0);
+    windows()->open<int>(Login::WINDOW_ID, 0);
     EXPECT_EQ(musicStarts(), loginStarts);
-    windows()->open(20);  // other windows change nothing
+    windows()->open(PveResult::WINDOW_ID);  // other windows change nothing
     EXPECT_EQ(sound->getBackgroundMusicId(), login);
 }
 
@@ -175,12 +287,12 @@ TEST_F(MainSceneTest, TheBackKeyInABattleOffersToGiveUpOnlyPastTheConfiguredMiss
     const int giveUpUnlock = utils::ConfigManager::getInstance()->getInteger("GiveUpUnlock");
     game::Game* game = game::Game::getInstance();
 
-    windows()->open(16);
+    windows()->open(BattleHud::WINDOW_ID);
     game->setMissionId(giveUpUnlock);
     h.keys().back();
     EXPECT_EQ(BattleHud::offers, 0);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);
-    windows()->close(16);
+    windows()->close(BattleHud::WINDOW_ID);
 
     // The loading curtain: the HUD is not open yet, so there is nothing to give up.
     game->setMissionId(giveUpUnlock + 1);
@@ -188,7 +300,7 @@ TEST_F(MainSceneTest, TheBackKeyInABattleOffersToGiveUpOnlyPastTheConfiguredMiss
     EXPECT_EQ(BattleHud::offers, 0);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);
 
-    windows()->open(16);
+    windows()->open(BattleHud::WINDOW_ID);
     h.keys().back();
     EXPECT_EQ(BattleHud::offers, 1);
     EXPECT_EQ(sdkCalls("exitSdk"), 0);

@@ -35,15 +35,15 @@ using Events = std::vector<std::string>;
 using test_support::RecordingWindow;
 using test_support::windowEvents;
 
-using Toast = RecordingWindow<0, const char*, bool>;
-using BattleLoading = RecordingWindow<2>;
-using Login = RecordingWindow<3, int>;
-using MainPanel = RecordingWindow<13>;
-using ChapterMap = RecordingWindow<15>;
-using PveResult = RecordingWindow<20>;
-using PvpLadder = RecordingWindow<25>;
-using PvpResult = RecordingWindow<26>;
-using Fatal = RecordingWindow<34, const char*>;
+using Toast = RecordingWindow<ui::WindowId::Notification, const char*, bool>;
+using BattleLoading = RecordingWindow<ui::WindowId::BattleLoading>;
+using Login = RecordingWindow<ui::WindowId::DengLuSDK, int>;
+using MainPanel = RecordingWindow<ui::WindowId::MainPanel>;
+using ChapterMap = RecordingWindow<ui::WindowId::ZhanYi>;
+using PveResult = RecordingWindow<ui::WindowId::JieSuan>;
+using PvpLadder = RecordingWindow<ui::WindowId::PVP>;
+using PvpResult = RecordingWindow<ui::WindowId::PVPJieSuan>;
+using Fatal = RecordingWindow<ui::WindowId::FatalError, const char*>;
 
 inline const std::vector<std::string>& packageNames() {
     static const std::vector<std::string> names = {"data_cn.dat", "assert1.dat", "assert2.dat",

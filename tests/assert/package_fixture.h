@@ -6,49 +6,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "assert/resource_manager.h"
+#include "asset_packages/asset_packages.h"
 #include "engine/assets/files.h"
 #include "engine/testkit/fixture_writers.h"
 #include "engine/testkit/harness.h"
 #include "npk/npk.h"
-#include "packer/npk_writer.h"
 #include "utils/singleton.h"
 
 namespace assettest {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-inline packer::KeyBytes keyBytes(const int (&words)[4]) {
-    packer::KeyBytes key;
-    std::memcpy(key.data(), words, key.size());
-    return key;
-}
-
-// Writes a package of `entries` (compressed and enciphered like shipped ones).
-inline void writePackage(const std::string& path, const int (&key)[4], const Entries& entries) {
-    packer::Options options;
-    options.version = 27;
-    options.key = keyBytes(key);
-    std::vector<packer::Input> inputs;
-    for (const auto& [name, bytes] : entries) {
-        packer::Input in;
-        in.name = name;
-        in.data.assign(bytes.begin(), bytes.end());
-        in.flags = NPK_ENTITY_COMPRESS_ZLIB | NPK_ENTITY_ENCRYPT_XXTEA;
-        inputs.push_back(std::move(in));
-    }
-    std::string error;
-    const packer::Bytes package = packer::buildPackage(options, inputs, &error);
-    ASSERT_FALSE(package.empty()) << error;
-    ASSERT_TRUE(packer::writeFile(path, package));
-}
+using Entries = test_support::PackageEntries;
+using test_support::pngBytes;
+using test_support::writePackage;
 
 // The package files the reader opens and closes, through its I/O hooks.
 class PackageFileWatch {
@@ -128,14 +103,6 @@ private:
     inline static EntryReadCounter* current_ = nullptr;
     std::map<std::string, int> reads_;
 };
-
-// The bytes of a PNG header of that size.
-inline std::string pngBytes(unsigned width, unsigned height) {
-    engine::test::TempDir dir;
-    const std::string path = dir.file("picture.png");
-    EXPECT_TRUE(engine::test::writePng(path, width, height));
-    return engine::Files::instance().getStringFromFile(path);
-}
 
 // A fresh engine and writable path; the manager, and every singleton made on
 // the way (the sound engine a purge asks), is destroyed at the end.

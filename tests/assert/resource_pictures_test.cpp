@@ -3,6 +3,7 @@
 // loaded sheets, particles, node graphs and the gray shader.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assert/resource_manager.h"
 #include "engine/assets/frame_cache.h"
@@ -248,6 +249,39 @@ TEST_F(AssetPicturesTest, ASecondLoadOfASheetDoesNotReadItAgainUntilPurgeCache) 
     EXPECT_EQ(counter.reads("sheets/icons.plist"), 2);
     EXPECT_EQ(frames().cachedFrame("coin.png")->getRect().size.width, 16);
     holder->release();
+}
+
+TEST_F(AssetPicturesTest, PurgeListenersLetGoOfTheirFramesBeforeThePurge) {
+    ResourceManager& rm = open({
+        {"sheets/icons.png", pngBytes(32, 16)},
+        {"sheets/icons.plist", sheet(2, format2Frame("coin.png", "{{0,0},{16,16}}"))},
+    });
+    ASSERT_TRUE(rm.loadSpriteFramesByPath("sheets/icons"));
+    engine::SpriteFrame* held = frames().cachedFrame("coin.png");
+    held->retain();
+    harness_.drainPool();
+    std::vector<std::string> calls;
+    int keyA = 0;
+    int keyB = 0;
+    int keyC = 0;
+    ResourceManager::addPurgeListener(&keyA, [&] { calls.push_back("replaced"); });
+    ResourceManager::addPurgeListener(&keyA, [&] {
+        calls.push_back("a");
+        held->release();
+        // Removed by an earlier listener of the round: not called.
+        ResourceManager::removePurgeListener(&keyB);
+    });
+    ResourceManager::addPurgeListener(&keyB, [&] { calls.push_back("b"); });
+    ResourceManager::addPurgeListener(&keyC, [&] { calls.push_back("c"); });
+    rm.purgeCache();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(frames().cachedFrame("coin.png"), nullptr) << "released in time for the purge";
+
+    ResourceManager::removePurgeListener(&keyA);
+    ResourceManager::removePurgeListener(&keyC);
+    calls.clear();
+    rm.purgeCache();
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(AssetPicturesTest, EffectSheetsAreFoundThroughTheEffectTable) {

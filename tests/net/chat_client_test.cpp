@@ -20,10 +20,10 @@ using net::ChatClient;
 using nettest::kStartTime;
 using nettest::Seen;
 using nettest::setTime;
-using testsupport::frame;
-using testsupport::rawFrame;
-using testsupport::wireString;
-namespace chatframes = testsupport::chat;
+using test_support::frame;
+using test_support::rawFrame;
+using test_support::wireString;
+namespace chatframes = test_support::chat;
 
 const std::string kConnected = ChatClient::CONNECTED_EVENT;
 const std::string kDisconnected = ChatClient::DISCONNECTED_EVENT;
@@ -211,7 +211,7 @@ TEST_F(Chat, AListenerRemovedAndDestroyedDuringAPostIsNotCalledLaterInIt) {
 
 // --- Closing ------------------------------------------------------------------------
 
-TEST_F(Chat, ALossWithLinesQueuedPostsOnlyTheDisconnectEvent) {
+TEST_F(Chat, ALossWithLinesQueuedPostsThemThenTheDisconnectEvent) {
     listenToAll();
     const size_t conn = connect();
     // A second client on the same loop runs the pass that sees the loss, as
@@ -226,12 +226,15 @@ TEST_F(Chat, ALossWithLinesQueuedPostsOnlyTheDisconnectEvent) {
     server.closeConnection(conn);
     ASSERT_TRUE(pumpEach({[&] { other.pump(); }}, [&] { return count(kDisconnected) == 1; }));
     for (int i = 0; i < 3; ++i) pump(chat());
-    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, kDisconnected}));
+    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, "SMSG_OnText", "SMSG_OnText",
+                                                 "SMSG_OnRegister", kDisconnected}));
+    EXPECT_EQ(seen[1].text, "1");
+    EXPECT_EQ(seen[2].text, "2");
     EXPECT_FALSE(chat()->isOpen());
 }
 
 TEST_F(Chat, ARefusedConnectionIsRetriedFromItsDisconnectEventThreeTimesThenLeft) {
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     listenToAll();
     // What the chat window does: at most three reconnects after the first attempt.
     int losses = 0;

@@ -77,10 +77,10 @@ int ClientTest::deliver(net::UVClient* client, size_t connection, const std::str
 }
 
 void ClientTest::script(const std::string& text) {
-    testsupport::ServerScript parsed;
+    test_support::ServerScript parsed;
     std::string error;
-    ASSERT_TRUE(testsupport::ServerScript::parse(text, ".", parsed, error)) << error;
-    testsupport::installScript(server, parsed);
+    ASSERT_TRUE(test_support::ServerScript::parse(text, ".", parsed, error)) << error;
+    test_support::installScript(server, parsed);
 }
 
 std::vector<Seen> ClientTest::seenBut(const std::vector<std::string>& names) const {

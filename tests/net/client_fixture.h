@@ -109,7 +109,7 @@ protected:
 
     engine::test::Harness harness;
     std::atomic<int> pumps{0};
-    testsupport::GameServer server;
+    test_support::GameServer server;
     std::vector<Seen> seen;
     std::vector<std::unique_ptr<Listener, void (*)(Listener*)>> listeners;
 };

@@ -12,10 +12,10 @@
 namespace {
 
 using nettest::TestClient;
-using testsupport::container;
-using testsupport::containerOfStream;
-using testsupport::frame;
-using testsupport::rawFrame;
+using test_support::container;
+using test_support::containerOfStream;
+using test_support::frame;
+using test_support::rawFrame;
 
 class FrameCutting : public ::testing::Test {
 protected:
@@ -91,13 +91,13 @@ TEST_F(FrameCutting, SizeWordsOutsideEightTo16MiBAreRejectedAfterTheFramesBefore
 
 TEST_F(FrameCutting, ContainersShorterThanTwelveBytesOrWithoutAStreamAreDropped) {
     EXPECT_TRUE(
-        feed(frame(5) + frame(5, "abc") + frame(5, testsupport::le32(0)) + frame(7, "next")));
+        feed(frame(5) + frame(5, "abc") + frame(5, test_support::le32(0)) + frame(7, "next")));
     EXPECT_EQ(client.frameIds(), std::vector<int32_t>{7});
 }
 
 TEST_F(FrameCutting, AContainerWhoseStreamDoesNotInflateDispatchesNothingAndTheNextFrameIsHandled) {
     const std::string stream =
-        testsupport::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
+        test_support::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
     std::string corrupt = stream;
     corrupt[corrupt.size() / 2] ^= 0x5a;
     EXPECT_TRUE(feed(containerOfStream(stream.substr(0, stream.size() - 3)) + frame(23, "next") +
@@ -150,7 +150,7 @@ TEST_F(FrameCutting, AnInflatedFrameWithABadSizeWordEndsTheContainerButNotTheCon
 TEST_F(FrameCutting, TheReceiveQueueReturnsToItsStartWhenDrained) {
     EXPECT_TRUE(feed(frame(1, "a") + frame(2, "bb") + "\x0c"));
     EXPECT_EQ(client.receiveQueue().readPos, 19u);
-    EXPECT_TRUE(feed(std::string("\0\0\0", 3) + testsupport::le32(3) + "cccc"));
+    EXPECT_TRUE(feed(std::string("\0\0\0", 3) + test_support::le32(3) + "cccc"));
     EXPECT_EQ(client.frameIds(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(client.receiveQueue().readPos, 0u);
     EXPECT_EQ(client.receiveQueue().writePos, 0u);
@@ -160,7 +160,7 @@ TEST_F(FrameCutting, TrafficThatNeverDrainsKeepsTheReceiveQueueAtOneGrowthStep) 
     // 100-byte frames in reads that each end halfway through a frame: the queue never empties.
     std::string stream;
     for (int32_t i = 0; i < 5000; ++i)
-        stream += frame(100 + i % 7, testsupport::le32(i) + std::string(88, 'p'));
+        stream += frame(100 + i % 7, test_support::le32(i) + std::string(88, 'p'));
     for (size_t at = 0; at < stream.size(); at = at == 0 ? 50 : at + 100) {
         client.receive(stream.substr(at, at == 0 ? 50 : 100));
         ASSERT_TRUE(client.cutFrames());
@@ -168,7 +168,20 @@ TEST_F(FrameCutting, TrafficThatNeverDrainsKeepsTheReceiveQueueAtOneGrowthStep) 
     const auto frames = client.frames();
     ASSERT_EQ(frames.size(), 5000u);
     for (int32_t i = 0; i < 5000; ++i)
-        ASSERT_EQ(testsupport::readLe32(frames[size_t(i)].bytes, 8), i);
+        ASSERT_EQ(test_support::readLe32(frames[size_t(i)].bytes, 8), i);
+    EXPECT_EQ(client.receiveQueue().capacity, 10024u);
+}
+
+TEST_F(FrameCutting, TheReceiveQueueGivesBackALargeFramesRoomOnceDrained) {
+    const std::string big = frame(80, std::string(16 * 1024 * 1024 - 8, 'b'));
+    // A part of the next frame behind it keeps the block; reading that frame frees it.
+    EXPECT_TRUE(feed(big + frame(81, "n").substr(0, 5)));
+    EXPECT_GE(client.receiveQueue().capacity, 16u * 1024 * 1024);
+    EXPECT_TRUE(feed(frame(81, "n").substr(5)));
+    EXPECT_EQ(client.frameIds(), (std::vector<int32_t>{80, 81}));
+    EXPECT_EQ(client.receiveQueue().capacity, 0u);
+    // The next frames start again in a block of one growth step.
+    EXPECT_TRUE(feed(frame(82, "x") + frame(83, "y").substr(0, 5)));
     EXPECT_EQ(client.receiveQueue().capacity, 10024u);
 }
 

@@ -19,10 +19,10 @@ using net::GameClient;
 using nettest::kStartTime;
 using nettest::Seen;
 using nettest::setTime;
-using testsupport::frame;
-using testsupport::le32;
-using testsupport::wireString;
-namespace gameframes = testsupport::game;
+using test_support::frame;
+using test_support::le32;
+using test_support::wireString;
+namespace gameframes = test_support::game;
 
 const std::string kConnected = GameClient::CONNECTED_EVENT;
 const std::string kDisconnected = GameClient::DISCONNECTED_EVENT;
@@ -176,7 +176,7 @@ TEST_F(Game, TheFirstPingAfterMoreThanSixtySecondsIsTwentyThreeBytesWithTheDecim
 // --- Connecting and closing ---------------------------------------------------------
 
 TEST_F(Game, ARefusedConnectionPostsTheConnectEventThenTheDisconnectEvent) {
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     listenToAll();
     ASSERT_TRUE(game()->connect("127.0.0.1", refused.port()));
     ASSERT_TRUE(pumpUntil(game(), [&] { return count(kDisconnected) == 1; }));
@@ -185,7 +185,7 @@ TEST_F(Game, ARefusedConnectionPostsTheConnectEventThenTheDisconnectEvent) {
     EXPECT_EQ(seen[1].kind, Seen::None);
 }
 
-TEST_F(Game, ALossWithMessagesQueuedPostsOnlyTheDisconnectEventAndFreesThem) {
+TEST_F(Game, ALossWithMessagesQueuedPostsThemThenTheDisconnectEventAndFreesThem) {
     listenToAll();
     const size_t conn = connect();
     net::ChatClient* other = net::ChatClient::getInstance();  // another client on the loop
@@ -199,7 +199,26 @@ TEST_F(Game, ALossWithMessagesQueuedPostsOnlyTheDisconnectEventAndFreesThem) {
     ASSERT_TRUE(pumpEach({[&] { pump(other); }}, [&] { return count(kDisconnected) == 1; }));
     EXPECT_EQ(engine::EngineObject::liveCount(), base);
     for (int i = 0; i < 3; ++i) pump(game());
-    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, kDisconnected}));
+    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, "SMSG_OnKickout", "SMSG_OnKickout",
+                                                 "SMSG_OnKickout", kDisconnected}));
+}
+
+TEST_F(Game, FramesWholeBeforeThePeersClosePrecedeTheDisconnectEventAndAHalfFrameIsDropped) {
+    // A kick-out and a server time, then 10 of the 12 bytes of a kick-out,
+    // then the end of the stream, all in one answer.
+    script(
+        "on 25 send 7 i:5\n"
+        "on 25 send 6 s:t\n"
+        "on 25 raw x:0c000000070000000300\n"
+        "on 25 close\n");
+    listenToAll();
+    connect();
+    ASSERT_EQ(game()->sendPlayerNickName("abc"), 16);
+    ASSERT_TRUE(pumpUntil(game(), [&] { return count(kDisconnected) == 1; }));
+    for (int i = 0; i < 3; ++i) pump(game());
+    EXPECT_EQ(names(), (std::vector<std::string>{kConnected, "SMSG_OnKickout", "SMSG_OnServerTime",
+                                                 kDisconnected}));
+    EXPECT_FALSE(game()->isOpen());
 }
 
 TEST_F(Game, AListenerThatClosesStillSeesTheRestOfThePumpThenTheDisconnectEvent) {
@@ -233,7 +252,7 @@ TEST_F(Game,
     listenToAll();
     connect();
 
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     net::ChatClient* chat = net::ChatClient::getInstance();
     std::vector<std::string> chatEvents;
     nettest::Listener& chatConnected = listen(*chat, net::ChatClient::CONNECTED_EVENT);

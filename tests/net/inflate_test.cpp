@@ -40,14 +40,14 @@ TEST(ZlibUncompress, AWholeStreamInflatesToItsBytes) {
     for (size_t n :
          {size_t(0), size_t(1), size_t(1023), size_t(1024), size_t(1025), size_t(300000)}) {
         const std::string bytes = sample(n);
-        const Inflated r = inflateAll(testsupport::zlibCompress(bytes));
+        const Inflated r = inflateAll(test_support::zlibCompress(bytes));
         EXPECT_TRUE(r.ok) << n;
         EXPECT_EQ(r.bytes, bytes) << n;
     }
 }
 
 TEST(ZlibUncompress, ABrokenStreamFailsWithNoOutput) {
-    const std::string good = testsupport::zlibCompress(sample(5000));
+    const std::string good = test_support::zlibCompress(sample(5000));
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x55;
     std::string badChecksum = good;
@@ -88,12 +88,12 @@ TEST(ZlibUncompress, AStreamWithAPresetDictionaryFails) {
 
 TEST(ZlibUncompress, OutputIsCappedAtTheLimit) {
     const std::string bytes(5000, 'z');
-    const std::string stream = testsupport::zlibCompress(bytes);
+    const std::string stream = test_support::zlibCompress(bytes);
     EXPECT_TRUE(inflateAll(stream, 5000).ok);
     EXPECT_EQ(inflateAll(stream, 5000).bytes, bytes);
     EXPECT_FALSE(inflateAll(stream, 4999).ok);
     EXPECT_FALSE(inflateAll(stream, 0).ok);
-    EXPECT_TRUE(inflateAll(testsupport::zlibCompress(""), 0).ok);
+    EXPECT_TRUE(inflateAll(test_support::zlibCompress(""), 0).ok);
 }
 
 }  // namespace

@@ -19,11 +19,11 @@
 namespace {
 
 using nettest::TestClient;
-using testsupport::frame;
-using testsupport::GameServer;
-using testsupport::le32;
-using testsupport::ServerScript;
-using testsupport::wireString;
+using test_support::frame;
+using test_support::GameServer;
+using test_support::le32;
+using test_support::ServerScript;
+using test_support::wireString;
 
 std::string scriptError(const std::string& text) {
     ServerScript script;
@@ -134,8 +134,8 @@ TEST_F(Scripted, TheChatBuiltInSendsEachLineToEveryConnectionUnderTheSendersName
     EXPECT_EQ(seen[1].username, "carol");
     EXPECT_EQ(seen[1].text, "line");
     EXPECT_EQ(seen[2].text, "scripted");
-    EXPECT_EQ(other.frames()[0].bytes, testsupport::chat::onText("carol", "", "line"));
-    EXPECT_EQ(other.frames()[1].bytes, testsupport::chat::onNotice("scripted"));
+    EXPECT_EQ(other.frames()[0].bytes, test_support::chat::onText("carol", "", "line"));
+    EXPECT_EQ(other.frames()[1].bytes, test_support::chat::onNotice("scripted"));
 }
 
 // --- The standalone program ---------------------------------------------------------

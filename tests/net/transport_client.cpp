@@ -61,7 +61,7 @@ std::vector<int32_t> TestClient::frameIds() const {
 void TestClient::sendPing(int64_t now) {
     net::UVClient::sendPing(now);
     pings.push_back(now);
-    sendBytes(testsupport::frame(3, std::to_string(now)));
+    sendBytes(test_support::frame(3, std::to_string(now)));
 }
 
 void TestClient::onConnect() {

@@ -70,7 +70,7 @@ protected:
     static int unread(const TestClient& c) { return net::buffer_available(&c.receiveQueue()); }
 
     std::atomic<int> pumps{0};
-    testsupport::GameServer server;
+    test_support::GameServer server;
     std::vector<std::unique_ptr<TestClient>> clients;
 
 private:

@@ -11,8 +11,8 @@
 
 namespace {
 
-using testsupport::frame;
-using testsupport::le32;
+using test_support::frame;
+using test_support::le32;
 using Transport = nettest::TransportTest;
 
 std::string serverFrame(int32_t i) {
@@ -43,7 +43,7 @@ TEST_F(Transport, AHundredThousandFramesInBurstsArriveOnceInOrderAndTheQueuesSta
             std::string burst;
             for (int32_t i = 0; i < kBurst; ++i) burst += serverFrame(queued++);
             // Every tenth burst travels as one container.
-            server.send(conn, ++bursts % 10 == 0 ? testsupport::container(burst) : burst);
+            server.send(conn, ++bursts % 10 == 0 ? test_support::container(burst) : burst);
         }
         if (clientSent < kClientFrames) c.sendBytes(clientFrame(clientSent++));
         c.pump();

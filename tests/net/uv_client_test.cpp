@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game_server/frames.h"
@@ -17,10 +19,10 @@ namespace {
 using nettest::kStartTime;
 using nettest::setTime;
 using nettest::TestClient;
-using testsupport::container;
-using testsupport::containerOfStream;
-using testsupport::frame;
-using testsupport::rawFrame;
+using test_support::container;
+using test_support::containerOfStream;
+using test_support::frame;
+using test_support::rawFrame;
 using Kind = TestClient::Event::Kind;
 
 using Transport = nettest::TransportTest;
@@ -126,7 +128,7 @@ TEST_F(Transport, AContainerDispatchesItsFramesInOrderBeforeTheFrameAfterIt) {
 TEST_F(Transport, ATruncatedZlibStreamDispatchesNothingAndTheConnectionStaysOpen) {
     auto [c, conn] = connected();
     const std::string stream =
-        testsupport::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
+        test_support::zlibCompress(frame(20, "a") + frame(21, "b") + frame(22, "c"));
     server.send(conn, containerOfStream(stream.substr(0, stream.size() / 2)) + frame(24, "next"));
     ASSERT_TRUE(c.pumpUntil([&] { return !c.frames().empty(); }));
     server.send(conn, frame(25, "later"));
@@ -198,7 +200,7 @@ TEST_F(Transport, APingGoesOutAfterMoreThanSixtySecondsAndMovesThePingClock) {
 // --- Connecting and closing ----------------------------------------------------
 
 TEST_F(Transport, AFailedConnectReportsConnectThenCloseAndDropsWhatWasQueued) {
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     TestClient& c = newClient();
     c.whenConnected = [&] { c.sendBytes(frame(1, "login")); };
     ASSERT_TRUE(c.connect("127.0.0.1", refused.port()));
@@ -212,7 +214,7 @@ TEST_F(Transport, AFailedConnectReportsConnectThenCloseAndDropsWhatWasQueued) {
 
 TEST_F(Transport, ConnectWhileOpenReturnsTrueAndChangesNothing) {
     auto [c, conn] = connected();
-    testsupport::ClosedPort other;
+    test_support::ClosedPort other;
     setTime(kStartTime + 30);
     EXPECT_TRUE(c.connect("127.0.0.1", other.port()));
     EXPECT_EQ(c.pingClock(), kStartTime);
@@ -294,6 +296,26 @@ TEST_F(Transport, APeerThatClosesOrResetsEndsTheConnectionInsideThePump) {
     }
 }
 
+TEST_F(Transport, FramesWholeBeforeThePeersCloseAreDispatchedBeforeItAndAHalfFrameIsDropped) {
+    auto [c, conn] = connected();
+    // 4096 bytes, the whole read reserve: the read that takes them is full, so
+    // libuv reads again at once and meets the end of the stream in the same pass.
+    const std::string first = frame(50, std::string(100, 'a'));
+    const std::string second = frame(51, std::string(net::kReadReserve - 100 - 8 - 11 - 8, 'b'));
+    const std::string bytes = first + second + frame(52, "cut short").substr(0, 11);
+    ASSERT_EQ(bytes.size(), net::kReadReserve);
+    server.send(conn, bytes);
+    server.closeConnection(conn);
+    // The bytes and the end of the stream wait in the kernel together.
+    ASSERT_TRUE(server.waitUntilSent(conn));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(c.pumpUntil([&] { return c.count(Kind::Close) == 1; }));
+    EXPECT_EQ(kinds(c), (std::vector<Kind>{Kind::Connect, Kind::Frame, Kind::Frame, Kind::Close}));
+    EXPECT_EQ(c.frameIds(), (std::vector<int32_t>{50, 51}));
+    EXPECT_EQ(c.frames().at(1).bytes, second);
+    EXPECT_EQ(c.receiveQueue().capacity, 0u);
+}
+
 TEST_F(Transport, DestroyingAClientReleasesItsHandleWithoutCallingHooks) {
     enum Stage { Connected, Closing, Connecting };
     // Connecting last: the server may accept that connection late.
@@ -319,7 +341,7 @@ TEST_F(Transport, DestroyingAClientReleasesItsHandleWithoutCallingHooks) {
 
 TEST_F(Transport, AClientReconnectingInsideItsCloseHookDoesNotDisturbAnotherOnTheLoop) {
     auto [game, gameConn] = connected();
-    testsupport::ClosedPort refused;
+    test_support::ClosedPort refused;
     TestClient& chat = newClient();
     int reconnects = 0;
     chat.whenClosed = [&] {

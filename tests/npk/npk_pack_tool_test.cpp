@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "npk/npk.h"
 #include "npk_fixture.h"
@@ -15,8 +17,9 @@ namespace fs = std::filesystem;
 
 const char kKeyHex[] = "3c915e07d24ba8f3166de02984bf527a";  // kKey
 
-int run(const std::string& args, std::string* output = nullptr) {
-    const std::string command = std::string(NPK_PACK_PATH) + " " + args + " 2>&1";
+// Runs the tool, after `shell` (shell commands, such as a limit) when given.
+int run(const std::string& args, std::string* output = nullptr, const std::string& shell = "") {
+    const std::string command = shell + std::string(NPK_PACK_PATH) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buf[4096];
@@ -74,6 +77,54 @@ TEST(PackTool, BuildsAFolderListsAndExtractsIt) {
     EXPECT_NE(out.find("ERROR:"), std::string::npos);
 }
 
+// Empty entries keep every data offset below the table offset (versions 24
+// to 26), whether one comes last or all are empty.
+TEST(PackTool, EmptyEntriesRoundTripInEveryVersion) {
+    struct Layout {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;  // name, content
+    };
+    const Layout layouts[] = {
+        {"empty last", {{"a.txt", std::string(700, 'a')}, {"b.bin", "bb"}, {"z.txt", ""}}},
+        {"only empty", {{"e1.txt", ""}, {"e2.txt", ""}}},
+        {"empty first and last", {{"e0.txt", ""}, {"m.txt", "middle"}, {"e9.txt", ""}}},
+    };
+    for (int version : {24, 25, 26, 27}) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.what) + " v" + std::to_string(version));
+            TempDir dir;
+            std::string files;
+            for (const auto& [name, text] : layout.entries) {
+                writeText(dir.file("src/" + name), text);
+                files += " " + name + "=" + dir.file("src/" + name);
+            }
+            const std::string pkg = dir.file("p.dat");
+            std::string out;
+            ASSERT_EQ(run("build " + pkg + " --version " + std::to_string(version) + " --key " +
+                              kKeyHex + " --flags-for 'b.bin=tea' --flags zlib,xxtea" + files,
+                          &out),
+                      0)
+                << out;
+            ASSERT_EQ(run("list " + pkg + " --key " + kKeyHex, &out), 0) << out;
+            for (const auto& entry : layout.entries)
+                EXPECT_NE(out.find(entry.first), std::string::npos) << out;
+            const fs::path back = dir.file("back");
+            ASSERT_EQ(run("extract " + pkg + " " + back.string() + " --key " + kKeyHex, &out), 0)
+                << out;
+
+            Package p(openFile(pkg));
+            ASSERT_TRUE(p) << npk_error_to_str(npk_last_error());
+            for (const auto& [name, text] : layout.entries) {
+                EXPECT_EQ(readText(back / name), text) << name;
+                Bytes data;
+                ASSERT_TRUE(readEntity(npk_package_get_entity(p.get(), name.c_str()), data))
+                    << name << ": " << npk_error_to_str(npk_last_error());
+                EXPECT_EQ(std::string(data.begin(), data.end()), text) << name;
+            }
+        }
+    }
+}
+
 TEST(PackTool, ExtractNeverWritesOutsideItsFolder) {
     TempDir dir;
     const Bytes package = packer::buildPackage(options(27), {{"../escaped.txt", Bytes{'a'}, 0},
@@ -85,6 +136,38 @@ TEST(PackTool, ExtractNeverWritesOutsideItsFolder) {
     EXPECT_FALSE(fs::exists(dir.file("x/escaped.txt")));
     EXPECT_FALSE(fs::exists("/abs.txt") && readText("/abs.txt") == "b");
     EXPECT_EQ(readText(out / "ok" / "fine.txt"), "c");
+}
+
+TEST(PackTool, ExtractRefusesAnEntryClaimingMoreThanItStoresWithoutAllocatingIt) {
+    // 54 bytes: the header, one record and its name, no data.
+    packer::Image image;
+    ASSERT_TRUE(packer::layOut(options(27), {{"ab", Bytes{}, 0}}, image));
+    image.records[0].decodedSize = 0xfffffff0u;
+    const Bytes package = packer::serialize(image);
+    ASSERT_EQ(package.size(), 54u);
+    TempDir dir;
+    const std::string pkg = dir.write("huge.dat", package);
+    // Under a memory limit where the build allows one, so that allocating the
+    // claimed size would abort the tool.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string limit;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 1048576; ";
+#endif
+#else
+    const std::string limit = "ulimit -v 1048576; ";
+#endif
+    std::string out;
+    EXPECT_EQ(run("extract " + pkg + " " + dir.file("out") + " --key " + kKeyHex, &out, limit), 1)
+        << out;
+    EXPECT_NE(out.find(std::string("ab: ") + npk_error_to_str(NPK_ERROR_NotValidEntity)),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(fs::path(dir.file("out")) / "ab"));
 }
 
 TEST(PackTool, WritesEachMalformedVariant) {

@@ -21,24 +21,38 @@ using test_support::RecordingWindow;
 using test_support::windowEvents;
 using Events = std::vector<std::string>;
 
-using Toast = RecordingWindow<0, const char*, bool>;
-using Login = RecordingWindow<3, int>;
-using MainPanel = RecordingWindow<13>;
-using Confirm = RecordingWindow<18, const char*, int, EngineObject*, engine::BoolHandler>;
-using Fatal = RecordingWindow<34, const char*>;
-using Spinner = RecordingWindow<53, bool>;
-using Picker = RecordingWindow<55, int, EngineObject*>;
+using Toast = RecordingWindow<ui::WindowId::Notification, const char*, bool>;
+using Login = RecordingWindow<ui::WindowId::DengLuSDK, int>;
+using MainPanel = RecordingWindow<ui::WindowId::MainPanel>;
+using Confirm =
+    RecordingWindow<ui::WindowId::Alert, const char*, int, EngineObject*, engine::BoolHandler>;
+using Fatal = RecordingWindow<ui::WindowId::FatalError, const char*>;
+using Spinner = RecordingWindow<ui::WindowId::JiaZai, bool>;
+using Picker = RecordingWindow<ui::WindowId::ShuaXinJiNeng, int, EngineObject*>;
 
 // A window class whose layout file holds something that is not a layout.
 class NotALayout : public ui::window::Private::BaseWindow {
 public:
-    static constexpr int WINDOW_ID = 60;
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::JunHuoChuShou;
     static inline NotALayout* instance = nullptr;
     static NotALayout* create() {
         return ui::window::Private::createWindow<NotALayout>(
             [] { return engine::Widget::create(); });
     }
-    int getTag() const override { return WINDOW_ID; }
+    int getTag() const override { return ui::toInt(WINDOW_ID); }
+    void free() override { instance = nullptr; }
+};
+
+// A window class whose tag is not the id it is registered under.
+class Mistagged : public ui::window::Private::BaseWindow {
+public:
+    static constexpr ui::WindowId WINDOW_ID = ui::WindowId::VIP;
+    static inline Mistagged* instance = nullptr;
+    static Mistagged* create() {
+        return ui::window::Private::createWindow<Mistagged>(
+            [] { return engine::Layout::create(); });
+    }
+    int getTag() const override { return ui::toInt(ui::WindowId::FuBen); }
     void free() override { instance = nullptr; }
 };
 
@@ -106,25 +120,25 @@ TEST_F(WindowManagerTest, InitializePutsTheUILayerAboveTheBattleLayer) {
 
 TEST_F(WindowManagerTest, AWindowIsBuiltOnceAndCachedWithItsState) {
     EXPECT_EQ(Login::instance, nullptr);
-    auto* login = wm->getWindow(3);
+    auto* login = wm->getWindow(Login::WINDOW_ID);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->getTag(), 3);
     EXPECT_EQ(login->getRoot()->getTag(), 3);
-    EXPECT_TRUE(wm->open<int>(3, 1));
-    EXPECT_TRUE(wm->isOpen(3));
-    wm->close(3);
-    EXPECT_FALSE(wm->isOpen(3));
-    EXPECT_TRUE(wm->open(3, 0));
-    EXPECT_EQ(wm->getWindow(3), login);
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
+    EXPECT_TRUE(wm->isOpen(Login::WINDOW_ID));
+    wm->close(Login::WINDOW_ID);
+    EXPECT_FALSE(wm->isOpen(Login::WINDOW_ID));
+    EXPECT_TRUE(wm->open(Login::WINDOW_ID, 0));
+    EXPECT_EQ(wm->getWindow(Login::WINDOW_ID), login);
     EXPECT_EQ(Login::created, 1);
 }
 
 TEST_F(WindowManagerTest, IdsWithoutAWindowGiveNullAndEveryOpenFails) {
-    EXPECT_EQ(wm->getWindow(77), nullptr);
-    EXPECT_FALSE(wm->open(77));
-    EXPECT_FALSE(wm->open<int>(77, 1));
-    EXPECT_FALSE(wm->isOpen(77));
-    wm->close(77);  // nothing to close
+    EXPECT_EQ(wm->getWindow(ui::WindowId::AlertBuy), nullptr);
+    EXPECT_FALSE(wm->open(ui::WindowId::AlertBuy));
+    EXPECT_FALSE(wm->open<int>(ui::WindowId::AlertBuy, 1));
+    EXPECT_FALSE(wm->isOpen(ui::WindowId::AlertBuy));
+    wm->close(ui::WindowId::AlertBuy);  // nothing to close
 
     EXPECT_EQ(wm->getWindow(NotALayout::WINDOW_ID), nullptr);
     EXPECT_EQ(NotALayout::instance, nullptr);
@@ -132,76 +146,92 @@ TEST_F(WindowManagerTest, IdsWithoutAWindowGiveNullAndEveryOpenFails) {
     EXPECT_TRUE(takeEvents().empty());
 }
 
+#ifdef NDEBUG
+// A debug or sanitizer build stops at these; a release build logs them and
+// refuses.
+TEST_F(WindowManagerTest, AWindowClassThatBreaksTheIdTableIsLoggedAndRefused) {
+    engine::test::LogCapture log;
+    ui::WindowManager::registerWindow(ui::toInt(ui::WindowId::Shop), nullptr);
+    EXPECT_EQ(log.count("invariant failed: window registered without a factory"), 1u);
+
+    ui::WindowManager::registerWindow<Mistagged>();
+    ASSERT_TRUE(wm->initialize(root));
+    EXPECT_EQ(wm->getWindow(Mistagged::WINDOW_ID), nullptr);
+    EXPECT_FALSE(wm->open(Mistagged::WINDOW_ID));
+    EXPECT_EQ(log.count("invariant failed: window tag differs from its id"), 2u);
+}
+#endif
+
 TEST_F(WindowManagerTest, TypedOpensCompareTheArgumentTypesExactly) {
     Target target;
     // The spinner declares a bool: an int is refused, and it was closed first.
-    EXPECT_TRUE(wm->open(53, true));
-    EXPECT_FALSE(wm->open(53, 1));
-    EXPECT_FALSE(wm->isOpen(53));
-    EXPECT_FALSE(wm->open<const char*>(53, "x"));
+    EXPECT_TRUE(wm->open(Spinner::WINDOW_ID, true));
+    EXPECT_FALSE(wm->open(Spinner::WINDOW_ID, 1));
+    EXPECT_FALSE(wm->isOpen(Spinner::WINDOW_ID));
+    EXPECT_FALSE(wm->open<const char*>(Spinner::WINDOW_ID, "x"));
 
     // A leading part of the declared list is accepted without a post of its own.
     takeEvents();
-    EXPECT_TRUE(wm->open<const char*>(18, "text"));
+    EXPECT_TRUE(wm->open<const char*>(Confirm::WINDOW_ID, "text"));
     EXPECT_EQ(takeEvents(), (Events{"18:enter", "OPEN:18"}));
     bool shown = wm->open<const char*, int, EngineObject*, engine::BoolHandler>(
-        18, "sure?", 2, &target, engine::handler(&Target::answer));
+        Confirm::WINDOW_ID, "sure?", 2, &target, engine::handler(&Target::answer));
     EXPECT_TRUE(shown);
     EXPECT_EQ(takeEvents(), (Events{"CLOSE:18", "18:exit", "18:post(\"sure?\", 2, ptr, ?)",
                                     "18:enter", "OPEN:18"}));
 
     // The callback target must be given as an EngineObject*, not as its own class.
-    EXPECT_FALSE(wm->open(55, 1, &target));
-    EXPECT_TRUE((wm->open<int, EngineObject*>(55, 1, &target)));
+    EXPECT_FALSE(wm->open(Picker::WINDOW_ID, 1, &target));
+    EXPECT_TRUE((wm->open<int, EngineObject*>(Picker::WINDOW_ID, 1, &target)));
     // The toast declares (text, bool); a text alone is a leading part.
-    EXPECT_TRUE((wm->open<const char*, bool>(0, "hello", true)));
-    EXPECT_TRUE(wm->open<const char*>(0, "hello"));
-    EXPECT_FALSE(wm->open(0, std::string("hello"), true));
+    EXPECT_TRUE((wm->open<const char*, bool>(Toast::WINDOW_ID, "hello", true)));
+    EXPECT_TRUE(wm->open<const char*>(Toast::WINDOW_ID, "hello"));
+    EXPECT_FALSE(wm->open(Toast::WINDOW_ID, std::string("hello"), true));
 }
 
 TEST_F(WindowManagerTest, AnOpenRefusedForItsArgumentTypesIsLoggedWithTheWindowsId) {
     engine::test::LogCapture log;
-    EXPECT_FALSE(wm->open(53, 1));
+    EXPECT_FALSE(wm->open(Spinner::WINDOW_ID, 1));
     EXPECT_EQ(log.count("open of window 53 refused"), 1u);
-    EXPECT_TRUE(wm->open(53, true));
+    EXPECT_TRUE(wm->open(Spinner::WINDOW_ID, true));
     EXPECT_EQ(log.count("refused"), 1u);
 }
 
 TEST_F(WindowManagerTest, EventsFollowEnterAndPrecedeExitAndReopeningClosesFirst) {
-    EXPECT_TRUE(wm->open<int>(3, 1));
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
     EXPECT_EQ(takeEvents(), (Events{"3:post(1)", "3:enter", "OPEN:3"}));
-    EXPECT_TRUE(wm->open<int>(3, 0));
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 0));
     EXPECT_EQ(takeEvents(), (Events{"CLOSE:3", "3:exit", "3:post(0)", "3:enter", "OPEN:3"}));
-    wm->getWindow(3)->close();
+    wm->getWindow(Login::WINDOW_ID)->close();
     EXPECT_EQ(takeEvents(), (Events{"CLOSE:3", "3:exit"}));
-    wm->close(3);
+    wm->close(Login::WINDOW_ID);
     EXPECT_TRUE(takeEvents().empty());
 }
 
 TEST_F(WindowManagerTest, APostThatRefusesLeavesTheWindowClosed) {
-    EXPECT_TRUE(wm->open<int>(3, 1));
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
     takeEvents();
     Login::accepts = false;
-    EXPECT_FALSE(wm->open<int>(3, 2));
-    EXPECT_FALSE(wm->isOpen(3));
+    EXPECT_FALSE(wm->open<int>(Login::WINDOW_ID, 2));
+    EXPECT_FALSE(wm->isOpen(Login::WINDOW_ID));
     EXPECT_EQ(takeEvents(), (Events{"CLOSE:3", "3:exit", "3:post(2)"}));
 }
 
 TEST_F(WindowManagerTest, TheFatalErrorWindowBlocksEveryOtherOpen) {
-    EXPECT_TRUE(wm->open<const char*>(34, "SERVER_DISCONNECT"));
+    EXPECT_TRUE(wm->open<const char*>(Fatal::WINDOW_ID, "SERVER_DISCONNECT"));
     takeEvents();
-    EXPECT_FALSE(wm->open(13));
-    EXPECT_FALSE(wm->isOpen(13));
-    EXPECT_FALSE(wm->open<int>(3, 0));
+    EXPECT_FALSE(wm->open(MainPanel::WINDOW_ID));
+    EXPECT_FALSE(wm->isOpen(MainPanel::WINDOW_ID));
+    EXPECT_FALSE(wm->open<int>(Login::WINDOW_ID, 0));
     // The posts ran (their arguments are stored); nothing was attached.
     EXPECT_EQ(takeEvents(), (Events{"13:post()", "3:post(0)"}));
     for (const engine::SdkCall& call : engine::StoreSdk::instance().calls())
         EXPECT_NE(call.op, "showFloatButton");
 
     // The fatal window itself may be opened again.
-    EXPECT_TRUE(wm->open<const char*>(34, "Kickout"));
-    wm->close(34);
-    EXPECT_TRUE(wm->open(13));
+    EXPECT_TRUE(wm->open<const char*>(Fatal::WINDOW_ID, "Kickout"));
+    wm->close(Fatal::WINDOW_ID);
+    EXPECT_TRUE(wm->open(MainPanel::WINDOW_ID));
     auto calls = engine::StoreSdk::instance().calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().op, "showFloatButton");
@@ -209,22 +239,22 @@ TEST_F(WindowManagerTest, TheFatalErrorWindowBlocksEveryOtherOpen) {
 }
 
 TEST_F(WindowManagerTest, OnlyTheMainPanelShowsTheFloatingButton) {
-    EXPECT_TRUE(wm->open<int>(3, 1));
-    EXPECT_TRUE(wm->open(53, true));
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
+    EXPECT_TRUE(wm->open(Spinner::WINDOW_ID, true));
     EXPECT_TRUE(engine::StoreSdk::instance().calls().empty());
 }
 
 TEST_F(WindowManagerTest, CloseAllDetachesEveryShownWindowAndKeepsThemCached) {
-    EXPECT_TRUE(wm->open<int>(3, 1));
-    EXPECT_TRUE(wm->open(53, true));
-    wm->getWindow(13);  // built, never shown
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
+    EXPECT_TRUE(wm->open(Spinner::WINDOW_ID, true));
+    wm->getWindow(MainPanel::WINDOW_ID);  // built, never shown
     takeEvents();
     wm->closeAll();
     EXPECT_EQ(takeEvents(), (Events{"CLOSE:3", "3:exit", "CLOSE:53", "53:exit"}));
-    EXPECT_FALSE(wm->isOpen(3));
-    EXPECT_FALSE(wm->isOpen(53));
-    EXPECT_TRUE(wm->open<int>(3, 1));
-    EXPECT_TRUE(wm->open(13));
+    EXPECT_FALSE(wm->isOpen(Login::WINDOW_ID));
+    EXPECT_FALSE(wm->isOpen(Spinner::WINDOW_ID));
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
+    EXPECT_TRUE(wm->open(MainPanel::WINDOW_ID));
     EXPECT_EQ(Login::created + Spinner::created + MainPanel::created, 3);
 }
 
@@ -232,26 +262,27 @@ TEST_F(WindowManagerTest, ObserversMayOpenAndCloseWindowsFromTheEvents) {
     struct Chain : EngineObject {
         ui::WindowManager* wm;
         void onOpen(EngineObject* object) {
-            if (static_cast<ui::window::Private::BaseWindow*>(object)->getTag() == 3)
-                wm->open(53, true);
+            if (static_cast<ui::window::Private::BaseWindow*>(object)->getTag() ==
+                ui::toInt(Login::WINDOW_ID))
+                wm->open(Spinner::WINDOW_ID, true);
         }
     } chain;
     chain.wm = wm;
     wm->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, &chain,
                          engine::handler(&Chain::onOpen));
-    EXPECT_TRUE(wm->open<int>(3, 1));
-    EXPECT_TRUE(wm->isOpen(53));
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
+    EXPECT_TRUE(wm->isOpen(Spinner::WINDOW_ID));
     EXPECT_EQ(takeEvents(),
               (Events{"3:post(1)", "3:enter", "OPEN:3", "53:post(true)", "53:enter", "OPEN:53"}));
     wm->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, &chain);
 }
 
 TEST_F(WindowManagerTest, CleanupForgetsTheTableDetachesAndFreesEveryWindow) {
-    EXPECT_TRUE(wm->open<int>(3, 1));
-    wm->getWindow(13);
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
+    wm->getWindow(MainPanel::WINDOW_ID);
     wm->getBattleLayer()->addChild(engine::Node::create());
     takeEvents();
-    engine::Retained<ui::window::Private::BaseWindow> keep(wm->getWindow(13));
+    engine::Retained<ui::window::Private::BaseWindow> keep(wm->getWindow(MainPanel::WINDOW_ID));
 
     wm->cleanup();
     EXPECT_EQ(takeEvents(), (Events{"CLOSE:3", "3:exit"}));
@@ -259,13 +290,13 @@ TEST_F(WindowManagerTest, CleanupForgetsTheTableDetachesAndFreesEveryWindow) {
     EXPECT_FALSE(wm->inBattle());
     EXPECT_EQ(Login::instance, nullptr);
     EXPECT_EQ(MainPanel::instance, nullptr);
-    EXPECT_EQ(wm->getWindow(3), nullptr);  // no factories any more
+    EXPECT_EQ(wm->getWindow(Login::WINDOW_ID), nullptr);  // no factories any more
     h.drainPool();
     EXPECT_EQ(keep->retainCount(), 1u);  // the live list let it go
 }
 
 TEST_F(WindowManagerTest, TheManagerLeavesTheSceneRootWhenDestroyed) {
-    EXPECT_TRUE(wm->open<int>(3, 1));
+    EXPECT_TRUE(wm->open<int>(Login::WINDOW_ID, 1));
     takeEvents();
     log.reset();
     utils::Singleton::destroy();

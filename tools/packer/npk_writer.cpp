@@ -86,7 +86,7 @@ bool layOut(const Options& options, const std::vector<Input>& inputs, Image& ima
     std::uint64_t dataSize = 0;
     for (const Record& r : image.records) dataSize += r.payload.size();
     const std::uint64_t table = tableLength(image.records);
-    if (npk::kHeaderSize + table + dataSize > std::numeric_limits<std::uint32_t>::max()) {
+    if (npk::kHeaderSize + table + dataSize + 1 > std::numeric_limits<std::uint32_t>::max()) {
         fail(error, "package larger than 4 GiB");
         return false;
     }
@@ -97,13 +97,18 @@ bool layOut(const Options& options, const std::vector<Input>& inputs, Image& ima
         image.tablePosition = image.tableOffset;
         at = image.tableEnd;
     } else {
-        image.tableOffset = static_cast<std::uint32_t>(npk::kHeaderSize + dataSize);
+        // Every data offset must lie below the table offset: empty entries
+        // point at the start of the data region, and a data region with no
+        // bytes at all gets one padding byte.
+        const std::uint64_t padding = dataSize == 0 && !image.records.empty() ? 1 : 0;
+        image.tableOffset = static_cast<std::uint32_t>(npk::kHeaderSize + dataSize + padding);
         image.tableEnd = static_cast<std::uint32_t>(image.tableOffset + table);
         image.tablePosition = image.tableOffset;
         at = npk::kHeaderSize;
     }
     for (Record& r : image.records) {
-        r.dataOffset = static_cast<std::uint32_t>(at);
+        const bool empty = r.payload.empty() && !npk::tableAfterHeader(options.version);
+        r.dataOffset = static_cast<std::uint32_t>(empty ? npk::kHeaderSize : at);
         r.position = r.dataOffset;
         at += r.payload.size();
     }

@@ -25,8 +25,8 @@
 
 namespace {
 
-using testsupport::GameServer;
-using testsupport::ServerScript;
+using test_support::GameServer;
+using test_support::ServerScript;
 
 int usage() {
     std::fprintf(
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%u #%zu frame %d size %d\n", bound, connection, f.id, f.size);
             };
         }
-        testsupport::installScript(*server, script, logger);
+        test_support::installScript(*server, script, logger);
         servers.push_back(std::move(server));
     }
     for (size_t i = 0; i < servers.size(); ++i) {

@@ -6,7 +6,9 @@
 #include "engine/base/notification.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "game/general/general_manager.h"
 #include "game/root/account_reply.h"
+#include "game/tank/tank_manager.h"
 #include "net/game_client.h"
 #include "net/protocol/records.h"
 #include "ui/window_manager.h"
@@ -20,9 +22,6 @@ namespace {
 
 // The device alarm that announces restored energy.
 constexpr int kEnergyAlarmId = 0;
-
-// The toast window and the fatal-error window.
-constexpr int kToastWindow = 0;
 
 // The function-unlock keys of the configuration, in the order their names are
 // listed.
@@ -60,15 +59,14 @@ Game::~Game() = default;
 void Game::post(const char* event) const { eventCentre()->post(event); }
 
 void Game::toast(const std::string& text) {
-    ui::WindowManager::getInstance()->open(kToastWindow, text.c_str(), true);
+    ui::WindowManager::getInstance()->open(ui::WindowId::Notification, text.c_str(), true);
 }
 
 void Game::onGameStart() { engine::Device::instance().cancelAlarm(kEnergyAlarmId); }
 
 void Game::initialize() {
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
-    maxCoin_ = config->getInteger("MaxCoin");
-    maxCash_ = config->getInteger("MaxCash");
+    for (const Currency& c : CURRENCIES) this->*c.cap = config->getInteger(c.capKey);
     listenForConnection();
 }
 
@@ -76,6 +74,10 @@ void Game::run_once(float /*dt*/) {
     // Server messages first, so that an answer of this tick reaches the
     // managers before their timers run.
     net::GameClient::getInstance()->run_once();
+    // Tank and general records that vanished during a battle are freed once
+    // it is over.
+    tank::TankManager::getInstance()->releaseRetired();
+    general::GeneralManager::getInstance()->releaseRetired();
     // Hand-off: the timed managers tick here, in this order, as they land:
     // energy, mail, mission, notice, robbery, role, campaign.
 }

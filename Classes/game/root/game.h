@@ -9,14 +9,14 @@
 //     with the local account file "account.dat" (account_file.cpp);
 //   - the player's state and the wallet (game_wallet.cpp), filled from the
 //     server's player data; money changes only through the wallet, and each
-//     change posts its event ("Game::COIN_UPDATE", ...) by name, without an
-//     object, on the game client's notification centre;
+//     change posts its event (COIN_UPDATE, ...) by name, without an object,
+//     on the game client's notification centre;
 //   - the server clock;
 //   - the routing of server messages to the managers (game_session.cpp).
 //
 // It keeps texts and numbers (and, until the managers that own them take
-// them over, copies of the last plan, global configuration, country and
-// statistics records); managers are singletons of their own, reached through
+// them over, copies of the last plan, global configuration and statistics
+// records); managers are singletons of their own, reached through
 // their getInstance when needed.
 //
 // What it never does: write the password in the clear (the account file
@@ -26,6 +26,7 @@
 // Engine thread only; the HTTP calls block it (5 s limit each).
 #pragma once
 
+#include <array>
 #include <boost/noncopyable.hpp>
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,6 @@ class NotificationCenter;
 namespace net::protocol::game {
 struct GlobalConfigData;
 struct PlanData;
-struct PlayerCountryData;
 struct PlayerData;
 struct RecordData;
 }  // namespace net::protocol::game
@@ -73,6 +73,22 @@ public:
     // Returned by the wallet's take operations (and the add operations for an
     // amount of 0).
     static constexpr int INVAILD_VALUE = -1;
+
+    // ---- events ----
+    // Posted by name, without an object. The wallet's and the player's on the
+    // game client's notification centre (eventCentre); POWER_UPDATE on the
+    // plan manager, which computes the power.
+    static constexpr const char* COIN_UPDATE = "Game::COIN_UPDATE";
+    static constexpr const char* CASH_UPDATE = "Game::CASH_UPDATE";
+    static constexpr const char* INDUSTRY_UPDATE = "Game::INDUSTRY_UPDATE";
+    static constexpr const char* PVP_MONEY_UPDATE = "Game::PVP_MONEY_UPDATE";
+    static constexpr const char* SOLDIER_EXPERIENCE_UPDATE = "Game::SOLDIER_EXPERIENCE_UPDATE";
+    static constexpr const char* EXPERIENCE_UPDATE = "Game::EXPERIENCE_UPDATE";
+    static constexpr const char* ENERGY_UPDATE = "Game::ENERGY_UPDATE";
+    static constexpr const char* SHOP_UPDATE = "Game::SHOP_UPDATE";
+    static constexpr const char* PVP_UPDATE = "Game::PVP_UPDATE";
+    static constexpr const char* RANKING_UPDATE = "Game::RANKING_UPDATE";
+    static constexpr const char* POWER_UPDATE = "Game::POWER_UPDATE";
 
     // ---- life cycle ----
     // Cancels the energy alarm (device alarm 0).
@@ -166,7 +182,7 @@ public:
     unsigned getLevel() const { return level_; }
     void setLevel(unsigned level) { level_ = level; }
     int getExperience() const { return experience_; }
-    // Posts "Game::EXPERIENCE_UPDATE".
+    // Posts EXPERIENCE_UPDATE.
     void setExperience(int experience);
     int getPower() const { return power_; }
     void setPower(int power) { power_ = power; }
@@ -190,6 +206,21 @@ public:
     int getMaxCash() const { return maxCash_; }
 
     // ---- wallet ----
+    // One currency: its type, the member holding its balance, the
+    // configuration key of its cap (read by initialize into `cap`; 0 is none)
+    // and the event each change posts.
+    struct Currency {
+        MoneyType type;
+        unsigned Game::*balance;
+        const char* capKey;
+        int Game::*cap;
+        const char* event;
+    };
+    // The currencies of MoneyType, the one table add, sub and check go by.
+    static const std::array<Currency, 4> CURRENCIES;
+    // The entry of `type`; null for a number outside MoneyType.
+    static const Currency* currency(MoneyType type);
+
     // Add: INVAILD_VALUE for 0, else the new amount, limited by the
     // currency's cap (coins and industry "MaxCoin", cash and PvP money
     // "MaxCash"). Sub: INVAILD_VALUE for 0 or more than the balance (nothing
@@ -256,9 +287,9 @@ public:
     // from the connection's opening to its end, and removed together.
     void addNetEventListener();
     void removeNetEventListener();
-    // "GameClient::CONNECTED_EVENT": registers the handlers and sends the login.
+    // GameClient::CONNECTED_EVENT: registers the handlers and sends the login.
     void onConnected(engine::EngineObject*);
-    // "GameClient::DISCONNECTED_EVENT", and the server messages of the session
+    // GameClient::DISCONNECTED_EVENT, and the server messages of the session
     // (the posted message as the object).
     void onDisconnected(engine::EngineObject*);
     void onServerErrorMessage(engine::EngineObject* message);
@@ -268,6 +299,9 @@ public:
     void onCreatePlayer(engine::EngineObject* message);
     void onPlayerData(engine::EngineObject* message);
     void onPlanData(engine::EngineObject* message);
+    void onTankData(engine::EngineObject* message);
+    void onGeneralData(engine::EngineObject* message);
+    void onGeneralLotteryData(engine::EngineObject* message);
     void onGlobalConfig(engine::EngineObject* message);
     void onCountryData(engine::EngineObject* message);
     void onRecordData(engine::EngineObject* message);
@@ -278,9 +312,6 @@ public:
     const net::protocol::game::GlobalConfigData* getGlobalConfig() const {
         return globalConfig_.get();
     }
-    const net::protocol::game::PlayerCountryData* getCountryData() const {
-        return countryData_.get();
-    }
     const net::protocol::game::RecordData* getRecordData() const { return recordData_.get(); }
 
 private:
@@ -289,7 +320,7 @@ private:
     int64_t credit(unsigned& balance, unsigned n, int cap, const char* event);
     int64_t debit(unsigned& balance, unsigned n, const char* event);
 
-    // Listens to "GameClient::CONNECTED_EVENT" with onConnected.
+    // Listens to GameClient::CONNECTED_EVENT with onConnected.
     void listenForConnection();
     // The shared end of a connection: handlers removed, the connect handler
     // armed again, the fatal-error window with the text of `textKey`.
@@ -350,7 +381,6 @@ private:
 
     std::unique_ptr<net::protocol::game::PlanData> planData_;
     std::unique_ptr<net::protocol::game::GlobalConfigData> globalConfig_;
-    std::unique_ptr<net::protocol::game::PlayerCountryData> countryData_;
     std::unique_ptr<net::protocol::game::RecordData> recordData_;
 };
 

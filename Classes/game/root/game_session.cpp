@@ -2,7 +2,7 @@
 // messages to their owners, and the ends of a connection.
 //
 // Between connections the game root listens only to
-// "GameClient::CONNECTED_EVENT". When a connection opens it stops listening to
+// GameClient::CONNECTED_EVENT. When a connection opens it stops listening to
 // that, registers the handlers of the routing table and sends the login. A
 // disconnection, a server error, a kick-out and a log-out remove every handler
 // again and re-arm the connect handler, so each connection registers each
@@ -13,27 +13,24 @@
 
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
+#include "game/general/general_manager.h"
 #include "game/root/game.h"
+#include "game/tank/tank_manager.h"
 #include "net/game_client.h"
 #include "net/protocol/codes.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
+#include "settings/build_settings.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
+#include "utils/invariant.h"
 
 namespace game {
 namespace {
 
 namespace proto = net::protocol::game;
-
-constexpr int kLoginWindow = 3;
-constexpr int kFatalErrorWindow = 34;
-
-// Where the log-out hides the channel SDK's floating button.
-constexpr float kFloatButtonX = 100;
-constexpr float kFloatButtonY = 30;
 
 // A handler of a server message.
 using Handler = void (Game::*)(engine::EngineObject*);
@@ -45,8 +42,8 @@ struct Route {
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11 tanks, 19 and 20 campaign stages and chests,
-// 12, 15, 16 generals, 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
+// their place in this order: 11 (here), 19 and 20 campaign stages and chests,
+// 12 (here), 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
 // 22 PvP, 25 (here), 26 questions, 28, 29, 27 PvP and ranking, 30 missions,
 // 32, 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44
 // chapters, 47 sign-in, 49 VIP, 50 bag, 51 and 48 campaign results and raids,
@@ -54,15 +51,23 @@ struct Route {
 // and notice manager's "SMSG_OnNotice", 67 notices, 36 gift codes, 69 shops,
 // 70 to 73 hard stages.
 const Route kRoutes[] = {
-    {1, &Game::onServerErrorMessage}, {7, &Game::onKickout},       {8, &Game::onLoginError},
-    {9, &Game::onCreatePlayer},       {10, &Game::onPlayerData},   {6, &Game::onServerTime},
-    {21, &Game::onPlanData},          {25, &Game::onGlobalConfig}, {39, &Game::onCountryData},
+    {1, &Game::onServerErrorMessage},  {7, &Game::onKickout},
+    {8, &Game::onLoginError},          {9, &Game::onCreatePlayer},
+    {10, &Game::onPlayerData},         {6, &Game::onServerTime},
+    {11, &Game::onTankData},           {12, &Game::onGeneralData},
+    {16, &Game::onGeneralLotteryData}, {21, &Game::onPlanData},
+    {25, &Game::onGlobalConfig},       {39, &Game::onCountryData},
     {43, &Game::onRecordData},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }
 
-const char* eventName(int id) { return proto::_EMSG_ServerEvent::getName(id); }
+// The event of a routed message; the ids are this file's own, so one without
+// a name is a fault here (its handler then listens to an event never posted).
+const char* eventName(int id) {
+    const char* name = proto::_EMSG_ServerEvent::getName(id);
+    return utils::invariant(name != nullptr, "routed server message id without a name") ? name : "";
+}
 
 template <class M>
 const M* message(engine::EngineObject* object) {
@@ -79,7 +84,7 @@ void keepRecord(engine::EngineObject* object, Field M::*field, std::unique_ptr<R
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
 
 void openFatalError(const std::string& message) {
-    ui::WindowManager::getInstance()->open(kFatalErrorWindow, message.c_str());
+    ui::WindowManager::getInstance()->open(ui::WindowId::FatalError, message.c_str());
 }
 
 // The role texts for the channel SDK: a JSON object, members in the order
@@ -150,7 +155,7 @@ void Game::onConnected(engine::EngineObject*) {
     net::GameClient* c = client();
     c->removeEventListener(net::GameClient::CONNECTED_EVENT, this);
     addNetEventListener();
-    c->sendDoLogin(recordIdText(accountId_), std::to_string(serverId_), proto::kLoginClientKey,
+    c->sendDoLogin(recordIdText(accountId_), std::to_string(serverId_), settings::client_key,
                    proto::kLoginVersion);
 }
 
@@ -172,7 +177,7 @@ void Game::onServerErrorMessage(engine::EngineObject* object) {
 void Game::onKickout(engine::EngineObject* object) {
     const auto* m = message<proto::OnKickout>(object);
     const bool elsewhere =
-        m != nullptr && static_cast<proto::_ECOMMON_SERVER_ERROR_A>(m->reason) ==
+        m != nullptr && proto::_ECOMMON_SERVER_ERROR_A(m->reason) ==
                             proto::_ECOMMON_SERVER_ERROR_A::KICKED_OUT_BY_OTHER_DUPLICATED_LOGIN;
     endSession(elsewhere ? "Kickout" : "InternalError");
 }
@@ -186,14 +191,14 @@ void Game::onLoginError(engine::EngineObject* object) {
     if (m == nullptr) return;
     clearAnnouncement();
 
-    switch (static_cast<proto::_ELOGIN_ERROR>(m->code)) {
+    switch (proto::_ELOGIN_ERROR(m->code).code()) {
         case proto::_ELOGIN_ERROR::SUCCESS:
             userId_ = parseRecordId(m->userId);
             engine::log("UserId is %" RECORD_ID_FMT, userId_);
             break;
         case proto::_ELOGIN_ERROR::NEED_CREATE_PLAYER:
             client()->sendCreatePlayer(recordIdText(accountId_), std::to_string(serverId_),
-                                       proto::kLoginClientKey, proto::kLoginVersion,
+                                       settings::client_key, proto::kLoginVersion,
                                        OvraSdk::s_accountName);
             break;
         default:
@@ -249,10 +254,38 @@ void Game::onGlobalConfig(engine::EngineObject* object) {
     keepRecord(object, &proto::OnGlobalConfig::config, globalConfig_);
 }
 
+void Game::onTankData(engine::EngineObject* object) {
+    const auto* m = message<proto::OnTankData>(object);
+    if (m == nullptr || m->result != 0) return;
+    tank::TankManager* tanks = tank::TankManager::getInstance();
+    if (m->partial == 0) {
+        tanks->update(m->tanks);
+        return;
+    }
+    for (const auto& record : m->tanks)
+        if (record) tanks->update(*record, true);
+}
+
+void Game::onGeneralData(engine::EngineObject* object) {
+    const auto* m = message<proto::OnGeneralData>(object);
+    if (m == nullptr || m->result != 0) return;
+    general::GeneralManager* generals = general::GeneralManager::getInstance();
+    if (m->partial < 1) {
+        generals->update(m->generals);
+        return;
+    }
+    for (const auto& record : m->generals)
+        if (record) generals->update(*record, true);
+}
+
+void Game::onGeneralLotteryData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnGeneralLotteryData>(object); m != nullptr && m->lottery)
+        general::GeneralManager::getInstance()->update(*m->lottery);
+}
+
 void Game::onCountryData(engine::EngineObject* object) {
-    // Hand-off: game::tank::TankManager::updateCountry(country) takes this
-    // copy over (lands with the tank roster).
-    keepRecord(object, &proto::OnLoadCountryData::country, countryData_);
+    if (const auto* m = message<proto::OnLoadCountryData>(object); m != nullptr && m->country)
+        tank::TankManager::getInstance()->updateCountry(*m->country);
 }
 
 void Game::onRecordData(engine::EngineObject* object) {
@@ -264,14 +297,15 @@ void Game::onRecordData(engine::EngineObject* object) {
 void Game::userLogout() {
     removeNetEventListener();
     client()->close();
-    ChannelSdk::showFloatButton(kFloatButtonX, kFloatButtonY, false);
+    ChannelSdk::showFloatButton(ui::WindowManager::FLOAT_BUTTON_X,
+                                ui::WindowManager::FLOAT_BUTTON_Y, false);
     listenForConnection();
     // The root scene keeps its own connect handler across sessions.
-    // Hand-off: the chat window (39) is freed here, so that the next login
+    // Hand-off: the chat window (LiaoTian) is freed here, so that the next login
     // builds the chat connection afresh (lands with the chat window).
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->closeAll();
-    windows->open(kLoginWindow, 0);
+    windows->open(ui::WindowId::DengLuSDK, 0);
 }
 
 }  // namespace game

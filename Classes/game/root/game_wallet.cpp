@@ -64,7 +64,7 @@ void Game::setName(std::string name) {
 
 void Game::setExperience(int experience) {
     experience_ = experience;
-    post("Game::EXPERIENCE_UPDATE");
+    post(EXPERIENCE_UPDATE);
 }
 
 int Game::getSoldier(int index) const { return index >= 0 && index < 4 ? soldiers_[index] : 0; }
@@ -88,78 +88,61 @@ int64_t Game::debit(unsigned& balance, unsigned n, const char* event) {
     return balance;
 }
 
+// Industry shares the coin cap, PvP money the cash cap.
+// clang-format off
+const std::array<Game::Currency, 4> Game::CURRENCIES = {{
+    {MoneyType::Cash,     &Game::cash_,     "MaxCash", &Game::maxCash_, CASH_UPDATE},
+    {MoneyType::Coin,     &Game::coin_,     "MaxCoin", &Game::maxCoin_, COIN_UPDATE},
+    {MoneyType::Industry, &Game::industry_, "MaxCoin", &Game::maxCoin_, INDUSTRY_UPDATE},
+    {MoneyType::PvpMoney, &Game::pvpMoney_, "MaxCash", &Game::maxCash_, PVP_MONEY_UPDATE},
+}};
+// clang-format on
+
+const Game::Currency* Game::currency(MoneyType type) {
+    for (const Currency& c : CURRENCIES)
+        if (c.type == type) return &c;
+    return nullptr;
+}
+
 // Cash and coin changes are counted by the statistics and the mission progress
 // before the amount is tested, so a refused debit still counts as spent.
 
-int64_t Game::addCash(unsigned n) {
-    // Hand-off: game::record::GameRecord::addCash(n), then
-    // game::mission::MissionManager::gainCash(n).
-    return credit(cash_, n, maxCash_, "Game::CASH_UPDATE");
-}
-
-int64_t Game::subCash(unsigned n) {
-    // Hand-off: GameRecord::subCash(n), then MissionManager::useCash(n).
-    return debit(cash_, n, "Game::CASH_UPDATE");
-}
-
-int64_t Game::addCoin(unsigned n) {
-    // Hand-off: GameRecord::addCoin(n), then MissionManager::gainCoin(n).
-    return credit(coin_, n, maxCoin_, "Game::COIN_UPDATE");
-}
-
-int64_t Game::subCoin(unsigned n) {
-    // Hand-off: GameRecord::subCoin(n), then MissionManager::useCoin(n).
-    return debit(coin_, n, "Game::COIN_UPDATE");
-}
-
-int64_t Game::addIndustry(unsigned n) {
-    return credit(industry_, n, maxCoin_, "Game::INDUSTRY_UPDATE");
-}
-
-int64_t Game::subIndustry(unsigned n) { return debit(industry_, n, "Game::INDUSTRY_UPDATE"); }
-
-int64_t Game::addPvpMoney(unsigned n) {
-    return credit(pvpMoney_, n, maxCash_, "Game::PVP_MONEY_UPDATE");
-}
-
-int64_t Game::subPvpMoney(unsigned n) { return debit(pvpMoney_, n, "Game::PVP_MONEY_UPDATE"); }
-
-int64_t Game::addSoldierExperience(unsigned n) {
-    return credit(soldierExperience_, n, 0, "Game::SOLDIER_EXPERIENCE_UPDATE");
-}
-
-int64_t Game::subSoldierExperience(unsigned n) {
-    return debit(soldierExperience_, n, "Game::SOLDIER_EXPERIENCE_UPDATE");
-}
-
 int64_t Game::addMoney(MoneyType type, unsigned n) {
-    switch (type) {
-        case MoneyType::Cash: return addCash(n);
-        case MoneyType::Coin: return addCoin(n);
-        case MoneyType::Industry: return addIndustry(n);
-        case MoneyType::PvpMoney: return addPvpMoney(n);
-    }
-    return 0;
+    // Hand-off: cash first goes to game::record::GameRecord::addCash(n), then
+    // game::mission::MissionManager::gainCash(n); coins to GameRecord::addCoin(n),
+    // then MissionManager::gainCoin(n).
+    const Currency* c = currency(type);
+    return c != nullptr ? credit(this->*c->balance, n, this->*c->cap, c->event) : 0;
 }
 
 int64_t Game::subMoney(MoneyType type, unsigned n) {
-    switch (type) {
-        case MoneyType::Cash: return subCash(n);
-        case MoneyType::Coin: return subCoin(n);
-        case MoneyType::Industry: return subIndustry(n);
-        case MoneyType::PvpMoney: return subPvpMoney(n);
-    }
-    return 0;
+    // Hand-off: cash first goes to GameRecord::subCash(n), then
+    // MissionManager::useCash(n); coins to GameRecord::subCoin(n), then
+    // MissionManager::useCoin(n).
+    const Currency* c = currency(type);
+    return c != nullptr ? debit(this->*c->balance, n, c->event) : 0;
 }
 
 bool Game::checkMoney(MoneyType type, unsigned n) const {
-    switch (type) {
-        case MoneyType::Cash: return cash_ >= n;
-        case MoneyType::Coin: return coin_ >= n;
-        case MoneyType::Industry: return industry_ >= n;
-        case MoneyType::PvpMoney: return pvpMoney_ >= n;
-    }
-    return false;
+    const Currency* c = currency(type);
+    return c != nullptr && this->*c->balance >= n;
+}
+
+int64_t Game::addCash(unsigned n) { return addMoney(MoneyType::Cash, n); }
+int64_t Game::subCash(unsigned n) { return subMoney(MoneyType::Cash, n); }
+int64_t Game::addCoin(unsigned n) { return addMoney(MoneyType::Coin, n); }
+int64_t Game::subCoin(unsigned n) { return subMoney(MoneyType::Coin, n); }
+int64_t Game::addIndustry(unsigned n) { return addMoney(MoneyType::Industry, n); }
+int64_t Game::subIndustry(unsigned n) { return subMoney(MoneyType::Industry, n); }
+int64_t Game::addPvpMoney(unsigned n) { return addMoney(MoneyType::PvpMoney, n); }
+int64_t Game::subPvpMoney(unsigned n) { return subMoney(MoneyType::PvpMoney, n); }
+
+int64_t Game::addSoldierExperience(unsigned n) {
+    return credit(soldierExperience_, n, 0, SOLDIER_EXPERIENCE_UPDATE);
+}
+
+int64_t Game::subSoldierExperience(unsigned n) {
+    return debit(soldierExperience_, n, SOLDIER_EXPERIENCE_UPDATE);
 }
 
 int Game::openBox(int materialId) {
@@ -167,7 +150,7 @@ int Game::openBox(int materialId) {
     if (box == nullptr) return 0;
     using net::protocol::game::RewardTypeCode;
     for (const IdValueNum& reward : box->rewards) {
-        switch (rewardTypeOf(reward)) {
+        switch (rewardTypeOf(reward).code()) {
             case RewardTypeCode::COIN: addCoin(amount(reward.value)); break;
             case RewardTypeCode::CASH: addCash(amount(reward.value)); break;
             // Hand-off: energy goes to game::energy::EnergyManager through

@@ -2,16 +2,23 @@
 // kinds of things that messages and records name by number.
 //
 // Messages and records carry these codes as plain int32 fields. Each code
-// system is its own enum type with no implicit conversion to or from int, so
-// that systems which reuse the same small numbers (RewardTypeCode and
-// MissionRewardType, BagTypeCode and the money types) cannot be mixed up: a
-// field is turned into a code with static_cast, deliberately. getName(code)
-// gives the name literal of a code, or null for a number without a name. The
-// names are the protocol's vocabulary and are kept as they are spelled there.
+// system is a class of its own, made from an int explicitly and converting to
+// nothing, so that systems which reuse the same small numbers (RewardTypeCode
+// and MissionRewardType, BagTypeCode and the money types) cannot be mixed up:
+//
+//     RewardTypeCode::getName(2)       "ENERGY" (null for a number without a name)
+//     RewardTypeCode kind(entry.id);   a field turned into a code, deliberately
+//     kind.value()  kind.name()        the number and its name
+//     kind == RewardTypeCode::TOOL     the named codes are enumerators of the class
+//     switch (kind.code())             ... which a switch takes as they are
+//
+// The names are the protocol's vocabulary and are kept as they are spelled there.
 //
 // Every result code is 0 for success; any other value is a failure whose kind
 // the enumeration names.
 #pragma once
+
+#include <cstdint>
 
 namespace net::protocol::game {
 
@@ -221,13 +228,29 @@ namespace net::protocol::game {
 #define NET_PROTOCOL_CODE_NAME_CASE_(value, name) \
     case value:                                   \
         return #name;
-#define NET_PROTOCOL_CODE_ENUM_(Name)                                                         \
-    enum class Name : int { NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_ENUMERATOR_) };       \
-    constexpr const char* getName(Name code) {                                                \
-        switch (static_cast<int>(code)) {                                                     \
-            NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_NAME_CASE_) default : return nullptr; \
-        }                                                                                     \
-    }
+#define NET_PROTOCOL_CODE_ENUM_(Name)                                                             \
+    class Name {                                                                                  \
+    public:                                                                                       \
+        enum class Code : int { NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_ENUMERATOR_) };       \
+        using enum Code;                                                                          \
+                                                                                                  \
+        constexpr Name() = default; /* 0, as the int field it is read from */                     \
+        constexpr Name(Code code) : value_(static_cast<int>(code)) {} /* NOLINT: its own codes */ \
+        explicit constexpr Name(int value) : value_(value) {}                                     \
+                                                                                                  \
+        static constexpr const char* getName(int value) {                                         \
+            switch (value) {                                                                      \
+                NET_PROTOCOL_CODES_##Name(NET_PROTOCOL_CODE_NAME_CASE_) default : return nullptr; \
+            }                                                                                     \
+        }                                                                                         \
+        constexpr int value() const { return value_; }                                            \
+        constexpr const char* name() const { return getName(value_); }                            \
+        constexpr Code code() const { return static_cast<Code>(value_); }                         \
+        friend constexpr bool operator==(Name, Name) = default;                                   \
+                                                                                                  \
+    private:                                                                                      \
+        std::int32_t value_ = 0;                                                                  \
+    };
 
 NET_PROTOCOL_GAME_CODE_ENUMS(NET_PROTOCOL_CODE_ENUM_)
 

@@ -23,6 +23,7 @@
 
 #include "assert/assert_helper.h"
 #include "utils/config/cells.h"
+#include "utils/config/lookups.h"
 #include "utils/config/record_store.h"
 #include "utils/ini_reader.h"
 #include "utils/singleton.h"
@@ -73,7 +74,7 @@ enum PropTypeCode : int;
 enum class TankType : int;
 
 namespace net::protocol::game {
-enum class BagTypeCode : int;
+class BagTypeCode;
 }
 
 namespace utils {
@@ -94,51 +95,51 @@ public:
     ~ConfigManager() override;
 
     // Loaders, one start-up step each: true when the table was read. They
-    // append, so each runs once. The key of "gamecfg.ini" names the file.
-    // A table's loader is defined beside its column list.
-    //                                   key                    step code
-    bool loadComponentCfg();      // "TankComponentCfg"     4
-    bool loadEffectCfg();         // "EffectCfg"            5
-    bool loadBuffCfg();           // "BuffCfg"              6
-    bool loadBulletCfg();         // "BulletCfg"            7
-    bool loadSkillCfg();          // "SkillCfg"             8
-    bool loadGeneralCfg();        // "GeneralCfg"           9
-    bool loadTankCfg();           // "TankCfg"              10
-    bool loadTankLevelsCfg();     // "TankLevelsCfg"        11 (fills tank rows)
-    bool loadChatRoleCfg();       // "ChatRoleCfg"          12
-    bool loadBuildingCfg();       // "BuildingCfg"          13
-    bool loadChapterCfg();        // "ChapterCfg"           14
-    bool loadPveRewardCfg();      // "PveRewardCfg"         15
-    bool loadMaterialCfg();       // "MaterialCfg"          16
-    bool loadChestCfg();          // "ChestCfg"             17
-    bool loadLoginRewardCfg();    // "LoginRewardCfg"       18
-    bool loadQuestionStageCfg();  // "QuestionStageCfg"     19
-    bool loadQuestionCfg();       // "QuestionCfg"          20
-    bool loadLadderCfg();         // "LadderCfg"            21
-    bool loadChatCfg();           // "ChatCfg"              22
-    bool loadMissionCfg();        // "MissionCfg"           23
-    bool loadExperienceCfg();     // "ExperienceCfg"        24
-    bool loadGuideCfg();          // "GuideCfg"             25
-    bool loadSoundCfg();          // "SoundCfg"             26
-    bool loadTransactionCfg();    // "TransactionCfg"       27
-    bool loadGameCfg();           // "GameCfg"              28
-    bool loadGuideGameShowCfg();  // "GuideFirstCfg"        29
-    bool loadPvpRankRewardCfg();  // "PVPRankRewardCfg"     30
-    bool loadShieldCfg();         // "ShieldCfg"            31 (word list; always true)
-    bool loadLineupCfg();         // "LineupCfg"            32
-    bool loadShopCfg();           // "ShopCfg"              33
-    bool loadSkillPoolCfg();      // "SkillPoolCfg"         34
-    bool loadTradeCfg();          // "TradeCfg"             35
-    bool loadVipCfg();            // "VipCfg"               36
-    bool loadToolCfg();           // "ToolCfg"              37
-    bool loadDescribeCfg();       // "DescribeCfg"          38
-    bool loadCountryCost();       // (ini lists)            44 (always true)
-    bool loadUIInfoCfg();         // "UIInfoDataCfg"        45
-    bool loadCompanyCfg();        // "CompanyCfg"           46
-    bool loadYuanZhengCfg();      // "YuanZhengCfg"         47
-    bool loadNoticeCfg();         // "NoticeCfg"            48
-    bool loadCampaignCfg();       // "CampaignCfg"          49
-    bool loadBattleBuffCfg();     // "BattleBuffCfg"        50
+    // append, so each runs once. Their keys, step codes and start-up order
+    // are the list of utils/config/load_steps.h. A table's loader is defined
+    // beside its column list.
+    bool loadComponentCfg();
+    bool loadEffectCfg();
+    bool loadBuffCfg();
+    bool loadBulletCfg();
+    bool loadSkillCfg();
+    bool loadGeneralCfg();
+    bool loadTankCfg();
+    bool loadTankLevelsCfg();  // fills tank rows
+    bool loadChatRoleCfg();
+    bool loadBuildingCfg();
+    bool loadChapterCfg();
+    bool loadPveRewardCfg();
+    bool loadMaterialCfg();
+    bool loadChestCfg();
+    bool loadLoginRewardCfg();
+    bool loadQuestionStageCfg();
+    bool loadQuestionCfg();
+    bool loadLadderCfg();
+    bool loadChatCfg();
+    bool loadMissionCfg();
+    bool loadExperienceCfg();
+    bool loadGuideCfg();
+    bool loadSoundCfg();
+    bool loadTransactionCfg();
+    bool loadGameCfg();
+    bool loadGuideGameShowCfg();
+    bool loadPvpRankRewardCfg();
+    bool loadShieldCfg();  // a word list; always true
+    bool loadLineupCfg();
+    bool loadShopCfg();
+    bool loadSkillPoolCfg();
+    bool loadTradeCfg();
+    bool loadVipCfg();
+    bool loadToolCfg();
+    bool loadDescribeCfg();
+    bool loadCountryCost();  // the lists of "gamecfg.ini"; always true
+    bool loadUIInfoCfg();
+    bool loadCompanyCfg();
+    bool loadYuanZhengCfg();
+    bool loadNoticeCfg();
+    bool loadCampaignCfg();
+    bool loadBattleBuffCfg();
 
     // Queries over the lists of "gamecfg.ini". A list returned by reference
     // is the manager's own; outside the range the answer is one shared,
@@ -335,11 +336,12 @@ private:
         std::vector<std::string_view> lines;
     };
     // The non-blank lines of the file that `key` names, as the file holds
-    // them; false when the key or the file is missing.
-    bool readConfigFile(const char* key, FileLines& file);
+    // them; false when the key or the file is missing, with the reason in
+    // `failure` when given.
+    bool readConfigFile(const char* key, FileLines& file, std::string* failure = nullptr);
     // Logs "Load config %s" and gives the record lines of the table file that
     // `key` names (blank lines and the two header rows gone); false when the
-    // key or the file is missing.
+    // key or the file is missing, logged with the file and the reason.
     bool readTableLines(const char* key, FileLines& file);
 
     // The value of an ini key, empty when the key is missing.
@@ -397,6 +399,9 @@ private:
     std::vector<NoticeConfig*> notices_;
     std::vector<CampaignConfig*> campaigns_;
     std::vector<BattleBuffConfig*> battleBuffs_;
+
+    // The by-value indexes of the lookups over the table vectors.
+    mutable config::Lookups lookups_;
 
     // Owns every record; declared last so that the records go first.
     config::RecordStore store_;

@@ -59,7 +59,7 @@ struct MaterialConfig {
 
 // The reward kind of a box entry.
 inline net::protocol::game::RewardTypeCode rewardTypeOf(const IdValueNum& entry) {
-    return static_cast<net::protocol::game::RewardTypeCode>(entry.id);
+    return net::protocol::game::RewardTypeCode(entry.id);
 }
 
 // "ChestCfg": loaded and kept; nothing reads it but its two lookups.

@@ -26,9 +26,9 @@ namespace game_test {
 // 2015-01-24 00:00:00 UTC.
 inline constexpr int64_t kWallClock = 1422057600;
 
-using Toast = test_support::RecordingWindow<0, const char*, bool>;
-using Login = test_support::RecordingWindow<3, int>;
-using Fatal = test_support::RecordingWindow<34, const char*>;
+using Toast = test_support::RecordingWindow<ui::WindowId::Notification, const char*, bool>;
+using Login = test_support::RecordingWindow<ui::WindowId::DengLuSDK, int>;
+using Fatal = test_support::RecordingWindow<ui::WindowId::FatalError, const char*>;
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ protected:
     }
 
     // A running scene with the window manager over recording windows of the
-    // toast (0), the login window (3) and the fatal-error window (34).
+    // toast, the login window and the fatal-error window.
     void useWindows() {
         for (auto reset : {&Toast::reset, &Login::reset, &Fatal::reset}) reset();
         test_support::windowEvents().clear();

@@ -12,6 +12,7 @@
 
 #include "account_service/account_service.h"
 #include "engine/platform/store_sdk.h"
+#include "game/tank/tank_manager.h"
 #include "game_fixture.h"
 #include "game_server/frames.h"
 #include "game_server/game_server.h"
@@ -29,8 +30,8 @@ using game_test::Fatal;
 using game_test::GameFixture;
 using game_test::Login;
 using test_support::AccountService;
+using test_support::GameServer;
 using test_support::HttpServer;
-using testsupport::GameServer;
 
 // The bytes of a server message.
 template <class M>
@@ -110,6 +111,13 @@ protected:
             net::GameClient::getInstance()->connect(game().getProxyHost(), game().getProxyPort()));
     }
 
+    // Logged in to an account with no player here: the create-player request is sent.
+    void logInWithoutAPlayer() {
+        answerLogins({loginReply(2, "")});
+        logIn();
+        ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    }
+
     // Game ticks until done() holds; false after 5 s.
     bool tickUntil(const std::function<bool()>& done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -176,9 +184,7 @@ TEST_F(SessionTest, AnUnknownAccountIsRegisteredLoggedInAndItsPlayerFillsTheGame
 
 TEST_F(SessionTest, LoginResultTwoSendsExactlyOneCreatePlayerWithTheLoginsTexts) {
     OvraSdk::s_accountName = "channel name";
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     ticks(20);
     EXPECT_EQ(framesWithId(0, proto::SendCreatePlayer::kId), 1u);
     const auto frames = server.frames(0);
@@ -196,9 +202,7 @@ TEST_F(SessionTest, LoginResultTwoSendsExactlyOneCreatePlayerWithTheLoginsTexts)
 }
 
 TEST_F(SessionTest, ACreatedPlayerIsReportedToTheChannelAsValidJson) {
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     proto::OnCreatePlayer created;
     created.result = 0;
     created.playerId = 77;
@@ -217,9 +221,7 @@ TEST_F(SessionTest, ACreatedPlayerIsReportedToTheChannelAsValidJson) {
 }
 
 TEST_F(SessionTest, AFailedPlayerCreationShowsItsToast) {
-    answerLogins({loginReply(2, "")});
-    logIn();
-    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendCreatePlayer::kId) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
     takeWindowEvents();
     proto::OnCreatePlayer failed;
     failed.result = 1;
@@ -227,6 +229,53 @@ TEST_F(SessionTest, AFailedPlayerCreationShowsItsToast) {
     ASSERT_TRUE(tickUntil([&] { return !test_support::windowEvents().empty(); }));
     EXPECT_EQ(takeWindowEvents().at(0), "0:post(\"No player\", true)");
     EXPECT_TRUE(sdkData("createGameRole").empty());
+}
+
+TEST_F(SessionTest, AnExistingPlayerIsAPlayerCreatedNotAFailure) {
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
+    takeWindowEvents();
+    proto::OnCreatePlayer exists;
+    exists.result = 2;
+    exists.playerId = 78;
+    exists.name = "Known";
+    server.send(0, bytesOf(exists));
+    ASSERT_TRUE(tickUntil([&] { return !sdkData("createGameRole").empty(); }));
+    EXPECT_EQ(sdkData("createGameRole").at(0),
+              R"({"roleId":"78","roleName":"Known","serverId":3,"serverName":"Local \"3\""})");
+    EXPECT_TRUE(takeWindowEvents().empty());
+}
+
+TEST_F(SessionTest, EveryLoginReplyDeletesTheAnnouncementWhateverItsCode) {
+    const std::string announcement = dir.path() + "/announcement.xml";
+    auto writeAnnouncement = [&] {
+        ASSERT_TRUE(engine::Files::instance().writeData(announcement, "<a/>", 4));
+    };
+    writeAnnouncement();
+    ASSERT_NO_FATAL_FAILURE(logInWithoutAPlayer());
+    EXPECT_FALSE(engine::Files::instance().isFileExist(announcement));
+    // Codes 0 and 6 on the same connection: the handler stays through 0.
+    for (int code : {0, 6}) {
+        SCOPED_TRACE(code);
+        writeAnnouncement();
+        server.send(0, loginReply(code, code == 0 ? "5001" : ""));
+        ASSERT_TRUE(
+            tickUntil([&] { return !engine::Files::instance().isFileExist(announcement); }));
+    }
+    EXPECT_EQ(game().getUserId(), 5001u);
+}
+
+TEST_F(SessionTest, TheTutorialStepIsKeptAndReportedToTheServer) {
+    answerLogins({loginReply(0, "5001")});
+    logIn();
+    ASSERT_TRUE(tickUntil([&] { return game().getUserId() == 5001u; }));
+    game().setGuide(7);
+    EXPECT_EQ(game().getGuide(), 7);
+    ASSERT_TRUE(tickUntil([&] { return framesWithId(0, proto::SendUpdateGuide::kId) == 1; }));
+    std::unique_ptr<proto::SendUpdateGuide> sent;
+    for (const auto& frame : server.frames(0))
+        if (frame.id == proto::SendUpdateGuide::kId) sent = decoded<proto::SendUpdateGuide>(frame);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->guide, 7);
 }
 
 // The handlers of the session as the game client holds them.
@@ -293,8 +342,31 @@ TEST_F(SessionEndTest, AKickOutNamesItsReason) {
             return !net::GameClient::getInstance()->isOpen() &&
                    !net::GameClient::getInstance()->isClosing();
         }));
-        ui::WindowManager::getInstance()->close(34);
+        ui::WindowManager::getInstance()->close(Fatal::WINDOW_ID);
     }
+}
+
+// The usual kick-out: the message, and the server's close right behind it.
+TEST_F(SessionEndTest, AKickOutFollowedByTheServersCloseShowsTheKickOut) {
+    answerLogins({loginReply(0, "5001") + playerReply("5001", "Commander")});
+    logInFully();
+    proto::OnKickout kick;
+    kick.reason = 5;
+    server.send(0, bytesOf(kick));
+    server.closeConnection(0);
+    ASSERT_TRUE(tickUntil([&] {
+        return !net::GameClient::getInstance()->isOpen() &&
+               !net::GameClient::getInstance()->isClosing();
+    }));
+    ticks(3);
+    const auto events = takeWindowEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "34:post(\"Logged in elsewhere\")"),
+              events.end())
+        << ::testing::PrintToString(events);
+    EXPECT_EQ(std::find(events.begin(), events.end(), "34:post(\"Connection lost\")"), events.end())
+        << ::testing::PrintToString(events);
+    EXPECT_TRUE(handlers().connect);
+    EXPECT_FALSE(handlers().disconnect);
 }
 
 TEST_F(SessionEndTest, AFloodOfServerErrorsSendsOneProblemReport) {
@@ -331,6 +403,24 @@ TEST_F(SessionEndTest, AfterAReconnectEachHandlerRunsOncePerMessage) {
     EXPECT_EQ(c->observerCount("SMSG_OnPlayerData"), 1u);
     EXPECT_EQ(c->observerCount(net::GameClient::DISCONNECTED_EVENT), 1u);
     EXPECT_EQ(c->observerCount(net::GameClient::CONNECTED_EVENT), 0u);
+}
+
+TEST_F(SessionEndTest, ALogOutHidesTheChannelsFloatingButtonAndReturnsToTheLoginWindow) {
+    answerLogins({loginReply(0, "5001") + playerReply("5001", "Commander")});
+    logInFully();
+    const size_t before = engine::StoreSdk::instance().calls().size();
+    game().userLogout();
+    const auto calls = engine::StoreSdk::instance().calls();
+    std::vector<std::vector<std::string>> floatButton;
+    for (size_t i = before; i < calls.size(); ++i)
+        if (calls[i].op == "showFloatButton") floatButton.push_back(calls[i].args);
+    EXPECT_EQ(floatButton, (std::vector<std::vector<std::string>>{{"100", "30", "false"}}));
+    EXPECT_TRUE(handlers().connect);
+    EXPECT_FALSE(handlers().playerData);
+    EXPECT_FALSE(net::GameClient::getInstance()->isOpen());
+    const auto events = takeWindowEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "3:post(0)"), events.end())
+        << ::testing::PrintToString(events);
 }
 
 TEST_F(SessionEndTest, ARefusedLoginReturnsToTheLoginWindowAndClosesTheConnection) {
@@ -370,17 +460,16 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
     EXPECT_EQ(game().getPlanData()->plan1, "{}");
     ASSERT_NE(game().getGlobalConfig(), nullptr);
     EXPECT_EQ(game().getGlobalConfig()->pvpRatio, "1.5");
-    ASSERT_NE(game().getCountryData(), nullptr);
-    EXPECT_EQ(game().getCountryData()->defaultCountry, 3);
+    EXPECT_EQ(game::tank::TankManager::getInstance()->getDefaultCountry(), 3);
     EXPECT_EQ(game().getRecordData()->pveWinNum, 9);
 }
 
 TEST_F(SessionTest, TheLocalGameServerScriptOfTheHostLogsAPlayerIn) {
-    testsupport::ServerScript script;
+    test_support::ServerScript script;
     std::string error;
-    ASSERT_TRUE(testsupport::ServerScript::load(TANK_SAMPLE_SERVER_DIR "/game.txt", script, error))
+    ASSERT_TRUE(test_support::ServerScript::load(TANK_SAMPLE_SERVER_DIR "/game.txt", script, error))
         << error;
-    testsupport::installScript(server, script);
+    test_support::installScript(server, script);
     logIn();
     ASSERT_TRUE(tickUntil([&] { return std::string(game().getName()) == "Commander"; }));
     EXPECT_EQ(game().getUserId(), 5001u);

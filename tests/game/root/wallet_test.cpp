@@ -16,34 +16,14 @@ namespace {
 using game::Game;
 using game_test::GameFixture;
 
-struct Currency {
-    const char* name;
-    MoneyType type;
-    const char* capKey;
-    const char* event;
-    unsigned (Game::*get)() const;
-    int64_t (Game::*add)(unsigned);
-    int64_t (Game::*sub)(unsigned);
-};
+using Currency = Game::Currency;
 
-const Currency kCurrencies[] = {
-    {"coins", MoneyType::Coin, "MaxCoin", "Game::COIN_UPDATE", &Game::getCoin, &Game::addCoin,
-     &Game::subCoin},
-    {"cash", MoneyType::Cash, "MaxCash", "Game::CASH_UPDATE", &Game::getCash, &Game::addCash,
-     &Game::subCash},
-    // Industry shares the coin cap, PvP money the cash cap.
-    {"industry", MoneyType::Industry, "MaxCoin", "Game::INDUSTRY_UPDATE", &Game::getIndustry,
-     &Game::addIndustry, &Game::subIndustry},
-    {"pvp money", MoneyType::PvpMoney, "MaxCash", "Game::PVP_MONEY_UPDATE", &Game::getPvpMoney,
-     &Game::addPvpMoney, &Game::subPvpMoney},
-};
-
-const std::vector<std::string> kEvents = {"Game::COIN_UPDATE",
-                                          "Game::CASH_UPDATE",
-                                          "Game::INDUSTRY_UPDATE",
-                                          "Game::PVP_MONEY_UPDATE",
-                                          "Game::SOLDIER_EXPERIENCE_UPDATE",
-                                          "Game::EXPERIENCE_UPDATE"};
+const std::vector<std::string> kEvents = {Game::COIN_UPDATE,
+                                          Game::CASH_UPDATE,
+                                          Game::INDUSTRY_UPDATE,
+                                          Game::PVP_MONEY_UPDATE,
+                                          Game::SOLDIER_EXPERIENCE_UPDATE,
+                                          Game::EXPERIENCE_UPDATE};
 
 class WalletTest : public GameFixture {
 protected:
@@ -58,23 +38,46 @@ protected:
 TEST_F(WalletTest, ACreditPastTheCapLeavesTheCapAndPostsOneUpdate) {
     config("MaxCoin=1000\nMaxCash=500\n");
     game().initialize();
-    for (const Currency& c : kCurrencies) {
+    for (const Currency& c : Game::CURRENCIES) {
         fill(c.capKey == std::string("MaxCoin") ? 900 : 400);
         auto events = h.record(game().eventCentre(), kEvents);
         const int64_t cap = c.capKey == std::string("MaxCoin") ? 1000 : 500;
-        EXPECT_EQ((game().*c.add)(200), cap) << c.name;
-        EXPECT_EQ((game().*c.get)(), cap) << c.name;
-        EXPECT_EQ(events.names(), std::vector<std::string>{c.event}) << c.name;
+        EXPECT_EQ(game().addMoney(c.type, 200), cap) << c.event;
+        EXPECT_EQ(game().*c.balance, cap) << c.event;
+        EXPECT_EQ(events.names(), std::vector<std::string>{c.event}) << c.event;
     }
+}
+
+TEST_F(WalletTest, EachCurrencyHasItsCapItsEventAndItsOwnAddAndSub) {
+    config("MaxCoin=1000\nMaxCash=500\n");
+    game().initialize();
+    fill(0);
+    // Industry shares the coin cap, PvP money the cash cap.
+    EXPECT_EQ(game().addCoin(2000), 1000);
+    EXPECT_EQ(game().addIndustry(2000), 1000);
+    EXPECT_EQ(game().addCash(2000), 500);
+    EXPECT_EQ(game().addPvpMoney(2000), 500);
+    EXPECT_EQ(game().subCoin(1), 999);
+    EXPECT_EQ(game().subIndustry(2), 998);
+    EXPECT_EQ(game().subCash(3), 497);
+    EXPECT_EQ(game().subPvpMoney(4), 496);
+    EXPECT_EQ(game().getCoin(), 999u);
+    EXPECT_EQ(game().getIndustry(), 998u);
+    EXPECT_EQ(game().getCash(), 497u);
+    EXPECT_EQ(game().getPvpMoney(), 496u);
+    EXPECT_STREQ(Game::currency(MoneyType::Coin)->event, "Game::COIN_UPDATE");
+    EXPECT_STREQ(Game::currency(MoneyType::Cash)->event, "Game::CASH_UPDATE");
+    EXPECT_STREQ(Game::currency(MoneyType::Industry)->event, "Game::INDUSTRY_UPDATE");
+    EXPECT_STREQ(Game::currency(MoneyType::PvpMoney)->event, "Game::PVP_MONEY_UPDATE");
 }
 
 TEST_F(WalletTest, ADebitBeyondTheBalanceIsRefusedAndChangesNothing) {
     config("");
     fill(50);
     auto events = h.record(game().eventCentre(), kEvents);
-    for (const Currency& c : kCurrencies) {
-        EXPECT_EQ((game().*c.sub)(51), Game::INVAILD_VALUE) << c.name;
-        EXPECT_EQ((game().*c.get)(), 50u) << c.name;
+    for (const Currency& c : Game::CURRENCIES) {
+        EXPECT_EQ(game().subMoney(c.type, 51), Game::INVAILD_VALUE) << c.event;
+        EXPECT_EQ(game().*c.balance, 50u) << c.event;
     }
     EXPECT_EQ(game().subSoldierExperience(51), Game::INVAILD_VALUE);
     EXPECT_EQ(game().getSoldierExperience(), 50u);
@@ -84,11 +87,11 @@ TEST_F(WalletTest, ADebitBeyondTheBalanceIsRefusedAndChangesNothing) {
 TEST_F(WalletTest, ADebitOfTheWholeBalanceLeavesZeroAndPostsItsEvent) {
     config("");
     fill(50);
-    for (const Currency& c : kCurrencies) {
+    for (const Currency& c : Game::CURRENCIES) {
         auto events = h.record(game().eventCentre(), kEvents);
-        EXPECT_EQ((game().*c.sub)(50), 0) << c.name;
-        EXPECT_EQ((game().*c.get)(), 0u) << c.name;
-        EXPECT_EQ(events.names(), std::vector<std::string>{c.event}) << c.name;
+        EXPECT_EQ(game().subMoney(c.type, 50), 0) << c.event;
+        EXPECT_EQ(game().*c.balance, 0u) << c.event;
+        EXPECT_EQ(events.names(), std::vector<std::string>{c.event}) << c.event;
     }
 }
 
@@ -96,10 +99,10 @@ TEST_F(WalletTest, ZeroAmountsAreRefusedByEveryAddAndSub) {
     config("");
     fill(50);
     auto events = h.record(game().eventCentre(), kEvents);
-    for (const Currency& c : kCurrencies) {
-        EXPECT_EQ((game().*c.add)(0), Game::INVAILD_VALUE) << c.name;
-        EXPECT_EQ((game().*c.sub)(0), Game::INVAILD_VALUE) << c.name;
-        EXPECT_EQ((game().*c.get)(), 50u) << c.name;
+    for (const Currency& c : Game::CURRENCIES) {
+        EXPECT_EQ(game().addMoney(c.type, 0), Game::INVAILD_VALUE) << c.event;
+        EXPECT_EQ(game().subMoney(c.type, 0), Game::INVAILD_VALUE) << c.event;
+        EXPECT_EQ(game().*c.balance, 50u) << c.event;
     }
     EXPECT_EQ(game().addSoldierExperience(0), Game::INVAILD_VALUE);
     EXPECT_EQ(game().subSoldierExperience(0), Game::INVAILD_VALUE);
@@ -109,12 +112,12 @@ TEST_F(WalletTest, ZeroAmountsAreRefusedByEveryAddAndSub) {
 TEST_F(WalletTest, MoneyByTypeReachesTheCurrencyOfThatType) {
     config("");
     fill(10);
-    for (const Currency& c : kCurrencies) {
-        EXPECT_TRUE(game().checkMoney(c.type, 10)) << c.name;
-        EXPECT_FALSE(game().checkMoney(c.type, 11)) << c.name;
-        EXPECT_EQ(game().addMoney(c.type, 5), 15) << c.name;
-        EXPECT_EQ(game().subMoney(c.type, 3), 12) << c.name;
-        EXPECT_EQ((game().*c.get)(), 12u) << c.name;
+    for (const Currency& c : Game::CURRENCIES) {
+        EXPECT_TRUE(game().checkMoney(c.type, 10)) << c.event;
+        EXPECT_FALSE(game().checkMoney(c.type, 11)) << c.event;
+        EXPECT_EQ(game().addMoney(c.type, 5), 15) << c.event;
+        EXPECT_EQ(game().subMoney(c.type, 3), 12) << c.event;
+        EXPECT_EQ(game().*c.balance, 12u) << c.event;
     }
 }
 
@@ -127,16 +130,16 @@ TEST_F(WalletTest, ATypeOutsideTheCurrenciesIsNeverEnoughAndMovesNothing) {
     EXPECT_FALSE(game().checkMoney(four, 1));
     EXPECT_EQ(game().addMoney(four, 5), 0);
     EXPECT_EQ(game().subMoney(four, 5), 0);
-    for (const Currency& c : kCurrencies) EXPECT_EQ((game().*c.get)(), 10u) << c.name;
+    for (const Currency& c : Game::CURRENCIES) EXPECT_EQ(game().*c.balance, 10u) << c.event;
     EXPECT_TRUE(events.entries().empty());
 }
 
 TEST_F(WalletTest, WithoutCapsAmountsGrowUntilTheirRangeEndsWithoutWrapping) {
     config("");
     game().initialize();
-    for (const Currency& c : kCurrencies) {
-        EXPECT_EQ((game().*c.add)(4000000000u), 4000000000) << c.name;
-        EXPECT_EQ((game().*c.add)(4000000000u), int64_t(UINT32_MAX)) << c.name;
+    for (const Currency& c : Game::CURRENCIES) {
+        EXPECT_EQ(game().addMoney(c.type, 4000000000u), 4000000000) << c.event;
+        EXPECT_EQ(game().addMoney(c.type, 4000000000u), int64_t(UINT32_MAX)) << c.event;
     }
     EXPECT_EQ(game().addSoldierExperience(4000000000u), 4000000000);
 }
@@ -147,7 +150,7 @@ TEST_F(WalletTest, SoldierExperienceHasNoCap) {
     auto events = h.record(game().eventCentre(), kEvents);
     EXPECT_EQ(game().addSoldierExperience(250), 250);
     EXPECT_EQ(game().subSoldierExperience(50), 200);
-    EXPECT_EQ(events.count("Game::SOLDIER_EXPERIENCE_UPDATE"), 2u);
+    EXPECT_EQ(events.count(Game::SOLDIER_EXPERIENCE_UPDATE), 2u);
 }
 
 TEST_F(WalletTest, PlayerDataFillsThePlayersFieldsAndPostsNothing) {
@@ -234,7 +237,7 @@ TEST_F(BoxTest, ABoxCreditsItsMoneyOnTheDeviceInListOrder) {
     EXPECT_EQ(game().openBox(2), 0);  // item 1001 x3, 500 coins, 20 cash
     EXPECT_EQ(game().getCoin(), 500u);
     EXPECT_EQ(game().getCash(), 20u);
-    EXPECT_EQ(events.names(), (std::vector<std::string>{"Game::COIN_UPDATE", "Game::CASH_UPDATE"}));
+    EXPECT_EQ(events.names(), (std::vector<std::string>{Game::COIN_UPDATE, Game::CASH_UPDATE}));
 }
 
 TEST_F(BoxTest, ABoxWithoutARowCreditsNothing) {

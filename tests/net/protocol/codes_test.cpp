@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,7 +18,7 @@ std::vector<std::string> namesOf() {
     std::vector<std::string> names;
     int misses = 0;
     for (int v = 0; misses < 3; ++v) {
-        const char* n = getName(static_cast<E>(v));
+        const char* n = E::getName(v);
         names.push_back(n ? n : "");
         misses = n ? 0 : misses + 1;
     }
@@ -32,16 +33,20 @@ TEST(CodeEnumerations, theProxyAndConnectionCodesHaveTheirExactNames) {
     EXPECT_EQ(namesOf<_EINTERNAL_NOTIFY_BY_PROXY_A>(),
               (Names{"", "CLIENT_DISCONNECT", "CLIENT_NOT_EXIST_WHEN_RESPONSE",
                      "CLIENT_WRITE_ERROR", "CLIENT_SOCKET_DEAD_ALREADY"}));
-    EXPECT_EQ(getName(static_cast<_EINTERNAL_NOTIFY_BY_PROXY_A>(0)), nullptr);
+    EXPECT_EQ(_EINTERNAL_NOTIFY_BY_PROXY_A::getName(0), nullptr);
     EXPECT_EQ(namesOf<_ECOMMON_SERVER_ERROR_A>(),
               (Names{"SUCCESS", "PROXY_FASTCGI_INTERAL_ERROR", "PROXY_SENDTO_FCGI_FAILED_TOO_MUCH",
                      "PROXY_FCGI_REQUEST_TIMEOUT", "PROXY_FCGI_UNAVAILABLE",
                      "KICKED_OUT_BY_OTHER_DUPLICATED_LOGIN", "KICKED_OUT_FOR_IDLE_TOO_LONG",
                      "KICKED_OUT_FOR_BAD_STATE_NOT_LOGIN_YET",
                      "KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY", "SERVER_UNDER_MAINTAIN"}));
-    EXPECT_STREQ(getName(_ECOMMON_SERVER_ERROR_A::KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY),
-                 "KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY");
-    EXPECT_EQ(getName(static_cast<_ECOMMON_SERVER_ERROR_A>(10)), nullptr);
+    EXPECT_STREQ(_ECOMMON_SERVER_ERROR_A::getName(8), "KICKED_OUT_FOR_BAD_STATE_LOING_ALREADY");
+    EXPECT_EQ(_ECOMMON_SERVER_ERROR_A::getName(10), nullptr);
+    const _ECOMMON_SERVER_ERROR_A kicked(5);
+    EXPECT_EQ(kicked.value(), 5);
+    EXPECT_STREQ(kicked.name(), "KICKED_OUT_BY_OTHER_DUPLICATED_LOGIN");
+    EXPECT_EQ(kicked, _ECOMMON_SERVER_ERROR_A::KICKED_OUT_BY_OTHER_DUPLICATED_LOGIN);
+    EXPECT_EQ(_ECOMMON_SERVER_ERROR_A(10).name(), nullptr);
     EXPECT_EQ(namesOf<_EPACKET_ACK_ERROR>(), (Names{"SUCCESS", "TIMEOUT", "FCGI_UNAVAILABLE"}));
     EXPECT_EQ(namesOf<_ELOGIN_ERROR>(),
               (Names{"SUCCESS", "ERROR", "NEED_CREATE_PLAYER", "SIG_EXPIRED", "SIG_WRONG",
@@ -72,8 +77,9 @@ TEST(CodeEnumerations, everyTwoValuedResultIsSuccessThenErrorAndNothingElse) {
     EXPECT_EQ(namesOf<BagErrorCode>(), kSuccessError);
     EXPECT_EQ(namesOf<RaidErrorCode>(), kSuccessError);
     EXPECT_EQ(namesOf<ShopErrorCode>(), kSuccessError);
-    EXPECT_EQ(getName(static_cast<ShopErrorCode>(2)), nullptr);
-    EXPECT_EQ(getName(static_cast<TankErrorCode>(-1)), nullptr);
+    EXPECT_EQ(ShopErrorCode::getName(2), nullptr);
+    EXPECT_EQ(TankErrorCode(-1).name(), nullptr);
+    EXPECT_EQ(TankErrorCode(-1).value(), -1);
 }
 
 TEST(CodeEnumerations, theKindsHaveTheirExactNames) {
@@ -96,24 +102,37 @@ TEST(CodeEnumerations, theKindsHaveTheirExactNames) {
               (Names{"NIL", "CASH", "COIN", "GENERAL_DEBRIS", "GENERAL_EQUIP", "GENERAL",
                      "COMP_DEBRIS", "COMPONENT", "TANK_DEBRIS", "TANK", "EXPEND", "ENERGY", "EXP",
                      "OIL", "INDUSTRY", "PVP_MONEY", "PVP_BORDER", "MAX"}));
-    EXPECT_STREQ(getName(BagTypeCode::MAX), "MAX");
-    EXPECT_EQ(getName(static_cast<BagTypeCode>(18)), nullptr);
+    EXPECT_STREQ(BagTypeCode::getName(17), "MAX");
+    EXPECT_STREQ(BagTypeCode(BagTypeCode::MAX).name(), "MAX");
+    EXPECT_EQ(BagTypeCode::getName(18), nullptr);
+    EXPECT_STREQ(ShopTypeCode::getName(2), "SHOP_MAX");
 }
 
 TEST(CodeEnumerations, codeSystemsThatShareNumbersStayApartAndKeepTheirValues) {
     // The same number names different things in different systems.
-    EXPECT_STREQ(getName(static_cast<MissionRewardType>(2)), "EXP");
-    EXPECT_STREQ(getName(static_cast<RewardTypeCode>(2)), "ENERGY");
-    EXPECT_EQ(static_cast<int>(RewardTypeCode::TOOL), 5);
-    EXPECT_EQ(static_cast<int>(MissionRewardType::TOOL), 3);
-    EXPECT_EQ(static_cast<int>(BagTypeCode::EXPEND), 10);
-    EXPECT_EQ(static_cast<int>(BagTypeCode::COMPONENT), 7);
-    // Distinct types, and no implicit conversion from or to int.
+    EXPECT_STREQ(MissionRewardType(2).name(), "EXP");
+    EXPECT_STREQ(RewardTypeCode(2).name(), "ENERGY");
+    EXPECT_EQ(RewardTypeCode(RewardTypeCode::TOOL).value(), 5);
+    EXPECT_EQ(MissionRewardType(MissionRewardType::TOOL).value(), 3);
+    EXPECT_EQ(BagTypeCode(BagTypeCode::EXPEND).value(), 10);
+    EXPECT_EQ(BagTypeCode(7), BagTypeCode::COMPONENT);
+    EXPECT_NE(BagTypeCode(7), BagTypeCode::TANK_DEBRIS);
+    EXPECT_EQ(RewardTypeCode(4).code(), RewardTypeCode::GENERAL);
+    // Made from an int only on purpose; no conversion to int or to another system.
     static_assert(!std::is_same_v<RewardTypeCode, MissionRewardType>);
-    static_assert(!std::is_convertible_v<RewardTypeCode, int>);
+    static_assert(std::is_constructible_v<BagTypeCode, int>);
     static_assert(!std::is_convertible_v<int, BagTypeCode>);
+    static_assert(!std::is_convertible_v<RewardTypeCode, int>);
+    static_assert(!std::is_convertible_v<RewardTypeCode::Code, int>);
+    static_assert(!std::is_constructible_v<MissionRewardType, RewardTypeCode>);
+    static_assert(!std::is_constructible_v<MissionRewardType, RewardTypeCode::Code>);
     static_assert(!std::is_convertible_v<RewardTypeCode, BagTypeCode>);
-    static_assert(std::is_same_v<std::underlying_type_t<BagTypeCode>, int>);
+    static_assert(!std::equality_comparable_with<RewardTypeCode, MissionRewardType>);
+    static_assert(!std::equality_comparable_with<RewardTypeCode, int>);
+    // Usable where a constant is needed.
+    static_assert(TradeTypeCode(TradeTypeCode::PVPSHOP).value() == 4);
+    static_assert(TradeTypeCode::getName(1)[0] == 'E');
+    static_assert(BagTypeCode() == BagTypeCode::NIL);  // a record's field before it is read
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace testsupport {
+namespace test_support {
 
 std::string le32(int32_t v) {
     const auto u = uint32_t(v);
@@ -83,4 +83,4 @@ std::string onText(std::string_view username, std::string_view second, std::stri
 std::string onNotice(std::string_view text) { return frame(kNotice, wireString(text)); }
 }  // namespace chat
 
-}  // namespace testsupport
+}  // namespace test_support

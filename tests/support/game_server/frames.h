@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace test_support {
 
 std::string le32(int32_t v);
 int32_t readLe32(std::string_view bytes, size_t offset = 0);
@@ -56,4 +56,4 @@ std::string onText(std::string_view username, std::string_view second, std::stri
 std::string onNotice(std::string_view text);
 }  // namespace chat
 
-}  // namespace testsupport
+}  // namespace test_support

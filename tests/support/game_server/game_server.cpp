@@ -13,7 +13,7 @@
 
 #include "game_server/frames.h"
 
-namespace testsupport {
+namespace test_support {
 namespace {
 
 int openLoopbackSocket(uint16_t& port, uint16_t wanted) {
@@ -333,4 +333,4 @@ ClosedPort::~ClosedPort() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds kWaitLimit = 10s;
@@ -162,4 +162,4 @@ private:
     uint16_t port_ = 0;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -10,7 +10,7 @@
 
 #include "game_server/frames.h"
 
-namespace testsupport {
+namespace test_support {
 namespace {
 
 // Splits a line at blanks; a token holding a double quote runs to the closing
@@ -348,4 +348,4 @@ void installScript(GameServer& server, const ServerScript& script,
     });
 }
 
-}  // namespace testsupport
+}  // namespace test_support

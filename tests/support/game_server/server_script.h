@@ -33,7 +33,7 @@
 
 #include "game_server/game_server.h"
 
-namespace testsupport {
+namespace test_support {
 
 struct ServerScript {
     enum class Builtin { None, Game, Chat };
@@ -62,4 +62,4 @@ struct ServerScript {
 void installScript(GameServer& server, const ServerScript& script,
                    std::function<void(size_t connection, const GameServer::Frame&)> log = {});
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -1,10 +1,10 @@
-// RecordingWindow<ID, A...>: a window of id ID that declares the argument
+// RecordingWindow<ID, A...>: a window of id ID (a ui::WindowId) that declares the argument
 // list A... (none: a plain window) and logs what happens to it into one
 // shared list, as "<id>:post(<args>)", "<id>:enter", "<id>:exit"; an
 // EventLog observer adds the manager's events as "OPEN:<id>" and
 // "CLOSE:<id>" to the same list, so their order shows.
 //
-//   using Login = test_support::RecordingWindow<3, int>;
+//   using Login = test_support::RecordingWindow<ui::WindowId::DengLuSDK, int>;
 //   ui::WindowManager::registerWindow<Login>();
 //   Login::accepts = false;   // its post refuses from now on
 //
@@ -20,6 +20,7 @@
 
 #include "engine/ui/layout.h"
 #include "ui/base_window.h"
+#include "ui/window_ids.h"
 #include "ui/window_manager.h"
 
 namespace test_support {
@@ -53,10 +54,10 @@ std::string describeArguments(const A&... args) {
     return text;
 }
 
-template <int ID, class... A>
+template <ui::WindowId ID, class... A>
 class RecordingWindow : public ui::window::Private::TypedBase<A...>::type {
 public:
-    static constexpr int WINDOW_ID = ID;
+    static constexpr ui::WindowId WINDOW_ID = ID;
     static inline RecordingWindow* instance = nullptr;
     static inline bool accepts = true;
     static inline int created = 0;
@@ -74,7 +75,7 @@ public:
 
     RecordingWindow() { ++created; }
 
-    int getTag() const override { return ID; }
+    int getTag() const override { return ui::toInt(ID); }
     void free() override { instance = nullptr; }
     void onEnter() override { record("enter"); }
     void onExit() override { record("exit"); }
@@ -88,7 +89,7 @@ public:
 
 private:
     static void record(const std::string& what) {
-        windowEvents().push_back(std::to_string(ID) + ":" + what);
+        windowEvents().push_back(std::to_string(ui::toInt(ID)) + ":" + what);
     }
 };
 
@@ -114,7 +115,7 @@ private:
         windowEvents().push_back(std::string(what) + ":" +
                                  (window ? std::to_string(window->getTag()) : "?"));
     }
-    ui::WindowManager* manager_;
+    ui::WindowManager* manager_;  // borrowed: the singleton outlives the log
 };
 
 }  // namespace test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table_fixture_test.h"
+#include "table_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST_F(EconomyTablesTest, AnItemRowFillsEveryColumnWithItsTypeAsABagCode) {
     EXPECT_EQ(t->name, "COMP_DEBRIS");
     EXPECT_EQ(t->bagTab, 1);
     EXPECT_EQ(t->type, BagTypeCode::COMP_DEBRIS);
-    EXPECT_STREQ(getName(t->type), "COMP_DEBRIS");
+    EXPECT_STREQ(t->type.name(), "COMP_DEBRIS");
     EXPECT_EQ(t->value, 101);
     EXPECT_EQ(t->quality, 2);
     EXPECT_EQ(t->sellPrice, 100);
@@ -142,7 +142,7 @@ TEST_F(EconomyTablesTest, ABoxEntryIsARewardKindAnAmountAndACountOfOneUnlessGive
     EXPECT_TRUE(m.getMaterialConfig(3)->rewards.empty());
     // Kinds outside the reward codes are kept; the one opening the box skips them.
     const MaterialConfig* odd = m.getMaterialConfig(4);
-    EXPECT_EQ(getName(rewardTypeOf(odd->rewards[0])), nullptr);
+    EXPECT_EQ(rewardTypeOf(odd->rewards[0]).name(), nullptr);
     EXPECT_EQ(rewardTypeOf(odd->rewards[1]), RewardTypeCode::TANK);
 }
 

@@ -23,6 +23,7 @@ namespace {
 
 using C = utils::ConfigManager;
 using net::protocol::game::BagTypeCode;
+using net::protocol::game::MissionRewardType;
 using net::protocol::game::RewardTypeCode;
 
 // The pieces of a cell cut at `separator`: the lines of a dialogue cell when
@@ -84,7 +85,7 @@ TEST_F(SampleTablesTest, StagesNameExistingChaptersStagesSoundsAndItems) {
         const ToolConfig* t = m.getToolCfg(id);
         if (t == nullptr) continue;
         ++tools;
-        EXPECT_NE(getName(t->type), nullptr) << id;
+        EXPECT_NE(t->type.name(), nullptr) << id;
         for (int stage : t->dropStages) EXPECT_NE(m.getGameCfg(stage), nullptr) << id;
     }
     EXPECT_GT(tools, 10);
@@ -140,7 +141,7 @@ TEST_F(SampleTablesTest, EveryBoxAndItemThatTheTablesAndTheIniNameExists) {
         const MaterialConfig* box = m.getMaterialConfig(id);
         if (box == nullptr) continue;
         for (const IdValueNum& entry : box->rewards) {
-            EXPECT_NE(getName(rewardTypeOf(entry)), nullptr) << "box " << id;
+            EXPECT_NE(rewardTypeOf(entry).name(), nullptr) << "box " << id;
             if (rewardTypeOf(entry) == RewardTypeCode::TOOL) {
                 EXPECT_NE(m.getToolCfg(entry.value), nullptr) << "box " << id;
             }
@@ -287,7 +288,7 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
     }
     EXPECT_GE(linked, 6);
     auto expectReward = [&m](int id, int value, const std::string& where) {
-        const auto kind = static_cast<RewardTypeCode>(id);
+        const RewardTypeCode kind(id);
         if (kind == RewardTypeCode::TANK) {
             EXPECT_NE(m.getTankCfg(value), nullptr) << where;
         } else if (kind == RewardTypeCode::GENERAL) {
@@ -298,11 +299,17 @@ TEST_F(SampleTablesTest, ItemsBoxesAndMissionRewardsNameTanksGeneralsAndComponen
         if (const MaterialConfig* box = m.getMaterialConfig(id))
             for (const IdValueNum& entry : box->rewards)
                 expectReward(entry.id, entry.value, "box " + std::to_string(id));
+    // Mission rewards count their kinds in a system of their own.
     for (const MissionConfig* mission : m.getMissionConfigList())
         for (const IdValue& entry : mission->rewards) {
             const std::string where = "mission " + std::to_string(mission->id);
-            expectReward(entry.id, entry.value, where);
-            if (static_cast<RewardTypeCode>(entry.id) == RewardTypeCode::TOOL) {
+            const MissionRewardType kind(entry.id);
+            EXPECT_NE(kind.name(), nullptr) << where;
+            if (kind == MissionRewardType::TANK) {
+                EXPECT_NE(m.getTankCfg(entry.value), nullptr) << where;
+            } else if (kind == MissionRewardType::GENERAL) {
+                EXPECT_NE(m.getGeneralCfg(entry.value), nullptr) << where;
+            } else if (kind == MissionRewardType::TOOL) {
                 EXPECT_NE(m.getToolCfg(entry.value), nullptr) << where;
             }
         }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table_fixture_test.h"
+#include "table_fixture.h"
 #include "utils/config/text_tables.h"
 #include "utils/md5.h"
 

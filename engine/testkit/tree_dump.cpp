@@ -44,12 +44,13 @@ void dumpNode(Node* node, int depth, std::string& out) {
     const Point& p = node->getPosition();
     const Size& s = node->getContentSize();
     const Color3& c = node->getColor();
-    std::snprintf(line, sizeof line,
-                  "%s\"%s\" tag=%d pos=(%g,%g) size=(%g,%g) z=%d visible=%d opacity=%u "
-                  "color=(%u,%u,%u)",
-                  (std::string(static_cast<size_t>(depth) * 2, ' ') + className(node) + " ").c_str(),
-                  node->getName().c_str(), node->getTag(), p.x, p.y, s.width, s.height,
-                  node->getZOrder(), node->isVisible() ? 1 : 0, node->getOpacity(), c.r, c.g, c.b);
+    std::snprintf(
+        line, sizeof line,
+        "%s\"%s\" tag=%d pos=(%g,%g) size=(%g,%g) z=%d visible=%d opacity=%u "
+        "color=(%u,%u,%u)",
+        (std::string(static_cast<size_t>(depth) * 2, ' ') + className(node) + " ").c_str(),
+        node->getName().c_str(), node->getTag(), p.x, p.y, s.width, s.height, node->getZOrder(),
+        node->isVisible() ? 1 : 0, node->getOpacity(), c.r, c.g, c.b);
     out += line;
     if (auto* sprite = dynamic_cast<Sprite*>(shown)) {
         if (!sprite->getFrameName().empty())

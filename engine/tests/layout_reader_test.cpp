@@ -163,8 +163,8 @@ TEST(LayoutReader, AFixtureWithEveryClassAndFieldReadsIntoTheTreeItDescribes) {
     EXPECT_EQ(get<Widget>(root, "plain")->getSize(), (Size{5, 6}));
     // Unknown keys: once per key and file, with the path of the first.
     EXPECT_EQ(h.log().count("unknown field"), 2u);
-    EXPECT_TRUE(h.log().contains(
-        "layout EVERY_Class.JSON: unknown field root.children[8].typo ignored"));
+    EXPECT_TRUE(
+        h.log().contains("layout EVERY_Class.JSON: unknown field root.children[8].typo ignored"));
 
     // Each read builds a fresh tree, and warns afresh.
     h.log().clear();
@@ -277,7 +277,7 @@ TEST(Lookup, IsScopedByTheParentWhichIsNotItselfTested) {
     ASSERT_NE(outer, nullptr);
     EXPECT_EQ(outer->getTag(), 1);
     EXPECT_EQ(seekByName(outer, "img_des")->getTag(), 2);
-    EXPECT_EQ(seekByName(root, "lbl")->getTag(), 3);  // pre-order, child order
+    EXPECT_EQ(seekByName(root, "lbl")->getTag(), 3);       // pre-order, child order
     EXPECT_EQ(findPath(root, "scroll/lbl")->getTag(), 4);  // through the inner container
     EXPECT_EQ(seekByTag(root, 4)->getName(), "lbl");
     EXPECT_EQ(h.find(root, "img_des/lbl")->getTag(), 3);

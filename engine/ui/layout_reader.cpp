@@ -345,10 +345,9 @@ bool Builder::applyClass(Widget& w, const Json::Value& v, const std::string& pat
                     [&](int i) {
                         label->setTextHorizontalAlignment(static_cast<TextHAlignment>(i));
                     }) ||
-            !choice(v, path, "vAlign", {"top", "center", "bottom"},
-                    [&](int i) {
-                        label->setTextVerticalAlignment(static_cast<TextVAlignment>(i));
-                    }) ||
+            !choice(
+                v, path, "vAlign", {"top", "center", "bottom"},
+                [&](int i) { label->setTextVerticalAlignment(static_cast<TextVAlignment>(i)); }) ||
             !text(v, path, "text", [&](const std::string& s) { label->setText(s); }))
             return false;
     }
@@ -419,8 +418,8 @@ bool Builder::applyClass(Widget& w, const Json::Value& v, const std::string& pat
     }
     // "text" and "image" belong to some classes only; elsewhere they are
     // unknown fields.
-    if (dynamic_cast<Text*>(&w) || dynamic_cast<BitmapText*>(&w) ||
-        dynamic_cast<AtlasText*>(&w) || dynamic_cast<TextField*>(&w) || dynamic_cast<Button*>(&w))
+    if (dynamic_cast<Text*>(&w) || dynamic_cast<BitmapText*>(&w) || dynamic_cast<AtlasText*>(&w) ||
+        dynamic_cast<TextField*>(&w) || dynamic_cast<Button*>(&w))
         known.insert("text");
     if (dynamic_cast<ImageView*>(&w) || dynamic_cast<LoadingBar*>(&w) || dynamic_cast<Layout*>(&w))
         known.insert("image");
@@ -471,8 +470,8 @@ void LayoutReader::registerClass(const std::string& name, Factory factory) {
 
 Widget* LayoutReader::widgetFromFile(const std::string& path) {
     unsigned long size = 0;
-    std::unique_ptr<char, decltype(&std::free)> data(
-        AssetHooks::loadLayoutFile(path.c_str(), size), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> data(AssetHooks::loadLayoutFile(path.c_str(), size),
+                                                     &std::free);
     if (!data) {
         detail::engineLog("layout %s: file not found", path.c_str());
         return nullptr;

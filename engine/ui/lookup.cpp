@@ -46,8 +46,7 @@ Widget* seekByName(Node* parent, const std::string& name) {
 
 Widget* seekByTag(Node* parent, int tag) {
     Widget* found = seek(parent, [&](Widget* w) { return w->getTag() == tag; });
-    if (!found)
-        detail::engineLog("widget %d not found under %s", tag, describe(parent).c_str());
+    if (!found) detail::engineLog("widget %d not found under %s", tag, describe(parent).c_str());
     return found;
 }
 

@@ -78,8 +78,8 @@ void ScrollView::noteEdges(bool sendEvents) {
     const Point& p = inner_->getPosition();
     const bool vertical = direction_ != ScrollDirection::Horizontal;
     const bool horizontal = direction_ != ScrollDirection::Vertical;
-    const bool now[4] = {vertical && p.y == minY(), vertical && p.y == 0,
-                         horizontal && p.x == 0, horizontal && p.x == minX()};
+    const bool now[4] = {vertical && p.y == minY(), vertical && p.y == 0, horizontal && p.x == 0,
+                         horizontal && p.x == minX()};
     for (int e = 0; e < 4; ++e) {
         const bool arrived = now[e] && !atEdge_[e];
         atEdge_[e] = now[e];
@@ -181,7 +181,9 @@ void ScrollView::send(ScrollEvent event) {
 
 // ---- the inner container's children ----
 
-void ScrollView::addChild(Node* child, int zOrder, int tag) { inner_->addChild(child, zOrder, tag); }
+void ScrollView::addChild(Node* child, int zOrder, int tag) {
+    inner_->addChild(child, zOrder, tag);
+}
 void ScrollView::removeChild(Node* child, bool cleanup) { inner_->removeChild(child, cleanup); }
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
     inner_->removeAllChildrenWithCleanup(cleanup);

@@ -37,6 +37,7 @@ public:
     void scrollToPage(int index);
     int getCurPageIndex() const { return current_; }
     bool isTurning() const { return glide_.active; }
+    Layout* getInnerContainer() const { return inner_; }
 
     // The handler gets (this, event). The target is not retained; a null
     // target clears the listener.

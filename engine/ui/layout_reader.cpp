@@ -1,8 +1,10 @@
 #include "engine/ui/layout_reader.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/assets/hooks.h"
 #include "engine/base/log.h"
@@ -48,6 +50,8 @@ const std::set<std::string> kTextFieldFields = {
 const std::set<std::string> kLoadingBarFields = {"percent", "direction", "scale9", "capInsets"};
 const std::set<std::string> kScrollFields = {"direction", "innerSize", "bounce", "inertia"};
 const std::set<std::string> kListFields = {"itemMargin", "gravity"};
+const std::set<std::string> kTextField = {"text"};
+const std::set<std::string> kImageField = {"image"};
 // clang-format on
 
 // One document's build. Widgets are autoreleased as they are made and held
@@ -65,9 +69,10 @@ private:
     template <class T, class Read, class Apply>
     bool field(const Json::Value& v, const std::string& path, const char* key, Read read,
                Apply apply) {
-        if (!v.isMember(key)) return true;
+        const Json::Value* x = v.find(key, key + std::strlen(key));
+        if (!x) return true;
         T value{};
-        if (!read(v[key], JsonFields::member(path, key), value)) return false;
+        if (!read(*x, JsonFields::member(path, key), value)) return false;
         apply(value);
         return true;
     }
@@ -143,11 +148,10 @@ private:
                 std::initializer_list<const char*> names, const std::function<void(int)>& apply);
 
     bool applyCommon(Widget& w, const Json::Value& v, const std::string& path);
-    bool applyClass(Widget& w, const Json::Value& v, const std::string& path,
-                    std::set<std::string>& known);
+    using Known = std::vector<const std::set<std::string>*>;
+    bool applyClass(Widget& w, const Json::Value& v, const std::string& path, Known& known);
     bool addChildren(Widget& w, const Json::Value& v, const std::string& path, int depth);
-    void warnUnknown(const Json::Value& v, const std::string& path,
-                     const std::set<std::string>& known);
+    void warnUnknown(const Json::Value& v, const std::string& path, const Known& known);
 
     const std::map<std::string, LayoutReader::Factory>& classes_;
     std::string file_;
@@ -188,10 +192,12 @@ bool Builder::choice(const Json::Value& v, const std::string& path, const char* 
     return json_.fail(JsonFields::member(path, key), expected + " is expected");
 }
 
-void Builder::warnUnknown(const Json::Value& v, const std::string& path,
-                          const std::set<std::string>& known) {
-    for (const std::string& key : v.getMemberNames()) {
-        if (known.count(key) || !warned_.insert(key).second) continue;
+void Builder::warnUnknown(const Json::Value& v, const std::string& path, const Known& known) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string key = it.name();
+        bool isKnown = false;
+        for (const std::set<std::string>* fields : known) isKnown = isKnown || fields->count(key);
+        if (isKnown || !warned_.insert(key).second) continue;
         detail::engineLog("layout %s: unknown field %s ignored", file_.c_str(),
                           JsonFields::member(path, key).c_str());
     }
@@ -222,7 +228,7 @@ Widget* Builder::build(const Json::Value& v, const std::string& path, int depth)
         json_.fail(path, "the factory of " + className + " made no widget");
         return nullptr;
     }
-    std::set<std::string> known = kCommonFields;
+    Known known{&kCommonFields};
     if (!applyCommon(*widget, v, path) || !applyClass(*widget, v, path, known)) return nullptr;
     warnUnknown(v, path, known);
     // An adapting widget whose content gives no size keeps the given one.
@@ -281,11 +287,8 @@ bool Builder::applyCommon(Widget& w, const Json::Value& v, const std::string& pa
     return true;
 }
 
-bool Builder::applyClass(Widget& w, const Json::Value& v, const std::string& path,
-                         std::set<std::string>& known) {
-    const auto knows = [&](const std::set<std::string>& fields) {
-        known.insert(fields.begin(), fields.end());
-    };
+bool Builder::applyClass(Widget& w, const Json::Value& v, const std::string& path, Known& known) {
+    const auto knows = [&](const std::set<std::string>& fields) { known.push_back(&fields); };
     const TextureType type = imageType_;
     if (auto* layout = dynamic_cast<Layout*>(&w)) {
         knows(kLayoutFields);
@@ -420,9 +423,9 @@ bool Builder::applyClass(Widget& w, const Json::Value& v, const std::string& pat
     // unknown fields.
     if (dynamic_cast<Text*>(&w) || dynamic_cast<BitmapText*>(&w) || dynamic_cast<AtlasText*>(&w) ||
         dynamic_cast<TextField*>(&w) || dynamic_cast<Button*>(&w))
-        known.insert("text");
+        known.push_back(&kTextField);
     if (dynamic_cast<ImageView*>(&w) || dynamic_cast<LoadingBar*>(&w) || dynamic_cast<Layout*>(&w))
-        known.insert("image");
+        known.push_back(&kImageField);
     return true;
 }
 

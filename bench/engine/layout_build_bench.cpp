@@ -36,9 +36,8 @@ engine::SpriteFrame* frameHook(const char* name) {
 // One cell of a list: a background, an icon, a name, a level, a button.
 void appendCell(std::string& out, int i) {
     char cell[1024];
-    std::snprintf(
-        cell, sizeof cell,
-        R"({"class": "ImageView", "name": "cell_%d", "tag": %d, "position": [350, %d],
+    std::snprintf(cell, sizeof cell,
+                  R"({"class": "ImageView", "name": "cell_%d", "tag": %d, "position": [350, %d],
             "image": "ui/common/cell.png", "scale9": true, "capInsets": [8, 8, 16, 16],
             "children": [
               {"class": "ImageView", "name": "img_icon", "position": [40, 40],
@@ -50,7 +49,7 @@ void appendCell(std::string& out, int i) {
               {"class": "Button", "name": "btn_go", "tag": %d, "position": [600, 40],
                "normal": "btn_go.png", "pressed": "btn_go_on.png", "imageType": "frame",
                "text": "GO", "titleFontSize": 20}]})",
-        i, 100 + i, 840 - i * 90, i % 12, i, i % 60 + 1, 1000 + i);
+                  i, 100 + i, 840 - i * 90, i % 12, i, i % 60 + 1, 1000 + i);
     out += cell;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/assets/hooks.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
+#include "engine/draw/shader.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
 
 bool Label::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
+    setShaderProgram(ShaderCache::instance().programForKey(kStandardShaderKey));
     relayout();
     return true;
 }
@@ -65,6 +67,7 @@ AtlasLabel::~AtlasLabel() {
 
 bool AtlasLabel::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
+    setShaderProgram(ShaderCache::instance().programForKey(kStandardShaderKey));
     return true;
 }
 
@@ -111,6 +114,7 @@ BitmapLabel* BitmapLabel::create() { return initialized(new BitmapLabel); }
 
 bool BitmapLabel::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
+    setShaderProgram(ShaderCache::instance().programForKey(kStandardShaderKey));
     return true;
 }
 

@@ -4,7 +4,8 @@
 // is recomputed on every change: a 20-point "Level 12" is 80 x 25. With
 // dimensions the text wraps at their width and the height is theirs when it
 // is > 0. Alignments are recorded and do not change the size. A negative
-// font size counts as 0. The anchor is the centre.
+// font size counts as 0. The anchor is the centre. Labels of every kind start
+// with the standard shader program, as sprites do.
 #pragma once
 
 #include <string>

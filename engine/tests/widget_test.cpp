@@ -363,7 +363,7 @@ TEST(Harness, DumpsTreesAndTellsWhatIsShown) {
               "color=(255,255,255) texture=ui/bg.png shader=" +
                   bg->getRenderer()->getShaderKey() +
                   "\n  Text \"txt\" tag=-1 pos=(0,0) size=(20,25) z=3 visible=1 opacity=255 "
-                  "color=(255,255,255) text=\"Hi\"\n");
+                  "color=(255,255,255) shader=ShaderPositionTextureColor text=\"Hi\"\n");
     EXPECT_FALSE(h.isShown(title));  // off the stage
     layer->addWidget(bg);
     EXPECT_TRUE(h.isShown(title));

@@ -31,8 +31,9 @@ engine::SpriteFrame* frameHook(const char* name) {
 }
 
 std::string fontHook(const char* name) {
-    return std::strcmp(name, "fonts/num.fnt") == 0 ? "common lineHeight=24\nchar id=49 xadvance=11\n"
-                                                   : std::string();
+    return std::strcmp(name, "fonts/num.fnt") == 0
+               ? "common lineHeight=24\nchar id=49 xadvance=11\n"
+               : std::string();
 }
 
 void touchAt(engine::TouchDispatcher& d, float x, float y, float dx) {

@@ -356,4 +356,18 @@ void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 void Node::scheduleUpdateWithPriority(int priority) { scheduler().scheduleUpdate(this, priority); }
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 
+namespace detail {
+
+void replaceHeldNode(Node*& slot, Node* next, bool holderOnStage) {
+    if (next) next->retain();
+    if (slot) {
+        if (slot->isOnStage()) slot->onExit();
+        slot->release();
+    }
+    slot = next;
+    if (slot && holderOnStage && !slot->isOnStage()) slot->onEnter();
+}
+
+}  // namespace detail
+
 }  // namespace engine

@@ -15,13 +15,7 @@ ClipNode::~ClipNode() {
 }
 
 void ClipNode::setStencil(Node* stencil) {
-    if (stencil) stencil->retain();
-    if (stencil_) {
-        if (stencil_->isOnStage()) stencil_->onExit();
-        stencil_->release();
-    }
-    stencil_ = stencil;
-    if (stencil_ && isOnStage() && !stencil_->isOnStage()) stencil_->onEnter();
+    detail::replaceHeldNode(stencil_, stencil, isOnStage());
 }
 
 void ClipNode::setAlphaThreshold(float threshold) {

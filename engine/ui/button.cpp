@@ -12,10 +12,7 @@ Button* Button::create() { return initialized(new Button); }
 Button::Button() { ignoreContentSize_ = true; }
 
 bool Button::init() {
-    if (!Widget::init()) return false;
-    Sprite* sprite = Sprite::create();
-    if (!sprite) return false;
-    setRenderer(sprite);
+    if (!Widget::init() || !useRenderer(Sprite::create())) return false;
     setTouchEnabled(true);
     return true;
 }
@@ -109,10 +106,7 @@ CheckBox* CheckBox::create() { return initialized(new CheckBox); }
 CheckBox::CheckBox() { ignoreContentSize_ = true; }
 
 bool CheckBox::init() {
-    if (!Widget::init()) return false;
-    Sprite* sprite = Sprite::create();
-    if (!sprite) return false;
-    setRenderer(sprite);
+    if (!Widget::init() || !useRenderer(Sprite::create())) return false;
     setTouchEnabled(true);
     return true;
 }

@@ -48,13 +48,7 @@ ImageView* ImageView::create(const std::string& name, TextureType type) {
 
 ImageView::ImageView() { ignoreContentSize_ = true; }
 
-bool ImageView::init() {
-    if (!Widget::init()) return false;
-    Sprite* sprite = Sprite::create();
-    if (!sprite) return false;
-    setRenderer(sprite);
-    return true;
-}
+bool ImageView::init() { return Widget::init() && useRenderer(Sprite::create()); }
 
 Sprite* ImageView::getRenderer() const { return static_cast<Sprite*>(renderer()); }
 

@@ -9,13 +9,7 @@ namespace engine {
 
 LoadingBar* LoadingBar::create() { return initialized(new LoadingBar); }
 
-bool LoadingBar::init() {
-    if (!Widget::init()) return false;
-    Sprite* sprite = Sprite::create();
-    if (!sprite) return false;
-    setRenderer(sprite);
-    return true;
-}
+bool LoadingBar::init() { return Widget::init() && useRenderer(Sprite::create()); }
 
 Sprite* LoadingBar::getRenderer() const { return static_cast<Sprite*>(renderer()); }
 

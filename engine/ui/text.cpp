@@ -9,10 +9,7 @@ Text* Text::create() { return initialized(new Text); }
 Text::Text() { ignoreContentSize_ = true; }
 
 bool Text::init() {
-    if (!Widget::init()) return false;
-    Label* label = Label::create("", "", kDefaultFontSize);
-    if (!label) return false;
-    setRenderer(label);
+    if (!Widget::init() || !useRenderer(Label::create("", "", kDefaultFontSize))) return false;
     updateSize();
     return true;
 }
@@ -73,13 +70,7 @@ BitmapText* BitmapText::create() { return initialized(new BitmapText); }
 
 BitmapText::BitmapText() { ignoreContentSize_ = true; }
 
-bool BitmapText::init() {
-    if (!Widget::init()) return false;
-    BitmapLabel* label = BitmapLabel::create();
-    if (!label) return false;
-    setRenderer(label);
-    return true;
-}
+bool BitmapText::init() { return Widget::init() && useRenderer(BitmapLabel::create()); }
 
 BitmapLabel* BitmapText::getRenderer() const { return static_cast<BitmapLabel*>(renderer()); }
 
@@ -109,13 +100,7 @@ AtlasText* AtlasText::create() { return initialized(new AtlasText); }
 
 AtlasText::AtlasText() { ignoreContentSize_ = true; }
 
-bool AtlasText::init() {
-    if (!Widget::init()) return false;
-    AtlasLabel* label = AtlasLabel::create();
-    if (!label) return false;
-    setRenderer(label);
-    return true;
-}
+bool AtlasText::init() { return Widget::init() && useRenderer(AtlasLabel::create()); }
 
 AtlasLabel* AtlasText::getRenderer() const { return static_cast<AtlasLabel*>(renderer()); }
 

@@ -23,10 +23,8 @@ TextField::TextField() { ignoreContentSize_ = true; }
 TextField::~TextField() = default;
 
 bool TextField::init() {
-    if (!Widget::init()) return false;
-    Label* label = Label::create("", "", Text::kDefaultFontSize);
-    if (!label) return false;
-    setRenderer(label);
+    if (!Widget::init() || !useRenderer(Label::create("", "", Text::kDefaultFontSize)))
+        return false;
     updateSize();
     return true;
 }

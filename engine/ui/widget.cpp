@@ -52,13 +52,13 @@ void Widget::layoutRenderer() {
 }
 
 void Widget::setRenderer(Node* renderer) {
-    if (renderer) renderer->retain();
-    if (renderer_) {
-        if (renderer_->isOnStage()) renderer_->onExit();
-        renderer_->release();
-    }
-    renderer_ = renderer;
-    if (renderer_ && isOnStage()) renderer_->onEnter();
+    detail::replaceHeldNode(renderer_, renderer, isOnStage());
+}
+
+bool Widget::useRenderer(Node* renderer) {
+    if (!renderer) return false;
+    setRenderer(renderer);
+    return true;
 }
 
 // ---- position ----

@@ -155,6 +155,8 @@ protected:
 
     // Held, not a child; null for none.
     void setRenderer(Node* renderer);
+    // For init(): the renderer made, or false when it could not be.
+    bool useRenderer(Node* renderer);
     Node* renderer() const { return renderer_; }
     // The size of what the renderer shows; the adapting size.
     virtual Size contentRendererSize() const;

@@ -116,25 +116,22 @@ void WidgetLayer::touchMoved(Touch* touch) {
     if (claimantLive()) claimant_->onTouchMoved(at);
 }
 
-void WidgetLayer::touchEnded(Touch* touch) {
-    if (touch != followed_) return;
-    Retained<Widget> claimant = claimant_, scroller = scroller_;
-    const bool owning = owning_, moved = moved_;
-    endTouch(touch);
-    const Point& at = touch->getLocation();
-    const Point movedBy = at - touch->getStartLocation();
-    if (!owning && claimant->isOnStage()) claimant->onTouchEnded(at, claimant->hitTest(at));
-    const bool scrolled = owning || (scroller && scroller.get() == claimant.get() && moved);
-    if (scrolled && scroller->isOnStage()) scroller->scrollDragEnded(movedBy);
-}
+void WidgetLayer::touchEnded(Touch* touch) { finishTouch(touch, false); }
 
-void WidgetLayer::touchCancelled(Touch* touch) {
+void WidgetLayer::touchCancelled(Touch* touch) { finishTouch(touch, true); }
+
+void WidgetLayer::finishTouch(Touch* touch, bool cancelled) {
     if (touch != followed_) return;
     Retained<Widget> claimant = claimant_, scroller = scroller_;
     const bool owning = owning_, moved = moved_;
     endTouch(touch);
     const Point& at = touch->getLocation();
-    if (!owning && claimant->isOnStage()) claimant->onTouchCancelled(at);
+    if (!owning && claimant->isOnStage()) {
+        if (cancelled)
+            claimant->onTouchCancelled(at);
+        else
+            claimant->onTouchEnded(at, claimant->hitTest(at));
+    }
     const bool scrolled = owning || (scroller && scroller.get() == claimant.get() && moved);
     if (scrolled && scroller->isOnStage())
         scroller->scrollDragEnded(at - touch->getStartLocation());

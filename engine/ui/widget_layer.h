@@ -65,6 +65,8 @@ public:
     void onExit() override;
 
 private:
+    // Ended or cancelled: the claimant's last kind, the owner's drag end.
+    void finishTouch(Touch* touch, bool cancelled);
     void endTouch(const Touch* touch);
     bool claimantLive() const { return claimant_ && claimant_->isOnStage(); }
     bool scrollerLive() const { return scroller_ && scroller_->isOnStage(); }

@@ -299,6 +299,12 @@ TEST(Lookup, IsScopedByTheParentWhichIsNotItselfTested) {
     EXPECT_EQ(h.log().lines().size(), 3u);
 }
 
+struct TimedWidget : Widget {
+    TimedWidget() { init(); }
+    void tick(float) {}
+    Widget* createCloneInstance() override { return probes::make<TimedWidget>(); }
+};
+
 struct Listener : EngineObject {
     void onTouch(EngineObject*, TouchEventType) { ++touches; }
     int touches = 0;
@@ -333,12 +339,17 @@ TEST(Clone, CopiesPropertiesAndWidgetChildrenButNoListenersUserDataActionsOrPlai
     button->setUserObject(Node::create());
     button->runAction(RepeatForever::create(DelayTime::create(1)));
     button->addChild(Sprite::create());
+    button->setWidgetEventListener(autoreleased(new WidgetEventListener));
     Button* buttonCopy = static_cast<Button*>(button->clone());
     EXPECT_EQ(buttonCopy->getUserData(), nullptr);
     EXPECT_EQ(buttonCopy->getUserObject(), nullptr);
     EXPECT_EQ(buttonCopy->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(buttonCopy->getChildrenCount(), 0u);
     EXPECT_EQ(buttonCopy->getWidgetEventListener(), nullptr);
+    auto* timed = probes::make<TimedWidget>();
+    timed->schedule(handler(&TimedWidget::tick), 1);
+    Widget* timedCopy = timed->clone();
+    EXPECT_FALSE(timedCopy->isScheduled(handler(&TimedWidget::tick)));
     buttonCopy->onTouchBegan({0, 0});
     EXPECT_EQ(listener.touches, 0);
     button->onTouchBegan({0, 0});

@@ -9,21 +9,17 @@ namespace engine {
 
 PageView* PageView::create() { return initialized(new PageView); }
 
-PageView::PageView() { setAnchorPoint(Point::Zero); }
+PageView::PageView() = default;
 
 PageView::~PageView() {
     if (pages_) pages_->release();
 }
 
 bool PageView::init() {
-    if (!Widget::init()) return false;
-    inner_ = Layout::create();
     pages_ = Array::create();
-    if (!inner_ || !pages_) return false;
+    if (!pages_) return false;
     pages_->retain();
-    Widget::addChild(inner_, 0, kInvalidTag);
-    setTouchEnabled(true);
-    return true;
+    return ContentView::init();
 }
 
 Layout* PageView::getPage(int index) const {
@@ -150,17 +146,13 @@ void PageView::removeChild(Node* child, bool cleanup) {
 void PageView::removeAllChildrenWithCleanup(bool) { removeAllPages(); }
 Array* PageView::getChildren() { return pages_; }
 size_t PageView::getChildrenCount() const { return pages_->count(); }
-Node* PageView::getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
-Node* PageView::getChildByName(const std::string& name) const {
-    return inner_->getChildByName(name);
-}
 
 // ---- clone ----
 
 Widget* PageView::createCloneInstance() { return PageView::create(); }
 
 void PageView::copyFrom(Widget* other) {
-    Widget::copyFrom(other);
+    ContentView::copyFrom(other);
     arrangePages();
 }
 

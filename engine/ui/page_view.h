@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class PageView : public Widget {
+class PageView : public ContentView {
 public:
     static constexpr float kTurnSeconds = 0.3f;
     static constexpr float kSwipeDistance = 50;
@@ -37,28 +37,24 @@ public:
     void scrollToPage(int index);
     int getCurPageIndex() const { return current_; }
     bool isTurning() const { return glide_.active; }
-    Layout* getInnerContainer() const { return inner_; }
 
     // The handler gets (this, event). The target is not retained; a null
     // target clears the listener.
     void addEventListener(EngineObject* target, PageHandler handler);
 
-    using Widget::addChild;
+    // Layouts are pages; other nodes are plain children of the view.
+    using ContentView::addChild;
     void addChild(Node* child, int zOrder, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     // The pages.
     Array* getChildren() override;
     size_t getChildrenCount() const override;
-    Node* getChildByTag(int tag) const override;
-    Node* getChildByName(const std::string& name) const override;
 
     void setContentSize(const Size& size) override;
-    bool isScrollContainer() const override { return true; }
     bool reachesTakeOver(const Point& moved) const override;
     void scrollByDrag(const Point& delta) override;
     void scrollDragEnded(const Point& moved) override;
-    bool isClippingContent() const override { return true; }
 
 protected:
     Widget* createCloneInstance() override;
@@ -70,8 +66,7 @@ private:
     void stepTurn(float dt);
     float pageX(int index) const;
 
-    Layout* inner_ = nullptr;  // a child, held by the view
-    Array* pages_ = nullptr;   // held
+    Array* pages_ = nullptr;  // held
     int current_ = 0;
     int target_ = 0;
     detail::Glide glide_;

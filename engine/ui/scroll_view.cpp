@@ -27,13 +27,13 @@ Point Glide::step(float dt) {
 
 }  // namespace detail
 
-ScrollView* ScrollView::create() { return initialized(new ScrollView); }
+// ---- ContentView ----
 
-ScrollView::ScrollView() { setAnchorPoint(Point::Zero); }
+ContentView::ContentView() { setAnchorPoint(Point::Zero); }
 
-ScrollView::~ScrollView() = default;
+ContentView::~ContentView() = default;
 
-bool ScrollView::init() {
+bool ContentView::init() {
     if (!Widget::init()) return false;
     inner_ = Layout::create();
     if (!inner_) return false;
@@ -41,6 +41,30 @@ bool ScrollView::init() {
     setTouchEnabled(true);
     return true;
 }
+
+void ContentView::addChild(Node* child, int zOrder, int tag) {
+    inner_->addChild(child, zOrder, tag);
+}
+void ContentView::removeChild(Node* child, bool cleanup) { inner_->removeChild(child, cleanup); }
+void ContentView::removeAllChildrenWithCleanup(bool cleanup) {
+    inner_->removeAllChildrenWithCleanup(cleanup);
+}
+Array* ContentView::getChildren() { return inner_->getChildren(); }
+size_t ContentView::getChildrenCount() const { return inner_->getChildrenCount(); }
+Node* ContentView::getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
+Node* ContentView::getChildByName(const std::string& name) const {
+    return inner_->getChildByName(name);
+}
+
+// ---- ScrollView ----
+
+ScrollView* ScrollView::create() { return initialized(new ScrollView); }
+
+ScrollView::ScrollView() = default;
+
+ScrollView::~ScrollView() = default;
+
+bool ScrollView::init() { return ContentView::init(); }
 
 void ScrollView::setDirection(ScrollDirection direction) {
     direction_ = direction;
@@ -179,22 +203,6 @@ void ScrollView::send(ScrollEvent event) {
     if (target_ && handler_) (target_->*handler_)(this, event);
 }
 
-// ---- the inner container's children ----
-
-void ScrollView::addChild(Node* child, int zOrder, int tag) {
-    inner_->addChild(child, zOrder, tag);
-}
-void ScrollView::removeChild(Node* child, bool cleanup) { inner_->removeChild(child, cleanup); }
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
-    inner_->removeAllChildrenWithCleanup(cleanup);
-}
-Array* ScrollView::getChildren() { return inner_->getChildren(); }
-size_t ScrollView::getChildrenCount() const { return inner_->getChildrenCount(); }
-Node* ScrollView::getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
-Node* ScrollView::getChildByName(const std::string& name) const {
-    return inner_->getChildByName(name);
-}
-
 // ---- clone ----
 
 Widget* ScrollView::createCloneInstance() { return ScrollView::create(); }
@@ -205,7 +213,7 @@ void ScrollView::copyFrom(Widget* other) {
     bounce_ = from->bounce_;
     inertia_ = from->inertia_;
     requestedInner_ = from->requestedInner_;
-    Widget::copyFrom(other);  // the view size, which sets the inner size
+    ContentView::copyFrom(other);  // the view size
     innerSizeChanged();
     jumpTo(from->inner_->getPosition());
 }

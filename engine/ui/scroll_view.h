@@ -39,7 +39,33 @@ struct Glide {
 
 }  // namespace detail
 
-class ScrollView : public Widget {
+// The base of scroll and page views: a clipped widget whose content lives in
+// an inner container (a Layout, the view's one real child). Children added
+// to the view, and the lookups, are the inner container's.
+class ContentView : public Widget {
+public:
+    ~ContentView() override;
+    bool init() override;
+    Layout* getInnerContainer() const { return inner_; }
+
+    using Widget::addChild;
+    void addChild(Node* child, int zOrder, int tag) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    Array* getChildren() override;
+    size_t getChildrenCount() const override;
+    Node* getChildByTag(int tag) const override;
+    Node* getChildByName(const std::string& name) const override;
+
+    bool isScrollContainer() const override { return true; }
+    bool isClippingContent() const override { return true; }
+
+protected:
+    ContentView();
+    Layout* inner_ = nullptr;  // a child, held by the view
+};
+
+class ScrollView : public ContentView {
 public:
     // Autoreleased.
     static ScrollView* create();
@@ -51,7 +77,6 @@ public:
     ScrollDirection getDirection() const { return direction_; }
     void setInnerContainerSize(const Size& size);
     const Size& getInnerContainerSize() const;
-    Layout* getInnerContainer() const { return inner_; }
 
     void jumpToTop();
     void jumpToBottom();
@@ -77,22 +102,10 @@ public:
     // target clears the listener.
     void addEventListener(EngineObject* target, ScrollHandler handler);
 
-    // ---- the inner container's children ----
-    using Widget::addChild;
-    void addChild(Node* child, int zOrder, int tag) override;
-    void removeChild(Node* child, bool cleanup = true) override;
-    void removeAllChildrenWithCleanup(bool cleanup) override;
-    Array* getChildren() override;
-    size_t getChildrenCount() const override;
-    Node* getChildByTag(int tag) const override;
-    Node* getChildByName(const std::string& name) const override;
-
     void setContentSize(const Size& size) override;
-    bool isScrollContainer() const override { return true; }
     bool reachesTakeOver(const Point& moved) const override;
     void scrollByDrag(const Point& delta) override;
     void scrollDragEnded(const Point& moved) override;
-    bool isClippingContent() const override { return true; }
 
 protected:
     Widget* createCloneInstance() override;
@@ -112,7 +125,6 @@ private:
     void noteEdges(bool send);
     void stepScroll(float dt);
 
-    Layout* inner_ = nullptr;  // a child, held by the view
     Size requestedInner_;
     ScrollDirection direction_ = ScrollDirection::Vertical;
     bool bounce_ = false, inertia_ = false, attenuated_ = false;

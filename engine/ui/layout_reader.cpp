@@ -435,14 +435,18 @@ bool Builder::addChildren(Widget& w, const Json::Value& v, const std::string& pa
     const std::string at = JsonFields::member(path, "children");
     if (!children.isArray()) return json_.fail(at, "an array is expected");
     const bool pages = dynamic_cast<PageView*>(&w) != nullptr;
+    std::vector<Widget*> built;
+    built.reserve(children.size());
     for (Json::ArrayIndex i = 0; i < children.size(); ++i) {
         const std::string childPath = JsonFields::element(at, i);
         Widget* child = build(children[i], childPath, depth + 1);
         if (!child) return false;
         if (pages && !dynamic_cast<Layout*>(child))
             return json_.fail(childPath, "a page must be a Layout");
-        w.addChild(child, child->getZOrder(), child->getTag());
+        built.push_back(child);
     }
+    // At once, so that a long list or many pages are arranged once.
+    w.addWidgets(built);
     return true;
 }
 

@@ -27,13 +27,22 @@ Widget* ListView::getItem(int index) const {
 void ListView::pushBackItem(Widget* item) { insertItem(item, static_cast<int>(items_->count())); }
 
 void ListView::insertItem(Widget* item, int index) {
+    if (takeItem(item, index)) refreshView();
+}
+
+bool ListView::takeItem(Widget* item, int index) {
     if (!item || item->getParent()) {
         detail::engineLog("ListView: a null item or one with a parent ignored");
-        return;
+        return false;
     }
     index = std::clamp(index, 0, static_cast<int>(items_->count()));
     items_->insertObject(item, static_cast<size_t>(index));
     ScrollView::addChild(item, item->getZOrder(), item->getTag());
+    return true;
+}
+
+void ListView::addWidgets(const std::vector<Widget*>& widgets) {
+    for (Widget* w : widgets) takeItem(w, static_cast<int>(items_->count()));
     refreshView();
 }
 

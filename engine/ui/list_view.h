@@ -36,12 +36,18 @@ public:
     void addChild(Node* child, int zOrder, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
+    // Every widget pushed back as an item, stacked once.
+    void addWidgets(const std::vector<Widget*>& widgets) override;
 
 protected:
     Widget* createCloneInstance() override;
     void copyFrom(Widget* other) override;
 
 private:
+    // Inserts without stacking; false (logged) for a null item or one with
+    // a parent.
+    bool takeItem(Widget* item, int index);
+
     Array* items_ = nullptr;  // held
     float margin_ = 0;
     ListViewGravity gravity_ = ListViewGravity::CenterVertical;

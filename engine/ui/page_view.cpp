@@ -48,13 +48,27 @@ void PageView::arrangePages() {
 void PageView::addPage(Layout* page) { insertPage(page, static_cast<int>(pages_->count())); }
 
 void PageView::insertPage(Layout* page, int index) {
+    if (takePage(page, index)) arrangePages();
+}
+
+bool PageView::takePage(Layout* page, int index) {
     if (!page || page->getParent()) {
         detail::engineLog("PageView: a null page or one with a parent ignored");
-        return;
+        return false;
     }
     index = std::clamp(index, 0, static_cast<int>(pages_->count()));
     pages_->insertObject(page, static_cast<size_t>(index));
     inner_->addChild(page);
+    return true;
+}
+
+void PageView::addWidgets(const std::vector<Widget*>& widgets) {
+    for (Widget* w : widgets) {
+        if (auto* page = dynamic_cast<Layout*>(w))
+            takePage(page, static_cast<int>(pages_->count()));
+        else
+            Widget::addChild(w, w->getZOrder(), w->getTag());
+    }
     arrangePages();
 }
 

@@ -50,6 +50,8 @@ public:
     // The pages.
     Array* getChildren() override;
     size_t getChildrenCount() const override;
+    // Layouts appended as pages (others as plain children), arranged once.
+    void addWidgets(const std::vector<Widget*>& widgets) override;
 
     void setContentSize(const Size& size) override;
     bool reachesTakeOver(const Point& moved) const override;
@@ -61,6 +63,9 @@ protected:
     void copyFrom(Widget* other) override;
 
 private:
+    // Inserts without arranging; false (logged) for a null page or one with
+    // a parent.
+    bool takePage(Layout* page, int index);
     void arrangePages();
     void turnTo(int index);
     void stepTurn(float dt);

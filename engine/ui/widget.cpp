@@ -87,6 +87,10 @@ void Widget::addChild(Node* child, int zOrder, int tag) {
         widget->applyPositionPercent();
 }
 
+void Widget::addWidgets(const std::vector<Widget*>& widgets) {
+    for (Widget* w : widgets) addChild(w, w->getZOrder(), w->getTag());
+}
+
 // ---- touch ----
 
 bool Widget::hitTest(const Point& worldPoint) {
@@ -186,12 +190,12 @@ void Widget::copyFrom(Widget* other) {
 }
 
 void Widget::copyChildrenFrom(Widget* other) {
-    std::vector<EngineObject*> children = other->getChildren()->snapshot();
-    for (EngineObject* object : children) {
+    std::vector<Widget*> copies;
+    for (EngineObject* object : other->getChildren()->snapshot()) {
         auto* child = dynamic_cast<Widget*>(object);
-        if (!child) continue;
-        if (Widget* copy = child->clone()) addChild(copy, copy->getZOrder(), copy->getTag());
+        if (Widget* copy = child ? child->clone() : nullptr) copies.push_back(copy);
     }
+    addWidgets(copies);
 }
 
 Widget* Widget::clone() {

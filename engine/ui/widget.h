@@ -31,6 +31,8 @@
 // user data, actions, timers and plain child nodes are not copied.
 #pragma once
 
+#include <vector>
+
 #include "engine/base/handlers.h"
 #include "engine/base/object.h"
 #include "engine/core/node.h"
@@ -138,6 +140,9 @@ public:
     using Node::addChild;
     // A Percent widget child is placed against this widget's size.
     void addChild(Node* child, int zOrder, int tag) override;
+    // addChild for each, with its own z and tag, in order; list and page
+    // views arrange their items or pages once for all of them.
+    virtual void addWidgets(const std::vector<Widget*>& widgets);
     void setContentSize(const Size& size) override;
 
     void onEnter() override;

@@ -206,12 +206,12 @@ TEST(ListView, StacksItemsWithTheMarginAndRestacksOnChanges) {
     EXPECT_EQ(list->getInnerContainer()->getChildrenCount(), 0u);
 
     ListView* row = ListView::create();
-    row->setDirection(ScrollDirection::Horizontal);
     row->setSize({50, 30});
     Widget* w = Widget::create();  // anchor (0.5, 0.5)
     w->setSize({40, 10});
     row->pushBackItem(w);
     row->pushBackItem(item(30));
+    row->setDirection(ScrollDirection::Horizontal);  // stacked again
     EXPECT_EQ(w->getPosition(), (Point{20, 25}));
     EXPECT_EQ(row->getItem(1)->getPosition(), (Point{40, 0}));
     EXPECT_EQ(row->getInnerContainerSize(), (Size{140, 30}));

@@ -96,6 +96,11 @@ void ListView::refreshView() {
     stacking_ = false;
 }
 
+void ListView::innerSizeChanged() {
+    ScrollView::innerSizeChanged();
+    if (items_) refreshView();
+}
+
 void ListView::addChild(Node* child, int zOrder, int tag) {
     if (auto* item = dynamic_cast<Widget*>(child)) {
         item->setZOrder(zOrder);

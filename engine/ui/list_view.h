@@ -42,6 +42,8 @@ public:
 protected:
     Widget* createCloneInstance() override;
     void copyFrom(Widget* other) override;
+    // The view's size or direction changed: the items are stacked again.
+    void innerSizeChanged() override;
 
 private:
     // Inserts without stacking; false (logged) for a null item or one with

@@ -68,7 +68,7 @@ bool ScrollView::init() { return ContentView::init(); }
 
 void ScrollView::setDirection(ScrollDirection direction) {
     direction_ = direction;
-    noteEdges(false);
+    innerSizeChanged();  // back to the top left
 }
 
 void ScrollView::setInnerContainerSize(const Size& size) {

@@ -215,8 +215,7 @@ void _BattleMap::onEnter() {
 void _BattleMap::onExit() {
     reset();
     listenToWindows(false);
-    engine::Director::instance()->getTouchDispatcher()->removeDelegate(
-        static_cast<BaseMap*>(this));
+    engine::Director::instance()->getTouchDispatcher()->removeDelegate(static_cast<BaseMap*>(this));
     engine::Node::onExit();
 }
 

@@ -39,9 +39,8 @@ engine::Sprite* backgroundSprite(engine::Texture* texture) {
 // The picture with its top-left corner made transparent, through an
 // off-screen copy.
 engine::Sprite* cutCornerSprite(engine::Texture* texture) {
-    engine::RenderTexture* copy =
-        engine::RenderTexture::create(static_cast<int>(texture->getPixelsWide()),
-                                      static_cast<int>(texture->getPixelsHigh()));
+    engine::RenderTexture* copy = engine::RenderTexture::create(
+        static_cast<int>(texture->getPixelsWide()), static_cast<int>(texture->getPixelsHigh()));
     if (copy == nullptr) return nullptr;
     engine::Sprite* source = engine::Sprite::createWithTexture(texture);
     if (source == nullptr) return nullptr;

@@ -31,8 +31,8 @@ using battlefield::MapNode;
 using test_support::BattleFixture;
 using test_support::kFixtureStage;
 
-const std::vector<std::string> kBattleEvents = {
-    BaseMap::BATTLE_START, BaseMap::BATTLE_PLAY, BaseMap::BATTLE_PAUSE, BaseMap::BATTLE_STOP};
+const std::vector<std::string> kBattleEvents = {BaseMap::BATTLE_START, BaseMap::BATTLE_PLAY,
+                                                BaseMap::BATTLE_PAUSE, BaseMap::BATTLE_STOP};
 
 // The map's battle events, in order, as "NAME:map" (the scene posted) or
 // "NAME:value" (an engine integer).
@@ -122,13 +122,8 @@ TEST_F(BattleMapTest, PointsOffTheMapGiveBorderCellsAndCellsOffTheGridAreNull) {
         int i, j;
     } cases[] = {
         {{0, 0}, 19, 29},  // lower-left corner: (30 - 10, 30 + 10), each clamped
-        {{1280, 0}, 19, 20},
-        {{0, 2016}, 0, 0},
-        {{1e9f, 0}, 19, 0},
-        {{-1e9f, 0}, 0, 29},
-        {{0, 1e9f}, 0, 0},
-        {{0, -1e9f}, 19, 29},
-        {{1e30f, -1e30f}, 19, 29},
+        {{1280, 0}, 19, 20}, {{0, 2016}, 0, 0},    {{1e9f, 0}, 19, 0},        {{-1e9f, 0}, 0, 29},
+        {{0, 1e9f}, 0, 0},   {{0, -1e9f}, 19, 29}, {{1e30f, -1e30f}, 19, 29},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
@@ -188,7 +183,8 @@ TEST_F(BattleMapTest, ABattleWithoutUnitsStartsOnceAndIsLostOnItsFirstFrame) {
     EXPECT_FALSE(map->isPause());
 
     battle.h.frame();
-    EXPECT_EQ(log->take(), (std::vector<std::string>{"Map::BATTLE_PAUSE:map", "Map::BATTLE_STOP:2"}));
+    EXPECT_EQ(log->take(),
+              (std::vector<std::string>{"Map::BATTLE_PAUSE:map", "Map::BATTLE_STOP:2"}));
     EXPECT_TRUE(map->isPause());
     battle.h.frames(30);
     EXPECT_TRUE(log->take().empty());
@@ -279,8 +275,9 @@ TEST_F(BattleMapTest, PauseAndPlayPostOnlyOnAChange) {
     EXPECT_EQ(log->take(), (std::vector<std::string>{"Map::BATTLE_STOP:2"}));
     map->play();
     map->surrender();
-    EXPECT_EQ(log->take(), (std::vector<std::string>{"Map::BATTLE_PLAY:map", "Map::BATTLE_PAUSE:map",
-                                                     "Map::BATTLE_STOP:2"}));
+    EXPECT_EQ(log->take(),
+              (std::vector<std::string>{"Map::BATTLE_PLAY:map", "Map::BATTLE_PAUSE:map",
+                                        "Map::BATTLE_STOP:2"}));
 }
 
 TEST_F(BattleMapTest, TheStoryDialoguePausesTheBattleWhileItIsShown) {
@@ -341,9 +338,9 @@ TEST_F(BattleMapTest, ResetClearsTheBattleButKeepsItsTypeAndDragBounds) {
     EXPECT_EQ(background->getChildrenCount(), 0u);
     for (engine::Node* layer :
          {static_cast<engine::Node*>(map->getBasicLayer()), map->getFogLayer(), map->getTankLayer(),
-          map->getTrackLayer(), map->getBulletLayer(), map->getCraterLayer(),
-          map->getEffectLayer(), map->getPlaneLayer(), map->getBuildLayer(),
-          map->getPlaneTargetLayer(), map->getSkillAreaLayer()})
+          map->getTrackLayer(), map->getBulletLayer(), map->getCraterLayer(), map->getEffectLayer(),
+          map->getPlaneLayer(), map->getBuildLayer(), map->getPlaneTargetLayer(),
+          map->getSkillAreaLayer()})
         EXPECT_EQ(layer, nullptr);
     EXPECT_EQ(battlefield::bullet::EffectCache::getInstance()->size(), 0u);
     EXPECT_FALSE(map->isScheduled(engine::handler(&_BattleMap::onUpdate)));
@@ -380,10 +377,10 @@ TEST_F(BattleMapTest, OurLayersTakeThePlaceOfTheMapsLayers) {
         const char* at;
         bool tagged;
     } cases[] = {
-        {map->getTrackLayer(), "track", true},     {map->getCraterLayer(), "crater", true},
+        {map->getTrackLayer(), "track", true},       {map->getCraterLayer(), "crater", true},
         {map->getPlaneTargetLayer(), "tank", false}, {map->getSkillAreaLayer(), "tank", false},
-        {map->getTankLayer(), "tank", true},       {map->getBulletLayer(), "bullet", true},
-        {map->getEffectLayer(), "bullet", true},   {map->getPlaneLayer(), "plane", true},
+        {map->getTankLayer(), "tank", true},         {map->getBulletLayer(), "bullet", true},
+        {map->getEffectLayer(), "bullet", true},     {map->getPlaneLayer(), "plane", true},
         {map->getBuildLayer(), "build", true},
     };
     for (const auto& c : cases) {
@@ -440,7 +437,8 @@ TEST_F(BattleMapTest, FourBackgroundsLieBehindTheMap) {
     EXPECT_EQ(layer->getParent(), map->getTitleMap());
     EXPECT_EQ(layer->getZOrder(), -1);
     ASSERT_EQ(layer->getChildrenCount(), 4u);
-    engine::Texture* first = engine::TextureCache::instance().textureForKey("battle/map/mapbg_1_1.png");
+    engine::Texture* first =
+        engine::TextureCache::instance().textureForKey("battle/map/mapbg_1_1.png");
     engine::Texture* second =
         engine::TextureCache::instance().textureForKey("battle/map/mapbg_1_2.png");
     ASSERT_NE(first, nullptr);

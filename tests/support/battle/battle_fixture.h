@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "asset_packages/asset_packages.h"
 #include "assert/resource_manager.h"
+#include "asset_packages/asset_packages.h"
 #include "battlefield/battle_map.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
@@ -88,8 +88,7 @@ inline std::string tmxBytes(const engine::test::TmxSpec& spec) {
 
 // A GameCfg row of the columns a battle reads: id, name, time limit, map
 // file (3), background (27) and music (31); the rest empty.
-inline std::string gameRow(int id, const std::string& mapFile, int background = 1,
-                           int music = 0) {
+inline std::string gameRow(int id, const std::string& mapFile, int background = 1, int music = 0) {
     std::vector<std::string> cells(35);
     cells[0] = std::to_string(id);
     cells[1] = "STAGE_" + std::to_string(id);
@@ -146,7 +145,8 @@ public:
     void open() {
         const std::string dir = h.writablePath();
         writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey,
-                     {{"gamecfg.ini", ini}, {"config/GameCfg.txt", kGameHeader + gameRows},
+                     {{"gamecfg.ini", ini},
+                      {"config/GameCfg.txt", kGameHeader + gameRows},
                       {"config/EffectCfg.txt", kEffectRows}});
         writePackage(dir + "assert1.dat", assert::ResourceManager::assertTeaKey, art);
         for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})

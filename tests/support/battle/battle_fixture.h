@@ -7,6 +7,7 @@
 //   battle.addMap("battle/map/holes.tmx", spec);       // more maps and rows, then
 //   battle.addGame(7, "battle/map/holes.tmx");
 //   battle.open();                                      // packages, tables, scene
+//                                                       // (openSample: the sample packages)
 //   battle.map->runWithMap(1, test_support::kFixtureStage);
 //   battle.h.frame();
 //
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/testkit/harness.h"
+#include "sample/sample_packages.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/singleton.h"
@@ -152,6 +155,31 @@ public:
         for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})
             writePackage(dir + name, assert::ResourceManager::assertTeaKey,
                          {{std::string(name) + ".txt", "art"}});
+        ASSERT_NO_FATAL_FAILURE(load());
+    }
+
+    // The same over the sample packages the build writes from sample/.
+    void openSample() {
+        for (const char* name :
+             {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat", "assert4.dat"})
+            std::filesystem::copy_file(std::string(TANK_SAMPLE_PACKAGE_DIR) + "/" + name,
+                                       h.writablePath() + name);
+        ASSERT_NO_FATAL_FAILURE(load());
+    }
+
+    engine::test::Harness h;
+    std::string ini =
+        "GameCfg=config/GameCfg.txt\nEffectCfg=config/EffectCfg.txt\n"
+        "CellSide=32\nMapDragLeft=-2000\nMapDragUp=-1500\nMapDragWidth=3000\n"
+        "MapDragHeight=2000\n";
+    std::string gameRows;
+    PackageEntries art;
+    engine::Layer* root = nullptr;
+    ui::WindowManager* windows = nullptr;
+    battlefield::_BattleMap* map = nullptr;  // held by the battle layer
+
+private:
+    void load() {
         ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadGameCfg());
@@ -166,17 +194,6 @@ public:
         ASSERT_NE(map, nullptr);
         windows->getBattleLayer()->addChild(map);
     }
-
-    engine::test::Harness h;
-    std::string ini =
-        "GameCfg=config/GameCfg.txt\nEffectCfg=config/EffectCfg.txt\n"
-        "CellSide=32\nMapDragLeft=-2000\nMapDragUp=-1500\nMapDragWidth=3000\n"
-        "MapDragHeight=2000\n";
-    std::string gameRows;
-    PackageEntries art;
-    engine::Layer* root = nullptr;
-    ui::WindowManager* windows = nullptr;
-    battlefield::_BattleMap* map = nullptr;  // held by the battle layer
 
     static constexpr const char* kGameHeader =
         "id\tname\ttimeLimit\tmapFile\n"

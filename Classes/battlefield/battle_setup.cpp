@@ -90,13 +90,17 @@ bool _BattleMap::initBackgrounds() {
 bool _BattleMap::initLayers() {
     if (tiledMap_ == nullptr) return false;
     engine::TileMap* map = tiledMap_;
-    // A layer of ours in the place (z order, and tag when asked) of the map's.
-    const auto place = [map](engine::Node* layer, engine::TileLayer* at, bool tagged) {
-        if (layer == nullptr) return;
+    // A layer of ours in the place (z order, and tag when asked) of the
+    // map's; a new plain node when none is given.
+    const auto place = [map](engine::TileLayer* at, bool tagged,
+                             engine::Node* layer = nullptr) -> engine::Node* {
+        if (layer == nullptr) layer = engine::Node::create();
+        if (layer == nullptr) return nullptr;
         if (tagged)
             map->addChild(layer, at->getZOrder(), at->getTag());
         else
             map->addChild(layer, at->getZOrder());
+        return layer;
     };
     const auto required = [map](const char* name) {
         engine::TileLayer* layer = map->layerNamed(name);
@@ -107,40 +111,33 @@ bool _BattleMap::initLayers() {
     basicLayer_ = required("basic");
     if (basicLayer_ == nullptr) return false;
     if (engine::TileLayer* track = map->layerNamed("track")) {
-        trackLayer_ = engine::SpriteBatch::create(kTrackPicture);
-        place(trackLayer_, track, true);
+        if (engine::SpriteBatch* batch = engine::SpriteBatch::create(kTrackPicture))
+            trackLayer_ = place(track, true, batch);
     }
     if (engine::TileLayer* crater = map->layerNamed("crater")) {
-        craterLayer_ = engine::SpriteBatch::create(kCraterPicture);
-        place(craterLayer_, crater, true);
+        if (engine::SpriteBatch* batch = engine::SpriteBatch::create(kCraterPicture))
+            craterLayer_ = place(crater, true, batch);
     }
 
     engine::TileLayer* tank = required("tank");
     if (tank == nullptr) return false;
     // Added first at the units' z order, so drawn below them.
-    planeTargetLayer_ = engine::Node::create();
-    place(planeTargetLayer_, tank, false);
-    skillAreaLayer_ = engine::Node::create();
-    place(skillAreaLayer_, tank, false);
-    tankLayer_ = engine::Node::create();
-    place(tankLayer_, tank, true);
+    planeTargetLayer_ = place(tank, false);
+    skillAreaLayer_ = place(tank, false);
+    tankLayer_ = place(tank, true);
 
     engine::TileLayer* bullet = required("bullet");
     if (bullet == nullptr) return false;
-    bulletLayer_ = engine::Node::create();
-    place(bulletLayer_, bullet, true);
-    effectLayer_ = engine::Node::create();
-    place(effectLayer_, bullet, true);
+    bulletLayer_ = place(bullet, true);
+    effectLayer_ = place(bullet, true);
 
     engine::TileLayer* plane = required("plane");
     if (plane == nullptr) return false;
-    planeLayer_ = engine::Node::create();
-    place(planeLayer_, plane, true);
+    planeLayer_ = place(plane, true);
 
     engine::TileLayer* build = required("build");
     if (build == nullptr) return false;
-    buildLayer_ = engine::Node::create();
-    place(buildLayer_, build, true);
+    buildLayer_ = place(build, true);
     return true;
 }
 

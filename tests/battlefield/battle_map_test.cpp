@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,7 +211,7 @@ TEST_F(BattleMapTest, EventsReachOnlyThisMapsListeners) {
     _BattleMap* other = _BattleMap::create();
     ASSERT_NE(other, nullptr);
     other->retain();
-    EventLog otherLog(other);
+    auto otherLog = std::make_unique<EventLog>(other);
     // A listener of the same name on another centre: the window manager's.
     struct Stranger : engine::EngineObject {
         void on(engine::EngineObject*) { ++calls; }
@@ -220,9 +222,10 @@ TEST_F(BattleMapTest, EventsReachOnlyThisMapsListeners) {
     start();
     battle.h.frame();
     EXPECT_EQ(log->take().size(), 3u);
-    EXPECT_TRUE(otherLog.take().empty());
+    EXPECT_TRUE(otherLog->take().empty());
     EXPECT_EQ(stranger.calls, 0);
     battle.windows->removeEventListener(BaseMap::BATTLE_STOP, &stranger);
+    otherLog.reset();
     other->release();
 }
 

@@ -2,6 +2,7 @@
 // from sample/.
 #include <gtest/gtest.h>
 
+#include "assert/sound_engine.h"
 #include "battle/battle_fixture.h"
 #include "battlefield/battle_map.h"
 #include "engine/core/layer.h"
@@ -74,8 +75,30 @@ TEST(SampleBattle, EverySampleStageNamesAMapAndBackgroundsThatExist) {
         EXPECT_TRUE(tiled) << game->mapFile;
         battle.map->runWithMap(game->id == 1 ? 3 : 1, game->id);
         EXPECT_NE(battle.map->getTitleMap(), nullptr);
-        EXPECT_TRUE(battle.map->initBackgrounds()) << "mapbg_" << game->mapBg;
+        ASSERT_NE(battle.map->getBackgroundLayer(), nullptr);
+        EXPECT_EQ(battle.map->getBackgroundLayer()->getChildrenCount(), 4u)
+            << "mapbg_" << game->mapBg;
         battle.map->reset();
+    }
+}
+
+TEST(SampleBattle, ACampaignStagePlaysItsOwnMusicAndEveryOtherBattleTheBattleMusic) {
+    test_support::BattleFixture battle;
+    ASSERT_NO_FATAL_FAILURE(battle.openSample());
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadSoundCfg());
+    assert::SoundEngine* sound = assert::SoundEngine::getInstance();
+    sound->enable(0, true);
+    // Stage 105's music is sound 31; function 12 is sound 13.
+    const struct {
+        int type;
+        int music;
+    } cases[] = {{1, 31}, {2, 13}, {4, 13}, {6, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        battle.map->runWithMap(c.type, 105);
+        EXPECT_EQ(sound->getBackgroundMusicId(), c.music);
+        battle.map->stop(1);
+        EXPECT_EQ(sound->getBackgroundMusicId(), -1);
     }
 }
 

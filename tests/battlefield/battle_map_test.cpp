@@ -204,6 +204,10 @@ TEST_F(BattleMapTest, ABattleWhoseMapOrGameRowIsMissingPostsAndSchedulesNothing)
         EXPECT_EQ(map->getScale(), 1);
     }
     EXPECT_TRUE(battle.h.log().contains("battle: no game configuration 999"));
+    map->runWithMap(3, 999);
+    EXPECT_TRUE(map->isGuideBattle());
+    EXPECT_FALSE(map->isPveBattle());
+    EXPECT_EQ(map->getGameConfig(), nullptr);
 }
 
 TEST_F(BattleMapTest, EventsReachOnlyThisMapsListeners) {

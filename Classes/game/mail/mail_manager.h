@@ -46,7 +46,7 @@ public:
     struct MailData {
         RecordId id = 0;
         RecordId refId = 0;
-        int type = 0;   // MailTypeCode
+        int type = 0;  // MailTypeCode
         std::string title;
         int result = 0;  // battle mails: 1 won
         int state = 0;   // MailStateCode

@@ -50,7 +50,8 @@ bool NoticeManager::isDue(const NoticeConfig& notice, int64_t now) {
 
 void NoticeManager::run_once(float /*dt*/) {
     if (!isActivated()) return;
-    const std::vector<NoticeConfig*>& schedule = utils::ConfigManager::getInstance()->getNoticeList();
+    const std::vector<NoticeConfig*>& schedule =
+        utils::ConfigManager::getInstance()->getNoticeList();
     if (schedule.empty()) return;
     const int64_t now = Game::getInstance()->getServerTime();
     const NoticeConfig* due = nullptr;

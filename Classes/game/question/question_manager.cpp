@@ -24,9 +24,8 @@ QuestionStageConfig* QuestionManager::getCurrentStage() const {
 
 bool QuestionManager::hasQuestion() const {
     const QuestionStageConfig* stage = getCurrentStage();
-    return stage != nullptr &&
-           std::find(answeredStages_.begin(), answeredStages_.end(), stage->id) ==
-               answeredStages_.end();
+    return stage != nullptr && std::find(answeredStages_.begin(), answeredStages_.end(),
+                                         stage->id) == answeredStages_.end();
 }
 
 std::string QuestionManager::answerText() const {

@@ -132,9 +132,9 @@ TEST_F(EnergyTest, ARefusedDebitPostsNothingAndAGrantIsUncapped) {
 TEST_F(EnergyTest, TheScreensSeeFullAgainstEnergyAddForDay) {
     start(300, 1);
     playerData(16, 5, 120);
-    EXPECT_TRUE(energy().isEnergyMax());                // 16 >= 15, though below 20
-    EXPECT_EQ(energy().getEnergyAddLeftTime(), 300u);   // the full interval
-    EXPECT_NEAR(ticksToNextStep(1300), 1201, 2);        // the timer still adds
+    EXPECT_TRUE(energy().isEnergyMax());               // 16 >= 15, though below 20
+    EXPECT_EQ(energy().getEnergyAddLeftTime(), 300u);  // the full interval
+    EXPECT_NEAR(ticksToNextStep(1300), 1201, 2);       // the timer still adds
     game().subEnergy(10);
     EXPECT_FALSE(energy().isEnergyMax());
     ticks(5);

@@ -115,7 +115,8 @@ TEST_F(MailTest, ARepeatedIdUpdatesTheMailInPlaceWithTheAnswersAttachments) {
 
 TEST_F(MailTest, TheDefencePageShowsUnreadCopiesWhileTheStoredReportsTurnRead) {
     start();
-    answer({{"1", 2, 1}, {"2", 0, 0}, {"3", 2, 1}, {"4", 1, 2}, {"5", 4, 1}, {"6", 4, 1, {{1, 1}}}});
+    answer(
+        {{"1", 2, 1}, {"2", 0, 0}, {"3", 2, 1}, {"4", 1, 2}, {"5", 4, 1}, {"6", 4, 1, {{1, 1}}}});
     EXPECT_EQ(mail().getMailNewNum(-1), 5);
     EXPECT_EQ(mail().getMailNewNum(2), 2);
 

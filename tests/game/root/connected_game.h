@@ -41,9 +41,9 @@ protected:
     // too), the game root initialised and its client connected: the session's
     // handlers are registered. Set the configuration first.
     void connect() {
-        useWindows();
         ScrollNotice::reset();
         ui::WindowManager::registerWindow<ScrollNotice>();
+        useWindows();
         game().initialize();
         ASSERT_NO_FATAL_FAILURE(reconnect());
         takeWindowEvents();
@@ -59,7 +59,11 @@ protected:
     void reconnect() {
         const size_t connections = server.connectionCount();
         ASSERT_TRUE(client()->connect("127.0.0.1", server.port()));
-        ASSERT_TRUE(pumpUntil([] { return client()->isOpen(); }));
+        // Open, and the game root has heard it (its handlers are registered).
+        ASSERT_TRUE(pumpUntil([this] {
+            return client()->isOpen() &&
+                   !client()->hasObserver(&game(), net::GameClient::CONNECTED_EVENT);
+        }));
         ASSERT_TRUE(server.waitForConnections(connections + 1));
     }
 

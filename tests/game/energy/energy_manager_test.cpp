@@ -6,6 +6,7 @@
 #include "engine/platform/device.h"
 #include "game/energy/energy_manager.h"
 #include "net/protocol/messages.h"
+#include "utils/config/config_manager.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
     // "EnergyForDay" 20 (the timer's maximum), "EnergyAddForDay" 15.
     void start(int addTime, int addOnce) {
         config("EnergyForDay=20\nEnergyAddForDay=15\nEnergyAddTime=" + std::to_string(addTime) +
-               "\nEnergyAddOnce=" + std::to_string(addOnce) + "\n");
+               "\nEnergyAddOnce=" + std::to_string(addOnce) + "\nMaterialCfg=t/MaterialCfg.txt\n");
         language("EnergyRestored\tEnergy is full\n");
         connect();
     }
@@ -166,6 +167,19 @@ TEST_F(EnergyTest, NoAlarmWhenAStepAddsNothingOrNothingIsMissing) {
     EnergyManager::getInstance()->addEnergy(15);
     game().onGameFinish();
     EXPECT_TRUE(engine::Device::instance().alarms().empty());
+}
+
+TEST_F(EnergyTest, ABoxCreditsItsEnergyThroughTheGameRoot) {
+    assets.data["t/MaterialCfg.txt"] = "c0\tc1\n-\t-\n7\t2_15|0_100|2_-3\n";
+    start(300, 1);
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadMaterialCfg());
+    playerData(18, 0, 100);
+    auto posts = h.record(game().eventCentre(), {Game::ENERGY_UPDATE, Game::COIN_UPDATE});
+    EXPECT_EQ(game().openBox(7), 0);
+    EXPECT_EQ(game().getEnergy(), 33u);  // above the maximum: no cap
+    EXPECT_EQ(game().getCoin(), 100u);
+    EXPECT_EQ(posts.names(), (std::vector<std::string>{Game::ENERGY_UPDATE, Game::COIN_UPDATE,
+                                                       Game::ENERGY_UPDATE}));
 }
 
 }  // namespace

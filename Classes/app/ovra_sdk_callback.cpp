@@ -43,24 +43,6 @@ std::string withoutSecrets(std::string text) {
     return text;
 }
 
-// The account of a session-check reply: a JSON object with a non-empty
-// string "accountId" and, optionally, a string "nickName".
-bool readVerifyReply(const std::string& reply, std::string& accountId, std::string& nickName) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors)) return false;
-    if (!root.isObject()) return false;
-    const Json::Value& id = root["accountId"];
-    if (!id.isString() || id.asString().empty()) return false;
-    accountId = id.asString();
-    const Json::Value& nick = root["nickName"];
-    nickName = nick.isString() ? nick.asString() : std::string();
-    return true;
-}
-
 // The session check against the front server; 0 when it confirmed an account.
 int verifySession() {
     game::Game* game = game::Game::getInstance();
@@ -80,7 +62,7 @@ int verifySession() {
     }
     engine::log("VerifySession succeeded: %s", reply.c_str());
     std::string accountId, nickName;
-    if (!readVerifyReply(buffer, accountId, nickName)) {
+    if (!OvraSdkCallback::readVerifyReply(buffer, accountId, nickName)) {
         engine::log("VerifySession Failed");
         return kLoginFailed;
     }
@@ -98,6 +80,23 @@ T* scheduleOnce(T* object, float delay) {
 }
 
 }  // namespace
+
+bool OvraSdkCallback::readVerifyReply(const std::string& reply, std::string& accountId,
+                                      std::string& nickName) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors)) return false;
+    if (!root.isObject()) return false;
+    const Json::Value& id = root["accountId"];
+    if (!id.isString() || id.asString().empty()) return false;
+    accountId = id.asString();
+    const Json::Value& nick = root["nickName"];
+    nickName = nick.isString() ? nick.asString() : std::string();
+    return true;
+}
 
 void OvraSdkCallback::initSdk() {
     ChannelSdk::initSDK(OvraSdk::s_debugMode, OvraSdk::s_loglevel, OvraSdk::s_cpid,

@@ -19,6 +19,8 @@
 // Neither the session id nor the channel password is ever logged.
 #pragma once
 
+#include <string>
+
 #include "engine/base/object.h"
 
 struct OvraSdkCallback {
@@ -30,6 +32,11 @@ struct OvraSdkCallback {
 
     // Initialises the SDK with the OvraSdk settings and init_callback.
     static void initSdk();
+
+    // The account of a session-check reply: a JSON object with a non-empty
+    // string "accountId" and, optionally, a string "nickName" (else empty).
+    static bool readVerifyReply(const std::string& reply, std::string& accountId,
+                                std::string& nickName);
 };
 
 // Posts OvraSdk::Ovra_ACCOUNT_LOGIN with its code on the start-up

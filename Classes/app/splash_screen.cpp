@@ -52,7 +52,7 @@ bool SplashScreen::init() {
         assert::ResourceManager::getInstance()->getPathForFilename(kVersionFile);
     // Start-up must not wait for a file the player cannot fix: without it the
     // screen goes on with no texts.
-    readVersionFile(path);
+    readVersionFile(path, texts_, tips_);
     buildLayout();
 
     char host[kHostBufferBytes];
@@ -64,9 +64,11 @@ bool SplashScreen::init() {
     return true;
 }
 
-void SplashScreen::readVersionFile(const std::string& path) {
-    texts_.clear();
-    tips_.clear();
+void SplashScreen::readVersionFile(const std::string& path,
+                                   std::unordered_map<std::string, std::string>& texts,
+                                   std::vector<std::string>& tips) {
+    texts.clear();
+    tips.clear();
     tinyxml2::XMLDocument document;
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
         engine::log("%s not read (%s): the splash screen shows no texts", kVersionFile,
@@ -75,17 +77,17 @@ void SplashScreen::readVersionFile(const std::string& path) {
     }
     const tinyxml2::XMLElement* root = document.RootElement();
     const tinyxml2::XMLElement* lang = root ? root->FirstChildElement("lang") : nullptr;
-    const tinyxml2::XMLElement* texts = lang ? lang->FirstChildElement("zh_CN") : nullptr;
-    if (!texts) return;
-    for (const tinyxml2::XMLElement* e = texts->FirstChildElement(); e;
+    const tinyxml2::XMLElement* zhCN = lang ? lang->FirstChildElement("zh_CN") : nullptr;
+    if (!zhCN) return;
+    for (const tinyxml2::XMLElement* e = zhCN->FirstChildElement(); e;
          e = e->NextSiblingElement()) {
         if (std::strcmp(e->Name(), "tips") == 0) {
             for (const tinyxml2::XMLElement* tip = e->FirstChildElement("tip"); tip;
                  tip = tip->NextSiblingElement())
-                if (const char* text = tip->GetText()) tips_.push_back(text);
+                if (const char* text = tip->GetText()) tips.push_back(text);
         } else {
             const char* text = e->GetText();
-            texts_[e->Name()] = text ? text : "";
+            texts[e->Name()] = text ? text : "";
         }
     }
 }

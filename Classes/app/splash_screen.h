@@ -65,11 +65,14 @@ public:
     // The text of an element of "version.xml", or null.
     const std::string* getText(const std::string& name) const;
 
+    // Fills the texts (by element name) and tips from the file; a file that
+    // cannot be read leaves both empty (and is logged).
+    static void readVersionFile(const std::string& path,
+                                std::unordered_map<std::string, std::string>& texts,
+                                std::vector<std::string>& tips);
+
 private:
     SplashScreen() = default;
-    // Fills the texts and tips from the file; a file that cannot be read
-    // leaves both empty (and is logged).
-    void readVersionFile(const std::string& path);
     void buildLayout();
     void showText(const char* name);
 

@@ -27,8 +27,12 @@ void AssertHelper::closePackage(void*& package) {
 bool AssertHelper::loadFile(File& file, void* package, const char* name, int mode) {
     char* bytes = nullptr;
     std::uint32_t size = 0;
-    if (!Private::readPackageEntry(package, name, mode != Private::kRawMode, bytes, size))
+    npk_error(NPK_SUCCESS);
+    if (!Private::readPackageEntry(package, name, mode != Private::kRawMode, bytes, size)) {
+        const int code = npk_last_error();
+        loadFailure_ = code != NPK_SUCCESS ? npk_error_to_str(code) : "cannot be read";
         return false;
+    }
     file.assign(bytes, size);
     return true;
 }

@@ -82,6 +82,12 @@ public:
     void closePackage(void*& package);
     bool loadFile(File& file, void* package, const char* name, int mode);
     bool getXML(const char* name, tinyxml2::XMLDocument& document);
+    // Why the last failed loadFile failed (the package reader's error text),
+    // for a log line.
+    const std::string& loadFailure() const { return loadFailure_; }
+
+private:
+    std::string loadFailure_ = "not found";
 };
 
 // The active asset helper; null until one is initialised and after cleanup.

@@ -8,6 +8,8 @@
 #include "engine/assets/files.h"
 #include "engine/assets/hooks.h"
 #include "engine/assets/sprite_frame.h"
+#include "engine/base/log.h"
+#include "npk/npk.h"
 #include "settings/build_settings.h"
 
 namespace assert {
@@ -49,6 +51,8 @@ bool ResourceManager::initialize() {
     auto open = [this](const char* name, const int(&key)[4], void*& handle) {
         int words[4] = {key[0], key[1], key[2], key[3]};
         handle = openPackage(name, words);
+        if (handle == nullptr)
+            engine::log("Package %s not opened: %s", name, npk_error_to_str(npk_last_error()));
         return handle != nullptr;
     };
     bool opened = open(kDataPackage, dataTeaKey, dataPackage_);

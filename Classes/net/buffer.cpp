@@ -25,6 +25,12 @@ void buffer_free(Buffer* b) {
 
 void buffer_clear(Buffer* b) { b->readPos = b->writePos = 0; }
 
+bool buffer_shrink(Buffer* b, unsigned int limit) {
+    if (b->readPos != b->writePos || b->capacity <= limit) return false;
+    buffer_free(b);
+    return true;
+}
+
 char* buffer_malloc(Buffer* b, unsigned int n) {
     const uint32_t step = n >= kGrowthStep ? n : kGrowthStep;
     if (b->data == nullptr) {

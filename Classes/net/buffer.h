@@ -5,7 +5,7 @@
 // returns both positions to 0, so a queue that drains is reused from the start
 // of its block. Before the block grows, unread bytes are moved to its start
 // when that alone makes the room, so traffic that never fully drains does not
-// grow the block without bound. The block never shrinks while the queue lives;
+// grow the block without bound. The block shrinks only through buffer_shrink;
 // growth is in steps of at least 10024 bytes.
 //
 // Plain functions over a plain structure; no exceptions, failures are return
@@ -30,6 +30,11 @@ void buffer_init(Buffer* b);
 void buffer_free(Buffer* b);
 // Drops the unread bytes, keeping the block.
 void buffer_clear(Buffer* b);
+
+// Frees the block when the queue is empty and the block holds more than
+// `limit` bytes, so that one large burst is not kept for the queue's life
+// (the next use makes a block of one growth step). True when it freed.
+bool buffer_shrink(Buffer* b, unsigned int limit);
 
 // Makes room for n more bytes at the write position and returns a pointer to
 // it; the write position does not move. Null when the room cannot be made

@@ -187,6 +187,8 @@ bool UVClient::cutFrames() {
         // A hook closed the connection: what is left belongs to it and is dropped.
         if (wasOpen && !open_) break;
     }
+    // A large frame's room is given back once everything is read.
+    buffer_shrink(&receiveQueue_, kIdleReceiveBlock);
     return true;
 }
 

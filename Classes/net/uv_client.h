@@ -48,6 +48,8 @@ namespace net {
 inline constexpr int64_t kPingInterval = 60;        // seconds; a ping goes out after more than this
 inline constexpr unsigned int kWriteChunk = 512;    // bytes written per pump
 inline constexpr unsigned int kReadReserve = 4096;  // bytes offered to each read
+// A drained receive queue keeps a block up to this size and frees a larger one.
+inline constexpr unsigned int kIdleReceiveBlock = 64 * 1024;
 
 class UVClient {
 public:

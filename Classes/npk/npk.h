@@ -128,6 +128,13 @@ int npk_entity_get_current_flag(NPK_ENTITY entity, int* flags);
 // Whether the package's file holds the entry's stored bytes.
 bool npk_entity_is_ready(NPK_ENTITY entity);
 
+// Whether a whole read of the entry can succeed as far as its sizes tell, so
+// that a caller checks before allocating the decoded size: a raw entry's
+// decoded size must equal its stored size, an inflated one's be within
+// zlib's greatest ratio of it (-18 otherwise), and the stored bytes must lie
+// in the file (otherwise the code a read gives for them). 1, or 0 with the
+// code stored.
+int npk_entity_check(NPK_ENTITY entity);
 // Decodes the entry into `buffer`, which must hold npk_entity_get_size bytes;
 // nothing beyond that many bytes is written. 1, or 0 with the code stored.
 int npk_entity_read(NPK_ENTITY entity, void* buffer);

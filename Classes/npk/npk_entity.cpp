@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "npk/npk_checksum.h"
 #include "npk/npk_internal.h"
 
 namespace {
@@ -21,6 +22,24 @@ bool insidePackage(const npk_entity_s& e, std::uint64_t offset, std::uint64_t le
     return end <= static_cast<std::uint64_t>(e.owner->length);
 }
 
+// deflate never gives more than 1032 bytes for one stored byte.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+// Whether the stored bytes can decode to the decoded size: the same size when
+// they are not inflated, at most zlib's greatest ratio when they are.
+bool plausibleSize(const npk_entity_s& e) {
+    if (!npk::inflates(e.flags, e.decodedSize)) return e.storedSize == e.decodedSize;
+    return e.decodedSize <= std::uint64_t(e.storedSize) * kMaxInflateRatio;
+}
+
+// The size checks of a whole read, made before anything is allocated for it.
+int checkSizes(const npk_entity_s& e) {
+    if (!plausibleSize(e)) return NPK_ERROR_NotValidEntity;
+    // Stored bytes past the end of the file are a short read.
+    if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_FileReadError;
+    return NPK_SUCCESS;
+}
+
 int readStored(npk_entity_s& e, void* into, std::uint32_t offset, std::uint32_t len) {
     npk_package_s& pkg = *e.owner;
     const std::int64_t at = pkg.base + e.dataOffset + offset;
@@ -35,6 +54,9 @@ void decipherStored(const npk_entity_s& e, std::uint8_t* p, std::size_t len) {
     if ((e.flags & npk::flag::xxtea) != 0) npk::xxtea_decode_buffer(p, len, pkg.key, mask);
 }
 
+// The zlib stream is inflated with its header and trailer read by zlib but
+// its checksum not computed there: zlib's Adler-32 loop costs about a tenth
+// of the inflate time, the vector one here a fraction of that.
 int inflateInto(npk_package_s& pkg, const std::uint8_t* in, std::uint32_t inLen, std::uint8_t* out,
                 std::uint32_t outLen) {
     z_stream& zs = pkg.inflater;
@@ -47,29 +69,51 @@ int inflateInto(npk_package_s& pkg, const std::uint8_t* in, std::uint32_t inLen,
     } else if (inflateReset(&zs) != Z_OK) {
         return NPK_ERROR_FailToDecompress;
     }
+    if (inflateValidate(&zs, 0) != Z_OK) return NPK_ERROR_FailToDecompress;
     zs.next_in = const_cast<Bytef*>(in);
     zs.avail_in = inLen;
     zs.next_out = out;
     zs.avail_out = outLen;
     const int rc = inflate(&zs, Z_FINISH);
     if (rc != Z_STREAM_END || zs.total_out != outLen) return NPK_ERROR_FailToDecompress;
+    // At the end of the stream zlib has taken exactly the 4-byte trailer last
+    // (big-endian Adler-32 of the inflated bytes).
+    const std::uint8_t* t = zs.next_in - 4;
+    const std::uint32_t expected = std::uint32_t(t[0]) << 24 | std::uint32_t(t[1]) << 16 |
+                                   std::uint32_t(t[2]) << 8 | std::uint32_t(t[3]);
+    if (npk::adler32(1, out, outLen) != expected) return NPK_ERROR_FailToDecompress;
     return NPK_SUCCESS;
 }
+
+// The buffer the stored bytes of an inflated entry are read into: the
+// package's own, kept between reads up to kScratchKept bytes.
+constexpr std::size_t kScratchKept = std::size_t(4) << 20;
+
+struct Scratch {
+    npk_package_s& pkg;
+    std::unique_ptr<std::uint8_t, FreeDeleter> own;
+
+    std::uint8_t* get(std::size_t len) {
+        if (len > kScratchKept) {
+            own.reset(static_cast<std::uint8_t*>(std::malloc(len)));
+            return own.get();
+        }
+        if (pkg.scratch.size() < len) pkg.scratch.resize(len);
+        return pkg.scratch.data();
+    }
+};
 
 int readEntity(npk_entity_s& e, std::uint8_t* out) {
     npk_package_s& pkg = *e.owner;
     const bool inflating = npk::inflates(e.flags, e.decodedSize);
     // Stored bytes that are not inflated land in the caller's buffer as they are.
-    if (!inflating && e.storedSize != e.decodedSize) return NPK_ERROR_NotValidEntity;
-    // Stored bytes past the end of the file are a short read.
-    if (!insidePackage(e, 0, e.storedSize)) return NPK_ERROR_FileReadError;
+    if (const int rc = checkSizes(e); rc != NPK_SUCCESS) return rc;
 
-    std::unique_ptr<std::uint8_t, FreeDeleter> temp;
+    Scratch scratch{pkg, nullptr};
     std::uint8_t* stored = out;
     if (inflating) {
-        temp.reset(static_cast<std::uint8_t*>(std::malloc(e.storedSize > 0 ? e.storedSize : 1)));
-        if (!temp) return NPK_ERROR_NotEnoughMemory;
-        stored = temp.get();
+        stored = scratch.get(e.storedSize > 0 ? e.storedSize : 1);
+        if (stored == nullptr) return NPK_ERROR_NotEnoughMemory;
     }
     int rc = readStored(e, stored, 0, e.storedSize);
     if (rc != NPK_SUCCESS) return rc;
@@ -160,6 +204,11 @@ bool npk_entity_is_ready(NPK_ENTITY entity) {
         return false;
     }
     return insidePackage(*entity, 0, entity->storedSize);
+}
+
+int npk_entity_check(NPK_ENTITY entity) {
+    if (entity == nullptr) return guardedRead([] { return NPK_ERROR_EntityIsNull; });
+    return guardedRead([&] { return checkSizes(*entity); });
 }
 
 int npk_entity_read(NPK_ENTITY entity, void* buffer) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "npk/npk.h"
 #include "npk/npk_cipher.h"
@@ -52,6 +53,8 @@ struct npk_package_s {
     // One inflater per package, reset for each entry.
     z_stream inflater{};
     bool inflaterReady = false;
+    // Stored bytes of inflated entries, reused from read to read.
+    std::vector<std::uint8_t> scratch;
 
     ~npk_package_s();
 };

@@ -1,14 +1,12 @@
 // Decoding a tank list of 200 tanks, each with four components of two extra
-// properties (and releasing it, as a reader's message is released after it is
-// posted), beside a plain copy of the same bytes. Target: the decode keeps at
-// least 1/25 of the copy's throughput.
+// properties, as one decode with its arenas (as a message reader does), and
+// releasing it, beside a plain copy of the same bytes (side_by_side.h).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "net/protocol/records.h"
+#include "side_by_side.h"
 #include "tank_roster.h"
 
 namespace {
@@ -30,26 +28,17 @@ const std::vector<char>& input() {
 
 void BM_DecodeTanks(benchmark::State& state) {
     const std::vector<char>& bytes = input();
-    for (auto _ : state) {
+    bench_data::decodeBesideMemcpy(state, bytes, [&] {
         RecordList<TankData> tanks;
-        const int n = XFROM_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size()));
-        benchmark::DoNotOptimize(n);
+        int n;
+        {
+            DecodeScope decode;
+            n = XFROM_BUFFER(tanks, bytes.data(), static_cast<int>(bytes.size()));
+        }
         benchmark::DoNotOptimize(tanks.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+        return n == static_cast<int>(bytes.size());
+    });
 }
-BENCHMARK(BM_DecodeTanks);
-
-void BM_CopyTanks(benchmark::State& state) {
-    const std::vector<char>& bytes = input();
-    std::vector<char> out(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-BENCHMARK(BM_CopyTanks);
+BENCHMARK(BM_DecodeTanks)->MinTime(1.0);
 
 }  // namespace

@@ -1,31 +1,44 @@
-// Reading every entry of a large package against plain zlib inflate of the
-// same compressed bytes. The package (about 2,000 entries, 50 MB decoded,
-// deflated and enciphered) is generated into a temporary folder at start.
+// Reading whole packages against the same work done plainly on the same
+// bytes, both timed in one loop so that machine load moves them alike:
 //
-// The entries are configuration tables (two thirds) and widget layouts
-// generated alike, deflated at level 6 to about a third of their size.
+//   stored       pread of each entry's bytes from the same file
+//   deflated     zlib inflate of each entry's stream (one reset per entry)
+//   xxtea        the same, the entry enciphered after compression
+//   tea_after    the same, TEA after compression
+//   tea_before   inflate plus TEA over the inflated bytes (the cipher's own
+//                throughput is printed beside it)
 //
-// BM_SideBySide runs both in each iteration and reports the two throughputs
-// (MB of decoded bytes per second) and the reader's share of plain inflate.
+// Each runs on entries of a few KB (5 to 45 KB, 24 MB in all) and of a few MB
+// (1 to 6 MB, 24 MB in all). The entries are configuration tables (two
+// thirds) and widget layouts generated alike, deflated at level 6 to about a
+// third of their size. The label of each row gives the reader's share of its
+// peer beside the goal: 95 % of inflate for deflated entries, plain or
+// enciphered after compression (at least 90 %); for TEA before compression at
+// most 10 % more time than inflate plus the cipher.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "npk/npk.h"
+#include "npk/npk_cipher.h"
 #include "npk/npk_format.h"
 #include "packer/npk_writer.h"
 
 namespace {
 
-constexpr int kEntries = 2000;
-constexpr std::size_t kTotalBytes = 50u << 20;
+constexpr std::size_t kTotalBytes = 24u << 20;
 constexpr packer::KeyBytes kKey = {0x71, 0x0e, 0xc4, 0x5b, 0x9a, 0x23, 0xf8, 0x66,
                                    0x3d, 0xb1, 0x47, 0xe2, 0x08, 0x9f, 0x5c, 0xa3};
 
@@ -89,30 +102,35 @@ packer::Bytes entryBytes(std::size_t len, std::uint32_t seed) {
     return out;
 }
 
+enum class Sizes { kilobytes, megabytes };
+
 struct Fixture {
     std::filesystem::path dir;
     std::string path;
-    std::vector<packer::Bytes> streams;  // the entries' zlib streams
+    std::vector<packer::Bytes> streams;  // the entries' zlib streams (or stored bytes)
     std::vector<std::uint32_t> sizes;    // decoded sizes
+    std::vector<std::uint32_t> offsets;  // where the stored bytes lie in the file
     std::size_t decodedTotal = 0;
     std::size_t storedTotal = 0;
     std::size_t largest = 0;
 
-    explicit Fixture(std::uint32_t flags) {
+    Fixture(std::uint32_t flags, Sizes sizesOf) {
         std::string templ = (std::filesystem::temp_directory_path() / "npk_bench_XXXXXX").string();
         if (mkdtemp(templ.data()) == nullptr) std::abort();
         dir = templ;
         path = (dir / "large.dat").string();
 
+        // A few KB: 5 to 45 KB, 25 KB on average; a few MB: 1 to 6 MB.
+        const std::size_t low = sizesOf == Sizes::kilobytes ? 5u << 10 : 1u << 20;
+        const std::size_t span = sizesOf == Sizes::kilobytes ? 40u << 10 : 5u << 20;
         std::vector<packer::Input> inputs;
         std::uint32_t x = 12345;
-        for (int i = 0; i < kEntries; ++i) {
+        for (std::size_t total = 0; total < kTotalBytes;) {
             x = x * 1103515245u + 12345u;
-            // 5 KB to 45 KB, 25 KB on average.
-            const std::size_t len =
-                kTotalBytes / kEntries / 5 + (x >> 8) % (kTotalBytes / kEntries * 8 / 5);
-            inputs.push_back(
-                {"data/entry_" + std::to_string(i) + ".txt", entryBytes(len, x), flags});
+            const std::size_t len = low + (x >> 8) % span;
+            inputs.push_back({"data/entry_" + std::to_string(inputs.size()) + ".txt",
+                              entryBytes(len, x), flags});
+            total += len;
         }
         packer::Options options;
         options.key = kKey;
@@ -124,6 +142,7 @@ struct Fixture {
         for (const packer::Record& r : image.records) {
             streams.push_back(r.payload);
             sizes.push_back(r.decodedSize);
+            offsets.push_back(r.position);
             decodedTotal += r.decodedSize;
             storedTotal += r.storedSize;
             largest = std::max<std::size_t>(largest, r.decodedSize);
@@ -135,10 +154,11 @@ struct Fixture {
     }
 };
 
-Fixture& fixture(std::uint32_t flags) {
-    static Fixture xxtea(npk::flag::zlib | npk::flag::xxtea);
-    static Fixture teaAfter(npk::flag::zlib | npk::flag::tea | npk::flag::cipherAfterCompress);
-    return flags & npk::flag::xxtea ? xxtea : teaAfter;
+Fixture& fixture(std::uint32_t flags, Sizes sizes) {
+    static std::map<std::pair<std::uint32_t, Sizes>, std::unique_ptr<Fixture>> made;
+    std::unique_ptr<Fixture>& f = made[{flags, sizes}];
+    if (!f) f = std::make_unique<Fixture>(flags, sizes);
+    return *f;
 }
 
 struct OpenPackage {
@@ -162,15 +182,40 @@ void readAll(const OpenPackage& p, std::uint8_t* buffer) {
     }
 }
 
-// Plain inflate with one stream reset per entry, as a careful caller would.
+// Plain inflate of entry i with one stream reset, as a careful caller would.
+void inflateEntry(const Fixture& f, std::size_t i, z_stream& zs, std::uint8_t* buffer) {
+    inflateReset(&zs);
+    zs.next_in = const_cast<Bytef*>(f.streams[i].data());
+    zs.avail_in = static_cast<uInt>(f.streams[i].size());
+    zs.next_out = buffer;
+    zs.avail_out = f.sizes[i];
+    if (inflate(&zs, Z_FINISH) != Z_STREAM_END) std::abort();
+    benchmark::DoNotOptimize(buffer[0]);
+}
+
 void inflateAll(const Fixture& f, z_stream& zs, std::uint8_t* buffer) {
+    for (std::size_t i = 0; i < f.streams.size(); ++i) inflateEntry(f, i, zs, buffer);
+}
+
+// Each entry inflated, then TEA over its inflated bytes; the two timed apart.
+void inflateAndDecipherAll(const Fixture& f, z_stream& zs, std::uint8_t* buffer,
+                           const npk::Key& key, double& inflateSeconds, double& cipherSeconds) {
+    using Clock = std::chrono::steady_clock;
     for (std::size_t i = 0; i < f.streams.size(); ++i) {
-        inflateReset(&zs);
-        zs.next_in = const_cast<Bytef*>(f.streams[i].data());
-        zs.avail_in = static_cast<uInt>(f.streams[i].size());
-        zs.next_out = buffer;
-        zs.avail_out = f.sizes[i];
-        if (inflate(&zs, Z_FINISH) != Z_STREAM_END) std::abort();
+        const auto t0 = Clock::now();
+        inflateEntry(f, i, zs, buffer);
+        const auto t1 = Clock::now();
+        npk::tea_decode_buffer(buffer, f.sizes[i], key, false);
+        benchmark::DoNotOptimize(buffer[0]);
+        const auto t2 = Clock::now();
+        inflateSeconds += std::chrono::duration<double>(t1 - t0).count();
+        cipherSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+}
+
+void preadAll(const Fixture& f, int fd, std::uint8_t* buffer) {
+    for (std::size_t i = 0; i < f.sizes.size(); ++i) {
+        if (::pread(fd, buffer, f.sizes[i], f.offsets[i]) != ssize_t(f.sizes[i])) std::abort();
         benchmark::DoNotOptimize(buffer[0]);
     }
 }
@@ -183,58 +228,87 @@ struct Inflater {
     ~Inflater() { inflateEnd(&zs); }
 };
 
-void BM_Reader(benchmark::State& state, std::uint32_t flags) {
-    const Fixture& f = fixture(flags);
-    OpenPackage p(f);
-    std::vector<std::uint8_t> buffer(f.largest);
-    for (auto _ : state) readAll(p, buffer.data());
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.decodedTotal));
+enum class Peer { pread, inflate, inflateAndTea };
+
+void setLabel(benchmark::State& state, Peer peer, double readerSeconds, double peerSeconds) {
+    char label[160];
+    const double share = 100.0 * peerSeconds / readerSeconds;
+    if (peer == Peer::pread) {
+        std::snprintf(label, sizeof label, "reader %.1f %% of pread (no goal)", share);
+    } else if (peer == Peer::inflate) {
+        std::snprintf(label, sizeof label,
+                      "reader %.1f %% of inflate (goal 95 %%, floor 90 %%): %s", share,
+                      share >= 95   ? "meets"
+                      : share >= 90 ? "floor"
+                                    : "BELOW");
+    } else {
+        const double more = 100.0 * (readerSeconds / peerSeconds - 1.0);
+        std::snprintf(label, sizeof label,
+                      "reader costs %+.1f %% over inflate+TEA (goal at most +10 %%): %s", more,
+                      more <= 10 ? "meets" : "BELOW");
+    }
+    state.SetLabel(label);
 }
 
-void BM_PlainInflate(benchmark::State& state, std::uint32_t flags) {
-    const Fixture& f = fixture(flags);
-    Inflater inflater;
-    std::vector<std::uint8_t> buffer(f.largest);
-    for (auto _ : state) inflateAll(f, inflater.zs, buffer.data());
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.decodedTotal));
-}
-
-void BM_SideBySide(benchmark::State& state, std::uint32_t flags) {
+void BM_SideBySide(benchmark::State& state, std::uint32_t flags, Sizes sizes) {
     using Clock = std::chrono::steady_clock;
-    const Fixture& f = fixture(flags);
+    const Fixture& f = fixture(flags, sizes);
+    const Peer peer = (flags & npk::flag::zlib) == 0  ? Peer::pread
+                      : npk::teaBeforeCompress(flags) ? Peer::inflateAndTea
+                                                      : Peer::inflate;
     OpenPackage p(f);
     Inflater inflater;
+    const npk::Key key = npk::keyFromBytes(kKey.data());
+    const int fd = ::open(f.path.c_str(), O_RDONLY);
+    if (fd < 0) std::abort();
     std::vector<std::uint8_t> buffer(f.largest);
-    double readerSeconds = 0, inflateSeconds = 0;
+    double readerSeconds = 0, peerSeconds = 0, inflateSeconds = 0, cipherSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         readAll(p, buffer.data());
         const auto t1 = Clock::now();
-        inflateAll(f, inflater.zs, buffer.data());
+        if (peer == Peer::pread) preadAll(f, fd, buffer.data());
+        if (peer == Peer::inflate) inflateAll(f, inflater.zs, buffer.data());
+        if (peer == Peer::inflateAndTea)
+            inflateAndDecipherAll(f, inflater.zs, buffer.data(), key, inflateSeconds,
+                                  cipherSeconds);
         const auto t2 = Clock::now();
         readerSeconds += std::chrono::duration<double>(t1 - t0).count();
-        inflateSeconds += std::chrono::duration<double>(t2 - t1).count();
+        peerSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
+    ::close(fd);
     const double mb = double(f.decodedTotal) * double(state.iterations()) / 1e6;
     state.counters["entries"] = double(f.streams.size());
     state.counters["decoded_MB"] = double(f.decodedTotal) / 1e6;
     state.counters["stored_MB"] = double(f.storedTotal) / 1e6;
     state.counters["reader_MB/s"] = mb / readerSeconds;
-    state.counters["inflate_MB/s"] = mb / inflateSeconds;
-    state.counters["reader_%_of_inflate"] = 100.0 * inflateSeconds / readerSeconds;
+    state.counters["peer_MB/s"] = mb / peerSeconds;
+    if (peer == Peer::inflateAndTea) {
+        state.counters["inflate_MB/s"] = mb / inflateSeconds;
+        state.counters["tea_MB/s"] = mb / cipherSeconds;
+    }
+    setLabel(state, peer, readerSeconds, peerSeconds);
 }
 
+constexpr std::uint32_t kStored = 0;
+constexpr std::uint32_t kDeflated = npk::flag::zlib;
 constexpr std::uint32_t kXxtea = npk::flag::zlib | npk::flag::xxtea;
 constexpr std::uint32_t kTeaAfter =
     npk::flag::zlib | npk::flag::tea | npk::flag::cipherAfterCompress;
+constexpr std::uint32_t kTeaBefore = npk::flag::zlib | npk::flag::tea;
 
-BENCHMARK_CAPTURE(BM_Reader, zlib_xxtea, kXxtea)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Reader, zlib_tea_after, kTeaAfter)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlainInflate, zlib_xxtea, kXxtea)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlainInflate, zlib_tea_after, kTeaAfter)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SideBySide, zlib_xxtea, kXxtea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_SideBySide, zlib_tea_after, kTeaAfter)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+#define NPK_SIDE_BY_SIDE(name, flags)                                    \
+    BENCHMARK_CAPTURE(BM_SideBySide, name##_KB, flags, Sizes::kilobytes) \
+        ->Unit(benchmark::kMillisecond)                                  \
+        ->MinTime(1.0);                                                  \
+    BENCHMARK_CAPTURE(BM_SideBySide, name##_MB, flags, Sizes::megabytes) \
+        ->Unit(benchmark::kMillisecond)                                  \
+        ->MinTime(1.0)
+
+NPK_SIDE_BY_SIDE(stored, kStored);
+NPK_SIDE_BY_SIDE(deflated, kDeflated);
+NPK_SIDE_BY_SIDE(xxtea, kXxtea);
+NPK_SIDE_BY_SIDE(tea_after, kTeaAfter);
+NPK_SIDE_BY_SIDE(tea_before, kTeaBefore);
 
 }  // namespace

@@ -2,29 +2,31 @@
 // tabs and line ends.
 //
 // The data set is generated at start from the sample tables
-// (sample/data_cn/config): every table's record rows are repeated ten times,
-// and those of the large tables (kLargeTables) until they hold kLargeRows
-// rows; a repeated row gets a fresh key in its first cell. The sample's large
-// tables are small, so the set is some forty times the sample. The files are
-// served from memory.
+// (sample/data_cn/config), grown to at least kTargetBytes: every table's
+// record rows are made kCopies times over. Copy n of a row gets a fresh key
+// in its first cell (a number moved up by n * 100000, a text suffixed) and
+// takes each later cell j from sample row (row + n * j) of the same table, so
+// the rows vary while every cell still holds a value of its column (links to
+// other tables resolve as in the sample). The files are served from memory.
 //
-// BM_SideBySide times, in each iteration, a fresh configuration manager that
-// runs every configuration step of start-up in order (the 41 tables of the
-// one list of utils/config/load_steps.h: a table joins with its entry there
-// and, when large, in kLargeTables here; the ini lists find none of their
-// keys), and the scan of all the table bytes; it
-// reports both throughputs (MB of table text per second) and how many times
-// slower the load is than the scan, beside the limit.
+// Each iteration times a fresh configuration manager that runs every
+// configuration step of start-up in order (the 41 tables of the one list of
+// utils/config/load_steps.h; the ini lists find none of their keys), and
+// the scan of all the table bytes; the row reports both throughputs (MB of
+// table text per second) and how many times slower the load is than the
+// scan, beside the goal (3x) and the limit (6x).
 //
-// Both sides run on warm memory: the allocator keeps the pages that one
-// iteration's records free for the next (a process loads its tables once and
-// meets each fresh page once; without this every iteration would fault the
-// whole record heap in again, while the scan reads resident bytes).
+//   BM_Warm    the allocator keeps the pages that one iteration's records
+//              free for the next, and the bytes stay where they are
+//   BM_Fresh   every iteration serves (and scans) a fresh copy of the bytes,
+//              and the record heap is returned between iterations, so each
+//              load meets fresh pages as a process's first load does
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -46,12 +48,10 @@ using C = utils::ConfigManager;
 const auto& kTables = test_support::kTableSteps;
 using test_support::TableStep;
 
-// The load may take at most this many times the scan.
+// The load should take at most kGoal times the scan, and must within kLimit.
+constexpr double kGoal = 3.0;
 constexpr double kLimit = 6.0;
-constexpr int kRepeat = 10;
-constexpr std::size_t kLargeRows = 2000;
-const char* const kLargeTables[] = {"GameCfg",  "ToolCfg",  "MissionCfg",
-                                    "GuideCfg", "SoundCfg", "MaterialCfg"};
+constexpr std::size_t kTargetBytes = 10u << 20;
 
 std::string readSample(const std::string& key) {
     std::ifstream file(std::string(TANK_SOURCE_DIR) + "/sample/data_cn/config/" + key + ".txt",
@@ -69,17 +69,34 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// The row with the key of copy n: a number moved up by n * 100000, a text
-// suffixed.
-std::string copyOf(const std::string& row, int n) {
-    if (n == 0) return row;
-    const std::size_t tab = row.find('\t');
-    const std::string key = row.substr(0, tab);
-    const std::string rest = tab == std::string::npos ? "" : row.substr(tab);
-    char* end = nullptr;
-    const long id = std::strtol(key.c_str(), &end, 10);
-    if (!key.empty() && *end == '\0') return std::to_string(id + 100000L * n) + rest;
-    return key + "_" + std::to_string(n) + rest;
+std::vector<std::string> cellsOf(const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = row.find('\t', start);
+        cells.push_back(row.substr(start, tab - start));
+        if (tab == std::string::npos) return cells;
+        start = tab + 1;
+    }
+}
+
+// Copy n of row i of a table's records (see the top of the file).
+std::string copyOf(const std::vector<std::vector<std::string>>& rows, std::size_t i, int n) {
+    const std::vector<std::string>& row = rows[i];
+    std::string key = row[0];
+    if (n > 0) {
+        char* end = nullptr;
+        const long id = std::strtol(key.c_str(), &end, 10);
+        key = !key.empty() && *end == '\0' ? std::to_string(id + 100000L * n)
+                                           : key + "_" + std::to_string(n);
+    }
+    std::string out = key;
+    for (std::size_t j = 1; j < row.size(); ++j) {
+        const std::vector<std::string>& from = rows[(i + std::size_t(n) * j) % rows.size()];
+        out += '\t';
+        out += j < from.size() ? from[j] : row[j];
+    }
+    return out;
 }
 
 struct DataSet {
@@ -89,28 +106,32 @@ struct DataSet {
     std::size_t rows = 0;
 };
 
+DataSet makeDataSet(int copies) {
+    DataSet s;
+    for (const TableStep& step : kTables) {
+        const std::string key = step.key;
+        const std::string sample = readSample(key);
+        s.sampleBytes += sample.size();
+        const std::vector<std::string> lines = linesOf(sample);
+        const std::size_t headers = step.wordList ? 0 : std::min<std::size_t>(2, lines.size());
+        std::vector<std::vector<std::string>> records;
+        for (std::size_t i = headers; i < lines.size(); ++i) records.push_back(cellsOf(lines[i]));
+        std::string text;
+        for (std::size_t i = 0; i < headers; ++i) text += lines[i] + "\n";
+        for (int n = 0; n < copies; ++n)
+            for (std::size_t i = 0; i < records.size(); ++i) text += copyOf(records, i, n) + "\n";
+        s.rows += records.size() * std::size_t(copies);
+        s.bytes += text.size();
+        s.files["config/" + key + ".txt"] = std::move(text);
+    }
+    return s;
+}
+
 const DataSet& dataSet() {
     static const DataSet set = [] {
-        DataSet s;
-        for (const TableStep& step : kTables) {
-            const std::string key = step.key;
-            const std::string sample = readSample(key);
-            s.sampleBytes += sample.size();
-            const std::vector<std::string> lines = linesOf(sample);
-            const std::size_t headers = step.wordList ? 0 : std::min<std::size_t>(2, lines.size());
-            const std::size_t records = lines.size() - headers;
-            std::size_t wanted = records * kRepeat;
-            for (const char* large : kLargeTables)
-                if (key == large) wanted = std::max(wanted, kLargeRows);
-            std::string text;
-            for (std::size_t i = 0; i < headers; ++i) text += lines[i] + "\n";
-            for (std::size_t n = 0; records > 0 && n < wanted; ++n)
-                text += copyOf(lines[headers + n % records], static_cast<int>(n / records)) + "\n";
-            s.rows += wanted;
-            s.bytes += text.size();
-            s.files["config/" + key + ".txt"] = std::move(text);
-        }
-        return s;
+        // Bytes grow by the same amount (the record rows) with every copy.
+        const std::size_t one = makeDataSet(1).bytes, perCopy = makeDataSet(2).bytes - one;
+        return makeDataSet(static_cast<int>((kTargetBytes - one) / perCopy + 2));
     }();
     return set;
 }
@@ -123,9 +144,9 @@ std::string iniText() {
 }
 
 // Tabs and line ends of every table file.
-std::size_t scan(const DataSet& set) {
+std::size_t scan(const std::map<std::string, std::string>& files) {
     std::size_t tabs = 0, lines = 0;
-    for (const auto& [name, bytes] : set.files)
+    for (const auto& [name, bytes] : files)
         for (char c : bytes) {
             if (c == '\t')
                 ++tabs;
@@ -144,9 +165,10 @@ bool loadAll() {
     return ok;
 }
 
-void BM_SideBySide(benchmark::State& state) {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+void sideBySide(benchmark::State& state, bool fresh) {
+    // The defaults (fixed) for the fresh run: large blocks mapped and unmapped.
+    mallopt(M_TRIM_THRESHOLD, fresh ? 128 << 10 : 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, fresh ? 128 << 10 : 1 << 30);
     engine::setStderrLogging(false);
     const DataSet& set = dataSet();
     test_support::MemoryAssetHelper assets;
@@ -154,15 +176,24 @@ void BM_SideBySide(benchmark::State& state) {
     assets.data["gamecfg.ini"] = iniText();
 
     using Clock = std::chrono::steady_clock;
-    double loadSeconds = 0, scanSeconds = 0;
+    double loadSeconds = 0, scanSeconds = 0, heapBytes = 0;
     bool ok = true;
     for (auto _ : state) {
+        if (fresh) {  // not timed: new bytes on new pages
+            std::map<std::string, std::string>().swap(assets.data);
+            malloc_trim(0);
+            assets.data = set.files;
+            assets.data["gamecfg.ini"] = iniText();
+        }
+        const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
         const auto t0 = Clock::now();
         ok = loadAll() && ok;
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(scan(set));
+        heapBytes = double(mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore);
+        benchmark::DoNotOptimize(scan(assets.data));
         const auto t2 = Clock::now();
         utils::Singleton::destroy();  // not timed: the records are freed
+        if (fresh) malloc_trim(0);
         loadSeconds += std::chrono::duration<double>(t1 - t0).count();
         scanSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
@@ -170,18 +201,25 @@ void BM_SideBySide(benchmark::State& state) {
     if (!ok) state.SkipWithError("a table failed to load");
     const double mb =
         static_cast<double>(set.bytes) * static_cast<double>(state.iterations()) / 1e6;
+    const double ratio = loadSeconds / scanSeconds;
     state.counters["load_MBps"] = mb / loadSeconds;
     state.counters["scan_MBps"] = mb / scanSeconds;
-    state.counters["load_vs_scan"] = loadSeconds / scanSeconds;
-    state.counters["limit"] = kLimit;
-    state.SetLabel(loadSeconds <= kLimit * scanSeconds ? "load within the limit"
-                                                       : "load OVER the limit");
+    state.counters["load_vs_scan"] = ratio;
     state.counters["table_MB"] = static_cast<double>(set.bytes) / 1e6;
-    state.counters["sample_x"] =
-        static_cast<double>(set.bytes) / static_cast<double>(set.sampleBytes);
     state.counters["rows"] = static_cast<double>(set.rows);
+    state.counters["heap_MB"] = heapBytes / 1e6;  // held by the loaded tables
+    char label[96];
+    std::snprintf(label, sizeof label, "load = %.2fx the scan (goal 3x, limit 6x): %s", ratio,
+                  ratio <= kGoal    ? "meets"
+                  : ratio <= kLimit ? "within the limit"
+                                    : "OVER");
+    state.SetLabel(label);
     engine::setStderrLogging(true);
 }
-BENCHMARK(BM_SideBySide)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Warm(benchmark::State& state) { sideBySide(state, false); }
+void BM_Fresh(benchmark::State& state) { sideBySide(state, true); }
+BENCHMARK(BM_Warm)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Fresh)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -135,11 +135,18 @@ std::string Files::getStringFromFile(const std::string& path) const {
     return data ? std::string(data.get(), size) : std::string();
 }
 
-bool Files::writeData(const std::string& path, const void* bytes, size_t len) {
+bool Files::writeData(const std::string& path, const void* bytes, size_t len, bool ownerOnly) {
     if (path.empty() || (len > 0 && !bytes)) return false;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0) {
         detail::engineLog("Files: cannot write %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    // The mode of open only applies to a new file.
+    if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+        detail::engineLog("Files: cannot close %s to others", path.c_str());
+        ::close(fd);
         return false;
     }
     const char* p = static_cast<const char*>(bytes);

@@ -42,8 +42,9 @@ public:
     std::string getStringFromFile(const std::string& path) const;
 
     // Creates or replaces the file at path (used as given, not looked up) and
-    // flushes it to the disk.
-    bool writeData(const std::string& path, const void* bytes, size_t len);
+    // flushes it to the disk; an owner-only file is mode 0600 (an existing one
+    // is closed to others too), any other 0644.
+    bool writeData(const std::string& path, const void* bytes, size_t len, bool ownerOnly = false);
     bool removeFile(const std::string& path);
     // Creates the directory and its missing parents; true when it exists.
     bool createDirectory(const std::string& path);

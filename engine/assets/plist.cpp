@@ -234,7 +234,7 @@ Dictionary* Plist::readDictionary(const std::string& path) {
     return readDictionaryFromBuffer(data.get(), size);
 }
 
-bool Plist::writeDictionary(const Dictionary* dict, const std::string& path) {
+bool Plist::writeDictionary(const Dictionary* dict, const std::string& path, bool ownerOnly) {
     if (!dict || path.empty()) return false;
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -245,7 +245,7 @@ bool Plist::writeDictionary(const Dictionary* dict, const std::string& path) {
     out += "</plist>\n";
     std::string tmp = path + ".tmp";
     Files& files = Files::instance();
-    if (!files.writeData(tmp, out.data(), out.size())) {
+    if (!files.writeData(tmp, out.data(), out.size(), ownerOnly)) {
         files.removeFile(tmp);
         return false;
     }

@@ -25,7 +25,9 @@ public:
     // Autoreleased, or null. Reads through the XML hook, then the files.
     static Dictionary* readDictionary(const std::string& path);
     static Dictionary* readDictionaryFromBuffer(const char* data, size_t len);
-    static bool writeDictionary(const Dictionary* dict, const std::string& path);
+    // Replaces the file through a temporary one; ownerOnly as Files::writeData.
+    static bool writeDictionary(const Dictionary* dict, const std::string& path,
+                                bool ownerOnly = false);
 };
 
 namespace detail {

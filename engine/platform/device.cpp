@@ -193,12 +193,16 @@ std::optional<std::string> Device::seal(std::string_view text) const {
     return std::string(kSealPrefix) + base64Encode(nonce, box.size());
 }
 
+bool Device::looksSealed(std::string_view text) {
+    return text.substr(0, kSealPrefix.size()) == kSealPrefix;
+}
+
 std::optional<std::string> Device::unseal(std::string_view sealed) const {
     if (!sodiumReady_ || !hasKey_) {
         detail::engineLog("Device: key store has no key; nothing unsealed");
         return std::nullopt;
     }
-    if (sealed.substr(0, kSealPrefix.size()) != kSealPrefix) return std::nullopt;
+    if (!looksSealed(sealed)) return std::nullopt;
     auto box = base64Decode(sealed.substr(kSealPrefix.size()));
     if (!box || box->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
         return std::nullopt;

@@ -105,6 +105,8 @@ public:
     bool loadOrCreateKeyFile(const std::string& path);
     std::optional<std::string> seal(std::string_view text) const;
     std::optional<std::string> unseal(std::string_view sealed) const;
+    // Whether the text has the form of a seal (its prefix), opening or not.
+    static bool looksSealed(std::string_view text);
 
     // Wall clock.
     int64_t now() const;

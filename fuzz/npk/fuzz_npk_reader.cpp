@@ -110,9 +110,11 @@ void exercise(NPK_PACKAGE pkg) {
         npk_entity_get_current_flag(e, &flags);
         npk_entity_is_ready(e);
         const NPK_SIZE size = npk_entity_get_size(e);
+        const bool sizesHold = npk_entity_check(e) == 1;
         if (size <= (1u << 20)) {
             std::vector<std::uint8_t> out(size);
-            npk_entity_read(e, out.data());
+            // A read the check refuses must fail too.
+            if (npk_entity_read(e, out.data()) == 1 && !sizesHold) __builtin_trap();
         }
         const NPK_SIZE packed = npk_entity_get_packed_size(e);
         std::uint8_t part[24];

@@ -1,7 +1,10 @@
-// Any bytes as a table file, as a cell of every reader, as the value of every
-// list of "gamecfg.ini", as the chat filter's word list and as every table
-// (loaded in start-up order, then the tank, unit and general lookups
-// queried): loading and reading must never fault, overrun or leak.
+// Any bytes as the table its first cell names, alone (table_route.h); any
+// other as a file of the test-only table with a column of every reader, its
+// first line as a cell of every reader, as the value of every list of
+// "gamecfg.ini" and the chat filter's word list, and as the table its first
+// byte picks, or every table. The tables load in start-up order, then the
+// tank, unit and general lookups are queried: loading and reading must never
+// fault, overrun or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,10 +14,43 @@
 #include "config_tables/table_steps.h"
 #include "engine/base/log.h"
 #include "memory_assets/memory_asset_helper.h"
+#include "table_route.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/general_tables.h"
 #include "utils/config/unit_tables.h"
 #include "utils/singleton.h"
+
+namespace {
+
+// The input through the test-only table of every reader, its first line
+// through every reader and as every list, and the input as the chat filter's
+// word list.
+void readEveryCellAndList(utils::ConfigManager& m, const std::string& input,
+                          const std::string& value) {
+    const auto& table = test_support::everyCellTable();
+    std::vector<EveryCellRow*> rows;
+    m.loadTable(table, rows);
+
+    // The first line, tabs and all, as one cell of each column (the table
+    // above reads every cell of the input where it stands).
+    EveryCellRow record;
+    const utils::config::Row row{m, value};
+    for (std::size_t i = 0; const auto* column = table.column(i); ++i)
+        column->read(record, value, row);
+
+    m.loadCountryCost();
+    for (int n = -1; n <= 3; ++n) {
+        (void)m.getUnlockCountryCost(n);
+        (void)m.getConquestDropList(n).size();
+        (void)m.getHardBox(n).size();
+        (void)m.getHardNeedTankStages(n).size();
+        (void)m.getGenPortUnlockCfg(n + 2);
+    }
+    m.loadShieldCfg();
+    (void)m.changeChatString(input.c_str()).size();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static test_support::MemoryAssetHelper assets;
@@ -29,38 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             "UnlockCountryCost", "UpgradeCountryCost", "SkillLevelAddProp",
                             "ConquestDrops", "HardRewards", "HardBoxNeedStar", "HardTankStage"})
         ini += std::string(key) + "=" + value + "\n";
-    for (const test_support::TableStep& step : test_support::kTableSteps)
-        if (!step.wordList) ini += std::string(step.key) + "=every.txt\n";
+    const fuzz_support::TableRoute route(input);
+    ini += route.iniLines("every.txt", false);
     ini += "FirePoints=" + value + "\n";  // a fire-point key a tank row may name
     assets.data["gamecfg.ini"] = ini;
     assets.data["every.txt"] = input;
     assets.data["shield.txt"] = input;
 
     utils::ConfigManager* manager = utils::ConfigManager::getInstance();
-    const auto& table = test_support::everyCellTable();
-    std::vector<EveryCellRow*> rows;
-    manager->loadTable(table, rows);
+    if (!route.byName()) readEveryCellAndList(*manager, input, value);
 
-    // The whole input as one cell of each column.
-    EveryCellRow record;
-    const utils::config::Row row{*manager, input};
-    for (std::size_t i = 0; const auto* column = table.column(i); ++i)
-        column->read(record, input, row);
-
-    manager->loadCountryCost();
-    for (int n = -1; n <= 3; ++n) {
-        (void)manager->getUnlockCountryCost(n);
-        (void)manager->getConquestDropList(n).size();
-        (void)manager->getHardBox(n).size();
-        (void)manager->getHardNeedTankStages(n).size();
-        (void)manager->getGenPortUnlockCfg(n + 2);
-    }
-    manager->loadShieldCfg();
-    (void)manager->changeChatString(input.c_str()).size();
-
-    // Every table in start-up order over the same bytes.
-    for (const test_support::TableStep& step : test_support::kTableSteps)
-        if (!step.wordList) (manager->*step.load)();
+    // The tables in start-up order (the word list is loaded above).
+    route.load(*manager, false);
     for (const TankConfig* tank : manager->getTankList()) {
         for (const TankPropData* p : {&tank->atk, &tank->def, &tank->hp, &tank->speed})
             (void)p->valueAt(12);

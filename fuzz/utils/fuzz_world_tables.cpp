@@ -1,6 +1,7 @@
-// Any bytes as the file of every table, loaded in start-up order, then the
-// lookups over them and the mission conditions of the first line: loading and
-// looking up must never fault, overrun or leak.
+// Any bytes as the file of the table its first cell names, alone, or of every
+// table when it names none (table_route.h), loaded in start-up order, then
+// the lookups over them and the mission conditions of the first line: loading
+// and looking up must never fault, overrun or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/base/log.h"
 #include "game/mission/mission_conditions.h"
 #include "memory_assets/memory_asset_helper.h"
+#include "table_route.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
 #include "utils/config/stage_tables.h"
@@ -23,14 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     using C = utils::ConfigManager;
-    std::string ini;
-    for (const auto& step : test_support::kTableSteps)
-        ini += std::string(step.key) + "=table.txt\n";
-    assets.data["gamecfg.ini"] = ini;
+    const fuzz_support::TableRoute route(input);
+    assets.data["gamecfg.ini"] = route.iniLines("table.txt");
     assets.data["table.txt"] = input;
 
     C* m = C::getInstance();
-    test_support::forEachConfigStep(*m, [](const char*, bool) {});
+    route.load(*m);
 
     // The ids the input is most likely to hold.
     for (int id = -1; id <= 3; ++id) {

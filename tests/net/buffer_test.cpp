@@ -129,6 +129,19 @@ TEST(Buffer, AQueueThatCannotGrowRefusesTheBytesAndKeepsItsContents) {
     EXPECT_EQ(net::buffer_put(&q.b, "x", 0), 0);
 }
 
+TEST(Buffer, ShrinkingFreesOnlyAnEmptyQueuesBlockAboveTheLimit) {
+    Queue q;
+    q.put(std::string(30000, 'x'));
+    EXPECT_FALSE(net::buffer_shrink(&q.b, 1000));  // bytes unread
+    q.take(30000);
+    EXPECT_FALSE(net::buffer_shrink(&q.b, q.b.capacity));  // not above the limit
+    EXPECT_TRUE(net::buffer_shrink(&q.b, 1000));
+    EXPECT_EQ(q.b.data, nullptr);
+    EXPECT_EQ(q.b.capacity, 0u);
+    EXPECT_EQ(q.put("z"), 1);
+    EXPECT_EQ(q.b.capacity, 10024u);
+}
+
 TEST(Buffer, FreeAndClearLeaveAnEmptyQueue) {
     Queue q;
     q.put("abc");

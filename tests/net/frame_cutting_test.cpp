@@ -172,4 +172,17 @@ TEST_F(FrameCutting, TrafficThatNeverDrainsKeepsTheReceiveQueueAtOneGrowthStep) 
     EXPECT_EQ(client.receiveQueue().capacity, 10024u);
 }
 
+TEST_F(FrameCutting, TheReceiveQueueGivesBackALargeFramesRoomOnceDrained) {
+    const std::string big = frame(80, std::string(16 * 1024 * 1024 - 8, 'b'));
+    // A part of the next frame behind it keeps the block; reading that frame frees it.
+    EXPECT_TRUE(feed(big + frame(81, "n").substr(0, 5)));
+    EXPECT_GE(client.receiveQueue().capacity, 16u * 1024 * 1024);
+    EXPECT_TRUE(feed(frame(81, "n").substr(5)));
+    EXPECT_EQ(client.frameIds(), (std::vector<int32_t>{80, 81}));
+    EXPECT_EQ(client.receiveQueue().capacity, 0u);
+    // The next frames start again in a block of one growth step.
+    EXPECT_TRUE(feed(frame(82, "x") + frame(83, "y").substr(0, 5)));
+    EXPECT_EQ(client.receiveQueue().capacity, 10024u);
+}
+
 }  // namespace

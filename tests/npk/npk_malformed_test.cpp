@@ -119,6 +119,15 @@ TEST(Malformed, BoundsOfCountsOffsetsAndSizesAreChecked) {
          NPK_ERROR_FailToDecompress},
         {"stream cut short", 27, [](Image& im) { im.records[2].storedSize -= 10; }, "big.txt",
          NPK_ERROR_FailToDecompress},
+        {"raw entry claiming 0xfffffff0 bytes", 27,
+         [](Image& im) { im.records[0].decodedSize = 0xfffffff0u; }, "raw.bin",
+         NPK_ERROR_NotValidEntity},
+        {"raw entry storing and claiming 0xfffffff0 bytes", 27,
+         [](Image& im) { im.records[0].storedSize = im.records[0].decodedSize = 0xfffffff0u; },
+         "raw.bin", NPK_ERROR_FileReadError},
+        {"compressed entry claiming more than zlib can inflate its bytes to", 26,
+         [](Image& im) { im.records[2].decodedSize = 0xfffffff0u; }, "big.txt",
+         NPK_ERROR_NotValidEntity},
         {"huge decoded size of a compressed entry", 27,
          [](Image& im) { im.records[2].decodedSize = 1u << 20; }, "big.txt",
          NPK_ERROR_FailToDecompress},
@@ -139,11 +148,58 @@ TEST(Malformed, BoundsOfCountsOffsetsAndSizesAreChecked) {
         ASSERT_TRUE(pkg) << npk_error_to_str(npk_last_error());
         NPK_ENTITY e = npk_package_get_entity(pkg.get(), c.failingEntry);
         ASSERT_NE(e, nullptr);
+        // The check before allocating gives the code the read would.
+        npk_error(1);
+        EXPECT_EQ(npk_entity_check(e), c.code == NPK_ERROR_FailToDecompress ? 1 : 0);
+        if (c.code != NPK_ERROR_FailToDecompress) {
+            EXPECT_EQ(npk_last_error(), c.code);
+        }
+        if (npk_entity_get_size(e) > (1u << 24)) continue;  // never allocated
         Bytes out;
         EXPECT_FALSE(readEntity(e, out));
         EXPECT_EQ(npk_last_error(), c.code);
         if (c.code == NPK_ERROR_FileReadError) {
             EXPECT_FALSE(npk_entity_is_ready(e));
+        }
+    }
+}
+
+// The reader checks the stream's Adler-32 itself: a stream that still
+// inflates but whose checksum disagrees fails as any broken stream does, in
+// every cipher order. Level 0 gives stored deflate blocks, so a changed data
+// byte inflates cleanly and only the checksum can catch it.
+TEST(Malformed, AStreamWhoseChecksumDisagreesFailsToDecompress) {
+    struct Change {
+        const char* what;
+        int level;
+        bool inTrailer;  // else a byte in the middle of the stream
+    };
+    const Change changes[] = {{"checksum byte changed", 6, true},
+                              {"stored-block data byte changed", 0, false}};
+    const std::uint32_t orders[] = {
+        npk::flag::zlib, npk::flag::zlib | npk::flag::xxtea, npk::flag::zlib | npk::flag::tea,
+        npk::flag::zlib | npk::flag::tea | npk::flag::cipherAfterCompress};
+    TempDir dir;
+    for (const Change& c : changes) {
+        for (std::uint32_t flags : orders) {
+            for (int version : {24, 27}) {
+                SCOPED_TRACE(std::string(c.what) + ", flags " + std::to_string(flags) + ", v" +
+                             std::to_string(version));
+                const std::vector<packer::Input> inputs = {{"big.txt", textBytes(5003, 7), flags}};
+                packer::Options o = options(version);
+                o.level = c.level;
+                packer::Image image;
+                ASSERT_TRUE(packer::layOut(o, inputs, image));
+                Bytes& stream = image.records[0].payload;
+                ASSERT_GT(stream.size(), 100u);
+                stream[c.inTrailer ? stream.size() - 1 : stream.size() / 2] ^= 0x10;
+                npk_error(1);
+                Package pkg(openFile(dir.write("bad.dat", packer::serialize(image))));
+                ASSERT_TRUE(pkg) << npk_error_to_str(npk_last_error());
+                Bytes out;
+                EXPECT_FALSE(readEntity(npk_package_get_entity(pkg.get(), "big.txt"), out));
+                EXPECT_EQ(npk_last_error(), NPK_ERROR_FailToDecompress);
+            }
         }
     }
 }

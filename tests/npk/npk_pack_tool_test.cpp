@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 
 const char kKeyHex[] = "3c915e07d24ba8f3166de02984bf527a";  // kKey
 
-int run(const std::string& args, std::string* output = nullptr) {
-    const std::string command = std::string(NPK_PACK_PATH) + " " + args + " 2>&1";
+// Runs the tool, after `shell` (shell commands, such as a limit) when given.
+int run(const std::string& args, std::string* output = nullptr, const std::string& shell = "") {
+    const std::string command = shell + std::string(NPK_PACK_PATH) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buf[4096];
@@ -135,6 +136,38 @@ TEST(PackTool, ExtractNeverWritesOutsideItsFolder) {
     EXPECT_FALSE(fs::exists(dir.file("x/escaped.txt")));
     EXPECT_FALSE(fs::exists("/abs.txt") && readText("/abs.txt") == "b");
     EXPECT_EQ(readText(out / "ok" / "fine.txt"), "c");
+}
+
+TEST(PackTool, ExtractRefusesAnEntryClaimingMoreThanItStoresWithoutAllocatingIt) {
+    // 54 bytes: the header, one record and its name, no data.
+    packer::Image image;
+    ASSERT_TRUE(packer::layOut(options(27), {{"ab", Bytes{}, 0}}, image));
+    image.records[0].decodedSize = 0xfffffff0u;
+    const Bytes package = packer::serialize(image);
+    ASSERT_EQ(package.size(), 54u);
+    TempDir dir;
+    const std::string pkg = dir.write("huge.dat", package);
+    // Under a memory limit where the build allows one, so that allocating the
+    // claimed size would abort the tool.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string limit;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 1048576; ";
+#endif
+#else
+    const std::string limit = "ulimit -v 1048576; ";
+#endif
+    std::string out;
+    EXPECT_EQ(run("extract " + pkg + " " + dir.file("out") + " --key " + kKeyHex, &out, limit), 1)
+        << out;
+    EXPECT_NE(out.find(std::string("ab: ") + npk_error_to_str(NPK_ERROR_NotValidEntity)),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(fs::path(dir.file("out")) / "ab"));
 }
 
 TEST(PackTool, WritesEachMalformedVariant) {

@@ -26,7 +26,8 @@
 // SIGINT and SIGTERM stop it the same way. The system's log goes to stdout.
 // Exit code 0 after a run, 1 when the application could not launch, 2 on bad
 // arguments or a data folder that cannot be prepared, 3 when
-// --until-logged-in was given and no player logged in.
+// --until-logged-in was given and no player logged in, 4 when start-up
+// stopped (a package or table could not be read; the log names it and why).
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -89,6 +90,10 @@ bool parse(int argc, char** argv, Arguments& args) {
         if (arg == "--data" && hasValue) {
             args.data = argv[++i];
             args.ownData = false;
+            if (args.data.empty()) {
+                std::fprintf(stderr, "tank_host: --data needs a folder\n");
+                return false;
+            }
         } else if (arg == "--seconds" && hasValue) {
             char* end = nullptr;
             args.seconds = std::strtod(argv[++i], &end);
@@ -173,19 +178,27 @@ public:
             game::Game::getInstance()->setFrontHost(args_.frontServer.host.c_str());
             game::Game::getInstance()->setFrontPort(args_.frontServer.port);
         }
-        monitor_.start([this] {
-            loggedIn_ = true;
-            if (args_.untilLoggedIn) g_stop.store(true);
-        });
+        monitor_.start(
+            [this] {
+                loggedIn_ = true;
+                if (args_.untilLoggedIn) g_stop.store(true);
+            },
+            [this] {
+                // Nothing more can happen: a script should not wait for the time limit.
+                startupStopped_ = true;
+                g_stop.store(true);
+            });
         return true;
     }
     void stopWatching() { monitor_.stop(); }
     bool loggedIn() const { return loggedIn_; }
+    bool startupStopped() const { return startupStopped_; }
 
 private:
     const Arguments& args_;
     HostMonitor monitor_;
     bool loggedIn_ = false;
+    bool startupStopped_ = false;
 };
 
 // The stand-in screens log what they are asked to show.
@@ -245,8 +258,15 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    std::error_code error;
+    const fs::path data = fs::absolute(args.data, error);
+    if (error) {
+        std::fprintf(stderr, "tank_host: the data folder %s: %s\n", args.data.c_str(),
+                     error.message().c_str());
+        return 2;
+    }
     engine::Files& files = engine::Files::instance();
-    files.setWritablePath(fs::absolute(args.data).string());
+    files.setWritablePath(data.string());
     files.setResourceRoots({TANK_SAMPLE_RESOURCE_DIR});
     if (!engine::Device::instance().loadOrCreateKeyFile(files.getWritablePath() + "keystore.key"))
         engine::log("host: no key store key; sealed values cannot be read or written");
@@ -267,6 +287,8 @@ int main(int argc, char** argv) {
     const engine::HeadlessRunner::Outcome outcome = engine::HeadlessRunner::run(app, options);
     if (args.untilLoggedIn && app.loggedIn())
         engine::log("host: the player has logged in; shutting down");
+    else if (app.startupStopped())
+        engine::log("host: start-up stopped; shutting down");
     else
         engine::log("host: %s; shutting down", describe(outcome));
 
@@ -274,12 +296,14 @@ int main(int argc, char** argv) {
     engine::Director::instance()->stopRunningScene();
     engine::PoolManager::instance().bottom().drain();
     const bool loggedIn = app.loggedIn();
+    const bool startupStopped = app.startupStopped();
     host::LoginWindow::onPost = nullptr;
     if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
     login.reset();
     engine::PoolManager::instance().bottom().drain();
     engine::log("host: done");
     if (outcome == engine::HeadlessRunner::Outcome::LaunchFailed) return 1;
+    if (startupStopped) return 4;
     if (args.untilLoggedIn && !loggedIn) return 3;
     return 0;
 }

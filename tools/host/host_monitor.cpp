@@ -22,8 +22,9 @@ const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT,
 
 }  // namespace
 
-void HostMonitor::start(std::function<void()> onLoggedIn) {
+void HostMonitor::start(std::function<void()> onLoggedIn, std::function<void()> onStopped) {
     onLoggedIn_ = std::move(onLoggedIn);
+    onStopped_ = std::move(onStopped);
     utils::Initializer* sequencer = utils::Initializer::getInstance();
     sequencer->addEventListener(kEvents[0], this, engine::handler(&HostMonitor::onProcess));
     sequencer->addEventListener(kEvents[1], this, engine::handler(&HostMonitor::onError));
@@ -49,6 +50,7 @@ void HostMonitor::onProcess(engine::EngineObject* code) {
 
 void HostMonitor::onError(engine::EngineObject* code) {
     engine::log("host: start-up stopped at step code %d", codeOf(code));
+    if (onStopped_) onStopped_();
 }
 
 void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }

@@ -12,8 +12,9 @@
 class HostMonitor : public engine::EngineObject {
 public:
     // Starts watching; the start-up sequencer must exist. onLoggedIn, when
-    // given, runs once after the login line.
-    void start(std::function<void()> onLoggedIn = {});
+    // given, runs once after the login line; onStopped after the line of a
+    // start-up that stopped.
+    void start(std::function<void()> onLoggedIn = {}, std::function<void()> onStopped = {});
     void stop();
 
 private:
@@ -29,4 +30,5 @@ private:
     std::string percent_;
     std::string text_;
     std::function<void()> onLoggedIn_;
+    std::function<void()> onStopped_;
 };

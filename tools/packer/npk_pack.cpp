@@ -311,6 +311,13 @@ bool safeRelative(const std::string& name) {
     return true;
 }
 
+// The entry's sizes are checked before its decoded size is allocated.
+bool readWhole(NPK_ENTITY e, packer::Bytes& data) {
+    if (npk_entity_check(e) != 1) return false;
+    data.resize(npk_entity_get_size(e));
+    return npk_entity_read(e, data.data()) == 1;
+}
+
 int extract(int argc, char** argv) {
     Opened opened;
     if (argc < 2 || !openForReading(argc, argv, 2, opened)) return argc < 2 ? usage() : 1;
@@ -323,8 +330,8 @@ int extract(int argc, char** argv) {
             ++failures;
             continue;
         }
-        packer::Bytes data(npk_entity_get_size(e));
-        if (npk_entity_read(e, data.data()) != 1) {
+        packer::Bytes data;
+        if (!readWhole(e, data)) {
             std::fprintf(stderr, "npk_pack: %s: %s\n", name.c_str(),
                          npk_error_to_str(npk_last_error()));
             ++failures;

@@ -2,9 +2,12 @@
 // path. One plist dictionary of strings:
 //   server_id         decimal text
 //   email             as typed
-//   password          sealed by the device key store ("S1:..."); a value that
-//                     does not unseal is read as plain text and sealed at the
-//                     next save
+//   password          sealed by the device key store ("S1:..."); a seal that
+//                     does not open (tampered, cut short, another key) is no
+//                     stored password, so the player logs in again; a value
+//                     without the seal's prefix is read as plain text and
+//                     sealed at the next save
+// The file is written owner-only, as the key file is.
 //   background_sound  "true" or "false"
 //   effect_sound      "true" or "false"
 #include <optional>
@@ -32,6 +35,14 @@ void setText(engine::Dictionary* dict, const char* key, const std::string& value
     dict->setObject(engine::String::create(value), key);
 }
 
+// The password a stored value gives; the value itself is never logged.
+std::string storedPassword(const std::string& stored) {
+    if (!engine::Device::looksSealed(stored)) return stored;
+    if (std::optional<std::string> clear = engine::Device::instance().unseal(stored)) return *clear;
+    engine::log("account.dat: the stored password could not be read; log in again");
+    return std::string();
+}
+
 }  // namespace
 
 void Game::loadAccount() {
@@ -48,9 +59,7 @@ void Game::loadAccount() {
                 serverId_ = utils::lexical_int_cast(dict->valueForKey("server_id")->str());
             if (dict->objectForKey("email") != nullptr) email_ = dict->valueForKey("email")->str();
             if (dict->objectForKey("password") != nullptr) {
-                const std::string stored = dict->valueForKey("password")->str();
-                const std::optional<std::string> clear = engine::Device::instance().unseal(stored);
-                password_ = clear ? *clear : stored;
+                password_ = storedPassword(dict->valueForKey("password")->str());
             }
             if (dict->objectForKey("background_sound") != nullptr)
                 music = dict->valueForKey("background_sound")->boolValue();
@@ -81,7 +90,7 @@ bool Game::saveAccount() {
     const assert::SoundEngine* sound = assert::SoundEngine::getInstance();
     setText(dict, "background_sound", sound->isEnabled(kMusic) ? "true" : "false");
     setText(dict, "effect_sound", sound->isEnabled(kEffects) ? "true" : "false");
-    return engine::Plist::writeDictionary(dict, accountPath());
+    return engine::Plist::writeDictionary(dict, accountPath(), true);
 }
 
 }  // namespace game

@@ -8,9 +8,11 @@
 #include "engine/platform/device.h"
 #include "game/campaign/campaign_manager.h"
 #include "game/energy/energy_manager.h"
+#include "game/general/general_manager.h"
 #include "game/mail/mail_manager.h"
 #include "game/notice/notice_manager.h"
 #include "game/root/account_reply.h"
+#include "game/tank/tank_manager.h"
 #include "net/game_client.h"
 #include "net/protocol/records.h"
 #include "ui/window_manager.h"
@@ -75,6 +77,10 @@ void Game::run_once(float dt) {
     // Server messages first, so that an answer of this tick reaches the
     // managers before their timers run.
     net::GameClient::getInstance()->run_once();
+    // Tank and general records that vanished during a battle are freed once
+    // it is over.
+    tank::TankManager::getInstance()->releaseRetired();
+    general::GeneralManager::getInstance()->releaseRetired();
     energy::EnergyManager::getInstance()->run_once(dt);
     mail::MailManager::getInstance()->run_once(dt);
     // Hand-off: game::mission::MissionManager::run_once(dt) (lands with

@@ -15,8 +15,8 @@
 //   - the routing of server messages to the managers (game_session.cpp).
 //
 // It keeps texts and numbers (and, until the managers that own them take
-// them over, copies of the last plan, global configuration, country and
-// statistics records); managers are singletons of their own, reached through
+// them over, copies of the last plan, global configuration and statistics
+// records); managers are singletons of their own, reached through
 // their getInstance when needed.
 //
 // What it never does: write the password in the clear (the account file
@@ -44,7 +44,6 @@ class NotificationCenter;
 namespace net::protocol::game {
 struct GlobalConfigData;
 struct PlanData;
-struct PlayerCountryData;
 struct PlayerData;
 struct RecordData;
 }  // namespace net::protocol::game
@@ -313,6 +312,9 @@ public:
     void onCreatePlayer(engine::EngineObject* message);
     void onPlayerData(engine::EngineObject* message);
     void onPlanData(engine::EngineObject* message);
+    void onTankData(engine::EngineObject* message);
+    void onGeneralData(engine::EngineObject* message);
+    void onGeneralLotteryData(engine::EngineObject* message);
     void onGlobalConfig(engine::EngineObject* message);
     void onCountryData(engine::EngineObject* message);
     void onRecordData(engine::EngineObject* message);
@@ -330,9 +332,6 @@ public:
     const net::protocol::game::PlanData* getPlanData() const { return planData_.get(); }
     const net::protocol::game::GlobalConfigData* getGlobalConfig() const {
         return globalConfig_.get();
-    }
-    const net::protocol::game::PlayerCountryData* getCountryData() const {
-        return countryData_.get();
     }
     const net::protocol::game::RecordData* getRecordData() const { return recordData_.get(); }
 
@@ -403,7 +402,6 @@ private:
 
     std::unique_ptr<net::protocol::game::PlanData> planData_;
     std::unique_ptr<net::protocol::game::GlobalConfigData> globalConfig_;
-    std::unique_ptr<net::protocol::game::PlayerCountryData> countryData_;
     std::unique_ptr<net::protocol::game::RecordData> recordData_;
 };
 

@@ -14,12 +14,14 @@
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
 #include "game/campaign/campaign_manager.h"
+#include "game/general/general_manager.h"
 #include "game/mail/mail_manager.h"
 #include "game/notice/notice_manager.h"
 #include "game/question/question_manager.h"
 #include "game/root/game.h"
 #include "game/root/ordered_json.h"
 #include "game/signin/signin_manager.h"
+#include "game/tank/tank_manager.h"
 #include "net/chat_client.h"
 #include "net/game_client.h"
 #include "net/protocol/chat/chat_messages.h"
@@ -28,6 +30,7 @@
 #include "net/protocol/messages.h"
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
+#include "settings/build_settings.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/invariant.h"
@@ -55,14 +58,14 @@ constexpr int kChatNotice = 4;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11 tanks, 19 and 20 campaign stages and chests,
-// 12, 15, 16 generals, 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
-// 22 PvP, 25 and 26 (here), 28, 29, 27 PvP and ranking, 30 missions, 32
-// (here), 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44
-// chapters, 47 (here), 49 VIP, 50 bag, 51 and 48 campaign results and raids,
-// 54 to 57 conquest, 59 to 65 robbery, 66 components, then 68, the chat and
-// notice manager's "SMSG_OnNotice" and 67 (here), 36 gift codes, 69 shops,
-// 70 to 73 hard stages.
+// their place in this order: 11 (here), 19 and 20 campaign stages and chests,
+// 12 (here), 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then
+// 21 (here), 22 PvP, 25 and 26 (here), 28, 29, 27 PvP and ranking, 30
+// missions, 32 (here), 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43
+// (here), 44 chapters, 47 (here), 49 VIP, 50 bag, 51 and 48 campaign results
+// and raids, 54 to 57 conquest, 59 to 65 robbery, 66 components, then 68, the
+// chat and notice manager's "SMSG_OnNotice" and 67 (here), 36 gift codes, 69
+// shops, 70 to 73 hard stages.
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -70,6 +73,9 @@ const Route kRoutes[] = {
     {9, &Game::onCreatePlayer},
     {10, &Game::onPlayerData},
     {6, &Game::onServerTime},
+    {11, &Game::onTankData},
+    {12, &Game::onGeneralData},
+    {16, &Game::onGeneralLotteryData},
     {21, &Game::onPlanData},
     {25, &Game::onGlobalConfig},
     {26, &Game::onQuestionData},
@@ -168,7 +174,7 @@ void Game::onConnected(engine::EngineObject*) {
     net::GameClient* c = client();
     c->removeEventListener(net::GameClient::CONNECTED_EVENT, this);
     addNetEventListener();
-    c->sendDoLogin(recordIdText(accountId_), std::to_string(serverId_), proto::kLoginClientKey,
+    c->sendDoLogin(recordIdText(accountId_), std::to_string(serverId_), settings::client_key,
                    proto::kLoginVersion);
 }
 
@@ -211,7 +217,7 @@ void Game::onLoginError(engine::EngineObject* object) {
             break;
         case proto::_ELOGIN_ERROR::NEED_CREATE_PLAYER:
             client()->sendCreatePlayer(recordIdText(accountId_), std::to_string(serverId_),
-                                       proto::kLoginClientKey, proto::kLoginVersion,
+                                       settings::client_key, proto::kLoginVersion,
                                        OvraSdk::s_accountName);
             break;
         default:
@@ -302,10 +308,38 @@ void Game::onGlobalConfig(engine::EngineObject* object) {
     keepRecord(object, &proto::OnGlobalConfig::config, globalConfig_);
 }
 
+void Game::onTankData(engine::EngineObject* object) {
+    const auto* m = message<proto::OnTankData>(object);
+    if (m == nullptr || m->result != 0) return;
+    tank::TankManager* tanks = tank::TankManager::getInstance();
+    if (m->partial == 0) {
+        tanks->update(m->tanks);
+        return;
+    }
+    for (const auto& record : m->tanks)
+        if (record) tanks->update(*record, true);
+}
+
+void Game::onGeneralData(engine::EngineObject* object) {
+    const auto* m = message<proto::OnGeneralData>(object);
+    if (m == nullptr || m->result != 0) return;
+    general::GeneralManager* generals = general::GeneralManager::getInstance();
+    if (m->partial < 1) {
+        generals->update(m->generals);
+        return;
+    }
+    for (const auto& record : m->generals)
+        if (record) generals->update(*record, true);
+}
+
+void Game::onGeneralLotteryData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnGeneralLotteryData>(object); m != nullptr && m->lottery)
+        general::GeneralManager::getInstance()->update(*m->lottery);
+}
+
 void Game::onCountryData(engine::EngineObject* object) {
-    // Hand-off: game::tank::TankManager::updateCountry(country) takes this
-    // copy over (lands with the tank roster).
-    keepRecord(object, &proto::OnLoadCountryData::country, countryData_);
+    if (const auto* m = message<proto::OnLoadCountryData>(object); m != nullptr && m->country)
+        tank::TankManager::getInstance()->updateCountry(*m->country);
 }
 
 void Game::onRecordData(engine::EngineObject* object) {

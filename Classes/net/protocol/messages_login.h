@@ -6,15 +6,12 @@
 #pragma once
 
 #include "net/protocol/message.h"
-#include "settings/build_settings.h"
 
 namespace net::protocol::game {
 
-// The login and player-creation requests carry the build's 10-character client
-// key and this version text.
-inline constexpr const char* kLoginClientKey = settings::client_key;
+// The login and player-creation requests carry the build's client key (a
+// setting, given by the caller) and this version text.
 inline constexpr char kLoginVersion[] = "20150124";
-static_assert(sizeof(settings::client_key) == 11, "the client key is 10 characters");
 
 // clang-format off
 

@@ -414,6 +414,24 @@ constexpr int fieldsMinSize() {
         kFields);
 }
 
+// The encoding size of an object whose fields are all integers; 0 for others.
+template <HasFieldList T>
+constexpr int fieldsFixedSize() {
+    constexpr auto kFields = T::fields();
+    return std::apply(
+        [](const auto&... f) {
+            constexpr int kSizes[] = {
+                detail::kFixedWireSize<typename std::remove_cvref_t<decltype(f)>::Type>..., 0};
+            int total = 0;
+            for (std::size_t i = 0; i + 1 < std::size(kSizes); ++i) {
+                if (kSizes[i] == 0) return 0;
+                total += kSizes[i];
+            }
+            return total;
+        },
+        kFields);
+}
+
 template <HasFieldList T>
 constexpr bool fieldPositionsRunInOrder() {
     constexpr auto kFields = T::fields();
@@ -446,6 +464,7 @@ constexpr bool fieldPositionsRunInOrder() {
         NET_PROTOCOL_MEMBERS(NET_PROTOCOL_FIELDS_##Name)                                      \
         NET_PROTOCOL_FIELD_LIST(NET_PROTOCOL_FIELDS_##Name)                                   \
         static const int kMinWireSize;                                                        \
+        static const int kFixedWireSize;                                                      \
                                                                                               \
         Name() = default;                                                                     \
         Name(const Name& other) { ::net::protocol::copyFields(*this, other); }                \
@@ -468,6 +487,7 @@ constexpr bool fieldPositionsRunInOrder() {
         }                                                                                     \
     };                                                                                        \
     inline constexpr int Name::kMinWireSize = ::net::protocol::fieldsMinSize<Name>();         \
+    inline constexpr int Name::kFixedWireSize = ::net::protocol::fieldsFixedSize<Name>();     \
     static_assert(::net::protocol::fieldPositionsRunInOrder<Name>(),                          \
                   #Name ": field positions must run 1, 2, 3, ... in order");                  \
     static_assert(!::net::protocol::detail::holdsRecord<Name, Name>(),                        \

@@ -267,6 +267,17 @@ int writeEach(const V& value, char* buf, int room) {
     return total;
 }
 
+// The encoding size of a record whose fields are all integers (so that every
+// one has that size); 0 for other records.
+template <class R>
+constexpr int fixedWireSize() {
+    if constexpr (requires { R::kFixedWireSize; }) {
+        return R::kFixedWireSize;
+    } else {
+        return 0;
+    }
+}
+
 // Elements are made one at a time by `make` and appended once read; the first
 // that fails ends the read with 0, the vector keeping those before it.
 template <class V, class Make>
@@ -285,6 +296,21 @@ int readEach(V& value, const char* data, int remaining, int minBytes, Make make)
         value.push_back(std::move(element));
     }
     return total;
+}
+
+// A list of `count` records of Size bytes each, known to fit: one bounds check
+// for the whole list, and each record read at its place.
+template <int Size, class V, class Make>
+int readFixedEach(V& value, const char* data, std::int32_t count, Make make) {
+    value.clear();
+    value.reserve(static_cast<std::size_t>(count));
+    const char* at = data + 4;
+    for (std::int32_t i = 0; i < count; ++i, at += Size) {
+        auto element = make();
+        element->fromBuffer(at, Size);
+        value.push_back(std::move(element));
+    }
+    return 4 + count * Size;
 }
 
 }  // namespace detail
@@ -310,6 +336,23 @@ int XTO_BUFFER(const std::vector<boost::shared_ptr<R>, A>& value, char* buf, int
 // a time as they are read; on a failing record the vector keeps those before it.
 template <WireRecord R, class A>
 int XFROM_BUFFER(std::vector<boost::shared_ptr<R>, A>& value, const char* data, int remaining) {
+    // Inside a decode the list's records come from its arena, found once per
+    // list (and opened only for a list that has records).
+    std::int32_t count;
+    if (detail::readCount(data, remaining, count) && count > 0) {
+        if (auto* arena = detail::RecordArena<R>::current()) {
+            const auto make = [arena] { return arena->make(); };
+            // A list of all-integer records that fits is read in one loop;
+            // one that does not fit goes the element-wise way, which keeps
+            // the records before the one that fails.
+            constexpr int kSize = detail::fixedWireSize<R>();
+            if constexpr (kSize > 0) {
+                if (count <= (remaining - 4) / kSize)
+                    return detail::readFixedEach<kSize>(value, data, count, make);
+            }
+            return detail::readEach(value, data, remaining, minWireSize<R>(), make);
+        }
+    }
     return detail::readEach(value, data, remaining, minWireSize<R>(),
                             [] { return makeRecord<R>(); });
 }

@@ -301,7 +301,7 @@ bool ConfigManager::loadComponentCfg() { return loadTable(kComponentCfg, compone
 bool ConfigManager::loadLineupCfg() { return loadTable(kLineupCfg, lineups_); }
 
 TankConfig* ConfigManager::getTankCfg(int id) const {
-    return config::findBy(tankLists_[0], &TankConfig::id, id);
+    return lookups_.find(tankLists_[0], &TankConfig::id, id);
 }
 
 const std::vector<TankConfig*>& ConfigManager::getTankList() const { return tankLists_[0]; }
@@ -328,13 +328,13 @@ bool ConfigManager::isHardTankCanUse(int tankId, int n) const {
 }
 
 TankComponentConfig* ConfigManager::getComponentCfg(int id) const {
-    return config::findBy(components_, &TankComponentConfig::id, id);
+    return lookups_.find(components_, &TankComponentConfig::id, id);
 }
 
 TankComponentConfig* ConfigManager::getComponentCfg(int, int) const { return nullptr; }
 
 LineupConfig* ConfigManager::getLineupConfig(int id) const {
-    return config::findBy(lineups_, &LineupConfig::id, id);
+    return lookups_.find(lineups_, &LineupConfig::id, id);
 }
 
 const std::vector<LineupConfig*>& ConfigManager::getLineupCfgList() const { return lineups_; }

@@ -21,7 +21,7 @@ constexpr std::size_t kHeaderRows = 2;
 
 // The value at a position in a list, or the list type's empty value.
 template <class T>
-const T& entryAt(const std::vector<T>& list, int index) {
+const T& entryAt(const std::vector<T>& list, long long index) {
     static const T kEmpty{};
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return kEmpty;
     return list[static_cast<std::size_t>(index)];
@@ -91,11 +91,11 @@ const int* ConfigManager::getGenPortUnlockCfg(int slot) const {
 const std::vector<int>& ConfigManager::getLineupUpgradeCost() const { return lineupCost_; }
 
 CostBaseAddData ConfigManager::getUnlockCountryCost(int n) const {
-    return entryAt(unlockCountryCost_, n - 1);
+    return entryAt(unlockCountryCost_, n - 1LL);
 }
 
 CostBaseAddData ConfigManager::getUpgradeCountryCost(int n) const {
-    return entryAt(upgradeCountryCost_, n - 1);
+    return entryAt(upgradeCountryCost_, n - 1LL);
 }
 
 int ConfigManager::getCountryMaxLevel() const {
@@ -103,11 +103,11 @@ int ConfigManager::getCountryMaxLevel() const {
 }
 
 float ConfigManager::getSkillLevelAddProp(int n) const {
-    return entryAt(skillLevelAddProp_, n - 1);
+    return entryAt(skillLevelAddProp_, n - 1LL);
 }
 
 const std::vector<TypeIdPercent>& ConfigManager::getConquestDropList(int n) const {
-    return entryAt(conquestDrops_, n - 1);
+    return entryAt(conquestDrops_, n - 1LL);
 }
 
 const std::vector<TypeIdPercent>& ConfigManager::getHardBox(int n) const {
@@ -145,11 +145,18 @@ std::string ConfigManager::changeChatString(const char* text) const {
 
 // Table files -----------------------------------------------------------------
 
-bool ConfigManager::readConfigFile(const char* key, FileLines& file) {
+bool ConfigManager::readConfigFile(const char* key, FileLines& file, std::string* failure) {
     file.lines.clear();
     const char* name = get(key);
-    if (name == nullptr || assert::helper == nullptr) return false;
-    if (!assert::helper->loadData(name, file.bytes)) return false;
+    if (name == nullptr) {
+        if (failure) *failure = "\"gamecfg.ini\" names no file for it";
+        return false;
+    }
+    if (assert::helper == nullptr) return false;
+    if (!assert::helper->loadData(name, file.bytes)) {
+        if (failure) *failure = std::string(name) + ": " + assert::helper->loadFailure();
+        return false;
+    }
     if (file.bytes.data() == nullptr) return true;
     // The text ends at its first NUL.
     std::string_view text(file.bytes.data(), ::strnlen(file.bytes.data(), file.bytes.size()));
@@ -164,8 +171,13 @@ bool ConfigManager::readConfigFile(const char* key, FileLines& file) {
 }
 
 bool ConfigManager::readTableLines(const char* key, FileLines& file) {
-    engine::log("Load config %s", key != nullptr ? key : "");
-    if (!readConfigFile(key, file)) return false;
+    const char* shown = key != nullptr ? key : "";
+    engine::log("Load config %s", shown);
+    std::string failure;
+    if (!readConfigFile(key, file, &failure)) {
+        if (!failure.empty()) engine::log("Load config %s failed: %s", shown, failure.c_str());
+        return false;
+    }
     file.lines.erase(file.lines.begin(),
                      file.lines.begin() + std::min(kHeaderRows, file.lines.size()));
     return true;

@@ -23,6 +23,7 @@
 
 #include "assert/assert_helper.h"
 #include "utils/config/cells.h"
+#include "utils/config/lookups.h"
 #include "utils/config/record_store.h"
 #include "utils/ini_reader.h"
 #include "utils/singleton.h"
@@ -335,11 +336,12 @@ private:
         std::vector<std::string_view> lines;
     };
     // The non-blank lines of the file that `key` names, as the file holds
-    // them; false when the key or the file is missing.
-    bool readConfigFile(const char* key, FileLines& file);
+    // them; false when the key or the file is missing, with the reason in
+    // `failure` when given.
+    bool readConfigFile(const char* key, FileLines& file, std::string* failure = nullptr);
     // Logs "Load config %s" and gives the record lines of the table file that
     // `key` names (blank lines and the two header rows gone); false when the
-    // key or the file is missing.
+    // key or the file is missing, logged with the file and the reason.
     bool readTableLines(const char* key, FileLines& file);
 
     // The value of an ini key, empty when the key is missing.
@@ -397,6 +399,9 @@ private:
     std::vector<NoticeConfig*> notices_;
     std::vector<CampaignConfig*> campaigns_;
     std::vector<BattleBuffConfig*> battleBuffs_;
+
+    // The by-value indexes of the lookups over the table vectors.
+    mutable config::Lookups lookups_;
 
     // Owns every record; declared last so that the records go first.
     config::RecordStore store_;

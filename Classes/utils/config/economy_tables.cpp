@@ -133,8 +133,6 @@ const Table<VipConfig> kVipCfg{"VipCfg", {
 
 namespace utils {
 
-using config::findBy;
-
 bool ConfigManager::loadToolCfg() { return loadTable(kToolCfg, tools_); }
 bool ConfigManager::loadMaterialCfg() { return loadTable(kMaterialCfg, materials_); }
 bool ConfigManager::loadChestCfg() { return loadTable(kChestCfg, chests_); }
@@ -144,30 +142,32 @@ bool ConfigManager::loadShopCfg() { return loadTable(kShopCfg, shopItems_); }
 bool ConfigManager::loadTradeCfg() { return loadTable(kTradeCfg, trades_); }
 bool ConfigManager::loadVipCfg() { return loadTable(kVipCfg, vips_); }
 
-ToolConfig* ConfigManager::getToolCfg(int id) const { return findBy(tools_, &ToolConfig::id, id); }
+ToolConfig* ConfigManager::getToolCfg(int id) const {
+    return lookups_.find(tools_, &ToolConfig::id, id);
+}
 MaterialConfig* ConfigManager::getMaterialConfig(int id) const {
-    return findBy(materials_, &MaterialConfig::id, id);
+    return lookups_.find(materials_, &MaterialConfig::id, id);
 }
 ChestConfig* ConfigManager::getChestConfig(int id) const {
-    return findBy(chests_, &ChestConfig::id, id);
+    return lookups_.find(chests_, &ChestConfig::id, id);
 }
 ChestConfig* ConfigManager::getChestConfigByCost(int cost) const {
-    return findBy(chests_, &ChestConfig::cost, cost);
+    return lookups_.find(chests_, &ChestConfig::cost, cost);
 }
 LoginRewardConfig* ConfigManager::getLoginRewardConfig(int id) const {
-    return findBy(loginRewards_, &LoginRewardConfig::id, id);
+    return lookups_.find(loginRewards_, &LoginRewardConfig::id, id);
 }
 TransactionConfig* ConfigManager::getTransactionConfig(int id) const {
-    return findBy(transactions_, &TransactionConfig::id, id);
+    return lookups_.find(transactions_, &TransactionConfig::id, id);
 }
 ShopItemConfig* ConfigManager::getShopItemConfig(int id) const {
-    return findBy(shopItems_, &ShopItemConfig::id, id);
+    return lookups_.find(shopItems_, &ShopItemConfig::id, id);
 }
 TradeConfig* ConfigManager::getTradeCfg(int id) const {
-    return findBy(trades_, &TradeConfig::id, id);
+    return lookups_.find(trades_, &TradeConfig::id, id);
 }
 VipConfig* ConfigManager::getVipConfig(int level) const {
-    return findBy(vips_, &VipConfig::level, level);
+    return lookups_.find(vips_, &VipConfig::level, level);
 }
 
 const std::vector<ShopItemConfig*>& ConfigManager::getShopItemList() const { return shopItems_; }

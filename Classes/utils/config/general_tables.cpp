@@ -104,7 +104,7 @@ bool ConfigManager::loadGeneralCfg() { return loadTable(kGeneralCfg, generals_);
 bool ConfigManager::loadExperienceCfg() { return loadTable(kExperienceCfg, experiences_); }
 
 GeneralConfig* ConfigManager::getGeneralCfg(int id) const {
-    return config::findBy(generals_, &GeneralConfig::id, id);
+    return lookups_.find(generals_, &GeneralConfig::id, id);
 }
 
 bool ConfigManager::resolveGeneralSet(GeneralSet& entry) const {
@@ -116,7 +116,7 @@ bool ConfigManager::resolveGeneralSet(GeneralSet& entry) const {
 }
 
 ExperienceConfig* ConfigManager::getExperienceCfg(int level) const {
-    return config::findBy(experiences_, &ExperienceConfig::level, level);
+    return lookups_.find(experiences_, &ExperienceConfig::level, level);
 }
 
 int ConfigManager::getIsUserLevelCanUp(int level, int experience) const {

@@ -21,7 +21,7 @@ const Table<GameConfig> kGameCfg{"GameCfg", {
     // a row, even in a column nobody reads, changes it.
     {0, [](GameConfig& r, std::string_view cell, const Row& row) {
          C::readInteger(cell, r.id);
-         r.rowDigest.setRow(row.line);
+         r.rowDigest.setRow(row.text != nullptr ? *row.text : nullptr, row.line);
      }},
     {1,  &GameConfig::name,        C::readText},
     {2,  &GameConfig::timeLimit,   C::readInteger},
@@ -158,7 +158,7 @@ const Table<YuanZhengConfig> kYuanZhengCfg{"YuanZhengCfg", {
 }  // namespace
 
 const std::string& RowDigest::text() const {
-    if (digest_.empty()) digest_ = utils::md5_hex(row_);
+    if (digest_.empty()) digest_ = utils::md5_hex(row());
     return digest_;
 }
 
@@ -171,8 +171,6 @@ bool PvpRankRewardConfig::inRange(int value) const {
 
 namespace utils {
 
-using config::findBy;
-
 bool ConfigManager::loadGameCfg() { return loadTable(kGameCfg, games_); }
 bool ConfigManager::loadChapterCfg() { return loadTable(kChapterCfg, chapters_); }
 bool ConfigManager::loadCampaignCfg() { return loadTable(kCampaignCfg, campaigns_); }
@@ -182,24 +180,26 @@ bool ConfigManager::loadPvpRankRewardCfg() { return loadTable(kPvpRankRewardCfg,
 bool ConfigManager::loadCompanyCfg() { return loadTable(kCompanyCfg, companies_); }
 bool ConfigManager::loadYuanZhengCfg() { return loadTable(kYuanZhengCfg, yuanZhengs_); }
 
-GameConfig* ConfigManager::getGameCfg(int id) const { return findBy(games_, &GameConfig::id, id); }
+GameConfig* ConfigManager::getGameCfg(int id) const {
+    return lookups_.find(games_, &GameConfig::id, id);
+}
 ChapterConfig* ConfigManager::getChapterConfig(int id) const {
-    return findBy(chapters_, &ChapterConfig::id, id);
+    return lookups_.find(chapters_, &ChapterConfig::id, id);
 }
 CampaignConfig* ConfigManager::getCampaignConfig(int id) const {
-    return findBy(campaigns_, &CampaignConfig::id, id);
+    return lookups_.find(campaigns_, &CampaignConfig::id, id);
 }
 PveRewardConfig* ConfigManager::getPveRewardConfig(int id) const {
-    return findBy(pveRewards_, &PveRewardConfig::id, id);
+    return lookups_.find(pveRewards_, &PveRewardConfig::id, id);
 }
 LadderConfig* ConfigManager::getLadderConfig(int id) const {
-    return findBy(ladders_, &LadderConfig::id, id);
+    return lookups_.find(ladders_, &LadderConfig::id, id);
 }
 PvpRankRewardConfig* ConfigManager::getPvpRankRewardCfg(int id) const {
-    return findBy(pvpRankRewards_, &PvpRankRewardConfig::id, id);
+    return lookups_.find(pvpRankRewards_, &PvpRankRewardConfig::id, id);
 }
 CompanyConfig* ConfigManager::getCompanyData(int id) const {
-    return findBy(companies_, &CompanyConfig::id, id);
+    return lookups_.find(companies_, &CompanyConfig::id, id);
 }
 
 const std::vector<GameConfig*>& ConfigManager::getGameList() const { return games_; }
@@ -225,7 +225,7 @@ int ConfigManager::getChapterMaxMissionId(int chapter) const {
 }
 
 ChapterConfig* ConfigManager::getPrevChapterConfig(int id) const {
-    return findBy(chapters_, &ChapterConfig::nextChapter, id);
+    return lookups_.find(chapters_, &ChapterConfig::nextChapter, id);
 }
 
 ChapterConfig* ConfigManager::getNextChapterConfig(int id) const {
@@ -246,7 +246,7 @@ std::vector<PveRewardConfig*> ConfigManager::getPveRewardsByChapterId(int chapte
 }
 
 int ConfigManager::getPrevLadderId(int id) const {
-    const LadderConfig* step = findBy(ladders_, &LadderConfig::nextStep, id);
+    const LadderConfig* step = lookups_.find(ladders_, &LadderConfig::nextStep, id);
     return step != nullptr ? step->id : 0;
 }
 

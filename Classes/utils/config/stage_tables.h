@@ -7,6 +7,7 @@
 // "Key" is a key of the language table, "image" a picture of the art packages.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,28 @@
 // ever hashed, so the digest is made when first asked for.
 class RowDigest {
 public:
-    void setRow(std::string_view line) {
-        row_.assign(line);
+    // The row as `line`: a view into bytes that `text` owns (and the digest
+    // then holds), or a copy of the line when `text` is null.
+    void setRow(std::shared_ptr<const void> text, std::string_view line) {
         digest_.clear();
+        if (text) {
+            text_ = std::move(text);
+            kept_ = line;
+            own_.clear();
+        } else {
+            text_.reset();
+            kept_ = {};
+            own_.assign(line);
+        }
     }
     const std::string& text() const;
 
 private:
-    std::string row_;
+    std::string_view row() const { return text_ ? kept_ : std::string_view(own_); }
+
+    std::shared_ptr<const void> text_;
+    std::string_view kept_;
+    std::string own_;
     mutable std::string digest_;
 };
 

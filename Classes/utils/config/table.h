@@ -31,7 +31,7 @@
 //
 //   bool utils::ConfigManager::loadChapterCfg() { return loadTable(kChapterCfg, chapters_); }
 //   ChapterConfig* utils::ConfigManager::getChapterConfig(int id) {
-//       return config::findBy(chapters_, &ChapterConfig::id, id);
+//       return lookups_.find(chapters_, &ChapterConfig::id, id);
 //   }
 //
 // The reader's output type must be the field's type, so a column cannot be
@@ -60,8 +60,10 @@
 // call appends: run a loader once.
 //
 // Records belong to the manager and live until it is destroyed; the rows and
-// any other code hold plain pointers to them. findBy is the by-id lookup: the
-// first row, in row order, whose field equals the value, or null.
+// any other code hold plain pointers to them. findBy is the by-id scan: the
+// first row, in row order, whose field equals the value, or null; the
+// manager's lookups give the same through an index (utils/config/lookups.h),
+// in constant time.
 //
 // Adding a table:
 //   1. the record and its column list in the file of its family (for example
@@ -69,7 +71,7 @@
 //   2. the loader declared in config_manager.h (all are, in step order) is
 //      defined there as one call of loadTable with the manager's vector;
 //   3. its lookups are declared in their section of config_manager.h and
-//      defined beside the loader with findBy;
+//      defined beside the loader with lookups_.find;
 //   4. a dialogue (ChatInfo) or general (GeneralSet) cell passes its resolver
 //      to the reader, built on the lookup of the speaker or general table;
 //   5. a loader that is not one record a line (a table that fills another
@@ -89,13 +91,16 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "utils/config/config_manager.h"
+#include "utils/lexical_cast.h"
 
 namespace utils::config {
 
@@ -104,8 +109,16 @@ struct Row {
     ConfigManager& manager;
     // The line as the file holds it, a final "\r" included.
     std::string_view line;
+    // The bytes of the file the line is a view into, for a record that keeps
+    // the view (instead of a copy of the line) and holds them with it; null
+    // when the line's bytes are not shared.
+    const std::shared_ptr<const void>* text = nullptr;
 };
 
+// A column reads its cell through one plain function pointer chosen when the
+// column is declared (no std::function call per cell): integer and text
+// columns read inline, other readers are called through their pointer, and
+// only columns with a conversion of their own go through a stored function.
 template <class R>
 class Column {
 public:
@@ -113,10 +126,18 @@ public:
 
     // A field filled by a cell reader whose output is the field's type.
     template <class F>
-    Column(int index, F R::*field, void (*reader)(std::string_view, F&))
-        : index_(index), read_([field, reader](R& record, std::string_view cell, const Row&) {
-              reader(cell, record.*field);
-          }) {}
+    Column(int index, F R::*field, void (*reader)(std::string_view, F&)) : index_(index) {
+        using P = Plain<F>;
+        static_assert(sizeof(P) <= sizeof plain_ && std::is_trivially_copyable_v<P>);
+        const P plain{field, reader};
+        std::memcpy(plain_, &plain, sizeof plain);
+        thunk_ = &readPlain<F>;
+        if constexpr (std::is_same_v<F, int>) {
+            if (reader == &CellReaders::readInteger) thunk_ = &readInteger;
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            if (reader == &CellReaders::readText) thunk_ = &readText;
+        }
+    }
 
     // A column with a conversion of its own: a function of the record, the
     // cell (a std::string_view, or a const std::string& when it wants a copy)
@@ -124,21 +145,53 @@ public:
     template <class F>
     requires std::invocable<F&, R&, std::string_view, const Row&> ||
         std::invocable<F&, R&, const std::string&, const Row&>
-        Column(int index, F read) : index_(index) {
+        Column(int index, F read) : index_(index), thunk_(&readOwn) {
         if constexpr (std::invocable<F&, R&, std::string_view, const Row&>)
-            read_ = std::move(read);
+            own_ = std::move(read);
         else
-            read_ = [read = std::move(read)](R& record, std::string_view cell, const Row& row) {
+            own_ = [read = std::move(read)](R& record, std::string_view cell, const Row& row) {
                 read(record, std::string(cell), row);
             };
     }
 
     int index() const { return index_; }
-    void read(R& record, std::string_view cell, const Row& row) const { read_(record, cell, row); }
+    void read(R& record, std::string_view cell, const Row& row) const {
+        thunk_(*this, record, cell, row);
+    }
 
 private:
+    using Thunk = void (*)(const Column&, R&, std::string_view, const Row&);
+    template <class F>
+    struct Plain {
+        F R::*field;
+        void (*reader)(std::string_view, F&);
+    };
+
+    template <class F>
+    Plain<F> plain() const {
+        Plain<F> p;
+        std::memcpy(&p, plain_, sizeof p);
+        return p;
+    }
+    template <class F>
+    static void readPlain(const Column& c, R& record, std::string_view cell, const Row&) {
+        const Plain<F> p = c.plain<F>();
+        p.reader(cell, record.*p.field);
+    }
+    static void readInteger(const Column& c, R& record, std::string_view cell, const Row&) {
+        record.*(c.plain<int>().field) = lexical_int_cast(cell);
+    }
+    static void readText(const Column& c, R& record, std::string_view cell, const Row&) {
+        (record.*(c.plain<std::string>().field)).assign(cell);
+    }
+    static void readOwn(const Column& c, R& record, std::string_view cell, const Row& row) {
+        c.own_(record, cell, row);
+    }
+
     int index_;
-    Read read_;
+    Thunk thunk_ = nullptr;
+    alignas(std::max_align_t) unsigned char plain_[sizeof(void*) * 3] = {};
+    Read own_;
 };
 
 namespace detail {
@@ -248,8 +301,11 @@ bool ConfigManager::loadTable(const config::Table<R>& table, std::vector<R*>& ro
     }
     rows.reserve(rows.size() + file.lines.size());
     R* record = store_.makeBlock<R>(file.lines.size());
+    // Moving the bytes keeps them where they are, so the lines stay valid.
+    const std::shared_ptr<const void> text =
+        std::make_shared<assert::AssertHelper::File>(std::move(file.bytes));
     for (const std::string_view line : file.lines) {
-        const config::Row row{*this, line};
+        const config::Row row{*this, line, &text};
         config::forEachCell(line, [&](std::size_t index, std::string_view cell) {
             if (const config::Column<R>* column = table.column(index))
                 column->read(*record, cell, row);

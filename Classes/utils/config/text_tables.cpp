@@ -4,6 +4,7 @@
 #include "utils/config/text_tables.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/mission/mission_manager.h"
 #include "utils/config/detail/dialogue_column.h"
@@ -102,8 +103,10 @@ const Table<MissionConfig> kMissionCfg{"MissionCfg", {
     {1, &MissionConfig::parentId,  C::readInteger},
     {2, &MissionConfig::needLevel, C::readInteger},
     {3, [](MissionConfig& r, std::string_view cell, const Row&) {
-         C::readInteger(cell, r.category);
-         r.category -= 1;
+         int cell3 = 0;
+         C::readInteger(cell, cell3);
+         // The lowest cell stays the lowest category instead of wrapping.
+         r.category = cell3 > std::numeric_limits<int>::min() ? cell3 - 1 : cell3;
      }},
     {4, &MissionConfig::title,     C::readText},
     {5, [](MissionConfig& r, std::string_view cell, const Row&) {
@@ -165,8 +168,6 @@ const Table<DescribeData> kDescribeCfg{"DescribeCfg", {
 
 namespace utils {
 
-using config::findBy;
-
 bool ConfigManager::loadSoundCfg() { return loadTable(kSoundCfg, sounds_); }
 bool ConfigManager::loadChatRoleCfg() { return loadTable(kChatRoleCfg, chatRoles_); }
 bool ConfigManager::loadChatCfg() { return loadTable(kChatCfg, chats_); }
@@ -180,22 +181,22 @@ bool ConfigManager::loadNoticeCfg() { return loadTable(kNoticeCfg, notices_); }
 bool ConfigManager::loadDescribeCfg() { return loadTable(kDescribeCfg, describes_); }
 
 SoundConfig* ConfigManager::getSoundConfig(int id) const {
-    return id > 0 ? findBy(sounds_, &SoundConfig::id, id) : nullptr;
+    return id > 0 ? lookups_.find(sounds_, &SoundConfig::id, id) : nullptr;
 }
 SoundConfig* ConfigManager::getSoundConfigByFunctionId(int functionId) const {
-    return functionId >= 0 ? findBy(sounds_, &SoundConfig::functionId, functionId) : nullptr;
+    return functionId >= 0 ? lookups_.find(sounds_, &SoundConfig::functionId, functionId) : nullptr;
 }
 ChatRoleConfig* ConfigManager::getChatRoleConfig(int id) const {
-    return findBy(chatRoles_, &ChatRoleConfig::id, id);
+    return lookups_.find(chatRoles_, &ChatRoleConfig::id, id);
 }
 ChatConfig* ConfigManager::getChatConfig(int id) const {
-    return findBy(chats_, &ChatConfig::id, id);
+    return lookups_.find(chats_, &ChatConfig::id, id);
 }
 GuideConfig* ConfigManager::getGuideConfig(int id) const {
-    return findBy(guides_, &GuideConfig::id, id);
+    return lookups_.find(guides_, &GuideConfig::id, id);
 }
 GuideGameShow* ConfigManager::getGameShowConfig(int id) const {
-    return findBy(guideGameShows_, &GuideGameShow::id, id);
+    return lookups_.find(guideGameShows_, &GuideGameShow::id, id);
 }
 UIInfoData* ConfigManager::getUIInfo(const char* name) const {
     if (name == nullptr) return nullptr;
@@ -204,7 +205,7 @@ UIInfoData* ConfigManager::getUIInfo(const char* name) const {
     return nullptr;
 }
 MissionConfig* ConfigManager::getMissionConfig(int id) const {
-    return findBy(missions_, &MissionConfig::id, id);
+    return lookups_.find(missions_, &MissionConfig::id, id);
 }
 QuestionConfig* ConfigManager::getQuestionConfig(int number, int stage) const {
     for (QuestionConfig* question : questions_)
@@ -217,7 +218,7 @@ QuestionStageConfig* ConfigManager::getQuestionStageConfigByLevel(int level) con
     return nullptr;
 }
 NoticeConfig* ConfigManager::getNoticeConfig(int id) const {
-    return findBy(notices_, &NoticeConfig::id, id);
+    return lookups_.find(notices_, &NoticeConfig::id, id);
 }
 
 const std::vector<SoundConfig*>& ConfigManager::getSoundConfigList() const { return sounds_; }

@@ -214,33 +214,33 @@ bool ConfigManager::loadBuildingCfg() { return loadTable(kBuildingCfg, buildings
 bool ConfigManager::loadBattleBuffCfg() { return loadTable(kBattleBuffCfg, battleBuffs_); }
 
 EffectConfig* ConfigManager::getEffectCfg(int id) const {
-    return config::findBy(effects_, &EffectConfig::id, id);
+    return lookups_.find(effects_, &EffectConfig::id, id);
 }
 
 BuffConfig* ConfigManager::getBuffConfig(int id) const {
-    return config::findBy(buffs_, &BuffConfig::id, id);
+    return lookups_.find(buffs_, &BuffConfig::id, id);
 }
 
 BulletConfig* ConfigManager::getBulletCfg(int id) const {
-    return config::findBy(bullets_, &BulletConfig::id, id);
+    return lookups_.find(bullets_, &BulletConfig::id, id);
 }
 
 SkillConfig* ConfigManager::getSkillCfg(int id) const {
-    return config::findBy(skills_, &SkillConfig::id, id);
+    return lookups_.find(skills_, &SkillConfig::id, id);
 }
 
 SkillConfig* ConfigManager::getSkillCfg(int id, int) const { return getSkillCfg(id); }
 
 SkillPoolConfig* ConfigManager::getSkillPoolCfg(int id) const {
-    return config::findBy(skillPools_, &SkillPoolConfig::id, id);
+    return lookups_.find(skillPools_, &SkillPoolConfig::id, id);
 }
 
 BuildingConfig* ConfigManager::getBuildingConfig(int id) const {
-    return config::findBy(buildings_, &BuildingConfig::id, id);
+    return lookups_.find(buildings_, &BuildingConfig::id, id);
 }
 
 BattleBuffConfig* ConfigManager::getBattleBuffCfg(int id) const {
-    return config::findBy(battleBuffs_, &BattleBuffConfig::id, id);
+    return lookups_.find(battleBuffs_, &BattleBuffConfig::id, id);
 }
 
 const std::vector<BattleBuffConfig*>& ConfigManager::getBattleBuffCfgList() const {

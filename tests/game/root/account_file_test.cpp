@@ -1,4 +1,6 @@
 // "account.dat": what it keeps, and that the password is never in it in the clear.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "assert/sound_engine.h"
@@ -6,6 +8,7 @@
 #include "engine/assets/plist.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "engine/testkit/log_capture.h"
 #include "game_fixture.h"
 
 namespace {
@@ -82,6 +85,62 @@ TEST_F(AccountFileTest, APlainPasswordIsStillReadAndSealedAtTheNextSave) {
     ASSERT_TRUE(game().saveAccount());
     EXPECT_EQ(fileText().find("plainpass"), std::string::npos);
     EXPECT_STREQ(reload().getPassword(), "plainpass");
+}
+
+TEST_F(AccountFileTest, ASealThatDoesNotOpenIsNoStoredPasswordWithOneLineThatNeverShowsIt) {
+    game().setEMail("pilot@example.com");
+    game().setPassword("s3cret pass");
+    ASSERT_TRUE(game().saveAccount());
+    std::string sealed;
+    {
+        engine::ScopedPool pool;
+        sealed = engine::Plist::readDictionary(path())->valueForKey("password")->str();
+    }
+    std::string flipped = sealed;
+    flipped[sealed.size() / 2] = flipped[sealed.size() / 2] == 'A' ? 'B' : 'A';
+    const struct {
+        const char* what;
+        std::string stored;
+        std::string key;
+    } cases[] = {
+        {"tampered", flipped, std::string(engine::Device::kKeyBytes, 'k')},
+        {"truncated", sealed.substr(0, sealed.size() - 6),
+         std::string(engine::Device::kKeyBytes, 'k')},
+        {"prefix alone", "S1:", std::string(engine::Device::kKeyBytes, 'k')},
+        {"another key", sealed, std::string(engine::Device::kKeyBytes, 'z')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(
+            "\t<key>email</key>\n\t<string>pilot@example.com</string>\n"
+            "\t<key>password</key>\n\t<string>" +
+            c.stored + "</string>\n");
+        ASSERT_TRUE(engine::Device::instance().setKeyStoreKey(c.key));
+        game().setPassword("before");
+        engine::test::LogCapture log;
+        game().loadAccount();
+        EXPECT_STREQ(game().getPassword(), "");
+        EXPECT_STREQ(game().getEMail(), "pilot@example.com");
+        EXPECT_EQ(log.count("account.dat: the stored password could not be read; log in again"),
+                  1u);
+        const std::string piece = c.stored.size() > 11 ? c.stored.substr(3, 8) : c.stored;
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(line.find(piece), std::string::npos) << line;
+        }
+        // Saved again, the unreadable seal is not written back as a password.
+        ASSERT_TRUE(game().saveAccount());
+        EXPECT_EQ(fileText().find(c.stored + "<"), std::string::npos);
+    }
+}
+
+TEST_F(AccountFileTest, TheFileIsWrittenOwnerOnlyEvenOverAnOpenOne) {
+    writeFile("");
+    ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+    game().setPassword("s3cret pass");
+    ASSERT_TRUE(game().saveAccount());
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(AccountFileTest, WithoutAKeyStoreThePasswordIsLeftOutRatherThanWrittenInTheClear) {

@@ -12,6 +12,7 @@
 
 #include "account_service/account_service.h"
 #include "engine/platform/store_sdk.h"
+#include "game/tank/tank_manager.h"
 #include "game_fixture.h"
 #include "game_server/frames.h"
 #include "game_server/game_server.h"
@@ -459,8 +460,7 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
     EXPECT_EQ(game().getPlanData()->plan1, "{}");
     ASSERT_NE(game().getGlobalConfig(), nullptr);
     EXPECT_EQ(game().getGlobalConfig()->pvpRatio, "1.5");
-    ASSERT_NE(game().getCountryData(), nullptr);
-    EXPECT_EQ(game().getCountryData()->defaultCountry, 3);
+    EXPECT_EQ(game::tank::TankManager::getInstance()->getDefaultCountry(), 3);
     EXPECT_EQ(game().getRecordData()->pveWinNum, 9);
 }
 

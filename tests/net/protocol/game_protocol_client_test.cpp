@@ -11,6 +11,7 @@
 #include "net/protocol/message_ids.h"
 #include "net/xproto.h"
 #include "recording_client.h"
+#include "settings/build_settings.h"
 #include "wire_bytes.h"
 
 namespace {
@@ -150,11 +151,12 @@ TEST(ProtocolSenders, everyGoldenFrameIsQueuedWholeFromOneBlockOfExactlyItsSize)
 }
 
 TEST(ProtocolSenders, theLoginCarriesTheBuildKeyAndTheVersionText) {
-    EXPECT_EQ(std::strlen(kLoginClientKey), 10u);
+    const char* key = settings::client_key;
+    EXPECT_EQ(std::strlen(key), 10u);
     EXPECT_STREQ(kLoginVersion, "20150124");
     RecordingClient client;
-    EXPECT_EQ(client.sendDoLogin("7", "2", kLoginClientKey, kLoginVersion), 48);
-    EXPECT_EQ(client.sendCreatePlayer("7", "2", kLoginClientKey, kLoginVersion, "abc"), 56);
+    EXPECT_EQ(client.sendDoLogin("7", "2", key, kLoginVersion), 48);
+    EXPECT_EQ(client.sendCreatePlayer("7", "2", key, kLoginVersion, "abc"), 56);
 }
 
 TEST(ProtocolSenders, aRefusedBlockQueuesNothingAndReportsMinusOne) {

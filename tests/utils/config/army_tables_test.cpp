@@ -359,9 +359,17 @@ TEST_F(ArmyTablesTest, AMissingTableFileFailsItsLoaderAndLeavesNothingLoaded) {
     EXPECT_FALSE(c.loadComponentCfg());  // no key
     EXPECT_FALSE(c.loadLineupCfg());
     EXPECT_TRUE(c.getTankList().empty());
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"Load config TankCfg", "Load config TankLevelsCfg",
-                                        "Load config TankComponentCfg", "Load config LineupCfg"}));
+    // Each failure names the file, or the key that names none, and why.
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Load config TankCfg",
+                       "Load config TankCfg failed: gone.txt: not found",
+                       "Load config TankLevelsCfg",
+                       "Load config TankLevelsCfg failed: gone.txt: not found",
+                       "Load config TankComponentCfg",
+                       "Load config TankComponentCfg failed: \"gamecfg.ini\" names no file for it",
+                       "Load config LineupCfg",
+                       "Load config LineupCfg failed: \"gamecfg.ini\" names no file for it",
+                   }));
 }
 
 std::string bracketed(const char* key) { return std::string("[") + key + "]"; }

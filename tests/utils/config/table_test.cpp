@@ -153,7 +153,9 @@ TEST_F(ConfigTableTest, EveryLoadIsLoggedWithItsKey) {
     std::vector<ThreeInts*> rows;
     const Table<ThreeInts> unknownKey{"NoSuchCfg", {{0, &ThreeInts::a, C::readInteger}}};
     load(unknownKey, rows);
-    EXPECT_EQ(log, (std::vector<std::string>{"Load config ThreeCfg", "Load config NoSuchCfg"}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Load config ThreeCfg", "Load config NoSuchCfg",
+                       "Load config NoSuchCfg failed: \"gamecfg.ini\" names no file for it"}));
 }
 
 TEST_F(ConfigTableTest, AColumnDeclaredTwiceIsRefusedAtLoadNamingTheTable) {
@@ -311,6 +313,38 @@ TEST_F(ConfigTableTest, FindByGivesTheFirstMatchingRowOrNull) {
     EXPECT_EQ(utils::config::findBy(rows, &ThreeInts::a, 1), rows[0]);
     EXPECT_EQ(utils::config::findBy(rows, &ThreeInts::b, 30), rows[2]);
     EXPECT_EQ(utils::config::findBy(rows, &ThreeInts::a, 3), nullptr);
+}
+
+// The indexed lookups give what the scan gives, on every row and value,
+// and follow the rows when they change after an index was built.
+TEST_F(ConfigTableTest, IndexedLookupsAgreeWithTheScanAndFollowChangedRows) {
+    std::vector<ThreeInts*> rows = loadThree("h\nh\n1\t10\n2\t20\n1\t30\n-1\t20\n0\t0\n");
+    utils::config::Lookups lookups;
+    for (int value : {-1, 0, 1, 2, 3, 10, 20, 30, 40}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(lookups.find(rows, &ThreeInts::a, value),
+                  utils::config::findBy(rows, &ThreeInts::a, value));
+        EXPECT_EQ(lookups.find(rows, &ThreeInts::b, value),
+                  utils::config::findBy(rows, &ThreeInts::b, value));
+    }
+    EXPECT_EQ(lookups.find(rows, &ThreeInts::b, 20), rows[1]);  // the first in row order
+    // A value wider than the field finds only what equals it.
+    EXPECT_EQ(lookups.find(rows, &ThreeInts::a, (1ll << 32) + 1), nullptr);
+
+    ThreeInts* first = rows[0];
+    rows.erase(rows.begin());  // the first row of 1 goes: the later one is found
+    EXPECT_EQ(lookups.find(rows, &ThreeInts::a, 1), rows[1]);
+    EXPECT_EQ(lookups.find(rows, &ThreeInts::b, 10), nullptr);
+    rows.push_back(first);
+    EXPECT_EQ(lookups.find(rows, &ThreeInts::b, 10), first);
+    // Many rows: every one found.
+    std::vector<ThreeInts*> many(5000, nullptr);
+    std::vector<ThreeInts> records(5000);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].a = static_cast<int>(i * 7919 % 5000) - 2500;
+        many[i] = &records[i];
+    }
+    for (const ThreeInts& r : records) EXPECT_EQ(lookups.find(many, &ThreeInts::a, r.a), &r);
 }
 
 }  // namespace

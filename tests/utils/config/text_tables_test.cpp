@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,36 @@ TEST_F(TextTablesTest, AMissionRowStoresItsCategoryLessOneAndEveryColumn) {
     EXPECT_EQ(daily->activePoints, 20);
     EXPECT_EQ(m.getMissionConfig(3)->group, 4);
     EXPECT_EQ(m.getMissionConfigList().size(), 5u);
+}
+
+TEST_F(TextTablesTest, TheLowestCategoryCellStaysTheLowestCategoryInsteadOfWrapping) {
+    // Cells below the lowest integer saturate to it as they are read.
+    assets.data["missions.txt"] =
+        "h\nh\n7\t0\t0\t-2147483648\n8\t0\t0\t-2147483649\n9\t0\t0\t-99999999999999999999\n";
+    assets.data["gamecfg.ini"] = "MissionCfg=missions.txt\n";
+    C& m = manager();
+    ASSERT_TRUE(m.loadMissionCfg());
+    for (int id : {7, 8, 9}) {
+        ASSERT_NE(m.getMissionConfig(id), nullptr) << id;
+        EXPECT_EQ(m.getMissionConfig(id)->category, std::numeric_limits<int>::min()) << id;
+    }
+}
+
+TEST_F(TextTablesTest, TheFuzzInputWithTheLowestCategoryLoadsAsEveryTableWithoutOverflow) {
+    // The 40 bytes a fuzzer found; the sanitizer build stops on any overflow.
+    const std::string found = "a\tb\tc\td\te\nA\tB\tC\tD\tE\n1\t0\t1\t-2147483648\tt\n";
+    ASSERT_EQ(found.size(), 40u);
+    std::string ini;
+    for (const test_support::TableStep& step : test_support::kTableSteps)
+        ini += std::string(step.key) + "=found.txt\n";
+    assets.data["gamecfg.ini"] = ini;
+    assets.data["found.txt"] = found;
+    C& m = manager();
+    test_support::forEachConfigStep(m, [](const char* key, bool loaded) {
+        EXPECT_TRUE(loaded) << (key != nullptr ? key : "ini lists");
+    });
+    ASSERT_NE(m.getMissionConfig(1), nullptr);
+    EXPECT_EQ(m.getMissionConfig(1)->category, std::numeric_limits<int>::min());
 }
 
 TEST_F(TextTablesTest, MissionConditionsTakeTheirTargetsInOrderAndZeroWhereTheListIsShort) {

@@ -1,0 +1,162 @@
+// game::general::GeneralManager: the player's generals (commanders).
+//
+// It keeps the roster received from the game server (highest power first),
+// the lottery state, and the rules that turn a general into numbers: its own
+// properties (attack, defence, hit points), its power, and the bonuses it adds
+// to the tanks of its side in battle, with their texts. The tutorial battle
+// makes temporary generals through it.
+//
+// Records and their lifetime: the roster's GeneralData belong to the manager.
+// A full general list updates records in place by record id, so a pointer to
+// a general that stays owned stays valid; a general that vanished (and a
+// removed tutorial general) is retired: readable, out of the roster, until no
+// battle runs, and only then freed. A general that arrives alone is appended
+// even when its record id is already held (the server sends each once).
+//
+// The battle-mode managers build enemy generals in the same record type, in
+// lists of their own freed with cleanGeneralDataList.
+//
+// Engine thread only.
+#pragma once
+
+#include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/notification.h"
+#include "game/root/record_id.h"
+#include "net/protocol/schema.h"
+#include "utils/singleton.h"
+
+struct GeneralConfig;
+struct SkillConfig;
+struct TankConfig;
+
+namespace net::protocol::game {
+struct GeneralData;
+struct GeneralLotteryData;
+}  // namespace net::protocol::game
+
+namespace game::general {
+
+class GeneralManager : public engine::NotificationCenter,
+                       public utils::Singleton::Of<GeneralManager>,
+                       private boost::noncopyable {
+    friend class utils::Singleton::Of<GeneralManager>;
+    GeneralManager();
+
+public:
+    // Posted when generals were consumed; the object is an engine string with
+    // the decimal record id of the general that consumed them.
+    static constexpr const char* GENERAL_DELETE_EVENT = "GeneralManager::GENERAL_DELETE_EVENT";
+    // Listened to by the general list; nothing posts it.
+    static constexpr const char* GENERAL_UP_EVENT = "GeneralManager::GENERAL_UP_EVENT";
+
+    struct GeneralData {
+        RecordId id = 0;
+        RecordId userId = 0;
+        int generalId = 0;  // GeneralConfig id
+        int stage = 0;
+        int level = 0;
+        int skillLevel = 0;
+        int power = 0;  // the cached getGeneralPower
+        bool isNew = false;
+        GeneralConfig* config = nullptr;  // never null in the roster
+        int experience = 0;
+        int stageBonus1 = 0;
+        int stageBonus2 = 0;
+        int stageBonus3 = 0;
+    };
+
+    // The lottery's state; times are server seconds.
+    struct LotteryData {
+        int points = 0;
+        int silverFreeTimes = 0;
+        int64_t goldFreeTime = 0;
+        int64_t silverFreeTime = 0;
+    };
+
+    ~GeneralManager() override;
+
+    // ---- roster ----
+    // The engine's per-frame update stays reachable beside the list updates.
+    using engine::NotificationCenter::update;
+    // A full general list, in place by record id (see the banner); rows whose
+    // general id has no configuration are dropped; sorted once at the end.
+    void update(const net::protocol::RecordList<net::protocol::game::GeneralData>& generals);
+    // One general received alone: new unless a general of the same kind is
+    // owned; appended, sorted, and (when obtained) reported to the statistics
+    // and the mission progress. Nothing without configuration.
+    void update(const net::protocol::game::GeneralData& record, bool obtained);
+    void update(const net::protocol::game::GeneralLotteryData& lottery);
+    const LotteryData* getLotteryData() const { return &lottery_; }
+
+    const std::vector<GeneralData*>& getGeneralDataList() const { return roster_; }
+    const std::vector<GeneralData*>& getGeneralDataListWithSort();
+    // By record id, or null.
+    GeneralData* getGeneralData(RecordId id) const;
+    // The first general of that configuration id, or null.
+    GeneralData* getGeneralDataById(int generalId) const;
+    // Orders the roster by power, highest first (equal powers are never
+    // swapped with each other directly).
+    void sort();
+    void setCardNewState(RecordId id, bool isNew);
+    static void cleanGeneralDataList(std::vector<GeneralData*>& list);
+    // Frees the retired records when no battle runs.
+    void releaseRetired();
+    size_t retiredCount() const { return retired_.size(); }
+
+    // The gamecfg.ini filter switches of the general actions.
+    bool needLevel() const { return needLevel_; }
+    bool needID() const { return needID_; }
+    bool needStar() const { return needStar_; }
+    bool needStage() const { return needStage_; }
+
+    // ---- numbers ----
+    // Own property type 0 attack, 1 defence, 2 hit points at a level and
+    // stage; 0 for any other type or without configuration (`config` may be
+    // null: then looked up by generalId).
+    float getGeneralProperty(int type, int generalId, int level, int stage,
+                             GeneralConfig* config) const;
+    int getGeneralPower(const GeneralData* general) const;
+    int getGeneralPower(RecordId id) const;
+    int getGeneralPowerByCfgId(int generalId, int level, int stage, int skillLevel) const;
+    // Adds the general's partner bonuses (the entries at partnerIndices) and
+    // stage bonuses for one tank into `extra`; percent values are hundredths
+    // of a percent of `base`.
+    void addGeneralPropToTank(const TankConfig* tank, const std::vector<float>& base,
+                              std::vector<float>& extra, const GeneralData* general,
+                              std::vector<int> partnerIndices, int mapType) const;
+    std::string getGeneralAddPropDescribe(int mapType, int country, int tankType, int prop,
+                                          float value, bool percent, bool wrap) const;
+    SkillConfig* getGeneralSkillCfg(int generalId, int unused) const;
+    std::string getGeneralSkillReleaseIcon(int generalId) const;
+    // A general may go to battle when its required tank (if any) is owned.
+    bool isGeneralCanGo(const GeneralData* general) const;
+
+    // ---- tutorial battle ----
+    // The new record id (the smallest unused from 1); 0 without configuration.
+    RecordId onGuideAddGeneral(int generalId);
+    void onRemoveGuideGeneral();
+
+private:
+    // A record of a server general; null when it has no configuration. `into`
+    // is filled when given (an in-place update), else a new record.
+    GeneralData* makeGeneral(const net::protocol::game::GeneralData& record,
+                             GeneralData* into) const;
+    void retire(GeneralData* general);
+
+    std::vector<GeneralData*> roster_;  // owned
+    std::vector<std::unique_ptr<GeneralData>> retired_;
+    LotteryData lottery_;
+    std::vector<RecordId> guideGenerals_;
+    bool needLevel_ = false;
+    bool needID_ = false;
+    bool needStar_ = false;
+    bool needStage_ = false;
+};
+
+}  // namespace game::general

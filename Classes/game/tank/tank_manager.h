@@ -1,0 +1,220 @@
+// game::tank::TankManager: the client's model of the player's army tanks.
+//
+// It keeps the roster (the tanks the player owns, highest power first), the
+// four countries (default country, levels, keys) and computes every tank's
+// properties and power (tank_props.cpp). The game root hands it the server's
+// tank and country messages; screens, plans, missions, the battle managers
+// and the battle read it.
+//
+// Records and their lifetime: the roster's TankData belong to the manager. A
+// full tank list updates the records in place by record id, so a pointer to
+// a tank that stays owned stays valid; a tank that vanished from the list is
+// retired: it stays readable (no longer in the roster) until no battle runs,
+// and only then is it freed (releaseRetired, at every full list and every
+// tick of the game root). Screens keep tank ids and look records up when they
+// act.
+//
+// The same TankData carries enemy tanks: the battle managers build such
+// records themselves and free them with cleanTankDataList.
+//
+// Engine thread only.
+#pragma once
+
+#include <array>
+#include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/notification.h"
+#include "game/root/record_id.h"
+#include "game/tank/grid_affect.h"
+#include "net/protocol/schema.h"
+#include "utils/config/general_tables.h"
+#include "utils/singleton.h"
+
+struct CompontentAddProp;
+struct SkillConfig;
+struct TankComponentConfig;
+struct TankConfig;
+struct TankPropData;
+
+namespace net::protocol::game {
+struct ComponentData;
+struct PlayerCountryData;
+struct TankData;
+}  // namespace net::protocol::game
+
+namespace game::tank {
+
+class TankManager : public engine::NotificationCenter,
+                    public utils::Singleton::Of<TankManager>,
+                    private boost::noncopyable {
+    friend class utils::Singleton::Of<TankManager>;
+    TankManager() = default;
+
+public:
+    // Posted on the manager, with the manager as object, when a new tank has
+    // been looked at.
+    static constexpr const char* LOOK_TANK_EVENT = "TankManager::LOOK_TANK_EVENT";
+
+    // One component slot.
+    struct ComponentSet {
+        int id = 0;  // -1 locked, 0 open and empty, above 0 the installed component's record id
+        int level = 0;
+        TankComponentConfig* config = nullptr;  // null when empty
+        // The installed component's extra properties: partnerId is the one
+        // tank id the property applies to (1 or more), else tankFilter (the
+        // country) and tankType select the tanks (0 any).
+        std::vector<GeneralHelp> extras;
+    };
+
+    struct TankData {
+        RecordId id = 0;
+        RecordId userId = 0;  // Game::getUserId() for the player's own tanks
+        int tankId = 0;       // TankConfig id
+        int level = 0;
+        int cell = 0;  // formation cell (0-19) of an enemy tank; 0 in the roster
+        std::array<ComponentSet, 4> slots{};
+        int power = 0;  // the cached getTankPower
+        bool isNew = false;
+        TankConfig* config = nullptr;
+        SkillConfig* skill = nullptr;  // the drawn skill; null when none
+    };
+
+    // A damage reduction against attackers of a country and tank type.
+    struct DamageReduceData {
+        int country = 0;
+        int tankType = 0;
+        float percent = 0;
+    };
+
+    ~TankManager() override;
+
+    // ---- roster (tank_manager.cpp) ----
+    // The engine's per-frame update stays reachable beside the list updates.
+    using engine::NotificationCenter::update;
+    // A full tank list: records are updated in place by record id and kept
+    // in message order, then stable-sorted by power; records of tanks no
+    // longer listed are retired. Rows whose tank id has no configuration are
+    // skipped. No event is posted.
+    void update(const net::protocol::RecordList<net::protocol::game::TankData>& tanks);
+    // One tank of a partial list, when `add` is set: a tank id already owned
+    // is left as it is; either way the roster is re-sorted (and the mission
+    // progress hears of the tank). Nothing happens when `add` is false.
+    void update(const net::protocol::game::TankData& record, bool add);
+    // Fills one slot (0-3) from a server component; the slot's extras are
+    // replaced, never appended to. Nothing for a null tank or a slot outside
+    // 0-3; a null component leaves the slot open and empty.
+    void setComponent(TankData* tank,
+                      const boost::shared_ptr<net::protocol::game::ComponentData>& component,
+                      int slot);
+    void updateCountry(const net::protocol::game::PlayerCountryData& data);
+
+    const std::vector<TankData*>& getTankDataList() const { return roster_; }
+    // The first roster tank of that tank id, or null.
+    TankData* getTankDataById(int tankId) const;
+    // Deletes every record of the list, from the back, and empties it.
+    static void cleanTankDataList(std::vector<TankData*>& list);
+    // Frees the retired records when no battle runs.
+    void releaseRetired();
+    // How many vanished records wait for the end of a battle.
+    size_t retiredCount() const { return retired_.size(); }
+
+    // 1 owned, 2 can be unlocked, 3 locked, 4 special (not in the trees).
+    int getUserTankState(int tankId) const;
+    bool haveTankByType(int tankType) const;
+    // Country 1-4; 5: a special tank (kind 3 or 4); anything else: false.
+    bool haveTankByCountry(int country) const;
+    // New tanks: -1 all, 0 those of kind neither 1 nor 2, c those of country
+    // c of kind neither 3 nor 4.
+    int getTankNewNum(int filter) const;
+    // The first new roster tank of that id becomes seen: the event is posted
+    // and the server told. Nothing for a tank that is not new.
+    void setLookTank(int tankId);
+    // Every roster tank's level (no power, no sort).
+    void updateTankLevel(int level);
+
+    // ---- countries ----
+    int getDefaultCountry() const { return defaultCountry_; }
+    // Country 1-4 also gets level 1; other values change the default only.
+    void setDefaultCountry(int country);
+    // 0 outside 1-4.
+    int getCountryLevel(int country) const;
+    int getCountryCount() const;
+    bool isCountryLevelMax(int country) const;
+    // The player level the next country's unlock needs.
+    int getCountryUnlockNeedLevel() const;
+    int getCountryKeyNum() const { return countryKeys_; }
+    void addCountryKey() { ++countryKeys_; }
+    int getCurUIContryID() const { return uiCountry_; }
+    void setCurUIContryID(int country) { uiCountry_ = country; }
+
+    // Slots of an owned tank whose component is at its maximum level.
+    int getTankCompentMaxNum(int tankId) const;
+
+    // ---- properties and power (tank_props.cpp) ----
+    // A property vector has kPropTypeCount entries; shorter vectors are left
+    // alone, indices outside 0-29 ignored.
+    static float getTankProperty(int level, const TankPropData& data);
+    std::vector<float> getTankBasicProps(const TankConfig* config, int level) const;
+    std::vector<float> getTankBasicProps(const TankData* tank) const;
+    // Adds the scale, components, passive skill, generals, formation and
+    // battle buff into `props`.
+    void getTankProps(const TankData* tank, std::vector<float>& props, int battleType, int mapType,
+                      float scale) const;
+    std::vector<float> getTankProps(const TankData* tank, int battleType, int mapType,
+                                    float scale) const;
+    // The battle's values; a divisor of 0 or below (or NaN) gives a quotient
+    // of 0 before the clamp.
+    void getTankBattleProps(const TankData* tank, std::vector<float>& props) const;
+    // The power of a tank, as the server is told it (computed here).
+    int getTankPower(const TankData* tank, std::vector<GridAffect>& grid, int cell, void* context,
+                     float scale) const;
+    int getTankPower(const std::vector<float>& battleProps, int tankType) const;
+
+    std::vector<float> getTankShowProps(const TankData* tank) const;
+    void getTankShowPropsDepart(const TankData* tank, std::vector<float>& base,
+                                std::vector<float>& bonus) const;
+    static void changePropsToShow(std::vector<float>& props);
+
+    void addCompnentPropToTank(const TankData* tank, const std::vector<float>& base,
+                               std::vector<float>& props) const;
+    void addSkillPropToTank(const TankConfig* config, const SkillConfig* skill,
+                            const std::vector<float>& base, std::vector<float>& props) const;
+    void addGeneralPropToTank(const TankData* tank, const std::vector<float>& base,
+                              std::vector<float>& props, int battleType, int mapType) const;
+    void addLineupPropToTank(const TankData* tank, int battleType, const std::vector<float>& base,
+                             std::vector<float>& props) const;
+    void addBattlebuffPropToTank(const TankData* tank, int battleType,
+                                 const std::vector<float>& base, std::vector<float>& props) const;
+
+    void addCompnentDamageReduceToTank(const TankData* tank,
+                                       std::vector<DamageReduceData>& list) const;
+    // Merges into an entry of the same country and tank type.
+    static void addDamageReduces(std::vector<DamageReduceData>& list, int country, int tankType,
+                                 float percent);
+    void addSkillPropToTankByLevel(int skillLevel, int& basePower, int& power) const;
+
+    bool isComponentProOk(const TankConfig* config, const CompontentAddProp& entry) const;
+    bool isComponentExtraProOk(const TankConfig* config, const GeneralHelp& extra) const;
+    std::string getComponentProDes(const CompontentAddProp& entry, bool percent) const;
+    std::string getComponentExtraProDes(const GeneralHelp& extra) const;
+
+private:
+    // A record of a server tank; null when its tank id has no configuration.
+    // `into` is filled when given (an in-place update), else a new record.
+    TankData* makeTank(const net::protocol::game::TankData& record, TankData* into);
+    void sortRoster();
+    bool isOwn(const TankData& tank) const;
+
+    std::vector<TankData*> roster_;  // owned
+    std::vector<std::unique_ptr<TankData>> retired_;
+    int defaultCountry_ = 0;
+    std::array<int, 4> countryLevels_{};
+    int countryKeys_ = 0;
+    int uiCountry_ = 0;
+};
+
+}  // namespace game::tank

@@ -11,6 +11,8 @@
 #include "engine/testkit/post_recorder.h"
 #include "game/mission/mission_manager.h"
 #include "game/record/game_record.h"
+#include "net/protocol/record_pool.h"
+#include "net/protocol/records.h"
 #include "utils/config/config_manager.h"
 
 namespace mission_test {
@@ -31,17 +33,27 @@ struct MissionRow {
 };
 
 inline TableRow missionRow(const MissionRow& m) {
-    return {{"c0", std::to_string(m.id)},           {"c1", std::to_string(m.parent)},
-            {"c2", std::to_string(m.level)},        {"c3", std::to_string(m.type + 1)},
-            {"c5", m.conditions},                   {"c6", m.targets},
-            {"c8", std::to_string(m.countHistory)}, {"c9", std::to_string(m.countKinds)},
+    return {{"c0", std::to_string(m.id)},
+            {"c1", std::to_string(m.parent)},
+            {"c2", std::to_string(m.level)},
+            {"c3", std::to_string(m.type + 1)},
+            {"c5", m.conditions},
+            {"c6", m.targets},
+            {"c8", std::to_string(m.countHistory)},
+            {"c9", std::to_string(m.countKinds)},
             {"c11", std::to_string(m.activePoints)}};
 }
 
 inline TableRow tankRow(int id, int country, int type) {
-    return {{"id", std::to_string(id)},    {"name", "tank"},    {"country", std::to_string(country)},
-            {"type", std::to_string(type)}, {"range", "80"},     {"atk", "10"},
-            {"hp", "100"},                  {"aim", "1"},        {"hit", "1"}};
+    return {{"id", std::to_string(id)},
+            {"name", "tank"},
+            {"country", std::to_string(country)},
+            {"type", std::to_string(type)},
+            {"range", "80"},
+            {"atk", "10"},
+            {"hp", "100"},
+            {"aim", "1"},
+            {"hit", "1"}};
 }
 
 inline TableRow generalRow(int id, int country, int quality) {
@@ -53,6 +65,24 @@ inline TableRow generalRow(int id, int country, int quality) {
 
 inline TableRow stageRow(int id, int chapter) {
     return {{"c0", std::to_string(id)}, {"c13", std::to_string(chapter)}};
+}
+
+// A server mission record with its (done, progress) pairs.
+inline boost::shared_ptr<net::protocol::game::MissionData> serverMission(
+    int id, int state, const std::vector<std::pair<int, int>>& comps,
+    const std::string& accepted = "") {
+    namespace proto = net::protocol::game;
+    auto m = net::protocol::makeRecord<proto::MissionData>();
+    m->missionId = id;
+    m->state = state;
+    m->acceptTime = accepted;
+    for (auto [done, progress] : comps) {
+        auto c = net::protocol::makeRecord<proto::CompleteData>();
+        c->done = done;
+        c->progress = progress;
+        m->completes.push_back(c);
+    }
+    return m;
 }
 
 class MissionFixture : public test_support::ArmyFixture {
@@ -78,9 +108,29 @@ protected:
         logIn();
     }
 
+    // Posts a tank message of the player's tanks (tank id, level), record ids
+    // from 1; partial: each tank arrives as an unlock.
+    void postTanks(const std::vector<std::pair<int, int>>& tanks, int partial) {
+        namespace proto = net::protocol::game;
+        proto::OnTankData m;
+        m.partial = partial;
+        int n = 0;
+        for (auto [tankId, level] : tanks) {
+            auto t = net::protocol::makeRecord<proto::TankData>();
+            t->id = std::to_string(++n);
+            t->userId = std::to_string(kUserId);
+            t->tankId = tankId;
+            t->level = level;
+            m.tanks.push_back(t);
+        }
+        post(m);
+    }
+
     static MissionManager* missions() { return MissionManager::getInstance(); }
     static game::record::GameRecord* book() { return game::record::GameRecord::getInstance(); }
-    static TankConfig* tankCfg(int id) { return utils::ConfigManager::getInstance()->getTankCfg(id); }
+    static TankConfig* tankCfg(int id) {
+        return utils::ConfigManager::getInstance()->getTankCfg(id);
+    }
     static GeneralConfig* generalCfg(int id) {
         return utils::ConfigManager::getInstance()->getGeneralCfg(id);
     }

@@ -17,23 +17,8 @@ namespace {
 namespace proto = net::protocol::game;
 using game::mission::MissionManager;
 using mission_test::MissionFixture;
+using mission_test::serverMission;
 using test_support::GameServer;
-
-boost::shared_ptr<proto::MissionData> serverMission(int id, int state,
-                                                    std::vector<std::pair<int, int>> comps,
-                                                    const std::string& accepted = "") {
-    auto m = net::protocol::makeRecord<proto::MissionData>();
-    m->missionId = id;
-    m->state = state;
-    m->acceptTime = accepted;
-    for (auto [done, progress] : comps) {
-        auto c = net::protocol::makeRecord<proto::CompleteData>();
-        c->done = done;
-        c->progress = progress;
-        m->completes.push_back(c);
-    }
-    return m;
-}
 
 class MissionListTest : public MissionFixture {
 protected:
@@ -157,8 +142,8 @@ TEST_F(MissionListTest, DailyPointsOpenAnActivityBoxOnceAndTheClaimIsSent) {
     ASSERT_TRUE(framesArrive(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     net::GameClient::getInstance()->run_once();
-    EXPECT_EQ(frameIds(), (std::vector<int>{proto::SendFinishMission::kId,
-                                            proto::SendGetActiveReward::kId}));
+    EXPECT_EQ(frameIds(),
+              (std::vector<int>{proto::SendFinishMission::kId, proto::SendGetActiveReward::kId}));
     signIn.activeBoxes = {0, 0, 0, 0, 0, 1, 1};
     missions()->updateActive(signIn);
     EXPECT_EQ(missions()->getRewardStatus(1), 0);

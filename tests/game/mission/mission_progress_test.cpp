@@ -16,22 +16,9 @@ namespace {
 namespace proto = net::protocol::game;
 using game::mission::MissionManager;
 using mission_test::MissionFixture;
+using mission_test::serverMission;
 
 class MissionProgressTest : public MissionFixture {};
-
-boost::shared_ptr<proto::MissionData> serverMission(int id, int state,
-                                                    std::vector<std::pair<int, int>> comps) {
-    auto m = net::protocol::makeRecord<proto::MissionData>();
-    m->missionId = id;
-    m->state = state;
-    for (auto [done, progress] : comps) {
-        auto c = net::protocol::makeRecord<proto::CompleteData>();
-        c->done = done;
-        c->progress = progress;
-        m->completes.push_back(c);
-    }
-    return m;
-}
 
 TEST_F(MissionProgressTest, ARefusedDebitStillCountsAndACappedCreditCountsInFull) {
     loadMissions({{1, "USE_CASH", "100"}, {2, "GAIN_COIN", "5000"}}, "MaxCoin=1000\nMaxCash=500\n");
@@ -62,16 +49,7 @@ TEST_F(MissionProgressTest, UnlocksFromTheServerCompleteOnTheThirdWithOneEvent) 
     missions()->acceptMission(1);
     missions()->acceptMission(2);
     auto r = recordMissionEvents();
-    auto unlock = [&](int tankId) {
-        proto::OnTankData m;
-        m.partial = 1;
-        auto t = net::protocol::makeRecord<proto::TankData>();
-        t->id = std::to_string(tankId + 9000);
-        t->tankId = tankId;
-        t->level = 1;
-        m.tanks.push_back(t);
-        post(m);
-    };
+    auto unlock = [&](int tankId) { postTanks({{tankId, 1}}, 1); };
     unlock(101);
     unlock(101);  // an owned tank still counts
     EXPECT_EQ(values(1), std::vector<int>{2});
@@ -177,11 +155,10 @@ TEST_F(MissionProgressTest, ACampaignResultOffersItsKindsInOrderAndCountsDestroy
     MissionManager::pve(result);
     // Missions were accepted from 13 down, so the order of completion is the
     // order of the offers, not of the list.
-    EXPECT_EQ(events(*r),
-              (std::vector<std::string>{"COMPLETE:1", "COMPLETE:2", "COMPLETE:3", "COMPLETE:4",
-                                        "COMPLETE:5", "COMPLETE:6", "COMPLETE:7", "COMPLETE:8",
-                                        "COMPLETE:9", "COMPLETE:10", "COMPLETE:11",
-                                        "COMPLETE:12"}));
+    EXPECT_EQ(events(*r), (std::vector<std::string>{"COMPLETE:1", "COMPLETE:2", "COMPLETE:3",
+                                                    "COMPLETE:4", "COMPLETE:5", "COMPLETE:6",
+                                                    "COMPLETE:7", "COMPLETE:8", "COMPLETE:9",
+                                                    "COMPLETE:10", "COMPLETE:11", "COMPLETE:12"}));
     EXPECT_EQ(state(13), MissionManager::PROGRESS);
     EXPECT_EQ(book()->getDestroyTank(0, 0, 102), 2);
     EXPECT_EQ(book()->getDestroyTank(0, 0, 999), 0);
@@ -196,8 +173,8 @@ TEST_F(MissionProgressTest, ACampaignResultOffersItsKindsInOrderAndCountsDestroy
 
 TEST_F(MissionProgressTest, PastProgressCompletesDuringAcceptanceBeforeTheAcceptEvent) {
     loadMissions({{1, "GAIN_COIN", "1000", 1, 0, 0, 1},
-                  {2, "DESTROY_TANK_MIX_COUNTRY_TYPE_23;DESTROY_TANK_MIX_COUNTRY_TYPE_12", "9;9",
-                   1, 0, 0, 1},
+                  {2, "DESTROY_TANK_MIX_COUNTRY_TYPE_23;DESTROY_TANK_MIX_COUNTRY_TYPE_12", "9;9", 1,
+                   0, 0, 1},
                   {3, "GAIN_COIN", "1000"},
                   {4, "PVP_VICTORY", "5", 1, 0, 0, 1},
                   {5, "UNLOCK_TANK_101;UNLOCK_TANK_102", "1;1", 1, 0, 0, 1}});
@@ -217,13 +194,7 @@ TEST_F(MissionProgressTest, PastProgressCompletesDuringAcceptanceBeforeTheAccept
     missions()->acceptMission(4);
     EXPECT_EQ(values(4), std::vector<int>{1});
     // A tank subject counts 1 when owned, else nothing.
-    proto::OnTankData tanks;
-    auto t = net::protocol::makeRecord<proto::TankData>();
-    t->id = "1";
-    t->tankId = 101;
-    t->level = 1;
-    tanks.tanks.push_back(t);
-    post(tanks);
+    postTanks({{101, 1}}, 0);
     missions()->acceptMission(5);
     EXPECT_EQ(values(5), (std::vector<int>{1, 0}));
 }
@@ -262,6 +233,17 @@ TEST_F(MissionProgressTest, ServerProgressLongerThanTheConditionsIsWalkedToTheSh
     // A shorter list is walked as far as it goes.
     EXPECT_EQ(state(2), MissionManager::COMPLETE);
     EXPECT_EQ(values(2), std::vector<int>{1});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MissionProgressTest, NamingThePlayerCompletesTheBeginnersGuide) {
+    loadMissions({{1, "COMPLETE_BEGINNERS_GUIDE", "1"}});
+    missions()->acceptMission(1);
+    game().setName("Commander");
+    EXPECT_EQ(state(1), MissionManager::COMPLETE);
 }
 
 }  // namespace

@@ -90,14 +90,33 @@ TEST_F(GameRecordTest, AServerRecordLandsFieldByFieldAndKeepsDuplicateIds) {
     fill(r.unsetComponents, {{4, 14}});
     post(m);
     const GameRecord::RecordData& b = book()->getGameRecord();
-    const std::vector<int> got = {
-        b.pveWinNum,      b.pvpWinNum,           b.gainCoinNum,   b.gainCashNum,
-        b.useCashNum,     b.useCoinNum,          b.pveNum,        b.pvpNum,
-        b.pvpRank,        b.pvpLevel,            b.lotteryNum,    b.lotteryCashNum,
-        b.lotteryCoinNum, b.lotteryExpNum,       b.chatNum,       b.buyEnergyNum,
-        b.buyCoinNum,     b.buyCoinHitNum,       b.upgradeSkillGeneralNum,
-        b.upgradeSkillTankNum, b.sellGainNum,    b.tankCompSetNum, b.robberyNum,
-        b.robberyWinNum,  b.robberyMoneyNum,     b.conquestNum,   b.conquestWinNum};
+    const std::vector<int> got = {b.pveWinNum,
+                                  b.pvpWinNum,
+                                  b.gainCoinNum,
+                                  b.gainCashNum,
+                                  b.useCashNum,
+                                  b.useCoinNum,
+                                  b.pveNum,
+                                  b.pvpNum,
+                                  b.pvpRank,
+                                  b.pvpLevel,
+                                  b.lotteryNum,
+                                  b.lotteryCashNum,
+                                  b.lotteryCoinNum,
+                                  b.lotteryExpNum,
+                                  b.chatNum,
+                                  b.buyEnergyNum,
+                                  b.buyCoinNum,
+                                  b.buyCoinHitNum,
+                                  b.upgradeSkillGeneralNum,
+                                  b.upgradeSkillTankNum,
+                                  b.sellGainNum,
+                                  b.tankCompSetNum,
+                                  b.robberyNum,
+                                  b.robberyWinNum,
+                                  b.robberyMoneyNum,
+                                  b.conquestNum,
+                                  b.conquestWinNum};
     EXPECT_EQ(got, (std::vector<int>{1,  2,  3,  4,  5,  6,  15, 16, 17, 18, 19, 20, 21, 22,
                                      23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}));
     EXPECT_EQ(entries(b.gainGenerals), (Entries{{301, 1}, {301, 2}}));
@@ -118,18 +137,7 @@ TEST_F(GameRecordTest, AServerRecordLandsFieldByFieldAndKeepsDuplicateIds) {
 
 TEST_F(GameRecordTest, RosterReadersCountTheRosterTheServerSent) {
     loadMissions({});
-    proto::OnTankData m;
-    m.partial = 0;
-    int n = 0;
-    for (auto [tankId, level] : std::vector<std::pair<int, int>>{{101, 3}, {102, 1}, {101, 2}}) {
-        auto t = net::protocol::makeRecord<proto::TankData>();
-        t->id = std::to_string(++n);
-        t->userId = std::to_string(kUserId);
-        t->tankId = tankId;
-        t->level = level;
-        m.tanks.push_back(t);
-    }
-    post(m);
+    postTanks({{101, 3}, {102, 1}, {101, 2}}, 0);
     EXPECT_EQ(book()->getTankUnlockNum(), 3);
     EXPECT_EQ(book()->getTankUnlockNumByCountry(1), 2);
     EXPECT_EQ(book()->getTankUnlockNumByType(3), 1);

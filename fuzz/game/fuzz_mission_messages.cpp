@@ -99,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       "GameCfg", "ChapterCfg", "MissionCfg"}) +
             "ActiveReward=10_1|20_2|30_3|40_4|50_5\nBossPveTimesMax=3\n";
         utils::ConfigManager* c = utils::ConfigManager::getInstance();
-        for (auto load : {&utils::ConfigManager::loadComponentCfg,
-                          &utils::ConfigManager::loadGeneralCfg, &utils::ConfigManager::loadTankCfg,
-                          &utils::ConfigManager::loadGameCfg, &utils::ConfigManager::loadChapterCfg,
-                          &utils::ConfigManager::loadMissionCfg})
+        for (auto load :
+             {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadGeneralCfg,
+              &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadGameCfg,
+              &utils::ConfigManager::loadChapterCfg, &utils::ConfigManager::loadMissionCfg})
             (c->*load)();
         return true;
     }();

@@ -10,6 +10,7 @@
 #include "game/energy/energy_manager.h"
 #include "game/general/general_manager.h"
 #include "game/mail/mail_manager.h"
+#include "game/mission/mission_manager.h"
 #include "game/notice/notice_manager.h"
 #include "game/root/account_reply.h"
 #include "game/tank/tank_manager.h"
@@ -83,8 +84,7 @@ void Game::run_once(float dt) {
     general::GeneralManager::getInstance()->releaseRetired();
     energy::EnergyManager::getInstance()->run_once(dt);
     mail::MailManager::getInstance()->run_once(dt);
-    // Hand-off: game::mission::MissionManager::run_once(dt) (lands with
-    // mission progress).
+    mission::MissionManager::getInstance()->run_once(dt);
     notice::NoticeManager::getInstance()->run_once(dt);
     // Hand-off: game::battles::RobManager::run_once(dt) (lands with robbery),
     // then game::role::RoleManager::run_once(dt) (lands with the role manager).

@@ -45,8 +45,11 @@ namespace net::protocol::game {
 struct GlobalConfigData;
 struct PlanData;
 struct PlayerData;
-struct RecordData;
 }  // namespace net::protocol::game
+
+namespace game::record {
+class GameRecord;
+}  // namespace game::record
 
 namespace game {
 
@@ -215,6 +218,12 @@ public:
         const char* capKey;
         int Game::*cap;
         const char* event;
+        // The statistics and the mission hook told of a credit and of a
+        // debit, before the amount is tested; null for neither.
+        void (record::GameRecord::*gained)(int);
+        void (*gainHook)(int);
+        void (record::GameRecord::*spent)(int);
+        void (*spendHook)(int);
     };
     // The currencies of MoneyType, the one table add, sub and check go by.
     static const std::array<Currency, 4> CURRENCIES;
@@ -326,6 +335,8 @@ public:
     // The chat server's and the notice manager's "SMSG_OnNotice" (an engine
     // String of notice JSON): types 0 and 1 open the scrolling notice (82).
     void onServerNotice(engine::EngineObject* text);
+    void onPveData(engine::EngineObject* message);
+    void onUpdateMissionList(engine::EngineObject* message);
 
     // The last records of their kind, kept until the manager that owns each
     // takes it over; null before the first.
@@ -333,7 +344,6 @@ public:
     const net::protocol::game::GlobalConfigData* getGlobalConfig() const {
         return globalConfig_.get();
     }
-    const net::protocol::game::RecordData* getRecordData() const { return recordData_.get(); }
 
 private:
     void post(const char* event) const;
@@ -402,7 +412,6 @@ private:
 
     std::unique_ptr<net::protocol::game::PlanData> planData_;
     std::unique_ptr<net::protocol::game::GlobalConfigData> globalConfig_;
-    std::unique_ptr<net::protocol::game::RecordData> recordData_;
 };
 
 }  // namespace game

@@ -16,8 +16,11 @@
 #include "game/campaign/campaign_manager.h"
 #include "game/general/general_manager.h"
 #include "game/mail/mail_manager.h"
+#include "game/mission/mission_manager.h"
 #include "game/notice/notice_manager.h"
+#include "game/pve/pve_manager.h"
 #include "game/question/question_manager.h"
+#include "game/record/game_record.h"
 #include "game/root/game.h"
 #include "game/root/ordered_json.h"
 #include "game/signin/signin_manager.h"
@@ -58,10 +61,9 @@ constexpr int kChatNotice = 4;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11 (here), 19 and 20 campaign stages and chests,
-// 12 (here), 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then
-// 21 (here), 22 PvP, 25 and 26 (here), 28, 29, 27 PvP and ranking, 30
-// missions, 32 (here), 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43
+// their place in this order: 11 and 19 (here), 20 campaign chests, 12 (here), 15 lottery, 16
+// (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here), 22 PvP, 25 and 26 (here), 28, 29,
+// 27 PvP and ranking, 30 and 32 (here), 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43
 // (here), 44 chapters, 47 (here), 49 VIP, 50 bag, 51 and 48 campaign results
 // and raids, 54 to 57 conquest, 59 to 65 robbery, 66 components, then 68, the
 // chat and notice manager's "SMSG_OnNotice" and 67 (here), 36 gift codes, 69
@@ -74,11 +76,13 @@ const Route kRoutes[] = {
     {10, &Game::onPlayerData},
     {6, &Game::onServerTime},
     {11, &Game::onTankData},
+    {19, &Game::onPveData},
     {12, &Game::onGeneralData},
     {16, &Game::onGeneralLotteryData},
     {21, &Game::onPlanData},
     {25, &Game::onGlobalConfig},
     {26, &Game::onQuestionData},
+    {30, &Game::onUpdateMissionList},
     {32, &Game::onMailData},
     {39, &Game::onCountryData},
     {43, &Game::onRecordData},
@@ -146,8 +150,7 @@ bool Game::onGenPortUnlock() {
     subMoney(type, amount);
     ++generalUnlock_;
     client()->sendUnlockGeneralSlot();
-    // Hand-off: game::mission::MissionManager::unlockGeneralSlot() (lands with
-    // mission progress).
+    mission::MissionManager::unlockGeneralSlot();
     return true;
 }
 
@@ -275,8 +278,7 @@ void Game::onSignInData(engine::EngineObject* object) {
     const auto* m = message<proto::OnLoadSignInData>(object);
     if (m == nullptr || m->result != 0 || !m->signIn) return;
     signin::SignInManager::getInstance()->update(*m->signIn);
-    // Hand-off: game::mission::MissionManager::updateActive(*m->signIn)
-    // (updateActive lands with the mission lists).
+    mission::MissionManager::getInstance()->updateActive(*m->signIn);
 }
 
 void Game::onNoticeData(engine::EngineObject* object) {
@@ -343,9 +345,18 @@ void Game::onCountryData(engine::EngineObject* object) {
 }
 
 void Game::onRecordData(engine::EngineObject* object) {
-    // Hand-off: game::record::GameRecord::update(record) takes this copy over
-    // (lands with the statistics book).
-    keepRecord(object, &proto::OnLoadRecordData::record, recordData_);
+    if (const auto* m = message<proto::OnLoadRecordData>(object); m != nullptr && m->record)
+        record::GameRecord::getInstance()->update(*m->record);
+}
+
+void Game::onPveData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnPveData>(object))
+        pve::PveManager::getInstance()->update(m->stages);
+}
+
+void Game::onUpdateMissionList(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnUpdateMissionList>(object))
+        mission::MissionManager::getInstance()->update(m->missions);
 }
 
 void Game::userLogout() {

@@ -12,6 +12,7 @@
 
 #include "account_service/account_service.h"
 #include "engine/platform/store_sdk.h"
+#include "game/record/game_record.h"
 #include "game/tank/tank_manager.h"
 #include "game_fixture.h"
 #include "game_server/frames.h"
@@ -453,7 +454,8 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
     answerLogins({loginReply(0, "5001") + bytesOf(time) + bytesOf(plan) + bytesOf(global) +
                   bytesOf(country) + bytesOf(record)});
     logIn();
-    ASSERT_TRUE(tickUntil([&] { return game().getRecordData() != nullptr; }));
+    const auto* book = game::record::GameRecord::getInstance();
+    ASSERT_TRUE(tickUntil([&] { return book->getPveWinNum() == 9; }));
     EXPECT_EQ(game().getServerTime(), game_test::kWallClock + 3600);
     ASSERT_NE(game().getPlanData(), nullptr);
     EXPECT_EQ(game().getPlanData()->pvePlanId, 2);
@@ -461,7 +463,6 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
     ASSERT_NE(game().getGlobalConfig(), nullptr);
     EXPECT_EQ(game().getGlobalConfig()->pvpRatio, "1.5");
     EXPECT_EQ(game::tank::TankManager::getInstance()->getDefaultCountry(), 3);
-    EXPECT_EQ(game().getRecordData()->pveWinNum, 9);
 }
 
 TEST_F(SessionTest, TheLocalGameServerScriptOfTheHostLogsAPlayerIn) {

@@ -7,6 +7,7 @@
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
 #include "game/general/general_manager.h"
+#include "game/plan/plan_manager.h"
 #include "game/root/account_reply.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -74,10 +75,11 @@ void Game::run_once(float /*dt*/) {
     // Server messages first, so that an answer of this tick reaches the
     // managers before their timers run.
     net::GameClient::getInstance()->run_once();
-    // Tank and general records that vanished during a battle are freed once
-    // it is over.
+    // Tank, general and plan records that vanished during a battle are freed
+    // once it is over.
     tank::TankManager::getInstance()->releaseRetired();
     general::GeneralManager::getInstance()->releaseRetired();
+    plan::PlanManager::getInstance()->releaseRetired();
     // Hand-off: the timed managers tick here, in this order, as they land:
     // energy, mail, mission, notice, robbery, role, campaign.
 }

@@ -14,6 +14,7 @@
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
 #include "game/general/general_manager.h"
+#include "game/plan/plan_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -243,9 +244,8 @@ void Game::onPlayerData(engine::EngineObject* object) {
 }
 
 void Game::onPlanData(engine::EngineObject* object) {
-    // Hand-off: game::plan::PlanManager::update(plan) takes this copy over
-    // (lands with the battle plans).
-    keepRecord(object, &proto::OnPlanData::plan, planData_);
+    if (const auto* m = message<proto::OnPlanData>(object); m != nullptr && m->plan)
+        plan::PlanManager::getInstance()->update(*m->plan);
 }
 
 void Game::onGlobalConfig(engine::EngineObject* object) {

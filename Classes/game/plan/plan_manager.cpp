@@ -57,8 +57,8 @@ void PlanManager::update(const net::protocol::game::PlanData& data) {
         auto reused = std::find_if(old.begin(), old.end(), [&](const std::unique_ptr<Plan>& p) {
             return p && p->id == read.id && p->isPve == read.isPve;
         });
-        std::unique_ptr<Plan> plan = reused != old.end() ? std::move(*reused)
-                                                         : std::make_unique<Plan>();
+        std::unique_ptr<Plan> plan =
+            reused != old.end() ? std::move(*reused) : std::make_unique<Plan>();
         *plan = std::move(read);
         listOf(plan->isPve).push_back(std::move(plan));
     }
@@ -104,8 +104,8 @@ void PlanManager::makeStartingPlan() {
     auto plan = std::make_unique<Plan>();
     plan->id = 1;
     plan->isPve = true;
-    const size_t tankCount =
-        std::min(tanks.size(), static_cast<size_t>(std::max(0, config()->getInteger("TankSetMax"))));
+    const size_t tankCount = std::min(
+        tanks.size(), static_cast<size_t>(std::max(0, config()->getInteger("TankSetMax"))));
     for (size_t i = 0; i < tankCount; ++i) plan->tankSets.push_back({tanks[i]->tankId, -1, -1});
     const size_t generalCount = std::min(generals.size(), unlockedGeneralSlots());
     for (size_t i = 0; i < generalCount; ++i) plan->generals.push_back(generals[i]->id);
@@ -220,8 +220,9 @@ std::vector<int> PlanManager::getPlanTanks(Plan* plan, bool isPve, int planId) {
 
 int PlanManager::getTankNumInPlan(const Plan* plan, int tankId) const {
     if (plan == nullptr) return 0;
-    return static_cast<int>(std::count_if(plan->tankSets.begin(), plan->tankSets.end(),
-                                          [&](const PlanTankSet& s) { return s.tankId == tankId; }));
+    return static_cast<int>(
+        std::count_if(plan->tankSets.begin(), plan->tankSets.end(),
+                      [&](const PlanTankSet& s) { return s.tankId == tankId; }));
 }
 
 int PlanManager::getPlanCaptain(const Plan* plan) const {
@@ -240,8 +241,7 @@ bool PlanManager::checkPVPPlanOk() const {
 bool PlanManager::isGeneralInPlan(RecordId id) const {
     for (const PlanList* list : {&pvePlans_, &pvpPlans_})
         for (const auto& plan : *list)
-            if (std::find(plan->generals.begin(), plan->generals.end(), id) !=
-                plan->generals.end())
+            if (std::find(plan->generals.begin(), plan->generals.end(), id) != plan->generals.end())
                 return true;
     return false;
 }

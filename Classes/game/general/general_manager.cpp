@@ -1,9 +1,10 @@
 #include "game/general/general_manager.h"
-
 #include <algorithm>
 #include <cstdio>
 
 #include "assert/lang_helper.h"
+#include "game/mission/mission_manager.h"
+#include "game/record/game_record.h"
 #include "game/root/game.h"
 #include "game/tank/prop_values.h"
 #include "game/tank/record_lists.h"
@@ -84,9 +85,8 @@ void GeneralManager::update(const proto::GeneralData& record, bool obtained) {
     roster_.push_back(general);
     sort();
     if (!obtained) return;
-    // Hand-off: game::record::GameRecord::addGeneral(generalId) and
-    // game::mission::MissionManager::obtainGeneral(config) (land with the
-    // statistics book and mission progress).
+    record::GameRecord::getInstance()->addGeneral(record.generalId);
+    mission::MissionManager::obtainGeneral(general->config);
 }
 
 void GeneralManager::update(const proto::GeneralLotteryData& lottery) {

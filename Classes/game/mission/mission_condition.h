@@ -124,10 +124,24 @@ public:
     static MissionSubject of(const GameConfig* record) { return {Kind::Stage, 0, record}; }
 
     bool isNothing() const { return kind_ == Kind::Nothing; }
+    // The integer code, 0 unless the subject is one.
+    unsigned int getCode() const { return kind_ == Kind::Code ? value_ : 0; }
+    // The record named, null unless the subject is one of that table.
+    const TankConfig* getTank() const { return as<TankConfig>(Kind::Tank); }
+    const TankComponentConfig* getComponent() const {
+        return as<TankComponentConfig>(Kind::Component);
+    }
+    const GeneralConfig* getGeneral() const { return as<GeneralConfig>(Kind::General); }
+    const GameConfig* getStage() const { return as<GameConfig>(Kind::Stage); }
     friend bool operator==(const MissionSubject&, const MissionSubject&) = default;
 
 private:
     enum class Kind : std::uint8_t { Nothing, Code, Tank, Component, General, Stage };
+
+    template <class R>
+    const R* as(Kind kind) const {
+        return kind_ == kind ? static_cast<const R*>(record_) : nullptr;
+    }
 
     MissionSubject(Kind kind, unsigned int value, const void* record)
         : kind_(kind), value_(value), record_(record) {

@@ -1,6 +1,11 @@
 // game::pve::PveManager: the campaign's battles.
 //
-// What it holds here is what the tank properties read of a campaign battle:
+// It keeps the player's record of every campaign stage (stars, boss
+// attempts, dialogues shown), replaced whole by each server list; records of
+// stages without a configuration row are dropped. Stage records are owned by
+// the manager.
+//
+// For the tank properties it holds what they read of a campaign battle:
 // the side sums of the generals' own properties and the bonuses of the
 // generals of both sides. Both sides come from the running battle (the
 // player's plan, the stage's enemy generals), filled when a battle starts by
@@ -9,13 +14,22 @@
 #pragma once
 
 #include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/object.h"
 #include "game/battles/general_sides.h"
+#include "game/root/record_id.h"
+#include "net/protocol/schema.h"
 #include "utils/singleton.h"
 
+struct GameConfig;
 struct TankConfig;
+
+namespace net::protocol::game {
+struct PveData;
+}  // namespace net::protocol::game
 
 namespace game::pve {
 
@@ -26,7 +40,29 @@ class PveManager : public engine::EngineObject,
     PveManager() = default;
 
 public:
-    ~PveManager() override = default;
+    // The player's record of one stage.
+    struct PveData {
+        RecordId id = 0;  // the server's, or a local one past the highest received
+        RecordId userId = 0;
+        int32_t stageId = 0;  // GameConfig id
+        int32_t stars = 0;    // best grade 0-5; 0 not yet won
+        int32_t bossTimes = 0;
+        bool dialogue1Shown = false;
+        bool dialogue2Shown = false;
+        bool dialogue3Shown = false;
+        GameConfig* config = nullptr;
+    };
+
+    ~PveManager() override;
+
+    // Replaces every stage record; returns 0.
+    int update(const net::protocol::RecordList<net::protocol::game::PveData>& records);
+    const std::vector<PveData*>& getPveDataList() const { return stages_; }
+    PveData* getPveDataById(int stageId) const;
+    // The stage's record, made here when missing and the stage has a row.
+    PveData* createPveData(int stageId);
+    // The sum of every positive star count.
+    int getPveStars() const;
 
     float getGeneralProperty(int team, int prop) const {
         return sums_.getGeneralProperty(team, prop);
@@ -36,6 +72,10 @@ public:
                               std::vector<float>& extra, int team, int mapType) const;
 
 private:
+    void clearStages();
+
+    RecordId lastLocalId_ = 0;  // the highest record id received or made
+    std::vector<PveData*> stages_;
     battles::GeneralSums sums_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
 #include "game/general/general_manager.h"
+#include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/root/account_reply.h"
 #include "game/tank/tank_manager.h"
@@ -71,7 +72,7 @@ void Game::initialize() {
     listenForConnection();
 }
 
-void Game::run_once(float /*dt*/) {
+void Game::run_once(float dt) {
     // Server messages first, so that an answer of this tick reaches the
     // managers before their timers run.
     net::GameClient::getInstance()->run_once();
@@ -82,6 +83,7 @@ void Game::run_once(float /*dt*/) {
     plan::PlanManager::getInstance()->releaseRetired();
     // Hand-off: the timed managers tick here, in this order, as they land:
     // energy, mail, mission, notice, robbery, role, campaign.
+    mission::MissionManager::getInstance()->run_once(dt);
 }
 
 void Game::onGameFinish() {

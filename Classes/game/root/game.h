@@ -44,8 +44,11 @@ class NotificationCenter;
 namespace net::protocol::game {
 struct GlobalConfigData;
 struct PlayerData;
-struct RecordData;
 }  // namespace net::protocol::game
+
+namespace game::record {
+class GameRecord;
+}  // namespace game::record
 
 namespace game {
 
@@ -214,6 +217,12 @@ public:
         const char* capKey;
         int Game::*cap;
         const char* event;
+        // The statistics and the mission hook told of a credit and of a
+        // debit, before the amount is tested; null for neither.
+        void (record::GameRecord::*gained)(int);
+        void (*gainHook)(int);
+        void (record::GameRecord::*spent)(int);
+        void (*spendHook)(int);
     };
     // The currencies of MoneyType, the one table add, sub and check go by.
     static const std::array<Currency, 4> CURRENCIES;
@@ -304,13 +313,14 @@ public:
     void onGlobalConfig(engine::EngineObject* message);
     void onCountryData(engine::EngineObject* message);
     void onRecordData(engine::EngineObject* message);
+    void onPveData(engine::EngineObject* message);
+    void onUpdateMissionList(engine::EngineObject* message);
 
     // The last records of their kind, kept until the manager that owns each
     // takes it over; null before the first.
     const net::protocol::game::GlobalConfigData* getGlobalConfig() const {
         return globalConfig_.get();
     }
-    const net::protocol::game::RecordData* getRecordData() const { return recordData_.get(); }
 
 private:
     void post(const char* event) const;
@@ -378,7 +388,6 @@ private:
     bool playerGM_ = false;
 
     std::unique_ptr<net::protocol::game::GlobalConfigData> globalConfig_;
-    std::unique_ptr<net::protocol::game::RecordData> recordData_;
 };
 
 }  // namespace game

@@ -14,7 +14,10 @@
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
 #include "game/general/general_manager.h"
+#include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
+#include "game/pve/pve_manager.h"
+#include "game/record/game_record.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -43,22 +46,20 @@ struct Route {
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11 (here), 19 and 20 campaign stages and chests,
-// 12 (here), 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
-// 22 PvP, 25 (here), 26 questions, 28, 29, 27 PvP and ranking, 30 missions,
+// their place in this order: 11, 19 (here), 20 campaign chests, 12 (here),
+// 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
+// 22 PvP, 25 (here), 26 questions, 28, 29, 27 PvP and ranking, 30 (here),
 // 32, 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44
 // chapters, 47 sign-in, 49 VIP, 50 bag, 51 and 48 campaign results and raids,
 // 54 to 57 conquest, 59 to 65 robbery, 66 components, 68 campaigns, the chat
 // and notice manager's "SMSG_OnNotice", 67 notices, 36 gift codes, 69 shops,
 // 70 to 73 hard stages.
 const Route kRoutes[] = {
-    {1, &Game::onServerErrorMessage},  {7, &Game::onKickout},
-    {8, &Game::onLoginError},          {9, &Game::onCreatePlayer},
-    {10, &Game::onPlayerData},         {6, &Game::onServerTime},
-    {11, &Game::onTankData},           {12, &Game::onGeneralData},
-    {16, &Game::onGeneralLotteryData}, {21, &Game::onPlanData},
-    {25, &Game::onGlobalConfig},       {39, &Game::onCountryData},
-    {43, &Game::onRecordData},
+    {1, &Game::onServerErrorMessage},  {7, &Game::onKickout},      {8, &Game::onLoginError},
+    {9, &Game::onCreatePlayer},        {10, &Game::onPlayerData},  {6, &Game::onServerTime},
+    {11, &Game::onTankData},           {19, &Game::onPveData},     {12, &Game::onGeneralData},
+    {16, &Game::onGeneralLotteryData}, {21, &Game::onPlanData},    {25, &Game::onGlobalConfig},
+    {30, &Game::onUpdateMissionList},  {39, &Game::onCountryData}, {43, &Game::onRecordData},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }
@@ -128,8 +129,7 @@ bool Game::onGenPortUnlock() {
     subMoney(type, amount);
     ++generalUnlock_;
     client()->sendUnlockGeneralSlot();
-    // Hand-off: game::mission::MissionManager::unlockGeneralSlot() (lands with
-    // mission progress).
+    mission::MissionManager::unlockGeneralSlot();
     return true;
 }
 
@@ -289,9 +289,18 @@ void Game::onCountryData(engine::EngineObject* object) {
 }
 
 void Game::onRecordData(engine::EngineObject* object) {
-    // Hand-off: game::record::GameRecord::update(record) takes this copy over
-    // (lands with the statistics book).
-    keepRecord(object, &proto::OnLoadRecordData::record, recordData_);
+    if (const auto* m = message<proto::OnLoadRecordData>(object); m != nullptr && m->record)
+        record::GameRecord::getInstance()->update(*m->record);
+}
+
+void Game::onPveData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnPveData>(object))
+        pve::PveManager::getInstance()->update(m->stages);
+}
+
+void Game::onUpdateMissionList(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnUpdateMissionList>(object))
+        mission::MissionManager::getInstance()->update(m->missions);
 }
 
 void Game::userLogout() {

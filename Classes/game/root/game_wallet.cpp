@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "engine/platform/device.h"
+#include "game/mission/mission_manager.h"
+#include "game/record/game_record.h"
 #include "game/root/game.h"
 #include "net/protocol/records.h"
 #include "utils/config/config_manager.h"
@@ -58,8 +60,7 @@ void Game::update(const net::protocol::game::PlayerData& data) {
 
 void Game::setName(std::string name) {
     name_ = std::move(name);
-    // Hand-off: game::mission::MissionManager::completeBeginnersGuide()
-    // (lands with mission progress).
+    mission::MissionManager::completeBeginnersGuide();
 }
 
 void Game::setExperience(int experience) {
@@ -88,13 +89,20 @@ int64_t Game::debit(unsigned& balance, unsigned n, const char* event) {
     return balance;
 }
 
-// Industry shares the coin cap, PvP money the cash cap.
+// Industry shares the coin cap, PvP money the cash cap; only cash and coins
+// are counted by the statistics and the missions.
+using Book = record::GameRecord;
+using Missions = mission::MissionManager;
 // clang-format off
 const std::array<Game::Currency, 4> Game::CURRENCIES = {{
-    {MoneyType::Cash,     &Game::cash_,     "MaxCash", &Game::maxCash_, CASH_UPDATE},
-    {MoneyType::Coin,     &Game::coin_,     "MaxCoin", &Game::maxCoin_, COIN_UPDATE},
-    {MoneyType::Industry, &Game::industry_, "MaxCoin", &Game::maxCoin_, INDUSTRY_UPDATE},
-    {MoneyType::PvpMoney, &Game::pvpMoney_, "MaxCash", &Game::maxCash_, PVP_MONEY_UPDATE},
+    {MoneyType::Cash,     &Game::cash_,     "MaxCash", &Game::maxCash_, CASH_UPDATE,
+     &Book::addCash, &Missions::gainCash, &Book::subCash, &Missions::useCash},
+    {MoneyType::Coin,     &Game::coin_,     "MaxCoin", &Game::maxCoin_, COIN_UPDATE,
+     &Book::addCoin, &Missions::gainCoin, &Book::subCoin, &Missions::useCoin},
+    {MoneyType::Industry, &Game::industry_, "MaxCoin", &Game::maxCoin_, INDUSTRY_UPDATE,
+     nullptr, nullptr, nullptr, nullptr},
+    {MoneyType::PvpMoney, &Game::pvpMoney_, "MaxCash", &Game::maxCash_, PVP_MONEY_UPDATE,
+     nullptr, nullptr, nullptr, nullptr},
 }};
 // clang-format on
 
@@ -105,21 +113,24 @@ const Game::Currency* Game::currency(MoneyType type) {
 }
 
 // Cash and coin changes are counted by the statistics and the mission progress
-// before the amount is tested, so a refused debit still counts as spent.
+// before the amount is tested, so a refused debit still counts as spent, and a
+// credit past the cap counts in full.
 
 int64_t Game::addMoney(MoneyType type, unsigned n) {
-    // Hand-off: cash first goes to game::record::GameRecord::addCash(n), then
-    // game::mission::MissionManager::gainCash(n); coins to GameRecord::addCoin(n),
-    // then MissionManager::gainCoin(n).
     const Currency* c = currency(type);
+    if (c != nullptr && c->gained != nullptr) {
+        (record::GameRecord::getInstance()->*c->gained)(static_cast<int>(n));
+        c->gainHook(static_cast<int>(n));
+    }
     return c != nullptr ? credit(this->*c->balance, n, this->*c->cap, c->event) : 0;
 }
 
 int64_t Game::subMoney(MoneyType type, unsigned n) {
-    // Hand-off: cash first goes to GameRecord::subCash(n), then
-    // MissionManager::useCash(n); coins to GameRecord::subCoin(n), then
-    // MissionManager::useCoin(n).
     const Currency* c = currency(type);
+    if (c != nullptr && c->spent != nullptr) {
+        (record::GameRecord::getInstance()->*c->spent)(static_cast<int>(n));
+        c->spendHook(static_cast<int>(n));
+    }
     return c != nullptr ? debit(this->*c->balance, n, c->event) : 0;
 }
 

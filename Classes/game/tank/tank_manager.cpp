@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/mission/mission_manager.h"
 #include "game/root/game.h"
 #include "game/tank/record_lists.h"
 #include "net/game_client.h"
@@ -68,8 +69,7 @@ void TankManager::update(const proto::TankData& record, bool add) {
     // not refreshed by a partial list.
     if (getTankDataById(record.tankId) == nullptr) roster_.push_back(makeTank(record, nullptr));
     sortRoster();
-    // Hand-off: game::mission::MissionManager::unlockTank(tankConfig), also for
-    // an owned tank (lands with mission progress).
+    mission::MissionManager::unlockTank(tankConfig);
 }
 
 void TankManager::setComponent(TankData* tank,

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/mission/mission_manager.h"
+#include "game/mission/mission_conditions.h"
 #include "utils/config/detail/dialogue_column.h"
 #include "utils/config/table.h"
 
@@ -95,7 +95,7 @@ const game::mission::RecordLookups& missionRecords() {
     return lookups;
 }
 
-// The conditions of column 5 are the mission manager's to read; column 6
+// Column 5 is read by the mission conditions' parser; column 6
 // then gives them their targets in order (0 where the list is short).
 // clang-format off
 const Table<MissionConfig> kMissionCfg{"MissionCfg", {
@@ -110,7 +110,7 @@ const Table<MissionConfig> kMissionCfg{"MissionCfg", {
      }},
     {4, &MissionConfig::title,     C::readText},
     {5, [](MissionConfig& r, std::string_view cell, const Row&) {
-         game::mission::MissionManager::getInstance()->parse(cell, &r, missionRecords());
+         game::mission::parseConditions(cell, r.conditions, missionRecords());
      }},
     {6, [](MissionConfig& r, std::string_view cell, const Row&) {
          C::readIntList(cell, r.targets);

@@ -89,7 +89,7 @@ struct MissionConfig {
     std::string title;             // 4: key
     std::string describe;          // 7: key
     std::vector<IdValue> rewards;  // 10
-    // 5, made by the mission manager's parse; 6 gives their targets in order.
+    // 5, read by the mission conditions' parser; 6 gives their targets in order.
     std::vector<game::mission::MissionCondition> conditions;
     std::vector<int> targets;  // 6
 };

@@ -13,6 +13,7 @@
 #include "account_service/account_service.h"
 #include "engine/platform/store_sdk.h"
 #include "game/plan/plan_manager.h"
+#include "game/record/game_record.h"
 #include "game/tank/tank_manager.h"
 #include "game_fixture.h"
 #include "game_server/frames.h"
@@ -455,7 +456,8 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndHandsTheRecordsToTheirManage
     answerLogins({loginReply(0, "5001") + bytesOf(time) + bytesOf(plan) + bytesOf(global) +
                   bytesOf(country) + bytesOf(record)});
     logIn();
-    ASSERT_TRUE(tickUntil([&] { return game().getRecordData() != nullptr; }));
+    const auto* book = game::record::GameRecord::getInstance();
+    ASSERT_TRUE(tickUntil([&] { return book->getPveWinNum() == 9; }));
     EXPECT_EQ(game().getServerTime(), game_test::kWallClock + 3600);
     const game::plan::PlanManager* plans = game::plan::PlanManager::getInstance();
     EXPECT_EQ(plans->getChoosePvePlanId(), 2);
@@ -465,7 +467,6 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndHandsTheRecordsToTheirManage
     ASSERT_NE(game().getGlobalConfig(), nullptr);
     EXPECT_EQ(game().getGlobalConfig()->pvpRatio, "1.5");
     EXPECT_EQ(game::tank::TankManager::getInstance()->getDefaultCountry(), 3);
-    EXPECT_EQ(game().getRecordData()->pveWinNum, 9);
 }
 
 TEST_F(SessionTest, TheLocalGameServerScriptOfTheHostLogsAPlayerIn) {

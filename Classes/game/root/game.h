@@ -313,6 +313,8 @@ public:
     void onGlobalConfig(engine::EngineObject* message);
     void onCountryData(engine::EngineObject* message);
     void onRecordData(engine::EngineObject* message);
+    void onBagData(engine::EngineObject* message);
+    void onComponentData(engine::EngineObject* message);
     void onPveData(engine::EngineObject* message);
     void onUpdateMissionList(engine::EngineObject* message);
 

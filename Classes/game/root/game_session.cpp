@@ -13,6 +13,7 @@
 
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
+#include "game/bag/bag_manager.h"
 #include "game/general/general_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
@@ -50,8 +51,8 @@ struct Route {
 // 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
 // 22 PvP, 25 (here), 26 questions, 28, 29, 27 PvP and ranking, 30 (here),
 // 32, 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44
-// chapters, 47 sign-in, 49 VIP, 50 bag, 51 and 48 campaign results and raids,
-// 54 to 57 conquest, 59 to 65 robbery, 66 components, 68 campaigns, the chat
+// chapters, 47 sign-in, 49 VIP, 50 (here), 51 and 48 campaign results and raids,
+// 54 to 57 conquest, 59 to 65 robbery, 66 (here), 68 campaigns, the chat
 // and notice manager's "SMSG_OnNotice", 67 notices, 36 gift codes, 69 shops,
 // 70 to 73 hard stages.
 const Route kRoutes[] = {
@@ -60,6 +61,7 @@ const Route kRoutes[] = {
     {11, &Game::onTankData},           {19, &Game::onPveData},     {12, &Game::onGeneralData},
     {16, &Game::onGeneralLotteryData}, {21, &Game::onPlanData},    {25, &Game::onGlobalConfig},
     {30, &Game::onUpdateMissionList},  {39, &Game::onCountryData}, {43, &Game::onRecordData},
+    {50, &Game::onBagData},            {66, &Game::onComponentData},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }
@@ -286,6 +288,16 @@ void Game::onGeneralLotteryData(engine::EngineObject* object) {
 void Game::onCountryData(engine::EngineObject* object) {
     if (const auto* m = message<proto::OnLoadCountryData>(object); m != nullptr && m->country)
         tank::TankManager::getInstance()->updateCountry(*m->country);
+}
+
+void Game::onBagData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnLoadBagData>(object); m != nullptr && m->bag)
+        bag::BagManager::getInstance()->update(*m->bag);
+}
+
+void Game::onComponentData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnComponentData>(object))
+        bag::BagManager::getInstance()->updateComponent(m->components);
 }
 
 void Game::onRecordData(engine::EngineObject* object) {

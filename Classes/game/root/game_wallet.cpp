@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/platform/device.h"
+#include "game/bag/bag_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/record/game_record.h"
 #include "game/root/game.h"
@@ -167,9 +168,9 @@ int Game::openBox(int materialId) {
             // Hand-off: energy goes to game::energy::EnergyManager through
             // addEnergy (lands with energy).
             case RewardTypeCode::ENERGY: break;
-            // Hand-off: game::bag::BagManager::addItem(value, count) (lands
-            // with the bag).
-            case RewardTypeCode::TOOL: break;
+            case RewardTypeCode::TOOL:
+                bag::BagManager::getInstance()->addItem(reward.value, reward.num);
+                break;
             // Hand-off: game::role::RoleManager::addExperience(value) (lands
             // with the role manager).
             case RewardTypeCode::EXP: break;

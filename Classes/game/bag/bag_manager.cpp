@@ -76,7 +76,8 @@ void BagManager::update(const proto::BagData& data) {
     }
     for (const auto& record : data.components)
         if (record)
-            if (auto component = makeComponent(*record)) components_.push_back(std::move(component));
+            if (auto component = makeComponent(*record))
+                components_.push_back(std::move(component));
     std::stable_sort(components_.begin(), components_.end(), starGreaterComp);
     for (const auto& field : fields)
         std::stable_sort(field.second->begin(), field.second->end(), starGreater);
@@ -224,7 +225,8 @@ int BagManager::mixItem(int bagType, int toolId) {
     if (it == stacks->end()) return MIX_NO_STACK;
     BagItem& stack = **it;
     if (stack.count < stack.config->mixNum) return MIX_TOO_FEW;
-    const unsigned cost = stack.config->mixCost > 0 ? static_cast<unsigned>(stack.config->mixCost) : 0u;
+    const unsigned cost =
+        stack.config->mixCost > 0 ? static_cast<unsigned>(stack.config->mixCost) : 0u;
     Game* game = Game::getInstance();
     if (!game->checkMoney(MoneyType::Coin, cost)) return MIX_COINS_SHORT;
     game->subCoin(cost);
@@ -251,9 +253,9 @@ const BagManager::ItemList* BagManager::stacksOf(int bagType) const {
 
 int BagManager::getNum(int bagType, int toolId) const {
     if (Bag(bagType) == Bag::COMPONENT)
-        return static_cast<int>(std::count_if(components_.begin(), components_.end(), [&](const auto& c) {
-            return !c->installed && c->config->id == toolId;
-        }));
+        return static_cast<int>(
+            std::count_if(components_.begin(), components_.end(),
+                          [&](const auto& c) { return !c->installed && c->config->id == toolId; }));
     const ItemList* stacks = stacksOf(bagType);
     if (stacks == nullptr) return 0;
     auto it = findTool(*stacks, toolId);

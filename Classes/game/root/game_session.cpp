@@ -56,12 +56,15 @@ struct Route {
 // and notice manager's "SMSG_OnNotice", 67 notices, 36 gift codes, 69 shops,
 // 70 to 73 hard stages.
 const Route kRoutes[] = {
-    {1, &Game::onServerErrorMessage},  {7, &Game::onKickout},      {8, &Game::onLoginError},
-    {9, &Game::onCreatePlayer},        {10, &Game::onPlayerData},  {6, &Game::onServerTime},
-    {11, &Game::onTankData},           {19, &Game::onPveData},     {12, &Game::onGeneralData},
-    {16, &Game::onGeneralLotteryData}, {21, &Game::onPlanData},    {25, &Game::onGlobalConfig},
-    {30, &Game::onUpdateMissionList},  {39, &Game::onCountryData}, {43, &Game::onRecordData},
-    {50, &Game::onBagData},            {66, &Game::onComponentData},
+    {1, &Game::onServerErrorMessage}, {7, &Game::onKickout},
+    {8, &Game::onLoginError},         {9, &Game::onCreatePlayer},
+    {10, &Game::onPlayerData},        {6, &Game::onServerTime},
+    {11, &Game::onTankData},          {19, &Game::onPveData},
+    {12, &Game::onGeneralData},       {16, &Game::onGeneralLotteryData},
+    {21, &Game::onPlanData},          {25, &Game::onGlobalConfig},
+    {30, &Game::onUpdateMissionList}, {39, &Game::onCountryData},
+    {43, &Game::onRecordData},        {50, &Game::onBagData},
+    {66, &Game::onComponentData},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }

@@ -26,10 +26,14 @@ using test_support::TableRow;
 
 // A tank whose power is its hit points (the ini below weighs nothing else).
 TableRow tankRow(int id, int type, int hp, int captain = 10, int planMax = 3) {
-    return {{"id", std::to_string(id)},     {"country", "1"},
-            {"type", std::to_string(type)}, {"hp", std::to_string(hp)},
-            {"aim", "1"},                   {"hit", "1"},
-            {"captainCost", std::to_string(captain)}, {"planMax", std::to_string(planMax)}};
+    return {{"id", std::to_string(id)},
+            {"country", "1"},
+            {"type", std::to_string(type)},
+            {"hp", std::to_string(hp)},
+            {"aim", "1"},
+            {"hit", "1"},
+            {"captainCost", std::to_string(captain)},
+            {"planMax", std::to_string(planMax)}};
 }
 
 constexpr const char* kIni =
@@ -54,7 +58,10 @@ protected:
                 {{"id", "82"}, {"bonuses", "0_0_5_0_3_0"}},
                 {{"id", "83"}, {"cells", "2_5;1_6;1_7"}}}},
               {"BattleBuffCfg",
-               {{{"id", "91"}, {"needLevel", "5"}, {"moneyType", "2"}, {"price", "100"},
+               {{{"id", "91"},
+                 {"needLevel", "5"},
+                 {"moneyType", "2"},
+                 {"price", "100"},
                  {"props", "0_7_0"}}}}},
              kIni);
         logIn();
@@ -206,10 +213,11 @@ TEST_F(PlanTest, ASaveSendsTheExactTextTheChosenFlagAndThePowerAndReadsBackTheSa
     const int expected = tankPower(101) + tankPower(102) + generalPower(9001);
     auto sent = takeSentOf<proto::SendPlayerPlan>();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]->plan,
-              R"({"ispve":1,"planid":1,"lineupid":0,"buffid":0,"tankset":[{"tankid":101,"postion":3},)"
-              R"({"tankid":102,"postion":-1},{"tankid":555,"postion":4}],)"
-              R"("generalset":[{"generalid":"9001"}]})");
+    EXPECT_EQ(
+        sent[0]->plan,
+        R"({"ispve":1,"planid":1,"lineupid":0,"buffid":0,"tankset":[{"tankid":101,"postion":3},)"
+        R"({"tankid":102,"postion":-1},{"tankid":555,"postion":4}],)"
+        R"("generalset":[{"generalid":"9001"}]})");
     EXPECT_EQ(sent[0]->planId, 1);
     EXPECT_EQ(sent[0]->isPve, 1);
     EXPECT_EQ(sent[0]->isChosen, 1);
@@ -347,8 +355,8 @@ TEST_F(PlanTest, OwnTanksTakeTheFormationStepsOfTheirLevelAndOnlyTheyGetTheBuff)
         EXPECT_EQ(attack(own, 1), (level - 1) / 3 * 5);  // 0 at 1-3, 5 at 4-6, 10 at 7
     }
     // Conquest reads PvE plan 2 and hard stages plan 3.
-    postPlans({R"({"ispve":1,"planid":1,"buffid":91})",
-               R"({"ispve":1,"planid":2,"lineupid":82})", R"({"ispve":1,"planid":3})"},
+    postPlans({R"({"ispve":1,"planid":1,"buffid":91})", R"({"ispve":1,"planid":2,"lineupid":82})",
+               R"({"ispve":1,"planid":3})"},
               1, 1, 4);
     EXPECT_EQ(attack(own, 1), 7);  // plan 1: the buff, no formation
     EXPECT_EQ(attack(own, 0), 7);  // power computations too

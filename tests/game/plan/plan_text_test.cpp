@@ -57,10 +57,11 @@ TEST(PlanText, OptionalMembersReadZeroAndBackslashesAreRemovedFirst) {
     EXPECT_EQ(plan.buffId, 0);
     EXPECT_TRUE(plan.tankSets.empty());
 
-    ASSERT_TRUE(readPlanText(R"({"ispve":5,"planid":2,"lineupid":3,"buffid":4,)"
-                             R"("tankset":[{"tankid":101,"postion":25},{"tankid":101,"postion":-1}],)"
-                             R"("generalset":[{"generalid":"18446744073709551615"},{"generalid":"x"}]})",
-                             plan));
+    ASSERT_TRUE(
+        readPlanText(R"({"ispve":5,"planid":2,"lineupid":3,"buffid":4,)"
+                     R"("tankset":[{"tankid":101,"postion":25},{"tankid":101,"postion":-1}],)"
+                     R"("generalset":[{"generalid":"18446744073709551615"},{"generalid":"x"}]})",
+                     plan));
     EXPECT_TRUE(plan.isPve);
     EXPECT_EQ(plan.tankSets, (std::vector<PlanTankSet>{{101, 25, 0}, {101, -1, 0}}));
     EXPECT_FALSE(plan.tankSets[0].placed());  // cells outside 0-19 are not placed
@@ -76,10 +77,11 @@ TEST(PlanText, TheWriterWritesMembersInOrderWithoutSpaceAndReadsBack) {
     plan.tankSets = {{101, 0, 0}, {102, 19, 0}};
     plan.generals = {9001, 18446744073709551615u};
     const std::string text = writePlanText(plan);
-    EXPECT_EQ(text,
-              R"({"ispve":0,"planid":3,"lineupid":81,"buffid":91,"tankset":[{"tankid":101,"postion":0},)"
-              R"({"tankid":102,"postion":19}],"generalset":[{"generalid":"9001"},)"
-              R"({"generalid":"18446744073709551615"}]})");
+    EXPECT_EQ(
+        text,
+        R"({"ispve":0,"planid":3,"lineupid":81,"buffid":91,"tankset":[{"tankid":101,"postion":0},)"
+        R"({"tankid":102,"postion":19}],"generalset":[{"generalid":"9001"},)"
+        R"({"generalid":"18446744073709551615"}]})");
     Plan back;
     ASSERT_TRUE(readPlanText(text, back));
     EXPECT_EQ(back.id, plan.id);

@@ -22,12 +22,16 @@ using test_support::TableRow;
 
 // c0 id, c1 name, c2 tab, c3 bag type, c4 value, c5 star, c6 sell price,
 // c7 mix count, c8 mix cost, c9 description key.
-TableRow tool(int id, int type, int value, int star, int sell = 0, int mixNum = 0,
-              int mixCost = 0, const std::string& describe = "") {
-    return {{"c0", std::to_string(id)},    {"c2", "1"},
-            {"c3", std::to_string(type)},  {"c4", std::to_string(value)},
-            {"c5", std::to_string(star)},  {"c6", std::to_string(sell)},
-            {"c7", std::to_string(mixNum)}, {"c8", std::to_string(mixCost)},
+TableRow tool(int id, int type, int value, int star, int sell = 0, int mixNum = 0, int mixCost = 0,
+              const std::string& describe = "") {
+    return {{"c0", std::to_string(id)},
+            {"c2", "1"},
+            {"c3", std::to_string(type)},
+            {"c4", std::to_string(value)},
+            {"c5", std::to_string(star)},
+            {"c6", std::to_string(sell)},
+            {"c7", std::to_string(mixNum)},
+            {"c8", std::to_string(mixCost)},
             {"c9", describe}};
 }
 
@@ -172,8 +176,7 @@ TEST_P(BagStackSizeTest, TheConfiguredStackSizeHoldsFromTheFirstBagMessageAndBel
 INSTANTIATE_TEST_SUITE_P(Configured, BagStackSizeTest,
                          ::testing::Values(std::pair{"BagItemMax=50\n", 50},
                                            std::pair{"BagItemMax=0\n", 99},
-                                           std::pair{"BagItemMax=-4\n", 99},
-                                           std::pair{"", 99}));
+                                           std::pair{"BagItemMax=-4\n", 99}, std::pair{"", 99}));
 
 TEST_F(BagTest, RewardsGoToTheWalletTheLadderOrTheirStacks) {
     Counter updates;
@@ -322,7 +325,7 @@ TEST_F(BagTest, GainedComponentsAreNewUnlessOneOfTheToolIsHeldLoose) {
     postComponents({component(2, 70), component(3, 70), component(4, 999), component(5, 71)});
     const auto& list = bag().getBagCompItemList();
     ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0]->id, 5);  // sorted: star 5 first
+    EXPECT_EQ(list[0]->id, 5);                     // sorted: star 5 first
     EXPECT_TRUE(bag().getBagCompItem(2)->isNew);   // only an installed one was held
     EXPECT_FALSE(bag().getBagCompItem(3)->isNew);  // 2 was held loose
     EXPECT_TRUE(bag().getBagCompItem(5)->isNew);
@@ -366,7 +369,8 @@ TEST_F(BagTest, ADescriptionNamesTheMixCountAndWhatTheToolStandsFor) {
     const std::string property = game::tank::TankManager::getInstance()->getComponentProDes(
         c->getComponentCfg(201)->addProps.front(), false);
     EXPECT_FALSE(property.empty());
-    EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(60)), "Combine 10 pieces\n" + property + "\nand more");
+    EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(60)),
+              "Combine 10 pieces\n" + property + "\nand more");
     EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(70)), property + "\nand more");
     EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(71)), "\nand more");  // no property entries
     const std::string skill = c->getSkillDescribe(c->getSkillDescribe(c->getSkillCfg(41), 1));

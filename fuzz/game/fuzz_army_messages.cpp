@@ -1,8 +1,8 @@
-// Any bytes as the body of a tank, general, lottery or country message (the
-// first byte picks which), read by the game client's reader and handed to the
-// game root's handler over the fixture tables of the army, then every
-// computation over the records they made: handling and computing must never
-// fault, overrun, leak or stall.
+// Any bytes as the body of a tank, general, lottery, country, plan, bag or
+// component message (the first byte picks which), read by the game client's
+// reader and handed to the game root's handler over the fixture tables of the
+// army, then every computation over the records they made: handling and
+// computing must never fault, overrun, leak or stall.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,13 +11,17 @@
 
 #include "config_tables/table_fixtures.h"
 #include "engine/base/log.h"
+#include "game/bag/bag_manager.h"
 #include "game/general/general_manager.h"
+#include "game/plan/plan_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "memory_assets/memory_asset_helper.h"
+#include "net/game_client.h"
 #include "net/protocol/game_protocol_client.h"
 #include "net/protocol/messages.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/economy_tables.h"
 
 namespace {
 
@@ -77,6 +81,38 @@ void computeEverything() {
     }
     (void)generals->onGuideAddGeneral(71);
     generals->onRemoveGuideGeneral();
+
+    game::plan::PlanManager* plans = game::plan::PlanManager::getInstance();
+    for (bool isPve : {true, false})
+        for (int id = 0; id <= 3; ++id) {
+            game::plan::Plan* plan = plans->getPlan(id, isPve);
+            (void)plans->getPlanPower(plan);
+            (void)plans->getPlanTanks(plan, isPve, id);
+            (void)plans->getPlanCaptain(plan);
+            plans->savePlanToDataBase(plan);
+        }
+    for (int type = 0; type <= 6; ++type) (void)plans->getBattlePlan(type);
+    (void)plans->checkPVPPlanOk();
+    (void)plans->upgradeLineup();
+    plans->savePlanLineup(1, 1, true);
+
+    game::bag::BagManager* bag = game::bag::BagManager::getInstance();
+    for (int tab = 0; tab <= 4; ++tab) (void)bag->getItemNumByBagType(tab);
+    for (int type : {3, 6, 8, 10}) {
+        std::vector<int> tools;
+        for (const auto& s : bag->getBagItemList(type)) tools.push_back(s->config->id);
+        for (int tool : tools) {
+            if (const auto* item = bag->getBagItem(tool, type))
+                (void)bag->getToolDescribe(item->config);
+            (void)bag->mixItem(type, tool);
+            (void)bag->sellItem(type, tool, 1);
+            (void)bag->deleteItem(type, tool, 1 << 30);
+            bag->addItem(tool, 1 << 30);
+        }
+    }
+    std::vector<int> records;
+    for (const auto& c : bag->getBagCompItemList()) records.push_back(c->id);
+    for (int record : records) (void)bag->sellItem(7, record, 1);
 }
 
 }  // namespace
@@ -92,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = size - 1;
     proto::NetEvent* event = nullptr;
     void (game::Game::*handler)(engine::EngineObject*) = nullptr;
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
         case 0:
             event = read<proto::OnTankData>(body, length);
             handler = &game::Game::onTankData;
@@ -105,18 +141,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             event = read<proto::OnGeneralLotteryData>(body, length);
             handler = &game::Game::onGeneralLotteryData;
             break;
-        default:
+        case 3:
             event = read<proto::OnLoadCountryData>(body, length);
             handler = &game::Game::onCountryData;
+            break;
+        case 4:
+            event = read<proto::OnPlanData>(body, length);
+            handler = &game::Game::onPlanData;
+            break;
+        case 5:
+            event = read<proto::OnLoadBagData>(body, length);
+            handler = &game::Game::onBagData;
+            break;
+        default:
+            event = read<proto::OnComponentData>(body, length);
+            handler = &game::Game::onComponentData;
             break;
     }
     static const bool loaded = [] {
         assets.data["gamecfg.ini"] =
             test_support::serveTableFixtures(
-                assets, {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg",
-                         "GeneralCfg", "TankCfg", "TankLevelsCfg", "LineupCfg", "BattleBuffCfg"}) +
+                assets,
+                {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg", "GeneralCfg",
+                 "TankCfg", "TankLevelsCfg", "LineupCfg", "BattleBuffCfg", "ToolCfg"}) +
             "RatiosPierce=1\nRatiosAim=0\nTankPowerLevel1=1\nPowerHp=1\nPowerAim=1\n"
-            "PowerTotalRatios=1\nSkillLevelAddProp=1;2\nUnlockCountryCost=1;1;1\n";
+            "PowerTotalRatios=1\nSkillLevelAddProp=1;2\nUnlockCountryCost=1;1;1\n"
+            "LineupCost=1;2\nTankSetMax=3\nBagItemMax=0\n";
         utils::ConfigManager* c = utils::ConfigManager::getInstance();
         for (auto load :
              {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
@@ -124,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadGeneralCfg,
               &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
               &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
-              &utils::ConfigManager::loadBattleBuffCfg})
+              &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadToolCfg})
             (c->*load)();
         return true;
     }();
@@ -137,5 +187,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // army starts afresh with every input.
     game::tank::TankManager::getInstance()->destroy();
     game::general::GeneralManager::getInstance()->destroy();
+    game::plan::PlanManager::getInstance()->destroy();
+    game::bag::BagManager::getInstance()->destroy();
+    // The plans saved above queue their requests; a fresh client drops them.
+    net::GameClient::getInstance()->destroy();
     return 0;
 }

@@ -2,10 +2,12 @@
 //
 // What it holds here is what the tank properties read of a ladder battle:
 // the chosen opponent's formation, the side sums of the generals' own
-// properties and the bonuses of the generals of both sides. The opponent and
-// the sums are filled by the ladder itself (the opponent message, the start
-// of a battle); until then there is no opponent, the sums read 0 and no
-// general adds anything.
+// properties and the bonuses of the generals of both sides; and of the
+// player's standing, the popularity the formation upgrades spend and the
+// side badges owned. The opponent, the sums and the standing are filled by
+// the ladder itself (the opponent message, the start of a battle, the
+// player's PvP record); until then there is no opponent, the sums and the
+// popularity read 0, no badge is owned and no general adds anything.
 #pragma once
 
 #include <array>
@@ -53,9 +55,19 @@ public:
     void addGeneralPropToTank(const TankConfig* config, const std::vector<float>& base,
                               std::vector<float>& extra, int team, int mapType) const;
 
+    // The player's standing, changed locally until the ladder's next record
+    // replaces it. Popularity pays for formation upgrades.
+    int getPopularity() const { return popularity_; }
+    void addPopularity(int delta);
+    // The side badges owned; a badge item adds its badge once.
+    const std::vector<int>& getPvpBorderList() const { return pvpBorderList_; }
+    void addPvpBorder(int side);
+
 private:
     std::unique_ptr<PvpData> pvpData_;
     battles::GeneralSums sums_;
+    int popularity_ = 0;
+    std::vector<int> pvpBorderList_;
 };
 
 }  // namespace game::pvp

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/bag/bag_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/protocol/records.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/economy_tables.h"
 #include "utils/config/general_tables.h"
 #include "utils/config/stage_tables.h"
 
@@ -217,6 +219,19 @@ int GameRecord::getTankUnlockCompentNum() const {
         for (const auto& slot : tank->slots)
             if (slot.id >= 0) ++open;
     return open;
+}
+
+int GameRecord::getTankCompSetNumByQuality(int quality) const {
+    const bag::BagManager* bag = bag::BagManager::getInstance();
+    int set = 0;
+    for (const TankManager::TankData* tank : TankManager::getInstance()->getTankDataList())
+        for (const auto& slot : tank->slots) {
+            if (slot.id <= 0) continue;
+            const bag::BagManager::BagItemComp* item = bag->getBagCompItem(slot.id);
+            if (item != nullptr && item->config != nullptr && item->config->quality >= quality)
+                ++set;
+        }
+    return set;
 }
 
 int GameRecord::getTankCompUpgradeById(int componentCfgId) const {

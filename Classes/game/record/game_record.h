@@ -151,6 +151,9 @@ public:
     int getTankUpgradeNumByCountryType(int mix) const;
     int getMaxTankLevel() const;
     int getTankUnlockCompentNum() const;
+    // Installed components (slot record id above 0) whose bag record's tool
+    // is of quality q or more.
+    int getTankCompSetNumByQuality(int quality) const;
     int getTankCompUpgradeById(int componentCfgId) const;
 
     int getTankCompUpgradeNum() const;

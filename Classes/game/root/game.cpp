@@ -12,6 +12,7 @@
 #include "game/mail/mail_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/notice/notice_manager.h"
+#include "game/plan/plan_manager.h"
 #include "game/root/account_reply.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -78,10 +79,11 @@ void Game::run_once(float dt) {
     // Server messages first, so that an answer of this tick reaches the
     // managers before their timers run.
     net::GameClient::getInstance()->run_once();
-    // Tank and general records that vanished during a battle are freed once
-    // it is over.
+    // Tank, general and plan records that vanished during a battle are freed
+    // once it is over.
     tank::TankManager::getInstance()->releaseRetired();
     general::GeneralManager::getInstance()->releaseRetired();
+    plan::PlanManager::getInstance()->releaseRetired();
     energy::EnergyManager::getInstance()->run_once(dt);
     mail::MailManager::getInstance()->run_once(dt);
     mission::MissionManager::getInstance()->run_once(dt);

@@ -15,7 +15,7 @@
 //   - the routing of server messages to the managers (game_session.cpp).
 //
 // It keeps texts and numbers (and, until the managers that own them take
-// them over, copies of the last plan, global configuration and statistics
+// them over, copies of the last global configuration and statistics
 // records); managers are singletons of their own, reached through
 // their getInstance when needed.
 //
@@ -43,7 +43,6 @@ class NotificationCenter;
 
 namespace net::protocol::game {
 struct GlobalConfigData;
-struct PlanData;
 struct PlayerData;
 }  // namespace net::protocol::game
 
@@ -335,12 +334,13 @@ public:
     // The chat server's and the notice manager's "SMSG_OnNotice" (an engine
     // String of notice JSON): types 0 and 1 open the scrolling notice (82).
     void onServerNotice(engine::EngineObject* text);
+    void onBagData(engine::EngineObject* message);
+    void onComponentData(engine::EngineObject* message);
     void onPveData(engine::EngineObject* message);
     void onUpdateMissionList(engine::EngineObject* message);
 
     // The last records of their kind, kept until the manager that owns each
     // takes it over; null before the first.
-    const net::protocol::game::PlanData* getPlanData() const { return planData_.get(); }
     const net::protocol::game::GlobalConfigData* getGlobalConfig() const {
         return globalConfig_.get();
     }
@@ -410,7 +410,6 @@ private:
     int transactionNum_ = 0;
     bool playerGM_ = false;
 
-    std::unique_ptr<net::protocol::game::PlanData> planData_;
     std::unique_ptr<net::protocol::game::GlobalConfigData> globalConfig_;
 };
 

@@ -13,11 +13,13 @@
 
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
+#include "game/bag/bag_manager.h"
 #include "game/campaign/campaign_manager.h"
 #include "game/general/general_manager.h"
 #include "game/mail/mail_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/notice/notice_manager.h"
+#include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/question/question_manager.h"
 #include "game/record/game_record.h"
@@ -61,13 +63,13 @@ constexpr int kChatNotice = 4;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11 and 19 (here), 20 campaign chests, 12 (here), 15 lottery, 16
-// (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here), 22 PvP, 25 and 26 (here), 28, 29,
-// 27 PvP and ranking, 30 and 32 (here), 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43
-// (here), 44 chapters, 47 (here), 49 VIP, 50 bag, 51 and 48 campaign results
-// and raids, 54 to 57 conquest, 59 to 65 robbery, 66 components, then 68, the
-// chat and notice manager's "SMSG_OnNotice" and 67 (here), 36 gift codes, 69
-// shops, 70 to 73 hard stages.
+// their place in this order: 11 and 19 (here), 20 campaign chests, 12 (here),
+// 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
+// 22 PvP, 25 and 26 (here), 28, 29, 27 PvP and ranking, 30 and 32 (here), 34
+// mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44 chapters, 47
+// (here), 49 VIP, 50 (here), 51 and 48 campaign results and raids, 54 to 57
+// conquest, 59 to 65 robbery, 66 and 68 (here), the chat and notice manager's
+// "SMSG_OnNotice" and 67 (here), 36 gift codes, 69 shops, 70 to 73 hard stages.
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -87,6 +89,8 @@ const Route kRoutes[] = {
     {39, &Game::onCountryData},
     {43, &Game::onRecordData},
     {47, &Game::onSignInData},
+    {50, &Game::onBagData},
+    {66, &Game::onComponentData},
     {68, &Game::onCampaignData},
     {kChatNotice, &Game::onServerNotice, Source::Chat},
     {kChatNotice, &Game::onServerNotice, Source::Notices},
@@ -299,9 +303,8 @@ void Game::onServerNotice(engine::EngineObject* object) {
 }
 
 void Game::onPlanData(engine::EngineObject* object) {
-    // Hand-off: game::plan::PlanManager::update(plan) takes this copy over
-    // (lands with the battle plans).
-    keepRecord(object, &proto::OnPlanData::plan, planData_);
+    if (const auto* m = message<proto::OnPlanData>(object); m != nullptr && m->plan)
+        plan::PlanManager::getInstance()->update(*m->plan);
 }
 
 void Game::onGlobalConfig(engine::EngineObject* object) {
@@ -342,6 +345,16 @@ void Game::onGeneralLotteryData(engine::EngineObject* object) {
 void Game::onCountryData(engine::EngineObject* object) {
     if (const auto* m = message<proto::OnLoadCountryData>(object); m != nullptr && m->country)
         tank::TankManager::getInstance()->updateCountry(*m->country);
+}
+
+void Game::onBagData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnLoadBagData>(object); m != nullptr && m->bag)
+        bag::BagManager::getInstance()->update(*m->bag);
+}
+
+void Game::onComponentData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnComponentData>(object))
+        bag::BagManager::getInstance()->updateComponent(m->components);
 }
 
 void Game::onRecordData(engine::EngineObject* object) {

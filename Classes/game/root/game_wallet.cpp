@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/platform/device.h"
+#include "game/bag/bag_manager.h"
 #include "game/energy/energy_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/record/game_record.h"
@@ -167,9 +168,9 @@ int Game::openBox(int materialId) {
             case RewardTypeCode::COIN: addCoin(amount(reward.value)); break;
             case RewardTypeCode::CASH: addCash(amount(reward.value)); break;
             case RewardTypeCode::ENERGY: addEnergy(amount(reward.value)); break;
-            // Hand-off: game::bag::BagManager::addItem(value, count) (lands
-            // with the bag).
-            case RewardTypeCode::TOOL: break;
+            case RewardTypeCode::TOOL:
+                bag::BagManager::getInstance()->addItem(reward.value, reward.num);
+                break;
             // Hand-off: game::role::RoleManager::addExperience(value) (lands
             // with the role manager).
             case RewardTypeCode::EXP: break;

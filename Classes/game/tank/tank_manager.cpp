@@ -84,8 +84,14 @@ void TankManager::setComponent(TankData* tank,
     if (set.id < 1) return;
     set.config = config()->getComponentCfg(component->componentId);
     set.level = component->level;
-    set.extras.reserve(component->props.size());
-    for (const auto& pro : component->props) {
+    set.extras = componentExtras(component->props);
+}
+
+std::vector<GeneralHelp> TankManager::componentExtras(
+    const net::protocol::RecordList<proto::ComponentProData>& props) {
+    std::vector<GeneralHelp> extras;
+    extras.reserve(props.size());
+    for (const auto& pro : props) {
         if (!pro) continue;
         GeneralHelp extra;
         extra.partnerId = pro->tankId;
@@ -96,8 +102,9 @@ void TankManager::setComponent(TankData* tank,
         extra.isPercent = pro->percent != 0;
         extra.value = static_cast<float>(pro->value);
         extra.extra = 0;
-        set.extras.push_back(extra);
+        extras.push_back(extra);
     }
+    return extras;
 }
 
 void TankManager::updateCountry(const proto::PlayerCountryData& data) {

@@ -42,6 +42,7 @@ struct TankPropData;
 
 namespace net::protocol::game {
 struct ComponentData;
+struct ComponentProData;
 struct PlayerCountryData;
 struct TankData;
 }  // namespace net::protocol::game
@@ -110,6 +111,10 @@ public:
     void setComponent(TankData* tank,
                       const boost::shared_ptr<net::protocol::game::ComponentData>& component,
                       int slot);
+    // The extra properties of a server component as a slot (or the bag)
+    // holds them: partnerId is the tank id, tankFilter the country.
+    static std::vector<GeneralHelp> componentExtras(
+        const net::protocol::RecordList<net::protocol::game::ComponentProData>& props);
     void updateCountry(const net::protocol::game::PlayerCountryData& data);
 
     const std::vector<TankData*>& getTankDataList() const { return roster_; }

@@ -17,6 +17,7 @@
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
 #include "game/battles/rob_manager.h"
+#include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/root/game.h"
@@ -240,11 +241,9 @@ void TankManager::addLineupPropToTank(const TankData* tank, int battleType,
     // read it.
     int k = 1;
     if (isOwn(*tank)) {
-        // Hand-off: the plan of the battle type (PvE plan 2 for conquest, 3
-        // for hard stages, 1 otherwise) gives the lineup id, and k is
-        // PlanManager::getLineupLevel() - 1 (lands with the battle plans);
-        // without a plan the lineup is 0.
-        k = 0;
+        const plan::PlanManager* plans = plan::PlanManager::getInstance();
+        if (const plan::Plan* p = plans->getBattlePlan(battleType)) lineupId = p->lineupId;
+        k = plans->getLineupLevel() - 1;
     } else {
         const battles::BattleManager::EnemyData* enemy = nullptr;
         if (battleType == 2) {
@@ -274,12 +273,12 @@ void TankManager::addLineupPropToTank(const TankData* tank, int battleType,
     }
 }
 
-void TankManager::addBattlebuffPropToTank(const TankData* tank, int, const std::vector<float>& base,
+void TankManager::addBattlebuffPropToTank(const TankData* tank, int battleType,
+                                          const std::vector<float>& base,
                                           std::vector<float>& props) const {
     if (tank == nullptr || !full(props) || !full(base) || !isOwn(*tank)) return;
-    // Hand-off: an own tank gets the battle buff of the plan chosen as for the
-    // formation (lands with the battle plans); without a plan the buff is 0.
-    const int buffId = 0;
+    const plan::Plan* p = plan::PlanManager::getInstance()->getBattlePlan(battleType);
+    const int buffId = p != nullptr ? p->buffId : 0;
     const BattleBuffConfig* buff = config()->getBattleBuffCfg(buffId);
     if (buff == nullptr) return;
     for (const ProValueMode& entry : buff->props)
@@ -344,10 +343,11 @@ int TankManager::getTankPower(const TankData* tank, std::vector<GridAffect>& gri
     // Battle type 0: no generals; an own tank gets its plan's formation and
     // battle buff.
     getTankProps(tank, props, 0, 0, scale);
-    // The plan's grid hook (addGridAffectToTankPro) adds nothing to a cell,
-    // so a grid list and a cell leave the properties as they are.
-    (void)grid;
-    (void)cell;
+    if (!grid.empty() && cell >= 0 && cell <= 19) {
+        std::vector<float> extra(static_cast<size_t>(kPropTypeCount), 0.0f);
+        plan::PlanManager::getInstance()->addGridAffectToTankPro(cell, props, extra, grid);
+        for (size_t i = 0; i < extra.size() && i < props.size(); ++i) props[i] += extra[i];
+    }
     getTankBattleProps(tank, props);
     int basePower = getTankPower(props, tank->config->type);
     int power = basePower;

@@ -12,6 +12,7 @@
 
 #include "account_service/account_service.h"
 #include "engine/platform/store_sdk.h"
+#include "game/plan/plan_manager.h"
 #include "game/record/game_record.h"
 #include "game/tank/tank_manager.h"
 #include "game_fixture.h"
@@ -438,12 +439,13 @@ TEST_F(SessionEndTest, ARefusedLoginReturnsToTheLoginWindowAndClosesTheConnectio
     EXPECT_EQ(game().getUserId(), 0u);
 }
 
-TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) {
+TEST_F(SessionTest, TheSessionKeepsTheServerClockAndHandsTheRecordsToTheirManagers) {
     proto::OnServerTime time;
     time.time = "2015-01-24 01:00:00";
     proto::OnPlanData plan;
     plan.plan->pvePlanId = 2;
-    plan.plan->plan1 = "{}";
+    plan.plan->lineupLevel = 4;
+    plan.plan->plan1 = R"({"ispve":1,"planid":2,"tankset":[{"tankid":7,"postion":3}]})";
     proto::OnGlobalConfig global;
     global.result = 1;  // not read: the payload counts
     global.config->pvpRatio = "1.5";
@@ -457,9 +459,11 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndTheRecordsForTheirManagers) 
     const auto* book = game::record::GameRecord::getInstance();
     ASSERT_TRUE(tickUntil([&] { return book->getPveWinNum() == 9; }));
     EXPECT_EQ(game().getServerTime(), game_test::kWallClock + 3600);
-    ASSERT_NE(game().getPlanData(), nullptr);
-    EXPECT_EQ(game().getPlanData()->pvePlanId, 2);
-    EXPECT_EQ(game().getPlanData()->plan1, "{}");
+    const game::plan::PlanManager* plans = game::plan::PlanManager::getInstance();
+    EXPECT_EQ(plans->getChoosePvePlanId(), 2);
+    EXPECT_EQ(plans->getLineupLevel(), 4);
+    ASSERT_NE(plans->findPlan(2, true), nullptr);
+    EXPECT_EQ(plans->findPlan(2, true)->tankSets.at(0).cell, 3);
     ASSERT_NE(game().getGlobalConfig(), nullptr);
     EXPECT_EQ(game().getGlobalConfig()->pvpRatio, "1.5");
     EXPECT_EQ(game::tank::TankManager::getInstance()->getDefaultCountry(), 3);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +62,8 @@ protected:
               &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadGeneralCfg,
               &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
               &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
-              &utils::ConfigManager::loadBattleBuffCfg})
+              &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadMaterialCfg,
+              &utils::ConfigManager::loadToolCfg})
             (m->*load)();
     }
 
@@ -101,11 +105,57 @@ protected:
             layer->removeAllChildren();
     }
 
+    // One client message queued for the server.
+    struct SentFrame {
+        int32_t id = 0;
+        std::string bytes;  // the whole frame, header included
+    };
+    // The frames queued on the game client since the last call (nothing pumps
+    // the client here, so they stay queued).
+    std::vector<SentFrame> takeSent() {
+        const net::Buffer& queue = net::GameClient::getInstance()->sendQueue();
+        std::vector<SentFrame> frames;
+        uint32_t at = queue.readPos + sentTaken_;
+        while (queue.writePos - at >= 8) {
+            int32_t size = 0;
+            SentFrame frame;
+            std::memcpy(&size, queue.data + at, 4);
+            std::memcpy(&frame.id, queue.data + at + 4, 4);
+            if (size < 8 || static_cast<uint32_t>(size) > queue.writePos - at) break;
+            frame.bytes.assign(queue.data + at, static_cast<size_t>(size));
+            frames.push_back(std::move(frame));
+            at += static_cast<uint32_t>(size);
+        }
+        sentTaken_ = at - queue.readPos;
+        return frames;
+    }
+    // The frame decoded as client message M; null for another id or bytes
+    // that do not read whole.
+    template <class M>
+    static std::unique_ptr<M> decode(const SentFrame& frame) {
+        auto m = std::make_unique<M>();
+        const int size = static_cast<int>(frame.bytes.size());
+        if (frame.id != M::kId || m->fromBuffer(frame.bytes.data(), size) != size) return nullptr;
+        return m;
+    }
+    // The messages M among the frames queued since the last takeSent (the
+    // other frames are dropped).
+    template <class M>
+    std::vector<std::unique_ptr<M>> takeSentOf() {
+        std::vector<std::unique_ptr<M>> out;
+        for (const SentFrame& frame : takeSent())
+            if (auto m = decode<M>(frame)) out.push_back(std::move(m));
+        return out;
+    }
+
     game::Game& game() { return *game::Game::getInstance(); }
 
     engine::test::Harness h;
     engine::test::TempDir dir;
     MemoryAssetHelper assets;
+
+private:
+    uint32_t sentTaken_ = 0;
 };
 
 }  // namespace test_support

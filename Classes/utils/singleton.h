@@ -18,6 +18,7 @@
 //   SoundEngine::create()          a new, initialised instance or null
 //   SoundEngine::getInstancePtr()  the instance, created on first use
 //   SoundEngine::getInstance()     the same pointer
+//   SoundEngine::existingInstance() the instance or null, never created
 //   p->init()                      registers the object (once, from create)
 //   p->destroy()                   deletes the instance, pointer null again
 //
@@ -79,6 +80,9 @@ public:
     }
 
     static T* getInstance() { return getInstancePtr(); }
+    // The instance, or null when there is none; never creates one (for
+    // objects that may run after the registry's tear-down).
+    static T* existingInstance() { return instance_; }
 
     bool init() override { return Base::init(); }
 

@@ -1,0 +1,148 @@
+// _BattleMap: the battle scene. One node that holds the tiled map with its
+// layers, the cell grid, the units of both sides and the registries of the
+// running air strikes, and that drives one battle frame by frame until a side
+// has no unit left.
+//
+// Life: created and handed to the window manager, put on the stage (onEnter
+// registers it as a standard touch delegate at priority 99 and listens to the
+// window manager), started once with runWithMap, ended by stop (won 1, lost
+// 2; the frame update then does nothing, for the battle stays paused), and
+// cleared by reset when it leaves the stage.
+//
+// The start, in order: reset; type and game row; music; map (no game row or
+// no map file: nothing more happens, no event, no update); the map's
+// position; backgrounds, layers, cells; the frame update; "Map::BATTLE_START";
+// scale 0.8. A frame: nothing while paused; then the end test over the two
+// sides (the own side first, so a frame that empties both is lost).
+//
+// Layers that the map file lacks stay null and nothing is ever added to
+// them; initLayers logs one line for a missing required layer.
+//
+// The story dialogue window pauses the battle while it is shown.
+//
+// The map is also the path search's view of the grid (path::GridView).
+//
+// Engine thread only. Listeners of the map's events run inside the call that
+// posts them; those of "Map::BATTLE_STOP" must not delete the scene.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "battlefield/base_map.h"
+#include "battlefield/path/grid_view.h"
+#include "engine/base/object.h"
+#include "engine/core/node.h"
+
+namespace engine {
+class Layer;
+}
+
+namespace battlefield {
+
+class _BattleMap : public engine::Node, public BaseMap, public path::GridView {
+public:
+    // Where runWithMap puts the tiled map, and the scene's scale then.
+    static constexpr float kMapStartX = 1160;
+    static constexpr float kMapStartY = -836;
+    static constexpr float kStartScale = 0.8f;
+    static constexpr int kTouchPriority = 99;
+    // The sound function of the music of every battle but a campaign stage.
+    static constexpr int kBattleMusicFunction = 12;
+
+    // Autoreleased; null when the node cannot be initialised.
+    static _BattleMap* create();
+    ~_BattleMap() override;
+    // Content size 1280 x 720, anchor (0.5, 0.5).
+    bool init() override;
+
+    // Sets up and starts a battle; see the banner.
+    void runWithMap(int battleType, int gameId);
+    // The frame update scheduled by runWithMap.
+    void onUpdate(float dt);
+
+    float getScale() const override { return engine::Node::getScale(); }
+    void play() override;
+    void pause() override;
+    bool isPause() const override { return paused_; }
+    void surrender() override { stop(2); }
+    void reset() override;
+    void stop(int result) override;
+    engine::Array* getTanks(int team) const override;
+    void setNeedResearch() { needResearch_ = true; }
+
+    // Running air strikes and bombardments (retained while registered).
+    void addPlane(engine::EngineObject* strike);
+    void removePlane(engine::EngineObject* strike);
+    void addBombCraft(engine::EngineObject* bombardment);
+    void removeBombCraft(engine::EngineObject* bombardment);
+
+    // Set-up steps of runWithMap. The backgrounds need the game row; the
+    // layers fail at the first required layer the map lacks; the cells
+    // cover the map.
+    bool initBackgrounds();
+    bool initLayers();
+    bool initNodes();
+
+    engine::TileLayer* getBasicLayer() const override { return basicLayer_; }
+    engine::Node* getFogLayer() const override { return fogLayer_; }
+    engine::Node* getTankLayer() const override { return tankLayer_; }
+    engine::Node* getTrackLayer() const override { return trackLayer_; }
+    engine::Node* getBulletLayer() const override { return bulletLayer_; }
+    engine::Node* getCraterLayer() const override { return craterLayer_; }
+    engine::Node* getEffectLayer() const override { return effectLayer_; }
+    engine::Node* getPlaneLayer() const override { return planeLayer_; }
+    engine::Node* getBuildLayer() const override { return buildLayer_; }
+    engine::Node* getPlaneTargetLayer() const override { return planeTargetLayer_; }
+    engine::Node* getSkillAreaLayer() const { return skillAreaLayer_; }
+    engine::Layer* getBackgroundLayer() const { return backgroundLayer_; }
+
+    MapNode* getNode(int i, int j) override;
+    MapNode* getNode(unsigned index) override;
+    engine::TileMap* getTitleMap() const override { return tiledMap_; }
+
+    bool readCell(int i, int j, path::CellView& out) const override;
+
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    _BattleMap();
+
+    // Columns and rows of the grid; 0 before initNodes.
+    int columns() const { return columns_; }
+    const MapNode* cellAt(int i, int j) const;
+    void onWindowOpen(engine::EngineObject* window);
+    void onWindowClose(engine::EngineObject* window);
+    void listenToWindows(bool on);
+
+    // Layers: children of the tiled map, handles cleared by reset.
+    engine::TileLayer* basicLayer_ = nullptr;
+    engine::Node* fogLayer_ = nullptr;  // never created
+    engine::Node* tankLayer_ = nullptr;
+    engine::Node* trackLayer_ = nullptr;
+    engine::Node* bulletLayer_ = nullptr;
+    engine::Node* craterLayer_ = nullptr;
+    engine::Node* effectLayer_ = nullptr;
+    engine::Node* planeLayer_ = nullptr;
+    engine::Node* buildLayer_ = nullptr;
+    engine::Node* planeTargetLayer_ = nullptr;
+    engine::Node* skillAreaLayer_ = nullptr;
+    engine::Layer* backgroundLayer_ = nullptr;
+
+    std::vector<MapNode> cells_;  // j x columns + i
+    int columns_ = 0;
+    int rows_ = 0;
+
+    engine::Retained<engine::Array> tanks_;       // every unit, in placement order
+    engine::Retained<engine::Array> blueTanks_;   // team 1
+    engine::Retained<engine::Array> redTanks_;    // team 2
+    engine::Retained<engine::Array> planes_;      // running air strikes
+    engine::Retained<engine::Array> bombCrafts_;  // running bombardments
+
+    bool paused_ = false;
+    bool needResearch_ = false;
+    bool listening_ = false;
+};
+
+}  // namespace battlefield

@@ -33,8 +33,8 @@ bool _Skill::init(tank::_BaseTank* unit) {
     tank_ = unit;
     normal_ = unit->getAttackSkill();
     const SkillConfig* own = unit->getTankSkill();
-    if (own != nullptr && std::find(std::begin(kAllowedKinds), std::end(kAllowedKinds), own->kind) !=
-                              std::end(kAllowedKinds)) {
+    if (own != nullptr && std::find(std::begin(kAllowedKinds), std::end(kAllowedKinds),
+                                    own->kind) != std::end(kAllowedKinds)) {
         special_ = own;
         countdown_ = own->triggerValue;
     }

@@ -42,7 +42,9 @@ void post(BaseMap* map, const char* name, int value) {
     if (map != nullptr) map->postNotification(name, engine::Integer::create(value));
 }
 
-const char* damageEvent(int team) { return team == 1 ? BaseMap::BATTLE_BLUE_DAMAGE : BaseMap::BATTLE_RED_DAMAGE; }
+const char* damageEvent(int team) {
+    return team == 1 ? BaseMap::BATTLE_BLUE_DAMAGE : BaseMap::BATTLE_RED_DAMAGE;
+}
 
 }  // namespace
 
@@ -68,9 +70,11 @@ bool _BaseTank::init() {
             engine::log("%s Failed!", sheet->c_str());
     for (const EffectData& e : config_->wreckEffects) resources->loadSpriteFramesByEffectId(e.id);
     if (attackSkill_ != nullptr) resources->loadSpriteFramesByEffectId(attackSkill_->fireEffect.id);
-    if (config_->skillSmokeEffect.id > 0) resources->loadSpriteFramesByEffectId(config_->skillSmokeEffect.id);
+    if (config_->skillSmokeEffect.id > 0)
+        resources->loadSpriteFramesByEffectId(config_->skillSmokeEffect.id);
     if (attackSkill_ != nullptr && attackSkill_->bullet != nullptr)
-        for (int id : attackSkill_->bullet->explosionEffects) resources->loadSpriteFramesByEffectId(id);
+        for (int id : attackSkill_->bullet->explosionEffects)
+            resources->loadSpriteFramesByEffectId(id);
     return true;
 }
 
@@ -86,7 +90,8 @@ void _BaseTank::bind(BaseMap* map) {
             m = cfg->getFloat("PVPDefAdd");
     }
     game::tank::TankManager* tanks = game::tank::TankManager::getInstance();
-    basic_ = tanks->getTankProps(record_, map ? map->getBattleType() : 0, game ? game->mapBg : 0, m);
+    basic_ =
+        tanks->getTankProps(record_, map ? map->getBattleType() : 0, game ? game->mapBg : 0, m);
     basic_.resize(kPropTypeCount, 0);
     if (confuse_ > 0) {
         for (int k = 0; k < kPropTypeCount; ++k)
@@ -178,7 +183,8 @@ bool _BaseTank::setNode(MapNode* node) {
 
 void _BaseTank::go() {
     if (body_ != nullptr && node_ != nullptr)
-        body_->getChassis()->trackInit(engine::Point(static_cast<float>(node_->i), static_cast<float>(node_->j)));
+        body_->getChassis()->trackInit(
+            engine::Point(static_cast<float>(node_->i), static_cast<float>(node_->j)));
     enableState(STATE_SEARCH);
     if (confuse_ <= 0) enableState(STATE_WANT_MOVE);
 }
@@ -196,19 +202,24 @@ void _BaseTank::setMaxHP(int maximum) {
 }
 
 float _BaseTank::getProperty(int code) const {
-    return code >= 0 && code < static_cast<int>(final_.size()) ? final_[static_cast<size_t>(code)] : 0;
+    return code >= 0 && code < static_cast<int>(final_.size()) ? final_[static_cast<size_t>(code)]
+                                                               : 0;
 }
 
 void _BaseTank::setProperty(int code, float value) {
-    if (code >= 0 && code < static_cast<int>(final_.size())) final_[static_cast<size_t>(code)] = value;
+    if (code >= 0 && code < static_cast<int>(final_.size()))
+        final_[static_cast<size_t>(code)] = value;
 }
 
 float _BaseTank::getBuffProperty(int code) const {
-    return code >= 0 && code < static_cast<int>(buffProps_.size()) ? buffProps_[static_cast<size_t>(code)] : 0;
+    return code >= 0 && code < static_cast<int>(buffProps_.size())
+               ? buffProps_[static_cast<size_t>(code)]
+               : 0;
 }
 
 void _BaseTank::setBuffProperty(int code, float value) {
-    if (code >= 0 && code < static_cast<int>(buffProps_.size())) buffProps_[static_cast<size_t>(code)] = value;
+    if (code >= 0 && code < static_cast<int>(buffProps_.size()))
+        buffProps_[static_cast<size_t>(code)] = value;
 }
 
 void _BaseTank::updateFinalProps() {
@@ -238,7 +249,8 @@ void _BaseTank::randSpecialSkill() {
     const SkillConfig* config = skill_->getSkillConfig();
     if (config == nullptr) return;
     const long r = lrand48() % 100;
-    if (r < config->auxValue && config->kind == skill::_Skill::kExtraShotKind) moreBullet_ = config->cost - 1;
+    if (r < config->auxValue && config->kind == skill::_Skill::kExtraShotKind)
+        moreBullet_ = config->cost - 1;
 }
 
 void _BaseTank::fireMoreBullet() {
@@ -252,7 +264,9 @@ void _BaseTank::launchShot(int, int) {
 
 // ---- ranges ----
 
-int _BaseTank::getVisionRange() const { return config_ ? static_cast<int>(config_->visionPoint.y) : 0; }
+int _BaseTank::getVisionRange() const {
+    return config_ ? static_cast<int>(config_->visionPoint.y) : 0;
+}
 
 int _BaseTank::getAttackRange() const { return static_cast<int>(getProperty(PROP_RANGE)); }
 
@@ -262,13 +276,13 @@ int _BaseTank::getGridDistance(const _BaseTank* t) const {
 }
 
 bool _BaseTank::isTankInVisionRange(const _BaseTank* t) const {
-    return t != nullptr && !t->isDead() && t->team_ != team_ && t->node_ != nullptr && node_ != nullptr &&
-           std::abs(t->node_->j - node_->j) <= getVisionRange();
+    return t != nullptr && !t->isDead() && t->team_ != team_ && t->node_ != nullptr &&
+           node_ != nullptr && std::abs(t->node_->j - node_->j) <= getVisionRange();
 }
 
 bool _BaseTank::isTankInAttackRange(const _BaseTank* t) const {
-    return t != nullptr && !t->isDead() && t->team_ != team_ && getGridDistance(t) <= getAttackRange() &&
-           node_ != nullptr && t->node_ != nullptr;
+    return t != nullptr && !t->isDead() && t->team_ != team_ &&
+           getGridDistance(t) <= getAttackRange() && node_ != nullptr && t->node_ != nullptr;
 }
 
 // ---- movement and targets: the steps themselves join with targeting ----
@@ -404,7 +418,8 @@ void _BaseTank::underAttack(int hitCode, int damage, int extra) {
             if (bloodBar_ != nullptr) bloodBar_->setVisible(false);
             if (buffEffect_ != nullptr) buffEffect_->setVisible(false);
             if (body_ != nullptr) body_->dead();
-            if (config_ != nullptr && config_->deadSound > 0) assert::SoundEngine::getInstance()->play(config_->deadSound);
+            if (config_ != nullptr && config_->deadSound > 0)
+                assert::SoundEngine::getInstance()->play(config_->deadSound);
             dealTeamDeadSound();
             if (map_ != nullptr) map_->postNotification(BaseMap::BATTLE_DESTROY_TANK, this);
         }
@@ -430,7 +445,9 @@ void _BaseTank::changeSide() {
     if (bloodBar_ != nullptr) bloodBar_->change();
     const int h = static_cast<int>(final_[PROP_HP]);
     const int c = hp_;
-    if (record_ != nullptr) record_->userId = team_ == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
+    if (record_ != nullptr)
+        record_->userId =
+            team_ == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
     if (map_ != nullptr) {
         if (engine::Array* from = map_->getTanks(old)) from->removeObject(this);
         if (engine::Array* to = map_->getTanks(team_)) to->addObject(this);
@@ -470,7 +487,8 @@ void _BaseTank::dealSkillSound(const SkillConfig* skill) {
     }
     // A divisor of 0 or below plays no skill sound.
     if (n <= 0) return;
-    if (k % n == start && skill != nullptr && skill->castSound > 0) assert::SoundEngine::getInstance()->play(skill->castSound);
+    if (k % n == start && skill != nullptr && skill->castSound > 0)
+        assert::SoundEngine::getInstance()->play(skill->castSound);
 }
 
 void _BaseTank::resetSkillSound() {

@@ -44,7 +44,9 @@ _BaseTank* _TankFactory::keep(Kind kind, _BaseTank* unit) {
     return unit;
 }
 
-_BaseTank* _TankFactory::createTank(int team, TankData* record) { return keep(kTank, _Tank::create(team, record)); }
+_BaseTank* _TankFactory::createTank(int team, TankData* record) {
+    return keep(kTank, _Tank::create(team, record));
+}
 
 _BaseTank* _TankFactory::createAntiTank(int team, TankData* record) {
     return keep(kAntiTank, _AntiTank::create(team, record));
@@ -66,7 +68,8 @@ void _TankFactory::destoryTank(_BaseTank* unit) {
     const Kind kind = kindOf(unit);
     if (kind == kKinds) return;
     // Retained by the in-play array until here.
-    if (pools_[kind]->count() < kPoolLimit && !pools_[kind]->containsObject(unit)) pools_[kind]->addObject(unit);
+    if (pools_[kind]->count() < kPoolLimit && !pools_[kind]->containsObject(unit))
+        pools_[kind]->addObject(unit);
     inPlay_[kind]->removeObject(unit);
 }
 
@@ -83,7 +86,8 @@ void _TankFactory::cleanup() {
             unit->release();
         }
     }
-    for (Kind kind : {kTank, kCannon, kAntiTank, kAntiSpecial, kCannonSpecial}) pools_[kind]->removeAllObjects();
+    for (Kind kind : {kTank, kCannon, kAntiTank, kAntiSpecial, kCannonSpecial})
+        pools_[kind]->removeAllObjects();
 }
 
 }  // namespace battlefield::tank

@@ -85,7 +85,8 @@ bool _Tank::fire(_BaseTank* t) { return fireWithTurret(*this, t, _BaseTank::fire
 void _Tank::onMoveComplete() {
     if (!isMoving()) return;
     _BaseTank::onMoveComplete();
-    if (target_ != nullptr && static_cast<int>(getProperty(PROP_RANGE)) >= getGridDistance(target_)) return;
+    if (target_ != nullptr && static_cast<int>(getProperty(PROP_RANGE)) >= getGridDistance(target_))
+        return;
     enableState(STATE_WANT_MOVE);
 }
 
@@ -117,7 +118,9 @@ void _AntiTank::onSearchEnemy() { walkUnlessInRange(*this); }
 
 // ---- _AntiSpecial ----
 
-_AntiSpecial* _AntiSpecial::create(int team, TankData* record) { return make<_AntiSpecial>(team, record); }
+_AntiSpecial* _AntiSpecial::create(int team, TankData* record) {
+    return make<_AntiSpecial>(team, record);
+}
 
 bool _AntiSpecial::fire(_BaseTank* t) { return fireWithTurret(*this, t, _BaseTank::fire(t)); }
 
@@ -129,7 +132,9 @@ void _AntiSpecial::onSearchEnemy() { searchedWithTurret(*this); }
 
 _Cannon* _Cannon::create(int team, TankData* record) { return make<_Cannon>(team, record); }
 
-bool _Cannon::isTankInVisionRange(const _BaseTank* t) const { return _BaseTank::isTankInVisionRange(t); }
+bool _Cannon::isTankInVisionRange(const _BaseTank* t) const {
+    return _BaseTank::isTankInVisionRange(t);
+}
 
 bool _Cannon::isTankInAttackRange(const _BaseTank* t) const {
     // No death test: the frame step drops a dead target before it fires.
@@ -159,7 +164,9 @@ void _Cannon::onSearchEnemy() { walkUnlessInRange(*this); }
 
 // ---- _CannonSpecial ----
 
-_CannonSpecial* _CannonSpecial::create(int team, TankData* record) { return make<_CannonSpecial>(team, record); }
+_CannonSpecial* _CannonSpecial::create(int team, TankData* record) {
+    return make<_CannonSpecial>(team, record);
+}
 
 bool _CannonSpecial::fire(_BaseTank* t) { return fireWithTurret(*this, t, _BaseTank::fire(t)); }
 

@@ -30,9 +30,10 @@ constexpr int kWreckZ = 3;
 constexpr int kBattleEffectZ = 100;
 
 engine::Action* blink() {
-    return engine::Repeat::create(engine::Sequence::create(engine::FadeTo::create(kBlinkStep, kBlinkLow),
-                                                           engine::FadeTo::create(kBlinkStep, kBlinkHigh)),
-                                  kBlinks);
+    return engine::Repeat::create(
+        engine::Sequence::create(engine::FadeTo::create(kBlinkStep, kBlinkLow),
+                                 engine::FadeTo::create(kBlinkStep, kBlinkHigh)),
+        kBlinks);
 }
 
 template <class Ease>
@@ -141,9 +142,11 @@ void Body::fire(int i, int j) {
                 if (tank_->getType() != 1)
                     base = {chassis_->getPositionX() + config->fireEffect.x + tc->firePoint.x,
                             chassis_->getPositionY() + config->fireEffect.y + tc->firePoint.y};
-                point = bullet::ellipseRotationToPos(tc->fireEllipse.x, tc->fireEllipse.y, rotation);
+                point =
+                    bullet::ellipseRotationToPos(tc->fireEllipse.x, tc->fireEllipse.y, rotation);
             } else if (static_cast<size_t>(frame) < tc->firePoints.size()) {
-                point = {tc->firePoints[static_cast<size_t>(frame)].x, tc->firePoints[static_cast<size_t>(frame)].y};
+                point = {tc->firePoints[static_cast<size_t>(frame)].x,
+                         tc->firePoints[static_cast<size_t>(frame)].y};
             }
             bullet::Effect*& flash = tank_->isConfuse() ? confuseMuzzle_ : muzzle_;
             if (flash == nullptr) {
@@ -175,8 +178,9 @@ void Body::showAttackEffect(const char* image) {
     if (sprite == nullptr) return;
     addChild(sprite, kAttackImageZ);
     sprite->setScale(0);
-    sprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1), engine::DelayTime::create(0.3f),
-                                               engine::CallFuncN::create(this, engine::handler(&Body::attackEffectHandler))));
+    sprite->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(0.1f, 1), engine::DelayTime::create(0.3f),
+        engine::CallFuncN::create(this, engine::handler(&Body::attackEffectHandler))));
 }
 
 void Body::attackEffectHandler(engine::Node* node) {
@@ -221,7 +225,8 @@ void Body::dead() {
         scheduleOnce(engine::handler(&Body::onDelayedDeadEffect), config->deadEffectDelay);
     }
     char name[512];
-    std::snprintf(name, sizeof name, "%s%04d.png", config->wreckFrame.c_str(), chassis_->getCurrentFrame() + 1);
+    std::snprintf(name, sizeof name, "%s%04d.png", config->wreckFrame.c_str(),
+                  chassis_->getCurrentFrame() + 1);
     showWreckage(name, config, true);
 }
 
@@ -230,7 +235,8 @@ void Body::onDelayedDeadEffect(float) { onDeadEffect(); }
 void Body::onDeadEffect() {
     tank_->enableState(STATE_PASSABLE);
     const TankConfig* config = tank_->getConfig();
-    const int sounds[3] = {config->deadEffectValue1, config->deadEffectValue2, config->deadEffectValue3};
+    const int sounds[3] = {config->deadEffectValue1, config->deadEffectValue2,
+                           config->deadEffectValue3};
     // With none of the three set nothing plays (the draw would never end).
     if (sounds[0] != 0 || sounds[1] != 0 || sounds[2] != 0) {
         // Draws are repeated until a set id comes up: the same as one draw among them.
@@ -239,7 +245,8 @@ void Body::onDeadEffect() {
         assert::SoundEngine::getInstance()->play(id);
     }
     char name[512];
-    std::snprintf(name, sizeof name, "%s_%04d.png", config->deadEffectName.c_str(), chassis_->getCurrentFrame() + 1);
+    std::snprintf(name, sizeof name, "%s_%04d.png", config->deadEffectName.c_str(),
+                  chassis_->getCurrentFrame() + 1);
     showWreckage(name, config, false);
 }
 
@@ -300,7 +307,8 @@ bool Body::showSkillCreateEffect(const SkillConfig* skill) {
 void Body::onSkillCreateEffectCallback(engine::Node* node) {
     if (node != nullptr && node->getParent() != nullptr) node->setVisible(false);
     const SkillConfig* skill = tank_->getTankSkill();
-    if (skill != nullptr && skill->kind == skill::_Skill::kRebirthKind && tank_->getHP() == 0 && !tank_->isDead())
+    if (skill != nullptr && skill->kind == skill::_Skill::kRebirthKind && tank_->getHP() == 0 &&
+        !tank_->isDead())
         tank_->reborn();
 }
 
@@ -324,8 +332,8 @@ void Body::onBattleEffectCallback(engine::Node* node) {
 
 void Body::shack(int kind) {
     if (kind == 3) {
-        chassis_->runAction(engine::Sequence::create(blink(),
-                                                     engine::CallFunc::create(this, engine::handler(&Body::onBlinkCallback))));
+        chassis_->runAction(engine::Sequence::create(
+            blink(), engine::CallFunc::create(this, engine::handler(&Body::onBlinkCallback))));
         turret_->runAction(blink());
         return;
     }
@@ -358,8 +366,8 @@ void Body::showSkillSmoke() {
     const float rotation = bullet::ellpiseIdToRotation(f);
     int rear = f - 16;
     if (rear < 0) rear += 32;
-    const engine::Point at =
-        bullet::ellipseRotationToPos(config->smokeOffset.x, config->smokeOffset.y, bullet::ellpiseIdToRotation(rear));
+    const engine::Point at = bullet::ellipseRotationToPos(
+        config->smokeOffset.x, config->smokeOffset.y, bullet::ellpiseIdToRotation(rear));
     bullet::Effect* smoke = bullet::Effect::create(&config->skillSmokeEffect);
     if (smoke == nullptr) return;
     smoke->setPosition(at);

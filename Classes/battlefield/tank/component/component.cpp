@@ -118,7 +118,8 @@ int Component::startTurn(float angle) {
         d = -d;
     }
     for (int k = 1; k <= steps; ++k)
-        pending_.push_back(((from + k * d) % kDirectionFrames + kDirectionFrames) % kDirectionFrames);
+        pending_.push_back(((from + k * d) % kDirectionFrames + kDirectionFrames) %
+                           kDirectionFrames);
     if (steps >= 1) stepTimer_ = speed_;
     return steps;
 }
@@ -192,8 +193,8 @@ void Chassis::dustStart() {
     const float rotation = bullet::ellpiseIdToRotation(currentFrame_);
     int rear = currentFrame_ - kDirectionFrames / 2;
     if (rear < 0) rear += kDirectionFrames;
-    const engine::Point at = bullet::ellipseRotationToPos(config->smokeOffset.x, config->smokeOffset.y,
-                                                        bullet::ellpiseIdToRotation(rear));
+    const engine::Point at = bullet::ellipseRotationToPos(
+        config->smokeOffset.x, config->smokeOffset.y, bullet::ellpiseIdToRotation(rear));
     if (dust_ != nullptr && dust_->isVisible() && dust_->getRotation() != rotation) {
         dust_->setPosition(at);
         dust_->setRotation(rotation);
@@ -252,9 +253,9 @@ void Chassis::addTrack() {
     track->setPosition(tank_->getPosition());
     if (tank_->getConfig() != nullptr) track->setScale(tank_->getConfig()->trackScale);
     layer->addChild(track);
-    track->runAction(engine::Sequence::create(engine::DelayTime::create(kTrackStay),
-                                              engine::FadeOut::create(kTrackFade),
-                                              engine::CallFuncN::create(this, engine::handler(&Chassis::clearTrack))));
+    track->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kTrackStay), engine::FadeOut::create(kTrackFade),
+        engine::CallFuncN::create(this, engine::handler(&Chassis::clearTrack))));
 }
 
 void Chassis::clearTrack(engine::Node* track) {
@@ -280,7 +281,8 @@ bool Turret::init(_BaseTank* unit) {
         tank_ = unit;
         return true;
     }
-    return Component::init(unit, unit->getProperty(PROP_GUN_SPEED), unit->getConfig()->turretImage.c_str());
+    return Component::init(unit, unit->getProperty(PROP_GUN_SPEED),
+                           unit->getConfig()->turretImage.c_str());
 }
 
 void Turret::rotate(float angle) {

@@ -16,8 +16,8 @@ namespace {
 
 const engine::Color3 kLevelColour{251, 218, 138};
 
-engine::Sprite* childSprite(engine::Node* parent, const std::string& frame, const engine::Point& anchor,
-                            const engine::Point& position) {
+engine::Sprite* childSprite(engine::Node* parent, const std::string& frame,
+                            const engine::Point& anchor, const engine::Point& position) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
     if (sprite == nullptr) return nullptr;
     sprite->setAnchorPoint(anchor);
@@ -50,7 +50,8 @@ _BloodBar* _BloodBar::create(_BaseTank* unit) {
 }
 
 bool _BloodBar::init(_BaseTank* unit) {
-    engine::SpriteFrame* background = engine::SpriteFrameCache::instance().spriteFrameByName(kBackground);
+    engine::SpriteFrame* background =
+        engine::SpriteFrameCache::instance().spriteFrameByName(kBackground);
     if (background == nullptr || !engine::Sprite::init()) return false;
     setDisplayFrame(background);
     tank_ = unit;
@@ -59,14 +60,15 @@ bool _BloodBar::init(_BaseTank* unit) {
     plate_ = childSprite(this, "battle/info_bg.png", {1, 0}, {5, 0});
     if (plate_ != nullptr && unit != nullptr) {
         const engine::Point iconAt{-10, 11};
-        childSprite(plate_, "battle/tank_sicon" + std::to_string(unit->getType()) + ".png", {0.5f, 0.5f},
-                    iconAt);
+        childSprite(plate_, "battle/tank_sicon" + std::to_string(unit->getType()) + ".png",
+                    {0.5f, 0.5f}, iconAt);
         const TankConfig* config = unit->getConfig();
         const int ring = config ? config->lifeBarStyle : 0;
-        childSprite(plate_, "ui/icon/tankBorder/tankRing" + std::to_string(ring) + ".png", {0.5f, 0.5f},
-                    ring == 5 ? engine::Point{10, 11} : iconAt);
+        childSprite(plate_, "ui/icon/tankBorder/tankRing" + std::to_string(ring) + ".png",
+                    {0.5f, 0.5f}, ring == 5 ? engine::Point{10, 11} : iconAt);
         if (unit->getTankData() != nullptr) {
-            engine::Label* level = engine::Label::create(std::to_string(unit->getTankData()->level), "Aria", 14);
+            engine::Label* level =
+                engine::Label::create(std::to_string(unit->getTankData()->level), "Aria", 14);
             level->setAnchorPoint({0.5f, 0.5f});
             level->setPosition(19, 9);
             level->setColor(kLevelColour);
@@ -82,8 +84,8 @@ bool _BloodBar::init(_BaseTank* unit) {
 
 void _BloodBar::change() {
     if (fill_ != nullptr && tank_ != nullptr) {
-        engine::SpriteFrame* frame =
-            engine::SpriteFrameCache::instance().spriteFrameByName(tank_->getTeam() == 2 ? kRed : kGreen);
+        engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().spriteFrameByName(
+            tank_->getTeam() == 2 ? kRed : kGreen);
         if (frame != nullptr) fill_->setDisplayFrame(frame);
     }
     update();

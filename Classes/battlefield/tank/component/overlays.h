@@ -6,8 +6,8 @@
 // Engine thread only.
 #pragma once
 
-#include "engine/draw/sprite.h"
 #include "engine/core/layer.h"
+#include "engine/draw/sprite.h"
 
 struct BuffConfig;
 struct EffectData;

@@ -25,7 +25,8 @@ void _BattleMap::addTankData(int team, TankData* source, TankData** out, int tan
     auto record = std::make_unique<TankData>();
     if (out != nullptr) *out = nullptr;
     record->id = tankRecords_.empty() ? kFirstRecordId : tankRecords_.back()->id + 1;
-    record->userId = team == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
+    record->userId =
+        team == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
     if (source != nullptr) {
         record->tankId = source->tankId;
         record->level = source->level;
@@ -45,8 +46,8 @@ void _BattleMap::addTankData(int team, TankData* source, TankData** out, int tan
     tankRecords_.push_back(record.release());
 }
 
-tank::_BaseTank* _BattleMap::addTank(int team, TankData* record, int i, int j, int gridIndex, int confuse,
-                                     bool isNew) {
+tank::_BaseTank* _BattleMap::addTank(int team, TankData* record, int i, int j, int gridIndex,
+                                     int confuse, bool isNew) {
     tank::_BaseTank* unit = tank::_TankFactory::getInstance()->create(team, record);
     if (unit == nullptr) return nullptr;
     unit->setGridIndex(gridIndex);
@@ -60,6 +61,27 @@ tank::_BaseTank* _BattleMap::addTank(int team, TankData* record, int i, int j, i
     return unit;
 }
 
+namespace {
+
+// The kinds' move sounds, by type 1 to 3.
+int* moveSound(int type) {
+    switch (type) {
+        case 1: return &tank::_Tank::moveSoundId;
+        case 2: return &tank::_AntiTank::moveSoundId;
+        case 3: return &tank::_Cannon::moveSoundId;
+        default: return nullptr;
+    }
+}
+
+void stopMoveSound(int type) {
+    int* id = moveSound(type);
+    if (id == nullptr || *id == -1) return;
+    assert::SoundEngine::getInstance()->stop(*id);
+    *id = -1;
+}
+
+}  // namespace
+
 void _BattleMap::stepUnits(float dt) {
     // A unit's step may change the arrays (a side change): walk a copy.
     const std::vector<engine::EngineObject*> units = tanks_->snapshot();
@@ -67,15 +89,11 @@ void _BattleMap::stepUnits(float dt) {
     for (engine::EngineObject* o : units) {
         auto* unit = static_cast<tank::_BaseTank*>(o);
         unit->onUpdate(dt);
-        if (!unit->isDead() && unit->getType() >= 1 && unit->getType() <= 3) alive[unit->getType()] = true;
+        if (!unit->isDead() && unit->getType() >= 1 && unit->getType() <= 3)
+            alive[unit->getType()] = true;
     }
-    int* sounds[4] = {nullptr, &tank::_Tank::moveSoundId, &tank::_AntiTank::moveSoundId,
-                      &tank::_Cannon::moveSoundId};
-    for (int type = 1; type <= 3; ++type) {
-        if (alive[type] || *sounds[type] == -1) continue;
-        assert::SoundEngine::getInstance()->stop(*sounds[type]);
-        *sounds[type] = -1;
-    }
+    for (int type = 1; type <= 3; ++type)
+        if (!alive[type]) stopMoveSound(type);
 }
 
 void _BattleMap::resetUnits() {
@@ -84,6 +102,8 @@ void _BattleMap::resetUnits() {
     blueTanks_->removeAllObjects();
     redTanks_->removeAllObjects();
     tank::_BaseTank::resetSkillSound();
+    // The next battle's first unit of each kind starts its sound again.
+    for (int type = 1; type <= 3; ++type) stopMoveSound(type);
     game::tank::TankManager::cleanTankDataList(tankRecords_);
 }
 

@@ -48,15 +48,7 @@ engine::Action* rock(bool eased) {
 
 }  // namespace
 
-Body* Body::create(_BaseTank* unit) {
-    auto* body = new Body();
-    if (!body->init(unit)) {
-        delete body;
-        return nullptr;
-    }
-    body->autorelease();
-    return body;
-}
+Body* Body::create(_BaseTank* unit) { return initialisedFor(new Body(), unit); }
 
 Body::~Body() {
     for (bullet::Effect* e :

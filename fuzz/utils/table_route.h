@@ -47,14 +47,15 @@ public:
         return ini;
     }
     // Runs the loaders of the loaded steps in start-up order; the word lists
-    // and the ini lists (after their table) only when asked.
+    // and the ini lists (the step without a table) only when asked.
     void load(utils::ConfigManager& m, bool withLists = true) const {
-        for (std::size_t i = 0; i < test_support::kTableCount; ++i) {
-            if (!loads(i)) continue;
-            const test_support::TableStep& step = test_support::kTableSteps[i];
-            if (!step.wordList || withLists) (void)(m.*step.load)();
-            if (withLists && std::string_view(step.key) == test_support::kIniListsAfter)
-                (void)m.loadCountryCost();
+        std::size_t table = 0;
+        for (const utils::ConfigLoadStep& step : utils::kConfigLoadSteps) {
+            if (step.key == nullptr) {
+                if (withLists) (void)(m.*step.load)();
+                continue;
+            }
+            if (loads(table++) && (!step.wordList || withLists)) (void)(m.*step.load)();
         }
     }
 

@@ -184,6 +184,7 @@ public:
         "CellSide=32\nMapDragLeft=-2000\nMapDragUp=-1500\nMapDragWidth=3000\n"
         "MapDragHeight=2000\n";
     std::string gameRows;
+    // More files of the data package (further tables).
     PackageEntries data;
     PackageEntries art;
     std::vector<bool (utils::ConfigManager::*)()> loaders;

@@ -21,14 +21,20 @@ using battlefield::_BattleMap;
 using battlefield::tank::_BaseTank;
 using test_support::TableRow;
 
-constexpr int kCampaign = 201;      // two enemies and one id without a row
-constexpr int kGuideStage = 202;    // two tutorial tanks, one enemy
-constexpr int kEmptyStage = 203;    // no enemy
+constexpr int kCampaign = 201;    // two enemies and one id without a row
+constexpr int kGuideStage = 202;  // two tutorial tanks, one enemy
+constexpr int kEmptyStage = 203;  // no enemy
 
 TableRow tankRow(int id, int type) {
-    return {{"id", std::to_string(id)}, {"country", "1"},   {"type", std::to_string(type)},
-            {"atk", "100"},             {"def", "50"},      {"hp", "1000"},
-            {"speed", "1"},             {"range", "4"},     {"visionPoint", "3;8"}};
+    return {{"id", std::to_string(id)},
+            {"country", "1"},
+            {"type", std::to_string(type)},
+            {"atk", "100"},
+            {"def", "50"},
+            {"hp", "1000"},
+            {"speed", "1"},
+            {"range", "4"},
+            {"visionPoint", "3;8"}};
 }
 
 class BattleFormationTest : public ::testing::Test {
@@ -165,7 +171,8 @@ TEST_F(BattleFormationTest, ReinforcementsLandOnTheirEighteenCellsAndStopWhenAll
     EXPECT_EQ(battle.map->addAssistTank(101, 1, 1, 3), 0);
     std::set<std::pair<int, int>> used;
     for (const _BaseTank* unit : side(1)) {
-        EXPECT_TRUE(candidates.count(cellOf(unit))) << cellOf(unit).first << "," << cellOf(unit).second;
+        EXPECT_TRUE(candidates.count(cellOf(unit)))
+            << cellOf(unit).first << "," << cellOf(unit).second;
         EXPECT_TRUE(unit->isNew());
         used.insert(cellOf(unit));
     }

@@ -119,3 +119,27 @@ TEST_F(BuffEffectsTest, MapPairFollowsTheUnitWaitsItsDelayAndEndsTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+class BodyPauseTest : public test_support::UnitFixture {};
+
+TEST_F(BodyPauseTest, BuffEffectsHoldWhileTheBattleIsPaused) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    battlefield::tank::_BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 5, 5);
+    battlefield::tank::component::Body* body = unit->getBody();
+    const EffectData a{test_support::kFixtureEffect, 0, 0}, none{};
+    body->showBuffEffect(a, none, 0, nullptr);
+    ASSERT_NE(body->getBuffEffectA(), nullptr);
+    battle.map->pause();
+    const unsigned frame = body->getBuffEffectA()->getFrameIndex();
+    battle.h.advance(0.5);
+    ASSERT_NE(body->getBuffEffectA(), nullptr);
+    EXPECT_EQ(body->getBuffEffectA()->getFrameIndex(), frame);
+    battle.map->play();
+    battle.h.advance(0.5);
+    EXPECT_EQ(body->getBuffEffectA(), nullptr);  // it ran to its end
+}
+
+}  // namespace

@@ -51,6 +51,8 @@ engine::Action* rock(bool eased) {
 Body* Body::create(_BaseTank* unit) { return initialisedFor(new Body(), unit); }
 
 Body::~Body() {
+    // A body that never went on the stage has had no exit.
+    stopListening();
     for (bullet::Effect* e :
          {muzzle_, confuseMuzzle_, hurt_, appear_, battle_, wreckExplosion_, buffA_, buffB_})
         if (e != nullptr) e->release();
@@ -80,7 +82,7 @@ bool Body::init(_BaseTank* unit) {
     if (BaseMap* map = unit->getMap()) {
         map->addEventListener(BaseMap::BATTLE_PAUSE, this, engine::handler(&Body::onBattlePause));
         map->addEventListener(BaseMap::BATTLE_PLAY, this, engine::handler(&Body::onBattlePause));
-        listening_ = true;
+        map_ = map;
     }
     return true;
 }
@@ -106,6 +108,13 @@ void Body::onEnter() {
     engine::Node::onEnter();
     const engine::Size size = getContentSize();
     setPosition(size.width / 2 * getScale(), size.height / 2 * getScale());
+}
+
+void Body::stopListening() {
+    if (map_ == nullptr) return;
+    map_->removeEventListener(BaseMap::BATTLE_PAUSE, this);
+    map_->removeEventListener(BaseMap::BATTLE_PLAY, this);
+    map_ = nullptr;
 }
 
 void Body::onUpdate(float dt) {
@@ -470,11 +479,7 @@ void Body::onExit() {
     dropEffect(hurt_);
     dropEffect(appear_);
     dropEffect(battle_);
-    if (listening_ && tank_->getMap() != nullptr) {
-        tank_->getMap()->removeEventListener(BaseMap::BATTLE_PAUSE, this);
-        tank_->getMap()->removeEventListener(BaseMap::BATTLE_PLAY, this);
-    }
-    listening_ = false;
+    stopListening();
     if (circle_ != nullptr) circle_->removeFromParentAndCleanup(true);
     circle_ = nullptr;
     stopAllActions();

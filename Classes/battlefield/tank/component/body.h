@@ -24,6 +24,10 @@ namespace battlefield::tank {
 class _BaseTank;
 }
 
+namespace battlefield {
+class BaseMap;
+}
+
 namespace battlefield::buff {
 struct BattleBuff;
 }
@@ -108,6 +112,7 @@ private:
     // Stops a map effect and takes it off the map.
     void dropMapEffect(bullet::Effect*& effect);
     void followUnit(bullet::Effect* effect);
+    void stopListening();
 
     _BaseTank* tank_ = nullptr;
     Chassis* chassis_ = nullptr;
@@ -123,7 +128,7 @@ private:
     bullet::Effect* buffA_ = nullptr;           // on the map's effect layer
     bullet::Effect* buffB_ = nullptr;
     engine::Sprite* circle_ = nullptr;
-    bool listening_ = false;
+    BaseMap* map_ = nullptr;  // listened to from init until exit or deletion
 };
 
 }  // namespace battlefield::tank::component

@@ -92,10 +92,11 @@ void _BattleMap::runWithMap(int battleType, int gameId, const std::vector<PlanTa
 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
-    stepUnits(dt);
+    const bool research = needResearch_;
+    needResearch_ = false;
+    stepUnits(dt, research);
     const int own = static_cast<int>(blueTanks_->count());
     const int enemy = static_cast<int>(redTanks_->count());
-    needResearch_ = false;
     if (own <= 0) {
         stop(2);
     } else if (enemy <= 0) {

@@ -9,10 +9,12 @@
 // 2; the frame update then does nothing, for the battle stays paused), and
 // cleared by reset when it leaves the stage.
 //
-// The start, in order: reset; type and game row; music; map (no game row or
-// no map file: nothing more happens, no event, no update); the map's
-// position; backgrounds, layers, cells; the frame update; "Map::BATTLE_START";
-// scale 0.8. A frame: nothing while paused; then the end test over the two
+// The start, in order: reset; type and game row; music; the plan (without
+// one, the tutorial plan when the player's tutorial step is a battle step,
+// which makes it a tutorial battle); map (no game row or no map file: nothing
+// more happens, no event, no update); the map's position; backgrounds,
+// layers, cells, units; every unit's go; the frame update;
+// "Map::BATTLE_START"; scale 0.8. A frame: nothing while paused; then the end test over the two
 // sides (the own side first, so a frame that empties both is lost).
 //
 // Layers that the map file lacks stay null and nothing is ever added to
@@ -202,8 +204,9 @@ private:
     engine::Retained<engine::Array> planes_;      // running air strikes
     engine::Retained<engine::Array> bombCrafts_;  // running bombardments
 
-    // Every unit's frame step, then the move sounds of kinds with no live unit left.
-    void stepUnits(float dt);
+    // Every unit's frame step (after its reSearch when research is set),
+    // then the move sounds of kinds with no live unit left.
+    void stepUnits(float dt, bool research);
     // Units leave, then their records go.
     void resetUnits();
 

@@ -48,6 +48,12 @@ protected:
                        {{5, "101;1;0_0|999;1;1_0|201;2;19_0"}, {34, "1"}});
         battle.addGame(kGuideStage, test_support::kFixtureMap, 1, 0,
                        {{4, "102;1;2_0|301;1;7_0"}, {5, "101;1;4_0"}, {34, "1"}});
+        // Tutorial step 7 is a battle step; step 8 is not.
+        battle.addTable(
+            "GuideCfg",
+            test_support::tableText(
+                "GuideCfg", {{{"c0", "7"}, {"c1", "4"}, {"c2", "8"}}, {{"c0", "8"}, {"c1", "1"}}}),
+            &utils::ConfigManager::loadGuideCfg);
         battle.addGame(kEmptyStage, test_support::kFixtureMap, 1, 0, {{34, "1"}});
     }
 
@@ -153,6 +159,25 @@ TEST_F(BattleFormationTest, ATutorialBattlePlacesItsOwnTanksWhateverThePlanLists
     EXPECT_EQ(tanks, (std::vector<int>{102, 301}));
     ASSERT_EQ(side(2).size(), 1u);
     EXPECT_EQ(side(2)[0]->getGridIndex(), 4);
+}
+
+TEST_F(BattleFormationTest, WithoutAPlanABattleStepOfTheTutorialMakesATutorialBattle) {
+    game::Game::getInstance()->setGuide(8);
+    battle.map->runWithMap(1, kGuideStage);
+    EXPECT_TRUE(battle.map->isPveBattle());
+    EXPECT_EQ(battle.map->getGuidePlan(), nullptr);
+    EXPECT_TRUE(side(1).empty());
+
+    game::Game::getInstance()->setGuide(7);
+    battle.map->runWithMap(1, kGuideStage);
+    EXPECT_TRUE(battle.map->isGuideBattle());
+    ASSERT_NE(battle.map->getGuidePlan(), nullptr);
+    std::vector<std::pair<int, int>> plan;
+    for (const auto& tank : *battle.map->getGuidePlan()) plan.push_back({tank.tankId, tank.cell});
+    EXPECT_EQ(plan, (std::vector<std::pair<int, int>>{{102, 2}, {301, 7}}));
+    ASSERT_EQ(side(1).size(), 2u);
+    EXPECT_EQ(side(1)[1]->getGridIndex(), 7);
+    EXPECT_EQ(side(2).size(), 1u);
 }
 
 TEST_F(BattleFormationTest, ReinforcementsLandOnTheirEighteenCellsAndStopWhenAllAreTaken) {

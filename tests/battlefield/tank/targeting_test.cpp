@@ -19,7 +19,9 @@ using namespace battlefield::tank;
 using battlefield::MapNode;
 using test_support::UnitFixture;
 
-constexpr int kTankHunter = 40;  // a tank whose mask wants tanks (0x4)
+constexpr int kTankHunter = 40;    // a tank whose mask wants tanks (0x4)
+constexpr int kLowHpHunter = 41;   // low HP (0x2)
+constexpr int kStrongHunter = 42;  // the higher attack (0x20)
 
 class TargetingTest : public UnitFixture {
 protected:
@@ -27,6 +29,11 @@ protected:
         test_support::TableRow hunter = tank(kTankHunter, 1, 0);
         hunter.push_back({"targetMask", "2"});
         tanks.push_back(hunter);
+        for (auto [id, bit] : {std::pair{kLowHpHunter, "1"}, std::pair{kStrongHunter, "5"}}) {
+            test_support::TableRow row = tank(id, 1, 0);
+            row.push_back({"targetMask", bit});
+            tanks.push_back(row);
+        }
     }
 
     MapNode* node(int i, int j) { return battle.map->getNode(i, j); }
@@ -50,6 +57,8 @@ struct Enemy {
     int tankId;
     int i, j;
     int fireMe;
+    int hpLost = 0;
+    int attack = -1;  // -1: as made
 };
 struct SearchCase {
     const char* name;
@@ -68,7 +77,11 @@ TEST_F(TargetingTest, SearchScoresTheEnemiesInView) {
          false,
          {{kAntiTankId, 10, 17, 0}, {kTankId, 10, 12, 0}},
          1},
-        {"of two tanks the nearer", kTankHunter, false, {{kTankId, 10, 12, 0}, {kTankId, 10, 17, 0}}, 1},
+        {"of two tanks the nearer",
+         kTankHunter,
+         false,
+         {{kTankId, 10, 12, 0}, {kTankId, 10, 17, 0}},
+         1},
         {"equal points and distance: the first listed",
          kTankHunter,
          false,
@@ -89,7 +102,26 @@ TEST_F(TargetingTest, SearchScoresTheEnemiesInView) {
          false,
          {{kAntiTankId, 10, 17, 0}, {kTankId, 10, 12, 1}},
          1},
-        {"out of the vision rows: not seen", kTankId, false, {{kTankId, 10, 11, 0}, {kTankId, 0, 27, 0}}, 1},
+        {"low HP: below half of the maximum",
+         kLowHpHunter,
+         false,
+         {{kTankId, 10, 17, 0, 150}, {kTankId, 10, 12, 0, 151}},
+         1},
+        {"the higher attack",
+         kStrongHunter,
+         false,
+         {{kTankId, 10, 17, 0, 0, 50}, {kTankId, 10, 12, 0, 0, 60}},
+         1},
+        {"equal attack: the nearer",
+         kStrongHunter,
+         false,
+         {{kTankId, 10, 12, 0, 0, 60}, {kTankId, 10, 17, 0, 0, 60}},
+         1},
+        {"out of the vision rows: not seen",
+         kTankId,
+         false,
+         {{kTankId, 10, 11, 0}, {kTankId, 0, 27, 0}},
+         1},
     };
     std::vector<_BaseTank*> placed;
     for (const SearchCase& c : cases) {
@@ -110,6 +142,8 @@ TEST_F(TargetingTest, SearchScoresTheEnemiesInView) {
             _BaseTank* enemy = place(2, e.tankId, e.i, e.j);
             ASSERT_NE(enemy, nullptr) << c.name;
             enemy->setProperty(PROP_FIRE_ME, static_cast<float>(e.fireMe));
+            enemy->subHP(e.hpLost);
+            if (e.attack >= 0) enemy->setProperty(PROP_ATK, static_cast<float>(e.attack));
             enemies.push_back(enemy);
         }
         EXPECT_EQ(searcher->searchEnemy(), enemies[static_cast<size_t>(c.chosen)]) << c.name;
@@ -138,7 +172,8 @@ TEST_F(TargetingTest, VisionTakesEveryColumnOfItsRowsAndAttackASquare) {
     EXPECT_EQ(vision.y, 12);
     EXPECT_EQ(vision.height, 16);
     const CellRect low = place(1, kTankId, 3, 25)->getVisionRange();
-    EXPECT_EQ(std::make_pair(low.y, low.height), std::make_pair(17, 29 - 17));  // cut at the last row
+    EXPECT_EQ(std::make_pair(low.y, low.height),
+              std::make_pair(17, 29 - 17));  // cut at the last row
     const CellRect attack = unit->getAttackRange();
     EXPECT_EQ(std::make_pair(attack.x, attack.width), std::make_pair(15, 4));
     EXPECT_EQ(unit->getGridDistance(corner), 5);  // (int) sqrt(32)

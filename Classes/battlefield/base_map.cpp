@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battlefield/bullet/effect.h"
+#include "battlefield/path/a_star.h"
 #include "engine/base/log.h"
 #include "engine/base/notification.h"
 #include "engine/draw/sprite.h"
@@ -30,7 +31,8 @@ engine::Point MapNode::getNodePosition() const {
     return tile->getPosition() + engine::Point{size.width / 2, size.height / 2};
 }
 
-BaseMap::BaseMap() : centre_(new engine::NotificationCenter()) {}
+BaseMap::BaseMap()
+    : centre_(new engine::NotificationCenter()), pathArena_(std::make_unique<::NodeArena>()) {}
 
 BaseMap::~BaseMap() { centre_->release(); }
 

@@ -23,6 +23,7 @@
 // Engine thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "engine/base/handlers.h"
 #include "engine/core/touch.h"
 
+class NodeArena;
 struct BuffConfig;
 struct EffectData;
 struct GameConfig;
@@ -55,6 +57,9 @@ class _BuildSprite;
 }
 namespace bullet {
 class Effect;
+}
+namespace path {
+class GridView;
 }
 
 // One cell. The tile belongs to the map's "basic" layer and lives as long as
@@ -168,6 +173,10 @@ public:
     // Only for indices made from a cell of the grid.
     virtual MapNode* getNode(unsigned index) = 0;
     virtual engine::TileMap* getTitleMap() const = 0;
+    // What the path search reads of the grid; null when the map offers none.
+    virtual const path::GridView* getGridView() const { return nullptr; }
+    // The nodes of the units' path searches, reused from one to the next.
+    ::NodeArena& getPathArena() { return *pathArena_; }
 
     // A new effect of data.id at the point, under its id's batch node in the
     // effect layer, not started (the caller binds its end and starts it);
@@ -188,6 +197,7 @@ protected:
 
 private:
     engine::NotificationCenter* centre_;  // owned
+    std::unique_ptr<::NodeArena> pathArena_;
 };
 
 }  // namespace battlefield

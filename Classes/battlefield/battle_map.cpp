@@ -3,6 +3,7 @@
 
 #include "assert/sound_engine.h"
 #include "battlefield/bullet/effect_cache.h"
+#include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -43,7 +44,7 @@ bool _BattleMap::init() {
     return true;
 }
 
-void _BattleMap::runWithMap(int battleType, int gameId) {
+void _BattleMap::runWithMap(int battleType, int gameId, const std::vector<PlanTank>* plan) {
     reset();
     needResearch_ = false;
     paused_ = false;
@@ -56,6 +57,13 @@ void _BattleMap::runWithMap(int battleType, int gameId) {
         if (gameConfig_ != nullptr) sound->playBackgroundMusic(gameConfig_->music);
     } else {
         sound->playBackgroundMusicByFunctionId(kBattleMusicFunction);
+    }
+
+    if (plan == nullptr) {
+        initGuidePlan();
+        plan = getGuidePlan();
+        // A tutorial battle marks its step done here (GuideManager::dealGuideDone)
+        // once the tutorial's manager is built.
     }
 
     // Without a game row there is no map to fight on.
@@ -73,6 +81,9 @@ void _BattleMap::runWithMap(int battleType, int gameId) {
     initBackgrounds();
     initLayers();
     initNodes();
+    static const std::vector<PlanTank> kNoTanks;
+    initTanks(plan != nullptr ? *plan : kNoTanks);
+    for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
 
     schedule(engine::handler(&_BattleMap::onUpdate));
     postNotification(BATTLE_START, this);
@@ -81,10 +92,11 @@ void _BattleMap::runWithMap(int battleType, int gameId) {
 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
-    stepUnits(dt);
+    const bool research = needResearch_;
+    needResearch_ = false;
+    stepUnits(dt, research);
     const int own = static_cast<int>(blueTanks_->count());
     const int enemy = static_cast<int>(redTanks_->count());
-    needResearch_ = false;
     if (own <= 0) {
         stop(2);
     } else if (enemy <= 0) {
@@ -138,6 +150,9 @@ void _BattleMap::reset() {
         tiledMap_ = nullptr;
     }
     gameConfig_ = nullptr;
+    guidePlan_.clear();
+    guideGenerals_.clear();
+    hasGuidePlan_ = false;
 }
 
 engine::Array* _BattleMap::getTanks(int team) const {
@@ -176,7 +191,7 @@ bool _BattleMap::readCell(int i, int j, path::CellView& out) const {
     if (cell == nullptr) return false;
     out.unit = cell->unit;
     // Whether a unit lets others into its cell is the unit's own state.
-    out.passable = false;
+    out.passable = cell->unit != nullptr && cell->unit->hasState(tank::STATE_PASSABLE);
     out.blocked = cell->blocked;
     out.building = cell->building != nullptr;
     return true;

@@ -9,10 +9,12 @@
 // 2; the frame update then does nothing, for the battle stays paused), and
 // cleared by reset when it leaves the stage.
 //
-// The start, in order: reset; type and game row; music; map (no game row or
-// no map file: nothing more happens, no event, no update); the map's
-// position; backgrounds, layers, cells; the frame update; "Map::BATTLE_START";
-// scale 0.8. A frame: nothing while paused; then the end test over the two
+// The start, in order: reset; type and game row; music; the plan (without
+// one, the tutorial plan when the player's tutorial step is a battle step,
+// which makes it a tutorial battle); map (no game row or no map file: nothing
+// more happens, no event, no update); the map's position; backgrounds,
+// layers, cells, units; every unit's go; the frame update;
+// "Map::BATTLE_START"; scale 0.8. A frame: nothing while paused; then the end test over the two
 // sides (the own side first, so a frame that empties both is lost).
 //
 // Layers that the map file lacks stay null and nothing is ever added to
@@ -57,8 +59,18 @@ public:
     // Content size 1280 x 720, anchor (0.5, 0.5).
     bool init() override;
 
-    // Sets up and starts a battle; see the banner.
-    void runWithMap(int battleType, int gameId);
+    // A tank of a plan: its TankConfig id, its formation cell (0 to 19, else
+    // not placed) and a spare value the battle does not read.
+    struct PlanTank {
+        int tankId = 0;
+        int cell = -1;
+        int spare = 0;
+    };
+
+    // Sets up and starts a battle; see the banner. Team 1 comes from the
+    // plan's tanks; without a plan the tutorial plan is built when the
+    // player's tutorial step is a battle step.
+    void runWithMap(int battleType, int gameId, const std::vector<PlanTank>* plan = nullptr);
     // The frame update scheduled by runWithMap.
     void onUpdate(float dt);
 
@@ -103,6 +115,7 @@ public:
     engine::TileMap* getTitleMap() const override { return tiledMap_; }
 
     bool readCell(int i, int j, path::CellView& out) const override;
+    const path::GridView* getGridView() const override { return this; }
 
     // ---- units (battle_units.cpp) ----
     using TankData = game::tank::TankManager::TankData;
@@ -114,6 +127,43 @@ public:
     // it to the arrays and the tank layer; null when no unit can be made.
     tank::_BaseTank* addTank(int team, TankData* record, int i, int j, int gridIndex, int confuse,
                              bool isNew);
+    // ---- set-up (battle_formation.cpp) ----
+    static constexpr int kFormationCells = 20;
+    // One unit of a side's formation: a copy of source when given, else made
+    // from the tank id and level.
+    struct FormationEntry {
+        TankData* source = nullptr;
+        int tankId = 0;
+        int level = 0;
+        int cell = -1;
+    };
+    // Formation cell to grid cell: on entry cell is the formation cell, on
+    // return the column, and j the row; k the place in the cell's 3 x 3
+    // block (0 front centre, 1 back left, 2 back right, else the centre).
+    void getTankCreateNode(int k, int team, int& cell, int& j) const;
+    // Both sides' units; nothing without a game row.
+    void initTanks(const std::vector<PlanTank>& planTanks);
+    // Team 1 of the tutorial battle from its game row; false (nothing
+    // placed) for any other battle or without a game row.
+    bool initGuideTanks();
+    // The tutorial plan, when the player's tutorial step is a battle step.
+    void initGuidePlan();
+    // Reinforcements on formation cells 10-12 and 16-18 of the side, on
+    // random free grid cells; stops when none of the 18 is free. Gives the
+    // number placed.
+    int addAssistTank(int tankId, int level, int team, int count);
+    // Places one side's entries in order, one unit per formation cell on
+    // the front centre of its block. Entries without a tank row are
+    // skipped; an entry whose cell is outside 0 to 19 or taken by an
+    // earlier entry gets the side's first free cell, none free: skipped.
+    void placeFormation(int team, const std::vector<FormationEntry>& entries);
+    // The tutorial plan built by initGuidePlan (null when none) and the
+    // generals it lists.
+    const std::vector<PlanTank>* getGuidePlan() const {
+        return hasGuidePlan_ ? &guidePlan_ : nullptr;
+    }
+    const std::vector<game::RecordId>& getGuideGenerals() const { return guideGenerals_; }
+
     // The battle records, in the order made.
     const std::vector<TankData*>& getTankDataList() const { return tankRecords_; }
 
@@ -154,12 +204,16 @@ private:
     engine::Retained<engine::Array> planes_;      // running air strikes
     engine::Retained<engine::Array> bombCrafts_;  // running bombardments
 
-    // Every unit's frame step, then the move sounds of kinds with no live unit left.
-    void stepUnits(float dt);
+    // Every unit's frame step (after its reSearch when research is set),
+    // then the move sounds of kinds with no live unit left.
+    void stepUnits(float dt, bool research);
     // Units leave, then their records go.
     void resetUnits();
 
     std::vector<TankData*> tankRecords_;  // owned, freed by reset
+    std::vector<PlanTank> guidePlan_;
+    std::vector<game::RecordId> guideGenerals_;
+    bool hasGuidePlan_ = false;
 
     bool paused_ = false;
     bool needResearch_ = false;

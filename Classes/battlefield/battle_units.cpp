@@ -82,12 +82,13 @@ void stopMoveSound(int type) {
 
 }  // namespace
 
-void _BattleMap::stepUnits(float dt) {
+void _BattleMap::stepUnits(float dt, bool research) {
     // A unit's step may change the arrays (a side change): walk a copy.
     const std::vector<engine::EngineObject*> units = tanks_->snapshot();
     bool alive[4] = {false, false, false, false};
     for (engine::EngineObject* o : units) {
         auto* unit = static_cast<tank::_BaseTank*>(o);
+        if (research) unit->reSearch();
         unit->onUpdate(dt);
         if (!unit->isDead() && unit->getType() >= 1 && unit->getType() <= 3)
             alive[unit->getType()] = true;

@@ -1,11 +1,13 @@
 #include "battlefield/tank/base_tank.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/path/path_finder.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/component/body.h"
 #include "battlefield/tank/component/component.h"
@@ -13,6 +15,7 @@
 #include "battlefield/tank/tank_factory.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
+#include "engine/core/action.h"
 #include "game/root/game.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
@@ -31,6 +34,8 @@ constexpr float kTeamStartFacing[2] = {-45, -225};
 constexpr float kBarScale = 0.9f;
 constexpr float kBarHeightDivisor = 1.5f;
 constexpr float kIconsAbove = 10;
+// A diagonal step takes this much longer than a straight one.
+constexpr float kDiagonalStep = 1.414f;
 
 std::vector<float> unsetProps() {
     std::vector<float> props(kPropTypeCount, 0);
@@ -115,6 +120,7 @@ void _BaseTank::bind(BaseMap* map) {
     ini_.skillSoundStartRed = cfg->getInteger("SkillSoundStartRed");
     ini_.confuseFireEffect = cfg->getInteger("ConfuseFireEffect");
     ini_.tankHurtEffect = cfg->getInteger("TankHurtEffect");
+    ini_.firstAI = cfg->getInteger("FirstAI") > 0;
 
     rebornArmed_ = true;
     terrain_ = basic_;
@@ -264,28 +270,215 @@ void _BaseTank::launchShot(int, int) {
 
 // ---- ranges ----
 
-int _BaseTank::getVisionRange() const {
-    return config_ ? static_cast<int>(config_->visionPoint.y) : 0;
+namespace {
+
+// The grid's columns and rows, truncated.
+void gridSize(const BaseMap* map, int& columns, int& rows) {
+    const engine::Size size = map ? map->getMapSize() : engine::Size();
+    columns = static_cast<int>(size.width);
+    rows = static_cast<int>(size.height);
 }
 
-int _BaseTank::getAttackRange() const { return static_cast<int>(getProperty(PROP_RANGE)); }
+// What a candidate brings to the comparison of searchEnemy.
+struct Candidate {
+    _BaseTank* unit = nullptr;
+    int hp = 0;
+    int attack = 0;
+    float defence = 0;
+    float distance = 0;
+    bool flags[5] = {};  // targets me, low HP, tank, anti-tank gun, artillery
+    int fireMe = 0;
+};
+
+Candidate candidateOf(_BaseTank* t, const _BaseTank& searcher) {
+    Candidate c;
+    c.unit = t;
+    c.hp = t->getHP();
+    c.attack = static_cast<int>(t->getProperty(PROP_ATK));
+    c.defence = t->getProperty(PROP_DEF);
+    c.distance = searcher.getSearchDistance(t);
+    c.flags[0] = t->getTarget() == &searcher;
+    // Low: below half of its maximum HP.
+    c.flags[1] = static_cast<float>(c.hp) < t->getProperty(PROP_HP) / 2;
+    c.flags[2] = t->getType() == 1;
+    c.flags[3] = t->getType() == 2;
+    c.flags[4] = t->getType() == 3;
+    c.fireMe = static_cast<int>(t->getProperty(PROP_FIRE_ME));
+    return c;
+}
+
+// A comparison bit: the point goes to the larger (or, lower, the smaller)
+// value; none when equal.
+template <class V>
+void compare(V best, V other, bool lower, int& bestPoints, int& otherPoints) {
+    if (best == other) return;
+    if ((other > best) != lower)
+        ++otherPoints;
+    else
+        ++bestPoints;
+}
+
+}  // namespace
+
+CellRect _BaseTank::getVisionRange() const {
+    CellRect r;
+    if (node_ == nullptr) return r;
+    int columns = 0, rows = 0;
+    gridSize(map_, columns, rows);
+    const float vision = config_ ? config_->visionPoint.y : 0;
+    const float row = static_cast<float>(node_->j);
+    r.x = 0;
+    r.width = columns - 1;
+    r.y = std::max(0, static_cast<int>(row - vision));
+    int e = static_cast<int>(row + vision);
+    if (e >= rows) e = rows - 1;
+    r.height = e - r.y;
+    return r;
+}
+
+CellRect _BaseTank::getAttackRange() const {
+    CellRect r;
+    if (node_ == nullptr) return r;
+    int columns = 0, rows = 0;
+    gridSize(map_, columns, rows);
+    const int reach = static_cast<int>(getProperty(PROP_RANGE));
+    r.x = std::max(0, node_->i - reach);
+    r.y = std::max(0, node_->j - reach);
+    r.width = std::min(node_->i + reach, columns - 1) - r.x;
+    r.height = std::min(node_->j + reach, rows - 1) - r.y;
+    return r;
+}
+
+float _BaseTank::getSearchDistance(const _BaseTank* t) const {
+    if (t == nullptr || node_ == nullptr || t->node_ == nullptr) return 0;
+    const int di = t->node_->i - node_->i;
+    const int dj = t->node_->j - node_->j;
+    return std::sqrt(static_cast<float>(di * di + dj * dj));
+}
 
 int _BaseTank::getGridDistance(const _BaseTank* t) const {
-    if (t == nullptr || node_ == nullptr || t->node_ == nullptr) return 0;
-    return std::max(std::abs(t->node_->i - node_->i), std::abs(t->node_->j - node_->j));
+    return static_cast<int>(getSearchDistance(t));
 }
 
 bool _BaseTank::isTankInVisionRange(const _BaseTank* t) const {
-    return t != nullptr && !t->isDead() && t->team_ != team_ && t->node_ != nullptr &&
-           node_ != nullptr && std::abs(t->node_->j - node_->j) <= getVisionRange();
+    if (t == nullptr || t->isDead() || t->team_ == team_ || t->node_ == nullptr) return false;
+    return node_ != nullptr && getVisionRange().contains(t->node_->i, t->node_->j);
 }
 
 bool _BaseTank::isTankInAttackRange(const _BaseTank* t) const {
-    return t != nullptr && !t->isDead() && t->team_ != team_ &&
-           getGridDistance(t) <= getAttackRange() && node_ != nullptr && t->node_ != nullptr;
+    if (t == nullptr || t->isDead() || t->team_ == team_ || t->node_ == nullptr) return false;
+    return node_ != nullptr && getAttackRange().contains(t->node_->i, t->node_->j);
 }
 
-// ---- movement and targets: the steps themselves join with targeting ----
+_BaseTank* _BaseTank::searchEnemy() {
+    if (isDead()) return nullptr;
+    if (target_ != nullptr && !target_->isDead() && target_->team_ != team_ && isOpenFire())
+        return target_;
+    engine::Array* enemies = map_ ? map_->getTanks(3 - team_) : nullptr;
+    if (enemies == nullptr || enemies->count() == 0) return nullptr;
+    const unsigned mask = config_ ? config_->targetMask : 0;
+    const bool scored = ini_.firstAI || !hasState(STATE_FIRST_SHOT);
+
+    bool found = false;
+    Candidate best;
+    for (engine::EngineObject* o : *enemies) {
+        auto* t = static_cast<_BaseTank*>(o);
+        if (t == nullptr) break;
+        if (t->isDead() || !isTankInVisionRange(t)) continue;
+        const Candidate c = candidateOf(t, *this);
+        if (!found) {
+            best = c;
+            found = true;
+            continue;
+        }
+        int bestPoints = 0, points = 0;
+        if (scored) {
+            for (int bit = 0; bit < 5; ++bit) {
+                if ((mask & (1u << bit)) == 0) continue;
+                bestPoints += best.flags[bit];
+                points += c.flags[bit];
+            }
+            if (mask & 0x20) compare(best.attack, c.attack, false, bestPoints, points);
+            if (mask & 0x40) compare(best.attack, c.attack, true, bestPoints, points);
+            if (mask & 0x80) compare(best.defence, c.defence, false, bestPoints, points);
+            if (mask & 0x100) compare(best.defence, c.defence, true, bestPoints, points);
+            if (mask & 0x200) compare(best.hp, c.hp, false, bestPoints, points);
+            if (mask & 0x400) compare(best.hp, c.hp, true, bestPoints, points);
+        }
+        if (bestPoints == points) {
+            if (c.distance < best.distance)
+                ++points;
+            else
+                ++bestPoints;
+        }
+        if (points > bestPoints && c.fireMe >= best.fireMe) best = c;
+    }
+    return found ? best.unit : nullptr;
+}
+
+void _BaseTank::reSearch() {
+    if (isDead()) return;
+    if (target_ != nullptr && target_->getProperty(PROP_FIRE_ME) > 0) return;
+    enableState(STATE_SEARCH);
+    target_ = nullptr;
+    path_.clear();
+}
+
+// ---- movement ----
+
+bool _BaseTank::isBlockedFor(const MapNode* node) const {
+    if (node == nullptr || node->blocked || node->building != nullptr) return true;
+    const _BaseTank* other = node->unit;
+    return other != nullptr && other != this && !other->hasState(STATE_PASSABLE);
+}
+
+void _BaseTank::planPath(int i, int j) {
+    const path::GridView* view = map_ ? map_->getGridView() : nullptr;
+    if (view == nullptr || node_ == nullptr) return;
+    int columns = 0, rows = 0;
+    gridSize(map_, columns, rows);
+    const path::Mover mover{this, {node_->i, node_->j}};
+    path::PathFinder::Finder finder(mover, *view, rows, columns, map_->getPathArena());
+    for (const PathNode* n = finder.a_star_search(node_->i, node_->j, i, j); n != nullptr;
+         n = n->parent) {
+        MapNode* cell = map_->getNode(n->i, n->j);
+        if (cell != nullptr && cell != node_) path_.push_back(cell);
+    }
+}
+
+MapNode* _BaseTank::nextStepCell() {
+    const int i = node_->i, j = node_->j;
+    const int dy = team_ == 1 ? -1 : 1;
+    MapNode* forward = map_->getNode(i, j + dy);
+    if (!isBlockedFor(forward)) return forward;
+    // Kept as the sides have always walked: the first retry is the forward
+    // cell again, and the last three are the row of larger index for both
+    // sides (behind side 1, ahead of side 2).
+    const int tries[8][2] = {{0, dy}, {1, dy}, {1, 0}, {-1, dy}, {-1, 0}, {1, 1}, {0, 1}, {-1, 1}};
+    MapNode* cell = nullptr;
+    for (const auto& d : tries) {
+        cell = map_->getNode(i + d[0], j + d[1]);
+        if (!isBlockedFor(cell)) return cell;
+    }
+    return nullptr;
+}
+
+MapNode* _BaseTank::calcNextNode() {
+    if (map_ == nullptr || node_ == nullptr) return nullptr;
+    if (stepCount_ <= 10 && target_ == nullptr) return nextStepCell();
+    if (path_.empty()) {
+        if (target_ != nullptr && target_->node_ != nullptr) {
+            planPath(target_->node_->i, target_->node_->j);
+        } else if (target_ == nullptr) {
+            const engine::Size size = map_->getMapSize();
+            planPath(node_->i, team_ == 1 ? 5 : static_cast<int>(size.height - 5.0f));
+        }
+    }
+    if (path_.empty()) return nullptr;
+    MapNode* next = path_.back();
+    path_.pop_back();
+    return next;
+}
 
 void _BaseTank::moveTo(_BaseTank* t) {
     if (t != nullptr) moveTo(t->getNode());
@@ -295,22 +488,51 @@ void _BaseTank::moveTo(int i, int j) {
     if (map_ != nullptr) moveTo(map_->getNode(i, j));
 }
 
-void _BaseTank::moveTo(MapNode* node) { moveNode_ = node; }
+void _BaseTank::moveTo(MapNode* node) {
+    if (node == nullptr || isDead()) return;
+    enableState(STATE_MOVING);
+    moveNode_ = node;
+    // The chassis reports when it faces the cell; without one, at once.
+    if (body_ != nullptr)
+        body_->getChassis()->rotateTo(node->i, node->j);
+    else
+        onChassisRotateComplete();
+}
 
-_BaseTank* _BaseTank::searchEnemy() { return nullptr; }
-
-MapNode* _BaseTank::calcNextNode() { return nullptr; }
-
-void _BaseTank::onMoveComplete() {}
-
-void _BaseTank::onChassisRotateComplete() {}
-
-void _BaseTank::reSearch() {
-    if (target_ != nullptr && target_->getProperty(PROP_FIRE_ME) <= 0) {
+void _BaseTank::onChassisRotateComplete() {
+    if (!isMoving()) return;
+    if (isBlockedFor(moveNode_)) {
+        disableState(STATE_MOVING);
+        moveNode_ = nullptr;
         target_ = nullptr;
         path_.clear();
         enableState(STATE_SEARCH);
+        return;
     }
+    moveNode_->unit = this;
+    float duration = getProperty(PROP_SPEED);
+    if (node_ != nullptr && moveNode_->i != node_->i && moveNode_->j != node_->j)
+        duration *= kDiagonalStep;
+    runAction(engine::Sequence::create(
+        engine::MoveTo::create(duration, moveNode_->getNodePosition()),
+        engine::CallFunc::create(this, engine::handler(&_BaseTank::onMoveComplete))));
+    if (body_ != nullptr) body_->getChassis()->dustStart();
+}
+
+void _BaseTank::onMoveComplete() {
+    if (!isMoving()) return;
+    disableState(STATE_MOVING);
+    if (body_ != nullptr) body_->getChassis()->dustStop();
+    if (moveNode_ != nullptr) {
+        moveNode_->unit = nullptr;
+        if (setNode(moveNode_) && map_ != nullptr) {
+            const int columns = static_cast<int>(map_->getMapSize().width);
+            setZOrder(node_->i * columns + node_->j);
+        }
+    }
+    moveNode_ = nullptr;
+    stepCount_ += 1;
+    enableState(STATE_SEARCH);
 }
 
 // ---- the frame step ----

@@ -62,8 +62,21 @@ enum TankState : int {
     STATE_START_SHAKE = 512,
 };
 
+// A rectangle of cells: columns x to x + width, rows y to y + height, the
+// bounds included.
+struct CellRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool contains(int i, int j) const {
+        return i >= x && i <= x + width && j >= y && j <= y + height;
+    }
+};
+
 // The ini values a unit reads after bind, read once per bind.
 struct TankIni {
+    bool firstAI = false;              // "FirstAI" > 0: the mask applies before the first shot too
     int teamDeadSound[3] = {0, 0, 0};  // "TeamDeadSound1" .. 3, by type
     int skillSoundRand = 0;
     int skillSoundStartBlue = 0;
@@ -164,8 +177,10 @@ public:
     void fireMoreBullet();
 
     // ---- acting (kinds override) ----
-    virtual int getVisionRange() const;
-    virtual int getAttackRange() const;
+    // Vision: every column, the rows within the vision of the unit's row.
+    // Attack: the cells within the attack range in both directions.
+    virtual CellRect getVisionRange() const;
+    virtual CellRect getAttackRange() const;
     virtual bool isTankInVisionRange(const _BaseTank* t) const;
     virtual bool isTankInAttackRange(const _BaseTank* t) const;
     virtual void moveTo(_BaseTank* t);
@@ -182,10 +197,18 @@ public:
     virtual void onTurretFireComplete();
     virtual void onChassisRotateComplete();
     virtual void onSearchEnemy() = 0;
-    // The next cell of the way; null when none.
-    virtual MapNode* calcNextNode();
-    // Grid distance to the unit's cell (the larger of the two differences).
+    // The next cell of the way: the next cell of the planned path once the
+    // unit has a target or more than ten steps, else a cell ahead or beside;
+    // null when none.
+    MapNode* calcNextNode();
+    // Distance in cells to t's cell, truncated; 0 without a cell.
     int getGridDistance(const _BaseTank* t) const;
+    // The same untruncated.
+    float getSearchDistance(const _BaseTank* t) const;
+    // Whether the unit may not enter the cell: off the grid, blocked, under a
+    // building, or held by another unit that does not let others in.
+    bool isBlockedFor(const MapNode* node) const;
+    MapNode* getMoveNode() const { return moveNode_; }
 
     void selfDestroy() { underAttack(1, getHP(), 0); }
     void reborn();
@@ -201,6 +224,9 @@ protected:
     _BaseTank(int team, TankData* record);
 
     void dealTeamDeadSound();
+    // Plans the path to the cell (i, j): the goal first, the next step last.
+    void planPath(int i, int j);
+    MapNode* nextStepCell();
     // The blink of a joining unit ended.
     void onJoined();
 

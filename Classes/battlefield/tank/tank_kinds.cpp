@@ -131,7 +131,7 @@ bool _Cannon::isTankInVisionRange(const _BaseTank* t) const {
 bool _Cannon::isTankInAttackRange(const _BaseTank* t) const {
     // No death test: the frame step drops a dead target before it fires.
     return t != nullptr && t->getTeam() != team_ && node_ != nullptr && t->getNode() != nullptr &&
-           getGridDistance(t) <= getAttackRange();
+           getGridDistance(t) <= static_cast<int>(getProperty(PROP_RANGE));
 }
 
 void _Cannon::go() {

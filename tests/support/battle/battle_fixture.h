@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,8 +92,12 @@ inline std::string tmxBytes(const engine::test::TmxSpec& spec) {
 
 // A GameCfg row of the columns a battle reads: id, name, time limit, map
 // file (3), background (27) and music (31); the rest empty.
-inline std::string gameRow(int id, const std::string& mapFile, int background = 1, int music = 0) {
+// More cells (column -> text) may be given.
+inline std::string gameRow(int id, const std::string& mapFile, int background = 1, int music = 0,
+                           const std::map<int, std::string>& more = {}) {
     std::vector<std::string> cells(35);
+    for (const auto& [column, text] : more)
+        if (column >= 0 && column < static_cast<int>(cells.size())) cells[column] = text;
     cells[0] = std::to_string(id);
     cells[1] = "STAGE_" + std::to_string(id);
     cells[2] = "180";
@@ -139,19 +144,24 @@ public:
         for (const engine::test::TmxTileset& set : spec.tilesets)
             art.emplace_back(folder + set.image, pngBytes(set.imageWidth, set.imageHeight));
     }
-    void addGame(int id, const std::string& mapFile, int background = 1, int music = 0) {
-        gameRows += gameRow(id, mapFile, background, music);
+    void addGame(int id, const std::string& mapFile, int background = 1, int music = 0,
+                 const std::map<int, std::string>& more = {}) {
+        gameRows += gameRow(id, mapFile, background, music, more);
+    }
+    // A table more in the data package, named in the ini and loaded after
+    // the game and effect tables.
+    void addTable(const std::string& key, const std::string& text,
+                  bool (utils::ConfigManager::*loader)()) {
+        ini += key + "=config/" + key + ".txt\n";
+        data.emplace_back("config/" + key + ".txt", text);
+        loaders.push_back(loader);
     }
 
     // Writes the packages, loads the game and effect tables and puts the map
     // on the stage.
     void open() {
         const std::string dir = h.writablePath();
-        PackageEntries tables = {{"gamecfg.ini", ini},
-                                 {"config/GameCfg.txt", kGameHeader + gameRows},
-                                 {"config/EffectCfg.txt", kEffectRows}};
-        tables.insert(tables.end(), data.begin(), data.end());
-        writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey, tables);
+        writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey, dataEntries());
         writePackage(dir + "assert1.dat", assert::ResourceManager::assertTeaKey, art);
         for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})
             writePackage(dir + name, assert::ResourceManager::assertTeaKey,
@@ -174,19 +184,29 @@ public:
         "CellSide=32\nMapDragLeft=-2000\nMapDragUp=-1500\nMapDragWidth=3000\n"
         "MapDragHeight=2000\n";
     std::string gameRows;
-    PackageEntries art;
     // More files of the data package (further tables).
     PackageEntries data;
+    PackageEntries art;
+    std::vector<bool (utils::ConfigManager::*)()> loaders;
     engine::Layer* root = nullptr;
     ui::WindowManager* windows = nullptr;
     battlefield::_BattleMap* map = nullptr;  // held by the battle layer
 
 private:
+    PackageEntries dataEntries() const {
+        PackageEntries entries = {{"gamecfg.ini", ini},
+                                  {"config/GameCfg.txt", kGameHeader + gameRows},
+                                  {"config/EffectCfg.txt", kEffectRows}};
+        entries.insert(entries.end(), data.begin(), data.end());
+        return entries;
+    }
+
     void load() {
         ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadGameCfg());
         ASSERT_TRUE(config->loadEffectCfg());
+        for (auto loader : loaders) ASSERT_TRUE((config->*loader)());
 
         engine::Director::instance()->runWithScene(engine::Scene::create());
         root = engine::Layer::create();

@@ -1,0 +1,208 @@
+// Who stands where when a battle starts: formation cells on the grid, both
+// sides' sources by battle type, cells from outside mended, record ids, and
+// the commanders' reinforcements.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "battle/battle_fixture.h"
+#include "battlefield/tank/base_tank.h"
+#include "config_tables/table_text.h"
+#include "engine/base/values.h"
+#include "game/root/game.h"
+#include "game/tank/tank_manager.h"
+#include "net/protocol/messages.h"
+
+namespace {
+
+using battlefield::_BattleMap;
+using battlefield::tank::_BaseTank;
+using test_support::TableRow;
+
+constexpr int kCampaign = 201;    // two enemies and one id without a row
+constexpr int kGuideStage = 202;  // two tutorial tanks, one enemy
+constexpr int kEmptyStage = 203;  // no enemy
+
+TableRow tankRow(int id, int type) {
+    return {{"id", std::to_string(id)},
+            {"country", "1"},
+            {"type", std::to_string(type)},
+            {"atk", "100"},
+            {"def", "50"},
+            {"hp", "1000"},
+            {"speed", "1"},
+            {"range", "4"},
+            {"visionPoint", "3;8"}};
+}
+
+class BattleFormationTest : public ::testing::Test {
+protected:
+    BattleFormationTest() {
+        battle.addTable("TankCfg",
+                        test_support::tableText("TankCfg", {tankRow(101, 1), tankRow(102, 1),
+                                                            tankRow(201, 2), tankRow(301, 3)}),
+                        &utils::ConfigManager::loadTankCfg);
+        battle.addGame(kCampaign, test_support::kFixtureMap, 1, 0,
+                       {{5, "101;1;0_0|999;1;1_0|201;2;19_0"}, {34, "1"}});
+        battle.addGame(kGuideStage, test_support::kFixtureMap, 1, 0,
+                       {{4, "102;1;2_0|301;1;7_0"}, {5, "101;1;4_0"}, {34, "1"}});
+        // Tutorial step 7 is a battle step; step 8 is not.
+        battle.addTable(
+            "GuideCfg",
+            test_support::tableText(
+                "GuideCfg", {{{"c0", "7"}, {"c1", "4"}, {"c2", "8"}}, {{"c0", "8"}, {"c1", "1"}}}),
+            &utils::ConfigManager::loadGuideCfg);
+        battle.addGame(kEmptyStage, test_support::kFixtureMap, 1, 0, {{34, "1"}});
+    }
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(battle.open()); }
+
+    // The player owns one tank of each id.
+    void own(std::initializer_list<int> tankIds) {
+        int record = 900;
+        for (int tankId : tankIds) {
+            net::protocol::game::TankData t;
+            t.id = std::to_string(++record);
+            t.tankId = tankId;
+            t.level = 1;
+            game::tank::TankManager::getInstance()->update(t, true);
+        }
+    }
+
+    std::vector<_BaseTank*> side(int team) const {
+        std::vector<_BaseTank*> units;
+        for (engine::EngineObject* o : *battle.map->getTanks(team))
+            units.push_back(static_cast<_BaseTank*>(o));
+        return units;
+    }
+
+    std::pair<int, int> cellOf(const _BaseTank* unit) const {
+        const battlefield::MapNode* node = unit->getNode();
+        return node ? std::make_pair(node->i, node->j) : std::make_pair(-1, -1);
+    }
+
+    test_support::BattleFixture battle;
+};
+
+TEST_F(BattleFormationTest, FormationCellsMapOntoTheirSidesBlocks) {
+    battle.map->runWithMap(1, kEmptyStage);
+    struct Case {
+        int k, team, cell, i, j;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0, 1, 0, 2, 18},  {0, 1, 19, 14, 27}, {1, 1, 0, 1, 20},  {2, 1, 0, 3, 20},
+        {0, 2, 0, 14, 11}, {0, 2, 19, 2, 2},   {1, 2, 0, 13, 9},  {2, 2, 0, 15, 9},
+        {5, 1, 0, 2, 19},  {5, 2, 0, 14, 10},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        int i = c.cell, j = -1;
+        battle.map->getTankCreateNode(c.k, c.team, i, j);
+        EXPECT_EQ(std::make_pair(i, j), std::make_pair(c.i, c.j))
+            << "k " << c.k << " team " << c.team << " cell " << c.cell;
+    }
+}
+
+TEST_F(BattleFormationTest, ACampaignPlacesThePlanAndTheStagesEnemiesWithIdsInOneRun) {
+    own({101, 201});
+    const std::vector<_BattleMap::PlanTank> plan = {{101, 0, 0}, {555, 1, 0}, {201, 5, 0}};
+    battle.map->runWithMap(1, kCampaign, &plan);
+
+    const std::vector<_BaseTank*> own = side(1);
+    ASSERT_EQ(own.size(), 2u);  // 555: not owned, no row
+    EXPECT_EQ(cellOf(own[0]), std::make_pair(2, 18));
+    EXPECT_EQ(own[1]->getGridIndex(), 5);
+    const std::vector<_BaseTank*> enemy = side(2);
+    ASSERT_EQ(enemy.size(), 2u);  // 999 has no row
+    EXPECT_EQ(cellOf(enemy[0]), std::make_pair(14, 11));
+    EXPECT_EQ(cellOf(enemy[1]), std::make_pair(2, 2));
+    EXPECT_EQ(enemy[1]->getTankData()->tankId, 201);
+
+    // Reinforcements continue the same run.
+    EXPECT_EQ(battle.map->addAssistTank(301, 1, 2, 2), 2);
+    std::vector<game::RecordId> ids;
+    for (const auto* record : battle.map->getTankDataList()) ids.push_back(record->id);
+    EXPECT_EQ(ids, (std::vector<game::RecordId>{2, 3, 4, 5, 6, 7}));
+    for (const _BaseTank* unit : own)
+        EXPECT_EQ(unit->getTankData()->userId, game::Game::getInstance()->getUserId());
+    for (const _BaseTank* unit : enemy)
+        EXPECT_EQ(unit->getTankData()->userId, static_cast<game::RecordId>(-1));
+}
+
+TEST_F(BattleFormationTest, CellsOffTheGridOrGivenTwiceTakeTheFirstFreeCells) {
+    own({101, 102, 201, 301});
+    const std::vector<_BattleMap::PlanTank> plan = {
+        {101, -1, 0}, {102, 3, 0}, {201, 3, 0}, {301, 25, 0}};
+    battle.map->runWithMap(1, kEmptyStage, &plan);
+    std::vector<int> cells;
+    for (const _BaseTank* unit : side(1)) cells.push_back(unit->getGridIndex());
+    EXPECT_EQ(cells, (std::vector<int>{0, 3, 1, 2}));
+
+    // A full side skips what does not fit.
+    std::vector<_BattleMap::FormationEntry> many(22, {nullptr, 301, 1, 4});
+    battle.map->placeFormation(2, many);
+    std::set<int> taken;
+    for (const _BaseTank* unit : side(2)) taken.insert(unit->getGridIndex());
+    EXPECT_EQ(side(2).size(), 20u);
+    EXPECT_EQ(taken.size(), 20u);
+}
+
+TEST_F(BattleFormationTest, ATutorialBattlePlacesItsOwnTanksWhateverThePlanLists) {
+    own({201});
+    const std::vector<_BattleMap::PlanTank> plan = {{201, 0, 0}};
+    battle.map->runWithMap(3, kGuideStage, &plan);
+    std::vector<int> tanks;
+    for (const _BaseTank* unit : side(1)) tanks.push_back(unit->getTankData()->tankId);
+    EXPECT_EQ(tanks, (std::vector<int>{102, 301}));
+    ASSERT_EQ(side(2).size(), 1u);
+    EXPECT_EQ(side(2)[0]->getGridIndex(), 4);
+}
+
+TEST_F(BattleFormationTest, WithoutAPlanABattleStepOfTheTutorialMakesATutorialBattle) {
+    game::Game::getInstance()->setGuide(8);
+    battle.map->runWithMap(1, kGuideStage);
+    EXPECT_TRUE(battle.map->isPveBattle());
+    EXPECT_EQ(battle.map->getGuidePlan(), nullptr);
+    EXPECT_TRUE(side(1).empty());
+
+    game::Game::getInstance()->setGuide(7);
+    battle.map->runWithMap(1, kGuideStage);
+    EXPECT_TRUE(battle.map->isGuideBattle());
+    ASSERT_NE(battle.map->getGuidePlan(), nullptr);
+    std::vector<std::pair<int, int>> plan;
+    for (const auto& tank : *battle.map->getGuidePlan()) plan.push_back({tank.tankId, tank.cell});
+    EXPECT_EQ(plan, (std::vector<std::pair<int, int>>{{102, 2}, {301, 7}}));
+    ASSERT_EQ(side(1).size(), 2u);
+    EXPECT_EQ(side(1)[1]->getGridIndex(), 7);
+    EXPECT_EQ(side(2).size(), 1u);
+}
+
+TEST_F(BattleFormationTest, ReinforcementsLandOnTheirEighteenCellsAndStopWhenAllAreTaken) {
+    battle.map->runWithMap(1, kEmptyStage);
+    std::set<std::pair<int, int>> candidates;
+    for (int cell : {10, 11, 12, 16, 17, 18})
+        for (int k = 0; k < 3; ++k) {
+            int i = cell, j = 0;
+            battle.map->getTankCreateNode(k, 1, i, j);
+            candidates.insert({i, j});
+        }
+    ASSERT_EQ(candidates.size(), 18u);
+
+    EXPECT_EQ(battle.map->addAssistTank(101, 1, 1, 12), 12);
+    EXPECT_EQ(battle.map->addAssistTank(101, 1, 1, 10), 6);  // no hang: fewer
+    EXPECT_EQ(battle.map->addAssistTank(101, 1, 1, 3), 0);
+    std::set<std::pair<int, int>> used;
+    for (const _BaseTank* unit : side(1)) {
+        EXPECT_TRUE(candidates.count(cellOf(unit)))
+            << cellOf(unit).first << "," << cellOf(unit).second;
+        EXPECT_TRUE(unit->isNew());
+        used.insert(cellOf(unit));
+    }
+    EXPECT_EQ(used.size(), 18u);
+    EXPECT_EQ(battle.map->getTankDataList().size(), 18u);  // no record without a unit
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/bag/bag_manager.h"
 #include "net/game_client.h"
 #include "net/protocol/codes.h"
 #include "net/protocol/records.h"
@@ -101,8 +102,8 @@ void MailManager::onMailReward(RecordId id) {
     auto it = std::find_if(mails_.begin(), mails_.end(),
                            [id](const MailPtr& mail) { return mail->id == id; });
     if (it == mails_.end()) return;
-    // Hand-off: each attachment goes to game::bag::BagManager::addItem(item
-    // id, count), in order (lands with the bag).
+    for (const auto& [item, count] : (*it)->rewards)
+        bag::BagManager::getInstance()->addItem(item, count);
     if ((*it)->type == kDefendReward) {
         (*it)->state = kRewarded;
     } else {

@@ -3,10 +3,13 @@
 // receives them, slots per tab, order by star and the tool descriptions.
 #include "game/bag/bag_manager.h"
 
+#include <boost/make_shared.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "army/army_fixture.h"
+#include "game/mail/mail_manager.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/record/game_record.h"
 #include "game/tank/tank_manager.h"
@@ -241,6 +244,25 @@ TEST_F(BagTest, ABoxCreditsItsItemRewards) {
     EXPECT_EQ(game().openBox(900), 0);
     EXPECT_EQ(bag().getNum(10, 12), 4);
     EXPECT_EQ(game().getCoin(), 250u + 2 * 100u);
+}
+
+TEST_F(BagTest, AMailsAttachmentsGoToTheBagWhenTaken) {
+    proto::OnLoadMailTitles titles;
+    auto mail = boost::make_shared<proto::MailData>();
+    mail->id = "9";
+    mail->type = 0;
+    for (auto [id, num] : {std::pair{12, 3}, std::pair{1, 2}}) {
+        auto stuff = boost::make_shared<proto::StuffData>();
+        stuff->id = id;
+        stuff->num = num;
+        mail->rewards.push_back(stuff);
+    }
+    titles.mails.push_back(mail);
+    game::mail::MailManager::getInstance()->update(titles.mails);
+    game::mail::MailManager::getInstance()->onMailReward(9);
+    EXPECT_EQ(bag().getNum(10, 12), 3);
+    EXPECT_EQ(game().getCoin(), 2 * 100u);
+    EXPECT_EQ(game::mail::MailManager::getInstance()->getMail(9), nullptr);
 }
 
 TEST_F(BagTest, RemovalsTakeWholeCountsOnlyAndComponentsOnlyWhenNotInstalled) {

@@ -79,8 +79,9 @@ void _BattleMap::runWithMap(int battleType, int gameId) {
     setScale(kStartScale);
 }
 
-void _BattleMap::onUpdate(float) {
+void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
+    stepUnits(dt);
     const int own = static_cast<int>(blueTanks_->count());
     const int enemy = static_cast<int>(redTanks_->count());
     needResearch_ = false;
@@ -115,6 +116,7 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    resetUnits();
 
     if (backgroundLayer_ != nullptr) {
         backgroundLayer_->removeAllChildrenWithCleanup(true);

@@ -33,6 +33,7 @@
 #include "battlefield/path/grid_view.h"
 #include "engine/base/object.h"
 #include "engine/core/node.h"
+#include "game/tank/tank_manager.h"
 
 namespace engine {
 class Layer;
@@ -103,6 +104,19 @@ public:
 
     bool readCell(int i, int j, path::CellView& out) const override;
 
+    // ---- units (battle_units.cpp) ----
+    using TankData = game::tank::TankManager::TankData;
+    // A battle record, the scene's own copy: of source when given, else of
+    // the tank id and level; appended to the records and put in out (null,
+    // nothing appended, for a tank id without a row).
+    void addTankData(int team, TankData* source, TankData** out, int tankId, int level);
+    // Makes the unit of the record, binds it, places it on (i, j) and adds
+    // it to the arrays and the tank layer; null when no unit can be made.
+    tank::_BaseTank* addTank(int team, TankData* record, int i, int j, int gridIndex, int confuse,
+                             bool isNew);
+    // The battle records, in the order made.
+    const std::vector<TankData*>& getTankDataList() const { return tankRecords_; }
+
     void onEnter() override;
     void onExit() override;
 
@@ -139,6 +153,13 @@ private:
     engine::Retained<engine::Array> redTanks_;    // team 2
     engine::Retained<engine::Array> planes_;      // running air strikes
     engine::Retained<engine::Array> bombCrafts_;  // running bombardments
+
+    // Every unit's frame step, then the move sounds of kinds with no live unit left.
+    void stepUnits(float dt);
+    // Units leave, then their records go.
+    void resetUnits();
+
+    std::vector<TankData*> tankRecords_;  // owned, freed by reset
 
     bool paused_ = false;
     bool needResearch_ = false;

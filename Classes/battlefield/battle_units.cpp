@@ -1,0 +1,90 @@
+// The units of a battle: their records, their placement, their frame step
+// and their end at the reset.
+#include <memory>
+
+#include "assert/sound_engine.h"
+#include "battlefield/battle_map.h"
+#include "battlefield/tank/base_tank.h"
+#include "battlefield/tank/tank_factory.h"
+#include "battlefield/tank/tank_kinds.h"
+#include "engine/base/values.h"
+#include "game/root/game.h"
+#include "utils/config/army_tables.h"
+#include "utils/config/config_manager.h"
+
+namespace battlefield {
+
+namespace {
+
+// The first record of a battle has this id; each further one the next.
+constexpr game::RecordId kFirstRecordId = 2;
+
+}  // namespace
+
+void _BattleMap::addTankData(int team, TankData* source, TankData** out, int tankId, int level) {
+    auto record = std::make_unique<TankData>();
+    if (out != nullptr) *out = nullptr;
+    record->id = tankRecords_.empty() ? kFirstRecordId : tankRecords_.back()->id + 1;
+    record->userId = team == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
+    if (source != nullptr) {
+        record->tankId = source->tankId;
+        record->level = source->level;
+        record->config = source->config;
+        record->skill = source->skill;
+        record->slots = source->slots;
+    } else {
+        TankConfig* config = utils::ConfigManager::getInstance()->getTankCfg(tankId);
+        if (config == nullptr) return;
+        record->tankId = tankId;
+        record->level = level;
+        record->config = config;
+        record->skill = config->skill;
+        for (auto& slot : record->slots) slot = {};
+    }
+    if (out != nullptr) *out = record.get();
+    tankRecords_.push_back(record.release());
+}
+
+tank::_BaseTank* _BattleMap::addTank(int team, TankData* record, int i, int j, int gridIndex, int confuse,
+                                     bool isNew) {
+    tank::_BaseTank* unit = tank::_TankFactory::getInstance()->create(team, record);
+    if (unit == nullptr) return nullptr;
+    unit->setGridIndex(gridIndex);
+    unit->setConfuse(confuse);
+    unit->setIsNew(isNew);
+    unit->bind(this);
+    unit->setNode(getNode(i, j));
+    tanks_->addObject(unit);
+    if (tankLayer_ != nullptr) tankLayer_->addChild(unit);
+    (team == 1 ? blueTanks_ : redTanks_)->addObject(unit);
+    return unit;
+}
+
+void _BattleMap::stepUnits(float dt) {
+    // A unit's step may change the arrays (a side change): walk a copy.
+    const std::vector<engine::EngineObject*> units = tanks_->snapshot();
+    bool alive[4] = {false, false, false, false};
+    for (engine::EngineObject* o : units) {
+        auto* unit = static_cast<tank::_BaseTank*>(o);
+        unit->onUpdate(dt);
+        if (!unit->isDead() && unit->getType() >= 1 && unit->getType() <= 3) alive[unit->getType()] = true;
+    }
+    int* sounds[4] = {nullptr, &tank::_Tank::moveSoundId, &tank::_AntiTank::moveSoundId,
+                      &tank::_Cannon::moveSoundId};
+    for (int type = 1; type <= 3; ++type) {
+        if (alive[type] || *sounds[type] == -1) continue;
+        assert::SoundEngine::getInstance()->stop(*sounds[type]);
+        *sounds[type] = -1;
+    }
+}
+
+void _BattleMap::resetUnits() {
+    if (tank::_TankFactory* factory = tank::_TankFactory::existingInstance()) factory->cleanup();
+    tanks_->removeAllObjects();
+    blueTanks_->removeAllObjects();
+    redTanks_->removeAllObjects();
+    tank::_BaseTank::resetSkillSound();
+    game::tank::TankManager::cleanTankDataList(tankRecords_);
+}
+
+}  // namespace battlefield

@@ -1,0 +1,511 @@
+#include "battlefield/tank/base_tank.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "assert/resource_manager.h"
+#include "assert/sound_engine.h"
+#include "battlefield/base_map.h"
+#include "battlefield/skill/skill.h"
+#include "battlefield/tank/component/body.h"
+#include "battlefield/tank/component/component.h"
+#include "battlefield/tank/component/overlays.h"
+#include "battlefield/tank/tank_factory.h"
+#include "engine/base/log.h"
+#include "engine/base/values.h"
+#include "game/root/game.h"
+#include "utils/config/army_tables.h"
+#include "utils/config/config_manager.h"
+#include "utils/config/stage_tables.h"
+#include "utils/config/unit_tables.h"
+
+namespace battlefield::tank {
+
+int _BaseTank::skillSoundBlue_ = 0;
+int _BaseTank::skillSoundRed_ = 0;
+
+namespace {
+
+constexpr float kUnsetOpacity = 255;
+constexpr float kTeamStartFacing[2] = {-45, -225};
+constexpr float kBarScale = 0.9f;
+constexpr float kBarHeightDivisor = 1.5f;
+constexpr float kIconsAbove = 10;
+
+std::vector<float> unsetProps() {
+    std::vector<float> props(kPropTypeCount, 0);
+    props[PROP_6] = kUnsetOpacity;
+    return props;
+}
+
+void post(BaseMap* map, const char* name, int value) {
+    if (map != nullptr) map->postNotification(name, engine::Integer::create(value));
+}
+
+const char* damageEvent(int team) {
+    return team == 1 ? BaseMap::BATTLE_BLUE_DAMAGE : BaseMap::BATTLE_RED_DAMAGE;
+}
+
+}  // namespace
+
+_BaseTank::_BaseTank(int team, TankData* record) : record_(record), team_(team) {
+    config_ = record ? record->config : nullptr;
+    if (config_ != nullptr) {
+        type_ = config_->type;
+        hasTurret_ = type_ == 1 || config_->special != 0;
+        attackSkill_ = config_->skill;
+    }
+    tankSkill_ = record ? record->skill : nullptr;
+    final_.assign(kPropTypeCount, 0);
+}
+
+_BaseTank::~_BaseTank() = default;
+
+bool _BaseTank::init() {
+    if (!engine::Node::init()) return false;
+    if (config_ == nullptr) return true;
+    assert::ResourceManager* resources = assert::ResourceManager::getInstance();
+    for (const std::string* sheet : {&config_->spriteSheet1, &config_->spriteSheet2})
+        if (!sheet->empty() && !resources->loadSpriteFramesByPath(*sheet))
+            engine::log("%s Failed!", sheet->c_str());
+    for (const EffectData& e : config_->wreckEffects) resources->loadSpriteFramesByEffectId(e.id);
+    if (attackSkill_ != nullptr) resources->loadSpriteFramesByEffectId(attackSkill_->fireEffect.id);
+    if (config_->skillSmokeEffect.id > 0)
+        resources->loadSpriteFramesByEffectId(config_->skillSmokeEffect.id);
+    if (attackSkill_ != nullptr && attackSkill_->bullet != nullptr)
+        for (int id : attackSkill_->bullet->explosionEffects)
+            resources->loadSpriteFramesByEffectId(id);
+    return true;
+}
+
+void _BaseTank::bind(BaseMap* map) {
+    map_ = map;
+    utils::ConfigManager* cfg = utils::ConfigManager::getInstance();
+    const GameConfig* game = map ? map->getGameConfig() : nullptr;
+    float m = 1;
+    if (team_ == 2 && map != nullptr) {
+        if (map->isPveBattle() && game != nullptr)
+            m = game->enemyStrength;
+        else if (map->isPvpBattle())
+            m = cfg->getFloat("PVPDefAdd");
+    }
+    game::tank::TankManager* tanks = game::tank::TankManager::getInstance();
+    basic_ =
+        tanks->getTankProps(record_, map ? map->getBattleType() : 0, game ? game->mapBg : 0, m);
+    basic_.resize(kPropTypeCount, 0);
+    if (confuse_ > 0) {
+        for (int k = 0; k < kPropTypeCount; ++k)
+            if (k != PROP_RANGE && k != PROP_ATK_SPEED)
+                basic_[k] = static_cast<float>(basic_[k] * (static_cast<double>(confuse_) / 100));
+    }
+    reserved_.assign(kPropTypeCount, 0);
+    reduces_.clear();
+    tanks->addCompnentDamageReduceToTank(record_, reduces_);
+    if (map != nullptr && map->isGuideBattle() && team_ == 2) {
+        basic_[PROP_HP] *= cfg->getFloat("GuideEnemyHPRatio");
+        basic_[PROP_ATK] *= cfg->getFloat("GuideEnemyATKRatio");
+        basic_[PROP_DEF] *= cfg->getFloat("GuideEnemyDEFRatio");
+    }
+
+    ini_.teamDeadSound[0] = cfg->getInteger("TeamDeadSound1");
+    ini_.teamDeadSound[1] = cfg->getInteger("TeamDeadSound2");
+    ini_.teamDeadSound[2] = cfg->getInteger("TeamDeadSound3");
+    ini_.skillSoundRand = cfg->getInteger("SkillSoundRand");
+    ini_.skillSoundStartBlue = cfg->getInteger("SkillSoundStartBlue");
+    ini_.skillSoundStartRed = cfg->getInteger("SkillSoundStartRed");
+    ini_.confuseFireEffect = cfg->getInteger("ConfuseFireEffect");
+    ini_.tankHurtEffect = cfg->getInteger("TankHurtEffect");
+
+    rebornArmed_ = true;
+    terrain_ = basic_;
+    buffProps_ = unsetProps();
+    specialTerrain_ = unsetProps();
+    final_.assign(kPropTypeCount, 0);
+    updateFinalProps();
+    maxHp_ = hp_ = static_cast<int>(final_[PROP_HP]);
+
+    body_ = config_ ? component::Body::create(this) : nullptr;
+    if (body_ != nullptr) {
+        addChild(body_);
+        const float facing = kTeamStartFacing[team_ == 1 ? 0 : 1];
+        body_->getChassis()->rotate(facing);
+        body_->getTurret()->rotate(facing);
+    }
+    const float chassisHeight = body_ ? body_->getChassis()->getContentSize().height : 0;
+    bloodBar_ = component::_BloodBar::create(this);
+    if (bloodBar_ != nullptr) {
+        bloodBar_->show(hp_, maxHp_);
+        bloodBar_->setAnchorPoint({0.5f, 0});
+        bloodBar_->setPositionY(chassisHeight / kBarHeightDivisor);
+        bloodBar_->setScale(kBarScale);
+        addChild(bloodBar_);
+    }
+    buffEffect_ = component::_BuffEffect::create(this);
+    if (buffEffect_ != nullptr) {
+        buffEffect_->setPositionY(chassisHeight + kIconsAbove);
+        buffEffect_->setAnchorPoint({0.5f, 0.5f});
+        addChild(buffEffect_);
+    }
+    // The unit's buff list joins with the unit buffs.
+    skill_.reset(skill::_Skill::create(this));
+    fireSound_ = static_cast<int>(lrand48() % 3);
+    explosionSound_ = static_cast<int>(lrand48() % 3);
+    if (body_ != nullptr && config_ != nullptr) body_->setScale(config_->trackScale);
+    enableState(STATE_START_SHAKE);
+
+    if (isNew_) {
+        post(map_, team_ == 1 ? BaseMap::BATTLE_BLUE_MAXHP : BaseMap::BATTLE_RED_MAXHP, -maxHp_);
+        if (confuse_ > 0) stepCount_ = kPlanningSteps;
+        final_[PROP_15] = 1;
+        if (body_ != nullptr)
+            body_->shack(3);
+        else
+            onJoined();
+    }
+}
+
+void _BaseTank::onJoined() {
+    go();
+    final_[PROP_15] = 0;
+    final_[PROP_FIRE_ME] = 0;
+}
+
+bool _BaseTank::setNode(MapNode* node) {
+    if (node == nullptr || node->unit != nullptr) return false;
+    if (node_ != nullptr && node_->unit == this) node_->unit = nullptr;
+    node_ = node;
+    node->unit = this;
+    engine::Point at = node->getNodePosition();
+    setPosition(at);
+    // The terrain of the new cell joins with the terrain buffs.
+    return true;
+}
+
+void _BaseTank::go() {
+    if (body_ != nullptr && node_ != nullptr)
+        body_->getChassis()->trackInit(
+            engine::Point(static_cast<float>(node_->i), static_cast<float>(node_->j)));
+    enableState(STATE_SEARCH);
+    if (confuse_ <= 0) enableState(STATE_WANT_MOVE);
+}
+
+int _BaseTank::subHP(int d) {
+    const int removed = component::subtractWithin(hp_, maxHp_, d);
+    if (bloodBar_ != nullptr) bloodBar_->show(hp_, maxHp_);
+    return removed;
+}
+
+void _BaseTank::setMaxHP(int maximum) {
+    maxHp_ = maximum;
+    hp_ = std::clamp(hp_, 0, std::max(maximum, 0));
+    if (bloodBar_ != nullptr) bloodBar_->show(hp_, maxHp_);
+}
+
+float _BaseTank::getProperty(int code) const {
+    return code >= 0 && code < static_cast<int>(final_.size()) ? final_[static_cast<size_t>(code)]
+                                                               : 0;
+}
+
+void _BaseTank::setProperty(int code, float value) {
+    if (code >= 0 && code < static_cast<int>(final_.size()))
+        final_[static_cast<size_t>(code)] = value;
+}
+
+float _BaseTank::getBuffProperty(int code) const {
+    return code >= 0 && code < static_cast<int>(buffProps_.size())
+               ? buffProps_[static_cast<size_t>(code)]
+               : 0;
+}
+
+void _BaseTank::setBuffProperty(int code, float value) {
+    if (code >= 0 && code < static_cast<int>(buffProps_.size()))
+        buffProps_[static_cast<size_t>(code)] = value;
+}
+
+void _BaseTank::updateFinalProps() {
+    if (terrain_.size() < kPropTypeCount) return;
+    for (size_t k = 0; k < kPropTypeCount; ++k)
+        final_[k] = buffProps_[k] + terrain_[k] + reserved_[k] + specialTerrain_[k];
+    float opacity = kUnsetOpacity;
+    for (const std::vector<float>* set : {&terrain_, &buffProps_, &specialTerrain_})
+        if ((*set)[PROP_6] != kUnsetOpacity) {
+            opacity = (*set)[PROP_6];
+            break;
+        }
+    final_[PROP_6] = opacity;
+    game::tank::TankManager::getInstance()->getTankBattleProps(record_, final_);
+    if (body_ != nullptr && body_->getTankOpacity() != static_cast<int>(opacity))
+        body_->setTankOpacity(static_cast<int>(opacity));
+}
+
+float _BaseTank::getDamageReduceByAttackerType(int country, int tankType) const {
+    for (const DamageReduceData& r : reduces_)
+        if (r.country == country && r.tankType == tankType) return r.percent;
+    return 0;
+}
+
+void _BaseTank::randSpecialSkill() {
+    if (skill_ == nullptr || moreBullet_ >= 0) return;
+    const SkillConfig* config = skill_->getSkillConfig();
+    if (config == nullptr) return;
+    const long r = lrand48() % 100;
+    if (r < config->auxValue && config->kind == skill::_Skill::kExtraShotKind)
+        moreBullet_ = config->cost - 1;
+}
+
+void _BaseTank::fireMoreBullet() {
+    if (moreBullet_ >= 0) --moreBullet_;
+}
+
+void _BaseTank::launchShot(int, int) {
+    // The projectile (BulletFactory::fire) joins here with the projectiles.
+    ++launches_;
+}
+
+// ---- ranges ----
+
+int _BaseTank::getVisionRange() const {
+    return config_ ? static_cast<int>(config_->visionPoint.y) : 0;
+}
+
+int _BaseTank::getAttackRange() const { return static_cast<int>(getProperty(PROP_RANGE)); }
+
+int _BaseTank::getGridDistance(const _BaseTank* t) const {
+    if (t == nullptr || node_ == nullptr || t->node_ == nullptr) return 0;
+    return std::max(std::abs(t->node_->i - node_->i), std::abs(t->node_->j - node_->j));
+}
+
+bool _BaseTank::isTankInVisionRange(const _BaseTank* t) const {
+    return t != nullptr && !t->isDead() && t->team_ != team_ && t->node_ != nullptr &&
+           node_ != nullptr && std::abs(t->node_->j - node_->j) <= getVisionRange();
+}
+
+bool _BaseTank::isTankInAttackRange(const _BaseTank* t) const {
+    return t != nullptr && !t->isDead() && t->team_ != team_ &&
+           getGridDistance(t) <= getAttackRange() && node_ != nullptr && t->node_ != nullptr;
+}
+
+// ---- movement and targets: the steps themselves join with targeting ----
+
+void _BaseTank::moveTo(_BaseTank* t) {
+    if (t != nullptr) moveTo(t->getNode());
+}
+
+void _BaseTank::moveTo(int i, int j) {
+    if (map_ != nullptr) moveTo(map_->getNode(i, j));
+}
+
+void _BaseTank::moveTo(MapNode* node) { moveNode_ = node; }
+
+_BaseTank* _BaseTank::searchEnemy() { return nullptr; }
+
+MapNode* _BaseTank::calcNextNode() { return nullptr; }
+
+void _BaseTank::onMoveComplete() {}
+
+void _BaseTank::onChassisRotateComplete() {}
+
+void _BaseTank::reSearch() {
+    if (target_ != nullptr && target_->getProperty(PROP_FIRE_ME) <= 0) {
+        target_ = nullptr;
+        path_.clear();
+        enableState(STATE_SEARCH);
+    }
+}
+
+// ---- the frame step ----
+
+void _BaseTank::onUpdate(float dt) {
+    if (isDead()) return;
+    if (body_ != nullptr) body_->onUpdate(dt);
+    // The buff list's tick joins with the unit buffs.
+    if (skill_ != nullptr) skill_->tickSkillCD(dt);
+    if (final_[PROP_25] > 0) return;
+    if (!isMoving() && target_ != nullptr) {
+        if (target_->isDead() || target_->getTeam() == team_) {
+            enableState(STATE_SEARCH);
+            target_ = nullptr;
+            path_.clear();
+            return;
+        }
+        if (!isOpenFire() && final_[PROP_25] <= 0) fire(target_);
+    }
+    if (isOpenFire()) return;
+    if (hasState(STATE_SEARCH)) {
+        if (_BaseTank* found = searchEnemy()) {
+            disableState(STATE_SEARCH);
+            if (target_ == nullptr) {
+                path_.clear();
+                target_ = found;
+                onSearchEnemy();
+            } else if (found != target_ && getGridDistance(found) + 5 < getGridDistance(target_)) {
+                path_.clear();
+                target_ = found;
+                onSearchEnemy();
+            }
+        }
+        if (target_ == nullptr) enableState(STATE_WANT_MOVE);
+    }
+    if (!isMoving() && hasState(STATE_WANT_MOVE)) {
+        if (MapNode* next = calcNextNode()) {
+            disableState(STATE_WANT_MOVE);
+            moveTo(next);
+            if (hasState(STATE_START_SHAKE)) {
+                disableState(STATE_START_SHAKE);
+                if (body_ != nullptr) body_->shack(1);
+            }
+        } else {
+            enableState(STATE_SEARCH);
+        }
+    }
+}
+
+// ---- firing ----
+
+bool _BaseTank::fire(_BaseTank* t) {
+    if (!isTankInAttackRange(t)) return false;
+    return fire(t->getNode());
+}
+
+bool _BaseTank::fire(MapNode* node) { return node != nullptr && fire(node->i, node->j); }
+
+bool _BaseTank::fire(int i, int j) {
+    if (isDead() || isOpenFire()) return false;
+    enableState(STATE_FIRING);
+    if (body_ != nullptr) body_->getTurret()->rotateTo(i, j);
+    return true;
+}
+
+void _BaseTank::onTurretRotateComplete() {
+    if (final_[PROP_25] > 0 || !hasState(STATE_FIRING)) return;
+    if (!isTankInAttackRange(target_)) {
+        disableState(STATE_FIRING);
+        return;
+    }
+    body_->fire(target_->getNode()->i, target_->getNode()->j);
+}
+
+void _BaseTank::onTurretFireComplete() {
+    if (hasState(STATE_FIRING)) disableState(STATE_FIRST_SHOT | STATE_FIRING);
+}
+
+// ---- hits, death, rebirth ----
+
+void _BaseTank::underAttack(int hitCode, int damage, int extra) {
+    if (isDead() || hp_ == 0) return;
+    if (body_ != nullptr) body_->hurt(hitCode, damage, extra);
+    if (final_[PROP_15] > 0 && damage > 0) return;
+    if (damage != 0) {
+        const int removed = subHP(damage);
+        if (body_ != nullptr) body_->updateHurtEffect();
+        post(map_, damageEvent(team_), removed);
+    }
+    if (hp_ == 0) {
+        bool spared = false;
+        if (rebornArmed_) {
+            if (tankSkill_ != nullptr && tankSkill_->kind == skill::_Skill::kRebirthKind &&
+                lrand48() % 100 < tankSkill_->auxValue) {
+                spared = true;
+                rebornArmed_ = false;
+                // Without an appear effect to wait for, the rebirth comes at once.
+                if (body_ == nullptr || !body_->showSkillCreateEffect(tankSkill_)) reborn();
+            }
+            rebornArmed_ = false;
+        }
+        if (!spared) {
+            enableState(STATE_DEAD);
+            setZOrder(-1);
+            if (bloodBar_ != nullptr) bloodBar_->setVisible(false);
+            if (buffEffect_ != nullptr) buffEffect_->setVisible(false);
+            if (body_ != nullptr) body_->dead();
+            if (config_ != nullptr && config_->deadSound > 0)
+                assert::SoundEngine::getInstance()->play(config_->deadSound);
+            dealTeamDeadSound();
+            if (map_ != nullptr) map_->postNotification(BaseMap::BATTLE_DESTROY_TANK, this);
+        }
+    }
+    if (damage > 0 && hitCode != 1 && skill_ != nullptr) skill_->dealSkillBeenAtk();
+}
+
+void _BaseTank::reborn() {
+    maxHp_ = static_cast<int>(final_[PROP_HP]);
+    const int restored = subHP(-maxHp_);
+    if (bloodBar_ != nullptr) bloodBar_->setVisible(true);
+    if (buffEffect_ != nullptr) buffEffect_->setVisible(true);
+    post(map_, damageEvent(team_), restored);
+    state_ = 0;
+    if (body_ != nullptr) body_->reborn();
+    enableState(STATE_START_SHAKE);
+    go();
+}
+
+void _BaseTank::changeSide() {
+    const int old = team_;
+    team_ = 3 - team_;
+    if (bloodBar_ != nullptr) bloodBar_->change();
+    const int h = static_cast<int>(final_[PROP_HP]);
+    const int c = hp_;
+    if (record_ != nullptr)
+        record_->userId =
+            team_ == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
+    if (map_ != nullptr) {
+        if (engine::Array* from = map_->getTanks(old)) from->removeObject(this);
+        if (engine::Array* to = map_->getTanks(team_)) to->addObject(this);
+    }
+    stepCount_ = kPlanningSteps;
+    const int sign = team_ == 1 ? 1 : -1;
+    post(map_, BaseMap::BATTLE_BLUE_MAXHP, -sign * h);
+    post(map_, BaseMap::BATTLE_RED_MAXHP, sign * h);
+    post(map_, BaseMap::BATTLE_BLUE_DAMAGE, -sign * c);
+    post(map_, BaseMap::BATTLE_RED_DAMAGE, sign * c);
+}
+
+// ---- sounds ----
+
+void _BaseTank::dealTeamDeadSound() {
+    if (map_ != nullptr) {
+        if (engine::Array* side = map_->getTanks(team_))
+            for (engine::EngineObject* o : *side) {
+                auto* other = static_cast<_BaseTank*>(o);
+                if (other != this && !other->isDead() && other->getType() == type_) return;
+            }
+    }
+    if (type_ < 1 || type_ > 3) return;
+    const int id = ini_.teamDeadSound[type_ - 1];
+    if (id > 0) assert::SoundEngine::getInstance()->play(id);
+}
+
+void _BaseTank::dealSkillSound(const SkillConfig* skill) {
+    const int n = ini_.skillSoundRand;
+    int k = 0, start = 1;
+    if (team_ == 1) {
+        k = ++skillSoundBlue_;
+        start = ini_.skillSoundStartBlue;
+    } else if (team_ == 2) {
+        k = ++skillSoundRed_;
+        start = ini_.skillSoundStartRed;
+    }
+    // A divisor of 0 or below plays no skill sound.
+    if (n <= 0) return;
+    if (k % n == start && skill != nullptr && skill->castSound > 0)
+        assert::SoundEngine::getInstance()->play(skill->castSound);
+}
+
+void _BaseTank::resetSkillSound() {
+    skillSoundBlue_ = 0;
+    skillSoundRed_ = 0;
+}
+
+void _BaseTank::onExit() {
+    // The buff list's clear joins with the unit buffs.
+    if (bloodBar_ != nullptr) bloodBar_->clear();
+    if (buffEffect_ != nullptr) {
+        buffEffect_->removeAllChildrenWithCleanup(true);
+        buffEffect_->removeFromParentAndCleanup(true);
+        buffEffect_ = nullptr;
+    }
+    if (_TankFactory* factory = _TankFactory::existingInstance()) factory->destoryTank(this);
+    engine::Node::onExit();
+}
+
+}  // namespace battlefield::tank

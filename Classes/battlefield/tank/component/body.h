@@ -1,0 +1,104 @@
+// Body: the drawn unit. It holds the chassis and the turret and every effect
+// that belongs to the unit: muzzle flashes, hit images, damage smoke, the
+// wreck and its explosions, the appear effect of a rebirth, the battle
+// effect and the buff effects that follow the unit on the map.
+//
+// The appear effect's end revives a unit whose tank skill is a rebirth
+// skill; the battle effect ends in its own handler and never revives.
+//
+// Engine thread only.
+#pragma once
+
+#include "engine/core/node.h"
+#include "engine/draw/sprite.h"
+
+struct EffectData;
+struct SkillConfig;
+struct TankConfig;
+
+namespace battlefield::bullet {
+class Effect;
+}
+
+namespace battlefield::tank {
+class _BaseTank;
+}
+
+namespace battlefield::tank::component {
+
+class Chassis;
+class Turret;
+
+class Body : public engine::Node {
+public:
+    // The rocking action's tag.
+    static constexpr int kShakeTag = 99;
+    static constexpr const char* kCritical = "battle/cartoon/tank_effect/critical.png";
+    static constexpr const char* kMiss = "battle/cartoon/tank_effect/miss.png";
+
+    static Body* create(_BaseTank* unit);
+    ~Body() override;
+    bool init(_BaseTank* unit);
+    void onUpdate(float dt);
+
+    _BaseTank* getTank() const { return tank_; }
+    Chassis* getChassis() const { return chassis_; }
+    Turret* getTurret() const { return turret_; }
+    engine::Sprite* getWreck() const { return wreck_; }
+    bullet::Effect* getMuzzleEffect() const { return muzzle_; }
+    bullet::Effect* getConfuseMuzzleEffect() const { return confuseMuzzle_; }
+    bullet::Effect* getHurtEffect() const { return hurt_; }
+    bullet::Effect* getSkillCreateEffect() const { return appear_; }
+    bullet::Effect* getBattleEffect() const { return battle_; }
+
+    // The shot: the attack style of the skill in use, then the turret's fire.
+    void fire(int i, int j);
+    void hurt(int hitCode, int damage, int extra);
+    void updateHurtEffect();
+    void dead();
+    void reborn();
+    void showWreckage(const char* frame, const TankConfig* config, bool randomEffect);
+    void onDeadEffect();
+    void setTankOpacity(int opacity);
+    int getTankOpacity() const;
+    // 1 and 2 rock (1 with a back-out ease), 3 blinks and then starts the unit.
+    void shack(int kind);
+    // False when no appear effect can play.
+    bool showSkillCreateEffect(const SkillConfig* skill);
+    void showBattleEffect(const EffectData* data, bool flag);
+    void showAttackEffect(const char* image);
+    void showSkillSmoke();
+    void stopBuffEffect(int) {}
+
+    void onSkillCreateEffectCallback(engine::Node* node);
+    void onBattleEffectCallback(engine::Node* node);
+    void onBlinkCallback();
+    void onDeadEffectCallback(engine::Node* node);
+    void onBattlePause(engine::EngineObject* map);
+    void attackEffectHandler(engine::Node* node);
+    void onDelayedDeadEffect(float dt);
+
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    using engine::Node::init;
+    bullet::Effect* makeChild(const EffectData* data, int z);
+    void dropEffect(bullet::Effect*& effect);
+    void removeWreckExplosion();
+
+    _BaseTank* tank_ = nullptr;
+    Chassis* chassis_ = nullptr;
+    Turret* turret_ = nullptr;
+    // Effects are retained while held.
+    bullet::Effect* muzzle_ = nullptr;
+    bullet::Effect* confuseMuzzle_ = nullptr;
+    bullet::Effect* hurt_ = nullptr;
+    bullet::Effect* appear_ = nullptr;
+    bullet::Effect* battle_ = nullptr;
+    engine::Sprite* wreck_ = nullptr;
+    bullet::Effect* wreckExplosion_ = nullptr;  // on the map's effect layer
+    bool listening_ = false;
+};
+
+}  // namespace battlefield::tank::component

@@ -1,0 +1,325 @@
+#include "battlefield/tank/component/component.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "battlefield/base_map.h"
+#include "battlefield/bullet/effect.h"
+#include "battlefield/bullet/ellipse.h"
+#include "battlefield/tank/base_tank.h"
+#include "battlefield/tank/component/body.h"
+#include "engine/assets/frame_cache.h"
+#include "engine/base/log.h"
+#include "engine/base/values.h"
+#include "engine/core/action.h"
+#include "utils/config/army_tables.h"
+#include "utils/config/unit_tables.h"
+
+namespace battlefield::tank::component {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// The turning timer stops under this tag.
+constexpr int kTurnActionTag = 0;
+// A fast-turning tank drives off on turns of 1 to 5 frames, finishing them
+// at this speed.
+constexpr int kFastTurnMaxSteps = 5;
+constexpr float kFastTurnSpeed = 0.05f;
+constexpr float kTrackInterval = 0.1f;
+constexpr float kTrackDistance = 8;
+constexpr float kTrackStay = 8;
+constexpr float kTrackFade = 5;
+
+float normalised(float angle) {
+    if (angle < 0)
+        angle += 360;
+    else if (angle >= 360)
+        angle -= 360;
+    return angle;
+}
+
+int frameOf(float angle) { return static_cast<int>(angle / kFrameDegrees) % kDirectionFrames; }
+
+// The direction of (dx, dy) in degrees, counter-clockwise from the x axis.
+double direction(int dx, int dy) {
+    if (dx == 0 && dy == 0) return 0;
+    if (dy == 0) return dx > 0 ? 0 : 180;
+    if (dx == 0) return dy > 0 ? 90 : 270;
+    const double ax = std::abs(dx), ay = std::abs(dy);
+    const double toDegrees = 180 / kPi;
+    if (dx > 0 && dy > 0) return std::atan(ay / ax) * toDegrees;
+    if (dx < 0 && dy > 0) return 90 + std::atan(ax / ay) * toDegrees;
+    if (dx < 0) return 180 + std::atan(ay / ax) * toDegrees;
+    return 270 + std::atan(ax / ay) * toDegrees;
+}
+
+}  // namespace
+
+int toRounding(double x) {
+    const int whole = static_cast<int>(x);
+    return x - whole >= 0.5 ? whole + 1 : whole;
+}
+
+// ---- Component ----
+
+float Component::angleFromNode(int i, int j) const {
+    const MapNode* at = tank_ ? tank_->getNode() : nullptr;
+    const int ci = at ? at->i : 0, cj = at ? at->j : 0;
+    const double m = direction(i - ci, -(j - cj));
+    return 45 - static_cast<float>(toRounding(m / kFrameDegrees)) * kFrameDegrees;
+}
+
+bool Component::init(_BaseTank* unit, float speedMs, const char* prefix) {
+    if (!engine::Sprite::init()) return false;
+    tank_ = unit;
+    speed_ = speedMs / 1000;
+    frames_.reset(engine::Array::createWithCapacity(kDirectionFrames));
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
+    char name[512];
+    for (int k = 1; k <= kDirectionFrames && prefix != nullptr; ++k) {
+        std::snprintf(name, sizeof name, "%s%04d.png", prefix, k);
+        if (engine::SpriteFrame* frame = cache.spriteFrameByName(name)) frames_->addObject(frame);
+    }
+    engine::log("Component::init %d", static_cast<int>(frames_->count()));
+    showFrame(0);
+    return true;
+}
+
+void Component::showFrame(int frame) {
+    // A sheet without this frame keeps the one shown.
+    if (frame < 0 || static_cast<size_t>(frame) >= getFrameCount()) return;
+    setDisplayFrame(static_cast<engine::SpriteFrame*>(frames_->objectAtIndex(frame)));
+}
+
+void Component::rotate(int i, int j) { rotate(angleFromNode(i, j)); }
+
+void Component::rotate(float angle) {
+    angle_ = normalised(angle);
+    currentFrame_ = frameOf(angle_);
+    stopActionByTag(kTurnActionTag);
+    pending_.clear();
+    showFrame(currentFrame_);
+}
+
+void Component::rotateTo(int i, int j) { rotateTo(angleFromNode(i, j)); }
+
+int Component::startTurn(float angle) {
+    pending_.clear();
+    const int from = static_cast<int>(angle_ / kFrameDegrees);
+    angle_ = normalised(angle);
+    const int to = static_cast<int>(angle_ / kFrameDegrees);
+    int steps = std::abs(to - from);
+    int d = from < to ? 1 : -1;
+    if (steps > kDirectionFrames / 2) {
+        steps = kDirectionFrames - steps;
+        d = -d;
+    }
+    for (int k = 1; k <= steps; ++k)
+        pending_.push_back(((from + k * d) % kDirectionFrames + kDirectionFrames) %
+                           kDirectionFrames);
+    if (steps >= 1) stepTimer_ = speed_;
+    return steps;
+}
+
+void Component::rotateTo(float angle) {
+    if (startTurn(angle) < 1) onRotateComplete();
+}
+
+void Component::onUpdate(float dt) {
+    if (pending_.empty()) return;
+    stepTimer_ -= dt;
+    if (stepTimer_ > 0) return;
+    stepTimer_ = speed_;
+    const int next = pending_.front();
+    pending_.pop_front();
+    if (next != currentFrame_) {
+        currentFrame_ = next;
+        showFrame(next);
+    }
+    if (pending_.empty()) onRotateComplete();
+}
+
+// ---- Chassis ----
+
+Chassis* Chassis::create(_BaseTank* unit) {
+    auto* part = new Chassis();
+    if (!part->init(unit)) {
+        delete part;
+        return nullptr;
+    }
+    part->autorelease();
+    return part;
+}
+
+Chassis::~Chassis() {
+    if (dust_ != nullptr) dust_->release();
+}
+
+bool Chassis::init(_BaseTank* unit) {
+    if (unit == nullptr || unit->getConfig() == nullptr) return false;
+    return Component::init(unit, unit->getProperty(PROP_ROTATION_SPEED),
+                           unit->getConfig()->chassisImage.c_str());
+}
+
+void Chassis::rotateTo(float angle) {
+    dustStop();
+    reportTurn_ = true;
+    const int steps = startTurn(angle);
+    const TankConfig* config = tank_->getConfig();
+    const bool fastTurn = tank_->getType() == 1 && config != nullptr && config->turnMode;
+    if (fastTurn) {
+        if (steps >= 1 && steps <= kFastTurnMaxSteps) {
+            reportTurn_ = false;
+            speed_ = kFastTurnSpeed;
+            tank_->onChassisRotateComplete();
+            return;
+        }
+        speed_ = tank_->getProperty(PROP_ROTATION_SPEED) / 1000;
+    }
+    if (steps < 1) onRotateComplete();
+}
+
+void Chassis::onRotateComplete() {
+    if (reportTurn_) tank_->onChassisRotateComplete();
+}
+
+void Chassis::dustStart() {
+    const TankConfig* config = tank_->getConfig();
+    Body* body = tank_->getBody();
+    if (config == nullptr || body == nullptr) return;
+    const float rotation = bullet::ellpiseIdToRotation(currentFrame_);
+    int rear = currentFrame_ - kDirectionFrames / 2;
+    if (rear < 0) rear += kDirectionFrames;
+    const engine::Point at = bullet::ellipseRotationToPos(
+        config->smokeOffset.x, config->smokeOffset.y, bullet::ellpiseIdToRotation(rear));
+    if (dust_ != nullptr && dust_->isVisible() && dust_->getRotation() != rotation) {
+        dust_->setPosition(at);
+        dust_->setRotation(rotation);
+        return;
+    }
+    if (dust_ == nullptr) {
+        dust_ = bullet::Effect::create(&config->dustEffect);
+        if (dust_ == nullptr) return;
+        dust_->retain();
+        body->addChild(dust_, -1);
+    }
+    dust_->stop();
+    dust_->setPosition(at);
+    dust_->setRotation(rotation);
+    dust_->start(true);
+    dust_->setVisible(true);
+}
+
+void Chassis::dustStop() {
+    if (dust_ == nullptr) return;
+    dust_->setVisible(false);
+    dust_->stop();
+}
+
+void Chassis::trackInit(const engine::Point& last) {
+    lastTrack_ = last;
+    schedule(engine::handler(&Chassis::tickTrack), kTrackInterval);
+}
+
+void Chassis::tickTrack(float) {
+    if (tank_->isDead()) {
+        unschedule(engine::handler(&Chassis::tickTrack));
+        return;
+    }
+    const engine::Point at = tank_->getPosition();
+    if (std::hypot(at.x - lastTrack_.x, at.y - lastTrack_.y) > kTrackDistance) {
+        lastTrack_ = at;
+        addTrack();
+    }
+}
+
+void Chassis::addTrack() {
+    BaseMap* map = tank_->getMap();
+    engine::Node* layer = map ? map->getTrackLayer() : nullptr;
+    if (layer == nullptr) return;
+    const float x = bullet::ellpiseIdToRotation(currentFrame_);
+    const char* name = "track.png";
+    if ((x > 280 && x < 350) || (x > 100 && x < 170))
+        name = "track3.png";
+    else if ((x > 10 && x < 80) || (x > 190 && x < 260))
+        name = "track2.png";
+    else if (x > 350 || x < 10 || (x > 170 && x < 190))
+        name = "track1.png";
+    engine::Sprite* track = engine::Sprite::createWithSpriteFrameName(name);
+    if (track == nullptr) return;
+    track->setPosition(tank_->getPosition());
+    if (tank_->getConfig() != nullptr) track->setScale(tank_->getConfig()->trackScale);
+    layer->addChild(track);
+    track->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kTrackStay), engine::FadeOut::create(kTrackFade),
+        engine::CallFuncN::create(this, engine::handler(&Chassis::clearTrack))));
+}
+
+void Chassis::clearTrack(engine::Node* track) {
+    if (track != nullptr) track->removeFromParentAndCleanup(true);
+}
+
+// ---- Turret ----
+
+Turret* Turret::create(_BaseTank* unit) {
+    auto* part = new Turret();
+    if (!part->init(unit)) {
+        delete part;
+        return nullptr;
+    }
+    part->autorelease();
+    return part;
+}
+
+bool Turret::init(_BaseTank* unit) {
+    if (unit == nullptr) return false;
+    if (!unit->hasTurret() || unit->getConfig() == nullptr) {
+        if (!engine::Sprite::init()) return false;
+        tank_ = unit;
+        return true;
+    }
+    return Component::init(unit, unit->getProperty(PROP_GUN_SPEED),
+                           unit->getConfig()->turretImage.c_str());
+}
+
+void Turret::rotate(float angle) {
+    if (tank_->hasTurret()) Component::rotate(angle);
+}
+
+void Turret::rotateTo(float angle) {
+    if (tank_->hasTurret())
+        Component::rotateTo(angle);
+    else
+        onRotateComplete();
+}
+
+void Turret::onRotateComplete() { tank_->onTurretRotateComplete(); }
+
+bool Turret::fire(int i, int j) {
+    if (reload_ > 0) return false;
+    tank_->randSpecialSkill();
+    reload_ = tank_->getProperty(PROP_ATK_SPEED);
+    if (tank_->isConfuse()) return false;
+    if (tank_->getMoreBullet() > 0)
+        reload_ = kExtraShotReload;
+    else
+        reload_ += static_cast<float>(lrand48() % 30) / 100 + 0.1f;
+    tank_->fireMoreBullet();
+    // The projectile itself joins with the projectiles.
+    tank_->launchShot(i, j);
+    return true;
+}
+
+void Turret::onUpdate(float dt) {
+    Component::onUpdate(dt);
+    if (reload_ <= 0) return;
+    reload_ = std::max(reload_ - dt, 0.0f);
+    if (reload_ == 0) onFireComplete();
+}
+
+void Turret::onFireComplete() { tank_->onTurretFireComplete(); }
+
+}  // namespace battlefield::tank::component

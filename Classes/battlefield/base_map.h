@@ -168,6 +168,10 @@ public:
     // Only for indices made from a cell of the grid.
     virtual MapNode* getNode(unsigned index) = 0;
     virtual engine::TileMap* getTitleMap() const = 0;
+    // Shakes the view.
+    virtual void shack() = 0;
+    // The miss sign and a crater of the shooter's where the shot fell.
+    virtual void miss(tank::_BaseTank* shooter, engine::Node* shot) = 0;
 
     // A new effect of data.id at the point, under its id's batch node in the
     // effect layer, not started (the caller binds its end and starts it);

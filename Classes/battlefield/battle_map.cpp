@@ -123,6 +123,8 @@ void _BattleMap::reset() {
         backgroundLayer_->removeFromParentAndCleanup(true);
     }
     touchStart_ = engine::Point::Zero;
+    skillArea_ = nullptr;
+    aiming_ = pinching_ = false;
     cells_.clear();
     cells_.shrink_to_fit();
     columns_ = rows_ = 0;

@@ -25,7 +25,8 @@ void _BattleMap::addTankData(int team, TankData* source, TankData** out, int tan
     auto record = std::make_unique<TankData>();
     if (out != nullptr) *out = nullptr;
     record->id = tankRecords_.empty() ? kFirstRecordId : tankRecords_.back()->id + 1;
-    record->userId = team == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
+    record->userId =
+        team == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
     if (source != nullptr) {
         record->tankId = source->tankId;
         record->level = source->level;
@@ -45,8 +46,8 @@ void _BattleMap::addTankData(int team, TankData* source, TankData** out, int tan
     tankRecords_.push_back(record.release());
 }
 
-tank::_BaseTank* _BattleMap::addTank(int team, TankData* record, int i, int j, int gridIndex, int confuse,
-                                     bool isNew) {
+tank::_BaseTank* _BattleMap::addTank(int team, TankData* record, int i, int j, int gridIndex,
+                                     int confuse, bool isNew) {
     tank::_BaseTank* unit = tank::_TankFactory::getInstance()->create(team, record);
     if (unit == nullptr) return nullptr;
     unit->setGridIndex(gridIndex);
@@ -67,7 +68,8 @@ void _BattleMap::stepUnits(float dt) {
     for (engine::EngineObject* o : units) {
         auto* unit = static_cast<tank::_BaseTank*>(o);
         unit->onUpdate(dt);
-        if (!unit->isDead() && unit->getType() >= 1 && unit->getType() <= 3) alive[unit->getType()] = true;
+        if (!unit->isDead() && unit->getType() >= 1 && unit->getType() <= 3)
+            alive[unit->getType()] = true;
     }
     int* sounds[4] = {nullptr, &tank::_Tank::moveSoundId, &tank::_AntiTank::moveSoundId,
                       &tank::_Cannon::moveSoundId};

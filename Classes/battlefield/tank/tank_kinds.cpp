@@ -15,11 +15,7 @@ int _Cannon::moveSoundId = -1;
 namespace {
 
 template <class Kind>
-Kind* make(int team, _BaseTank::TankData* record) {
-    struct Made : Kind {
-        Made(int t, _BaseTank::TankData* r) : Kind(t, r) {}
-    };
-    Kind* unit = new Made(team, record);
+Kind* initialised(Kind* unit) {
     if (!unit->init()) {
         delete unit;
         return nullptr;
@@ -73,7 +69,7 @@ void walkUnlessInRange(_BaseTank& unit) {
 
 // ---- _Tank ----
 
-_Tank* _Tank::create(int team, TankData* record) { return make<_Tank>(team, record); }
+_Tank* _Tank::create(int team, TankData* record) { return initialised(new _Tank(team, record)); }
 
 void _Tank::go() {
     _BaseTank::go();
@@ -94,7 +90,9 @@ void _Tank::onSearchEnemy() { searchedWithTurret(*this); }
 
 // ---- _AntiTank ----
 
-_AntiTank* _AntiTank::create(int team, TankData* record) { return make<_AntiTank>(team, record); }
+_AntiTank* _AntiTank::create(int team, TankData* record) {
+    return initialised(new _AntiTank(team, record));
+}
 
 void _AntiTank::go() {
     _BaseTank::go();
@@ -119,7 +117,7 @@ void _AntiTank::onSearchEnemy() { walkUnlessInRange(*this); }
 // ---- _AntiSpecial ----
 
 _AntiSpecial* _AntiSpecial::create(int team, TankData* record) {
-    return make<_AntiSpecial>(team, record);
+    return initialised(new _AntiSpecial(team, record));
 }
 
 bool _AntiSpecial::fire(_BaseTank* t) { return fireWithTurret(*this, t, _BaseTank::fire(t)); }
@@ -130,7 +128,9 @@ void _AntiSpecial::onSearchEnemy() { searchedWithTurret(*this); }
 
 // ---- _Cannon ----
 
-_Cannon* _Cannon::create(int team, TankData* record) { return make<_Cannon>(team, record); }
+_Cannon* _Cannon::create(int team, TankData* record) {
+    return initialised(new _Cannon(team, record));
+}
 
 bool _Cannon::isTankInVisionRange(const _BaseTank* t) const {
     return _BaseTank::isTankInVisionRange(t);
@@ -165,7 +165,7 @@ void _Cannon::onSearchEnemy() { walkUnlessInRange(*this); }
 // ---- _CannonSpecial ----
 
 _CannonSpecial* _CannonSpecial::create(int team, TankData* record) {
-    return make<_CannonSpecial>(team, record);
+    return initialised(new _CannonSpecial(team, record));
 }
 
 bool _CannonSpecial::fire(_BaseTank* t) { return fireWithTurret(*this, t, _BaseTank::fire(t)); }

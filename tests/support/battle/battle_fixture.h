@@ -147,10 +147,11 @@ public:
     // on the stage.
     void open() {
         const std::string dir = h.writablePath();
-        writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey,
-                     {{"gamecfg.ini", ini},
-                      {"config/GameCfg.txt", kGameHeader + gameRows},
-                      {"config/EffectCfg.txt", kEffectRows}});
+        PackageEntries tables = {{"gamecfg.ini", ini},
+                                 {"config/GameCfg.txt", kGameHeader + gameRows},
+                                 {"config/EffectCfg.txt", kEffectRows}};
+        tables.insert(tables.end(), data.begin(), data.end());
+        writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey, tables);
         writePackage(dir + "assert1.dat", assert::ResourceManager::assertTeaKey, art);
         for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})
             writePackage(dir + name, assert::ResourceManager::assertTeaKey,
@@ -174,6 +175,8 @@ public:
         "MapDragHeight=2000\n";
     std::string gameRows;
     PackageEntries art;
+    // More files of the data package (further tables).
+    PackageEntries data;
     engine::Layer* root = nullptr;
     ui::WindowManager* windows = nullptr;
     battlefield::_BattleMap* map = nullptr;  // held by the battle layer

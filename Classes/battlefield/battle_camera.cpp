@@ -93,9 +93,9 @@ void _BattleMap::touchMoved(engine::Touch* touch) {
         const engine::Size window = engine::Director::instance()->getWinSize();
         const engine::Size content = tiledMap_->getContentSize();
         const engine::Point delta = touch->getDelta();
-        engine::Point at = skillArea_->getPosition() +
-                           engine::Point{delta.x * (content.width / window.width),
-                                         delta.y * (content.height / window.height)};
+        engine::Point at =
+            skillArea_->getPosition() + engine::Point{delta.x * (content.width / window.width),
+                                                      delta.y * (content.height / window.height)};
         skillArea_->setPosition(at);
         setMapFocus(at, false);
         return;
@@ -183,7 +183,8 @@ void _BattleMap::shack() {
     const float k = kShakeOffset;
     const engine::Point steps[] = {{k, 0}, {-k, 0}, {0, k}, {0, -k}};
     std::vector<engine::Action*> moves;
-    for (const engine::Point& step : steps) moves.push_back(engine::MoveBy::create(kShakeStep, step));
+    for (const engine::Point& step : steps)
+        moves.push_back(engine::MoveBy::create(kShakeStep, step));
     for (const engine::Point& step : steps)
         moves.push_back(engine::MoveBy::create(kShakeStep, engine::Point{-step.x, -step.y}));
     engine::Action* shake = engine::Repeat::create(engine::Sequence::create(moves), kShakeRepeats);

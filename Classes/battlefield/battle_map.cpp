@@ -2,7 +2,9 @@
 #include "battlefield/battle_map.h"
 
 #include "assert/sound_engine.h"
+#include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
+#include "battlefield/damage_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -73,6 +75,8 @@ void _BattleMap::runWithMap(int battleType, int gameId) {
     initBackgrounds();
     initLayers();
     initNodes();
+    bullet::BulletFactory::getInstance()->initialize();
+    DamageManager::loadSettings();
 
     schedule(engine::handler(&_BattleMap::onUpdate));
     postNotification(BATTLE_START, this);
@@ -81,6 +85,7 @@ void _BattleMap::runWithMap(int battleType, int gameId) {
 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
+    bullet::BulletFactory::getInstance()->onUpdate(dt);
     stepUnits(dt);
     const int own = static_cast<int>(blueTanks_->count());
     const int enemy = static_cast<int>(redTanks_->count());
@@ -95,12 +100,14 @@ void _BattleMap::onUpdate(float dt) {
 void _BattleMap::pause() {
     if (paused_) return;
     paused_ = true;
+    if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->pause();
     postNotification(BATTLE_PAUSE, this);
 }
 
 void _BattleMap::play() {
     if (!paused_) return;
     paused_ = false;
+    if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->resume();
     postNotification(BATTLE_PLAY, this);
 }
 
@@ -116,6 +123,7 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
     resetUnits();
 
     if (backgroundLayer_ != nullptr) {

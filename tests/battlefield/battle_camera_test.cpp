@@ -75,10 +75,10 @@ TEST_F(BattleCameraTest, PinchingZoomsFromTheSecondMoveAndStaysStrictlyInsideIts
     // Two steps: the first records the distance, the second zooms by the
     // change over 1000.
     const Case cases[] = {
-        {1.19f, 60, 100, 1.19f},     // 1.21 refused
-        {1.0f, 90, 100, 1.005f},     // outward
-        {1.0f, 100, 60, 0.98f},      // inward
-        {0.52f, 100, 60, 0.52f},     // 0.50 refused
+        {1.19f, 60, 100, 1.19f},  // 1.21 refused
+        {1.0f, 90, 100, 1.005f},  // outward
+        {1.0f, 100, 60, 0.98f},   // inward
+        {0.52f, 100, 60, 0.52f},  // 0.50 refused
     };
     for (const Case& c : cases) {
         map->setScale(c.scale);

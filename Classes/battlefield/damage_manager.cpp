@@ -47,10 +47,9 @@ bool splash(const SkillConfig* skill, const MapNode* centre, const _BaseTank* ta
     if (bullet == nullptr || bullet->splashPercent <= 0 || target->getNode() == nullptr)
         return false;
     const MapNode* own = target->getNode();
-    const int d = static_cast<int>(cellDistance(static_cast<float>(centre->i),
-                                                static_cast<float>(centre->j),
-                                                static_cast<float>(own->i),
-                                                static_cast<float>(own->j)));
+    const int d =
+        static_cast<int>(cellDistance(static_cast<float>(centre->i), static_cast<float>(centre->j),
+                                      static_cast<float>(own->i), static_cast<float>(own->j)));
     if (d <= 0) return false;
     double f = 1 - static_cast<double>(d) * bullet->splashPercent / 100;
     if (f < 0) f = 0;
@@ -98,7 +97,9 @@ void DamageManager::setRollSource(RollSource source) { gRoll = source ? source :
 
 long DamageManager::roll(long n) { return n > 0 ? gRoll() % n : 0; }
 
-long DamageManager::dodgePercent(float jump) { return std::lround(static_cast<double>(jump) * 100); }
+long DamageManager::dodgePercent(float jump) {
+    return std::lround(static_cast<double>(jump) * 100);
+}
 
 // ---- preparing ----
 
@@ -138,8 +139,7 @@ const SkillConfig* DamageManager::prepare(_BaseTank* attacker, DamageNeed& need)
     need.flags = DamageNeed::FLAG_UNIT;
     if (attacker->hasState(tank::STATE_FIRST_SHOT)) need.flags |= DamageNeed::FLAG_FIRST_ATTACK;
     if (skill->buff != nullptr) need.flags |= DamageNeed::FLAG_BUFF;
-    if (attacker->getType() != 3 &&
-        static_cast<float>(roll(100)) > at(PROP_AIM) * 100)
+    if (attacker->getType() != 3 && static_cast<float>(roll(100)) > at(PROP_AIM) * 100)
         need.flags |= DamageNeed::FLAG_MISS;
     attacker->dealSkillSound(skill);
     return skill;
@@ -155,8 +155,7 @@ const SkillConfig* DamageManager::prepare(GeneralSet* general, DamageNeed& need)
     need.hitTag = 0;
     const long r = roll(100);
     const SkillConfig* skill = general->skill;
-    if (skill != nullptr && skill->buff != nullptr &&
-        (skill->auxValue > r || skill->kind == 14))
+    if (skill != nullptr && skill->buff != nullptr && (skill->auxValue > r || skill->kind == 14))
         need.flags |= DamageNeed::FLAG_BUFF;
     if (skill != nullptr && skill->bullet != nullptr)
         need.damageRange = static_cast<float>(skill->bullet->strikeRange) / kAreaPerCell;
@@ -215,9 +214,8 @@ int DamageManager::getDamage(const DamageNeed& need, MapNode* centre, _BaseTank*
     damage = 0;
     if (target == nullptr || target->isDead() || centre == nullptr) return HIT_NORMAL;
     const Settings& s = gSettings;
-    const int dist = static_cast<int>(cellDistance(need.originX, need.originY,
-                                                   static_cast<float>(centre->i),
-                                                   static_cast<float>(centre->j)));
+    const int dist = static_cast<int>(cellDistance(
+        need.originX, need.originY, static_cast<float>(centre->i), static_cast<float>(centre->j)));
     float atk = need.attack;
     if (roll(100) < dodgePercent(target->getProperty(PROP_JUMP))) return HIT_DODGED;
     float def = target->getProperty(PROP_DEF);

@@ -79,9 +79,8 @@ protected:
     int damageOf(const Need& need, _BaseTank* attacker, _BaseTank* target, int* code = nullptr,
                  MapNode* centre = nullptr) {
         int damage = -1;
-        const int c =
-            DamageManager::getDamage(need, centre ? centre : target->getNode(), attacker, target,
-                                     damage);
+        const int c = DamageManager::getDamage(need, centre ? centre : target->getNode(), attacker,
+                                               target, damage);
         if (code != nullptr) *code = c;
         return damage;
     }

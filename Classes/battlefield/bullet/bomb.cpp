@@ -79,25 +79,17 @@ void Bomb::onExplosion() {
     if (auto* scene = dynamic_cast<_BattleMap*>(map_)) scene->addCrater(kCraterKind, getPosition());
     if (shell_ != nullptr) shell_->setVisible(false);
     if (config_->shakeMap && map_ != nullptr) map_->shack();
-    Effect* effect = explosionEffect(map_, config_, getPosition());
-    if (effect == nullptr) {
+    effect_ =
+        startExplosion(map_, config_, getPosition(), this, engine::handler(&Bomb::onExplosionEnd));
+    if (effect_ == nullptr) {
         onExplosionEnd(nullptr);
         return;
     }
-    effect->retain();
-    effect_ = effect;
-    effect->bind(this, engine::handler(&Bomb::onExplosionEnd));
-    effect->setAnchorPoint({0.5f, 0.25f});
-    effect->start(false);
 }
 
 void Bomb::onExplosionEnd(engine::Node*) {
     engine::Retained<Bomb> hold(this);
-    if (effect_ != nullptr) {
-        if (map_ != nullptr) map_->removeEffect(effect_);
-        effect_->release();
-        effect_ = nullptr;
-    }
+    dropExplosion(map_, effect_);
     if (getParent() != nullptr) removeFromParentAndCleanup(true);
 }
 
@@ -105,11 +97,7 @@ void Bomb::onExit() {
     engine::Node::onExit();
     removeAllChildrenWithCleanup(true);
     shell_ = nullptr;
-    if (effect_ != nullptr) {
-        if (map_ != nullptr) map_->removeEffect(effect_);
-        effect_->release();
-        effect_ = nullptr;
-    }
+    dropExplosion(map_, effect_);
     finished_ = true;
     if (BulletFactory* factory = BulletFactory::existingInstance()) factory->destoryBomb(this);
     unbind();

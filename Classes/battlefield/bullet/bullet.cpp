@@ -84,8 +84,8 @@ void _Bullet::onEnter() {
     if (shooter_ == nullptr || shooterCell_ == nullptr || target_ == nullptr) return;
     const int frame = turretFrame(shooter_);
     const float rotation = ellpiseIdToRotation(frame);
-    const engine::Point launch = muzzleOffset(shooter_, need_.skill, frame) +
-                                 shooterCell_->getNodePosition();
+    const engine::Point launch =
+        muzzleOffset(shooter_, need_.skill, frame) + shooterCell_->getNodePosition();
     setPosition(launch);
     if (shell_ != nullptr) shell_->setRotation(rotation + kShellTurn);
     flight_.aim(launch, target_->getNodePosition(), speed_);
@@ -114,17 +114,14 @@ void _Bullet::onExplosion() {
     }
     auto* scene = dynamic_cast<_BattleMap*>(map_);
     const TankConfig* config = shooter_ ? shooter_->getConfig() : nullptr;
-    if (scene != nullptr && config != nullptr) scene->addCrater(config->craterIds[0], getPosition());
-    Effect* effect = explosionEffect(map_, config_, getPosition());
-    if (effect == nullptr) {
+    if (scene != nullptr && config != nullptr)
+        scene->addCrater(config->craterIds[0], getPosition());
+    effect_ = startExplosion(map_, config_, getPosition(), this,
+                             engine::handler(&_Bullet::onExplosionEnd));
+    if (effect_ == nullptr) {
         onExplosionEnd(nullptr);
         return;
     }
-    effect->retain();
-    effect_ = effect;
-    effect->bind(this, engine::handler(&_Bullet::onExplosionEnd));
-    effect->setAnchorPoint({0.5f, 0.25f});
-    effect->start(false);
     if (config_->shakeMap && map_ != nullptr) map_->shack();
 }
 
@@ -134,11 +131,7 @@ void _Bullet::onExplosionEnd(engine::Node*) {
         removeChild(shell_, true);
         shell_ = nullptr;
     }
-    if (effect_ != nullptr) {
-        if (map_ != nullptr) map_->removeEffect(effect_);
-        effect_->release();
-        effect_ = nullptr;
-    }
+    dropExplosion(map_, effect_);
     if (getParent() != nullptr) removeFromParentAndCleanup(true);
 }
 
@@ -146,11 +139,7 @@ void _Bullet::onExit() {
     engine::Node::onExit();
     removeAllChildrenWithCleanup(true);
     shell_ = nullptr;
-    if (effect_ != nullptr) {
-        if (map_ != nullptr) map_->removeEffect(effect_);
-        effect_->release();
-        effect_ = nullptr;
-    }
+    dropExplosion(map_, effect_);
     finished_ = true;
     if (BulletFactory* factory = BulletFactory::existingInstance()) factory->destoryBullet(this);
     unbind();

@@ -124,8 +124,7 @@ void BulletFactory::fire(tank::_BaseTank* unit, int i, int j) {
     }
 }
 
-void BulletFactory::fire(BaseMap* map, int tag, GeneralSet* general, int i0, int j0, int i,
-                         int j) {
+void BulletFactory::fire(BaseMap* map, int tag, GeneralSet* general, int i0, int j0, int i, int j) {
     Bomb* bomb = createBomb(map, tag, general, i0, j0);
     if (bomb != nullptr && !bomb->fire(i, j)) destoryBomb(bomb);
 }

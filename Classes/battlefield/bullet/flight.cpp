@@ -9,8 +9,8 @@
 #include "battlefield/tank/base_tank.h"
 #include "battlefield/tank/component/body.h"
 #include "battlefield/tank/component/component.h"
-#include "utils/config/army_tables.h"
 #include "engine/draw/sprite.h"
+#include "utils/config/army_tables.h"
 #include "utils/config/cells.h"
 #include "utils/config/unit_tables.h"
 
@@ -80,6 +80,24 @@ Effect* explosionEffect(BaseMap* map, const BulletConfig* bullet, const engine::
     data.id = bullet->explosionEffects[static_cast<size_t>(
         lrand48() % static_cast<long>(bullet->explosionEffects.size()))];
     return map->addEffect(data, at);
+}
+
+Effect* startExplosion(BaseMap* map, const BulletConfig* bullet, const engine::Point& at,
+                       engine::EngineObject* owner, engine::NodeHandler end) {
+    Effect* effect = explosionEffect(map, bullet, at);
+    if (effect == nullptr) return nullptr;
+    effect->retain();
+    effect->bind(owner, end);
+    effect->setAnchorPoint({0.5f, 0.25f});
+    effect->start(false);
+    return effect;
+}
+
+void dropExplosion(BaseMap* map, Effect*& effect) {
+    if (effect == nullptr) return;
+    if (map != nullptr) map->removeEffect(effect);
+    effect->release();
+    effect = nullptr;
 }
 
 engine::Sprite* shellSprite(const BulletConfig* bullet) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/geometry.h"
+#include "engine/base/handlers.h"
 
 struct BulletConfig;
 struct SkillConfig;
@@ -51,6 +52,12 @@ int chassisFrame(const tank::_BaseTank* unit);
 // A random one of the bullet's explosion effects at the point, not started;
 // null when the list is empty or the effect cannot be made.
 Effect* explosionEffect(BaseMap* map, const BulletConfig* bullet, const engine::Point& at);
+// That effect started once, anchored low, its end bound to the owner, and
+// retained for it; null when none could be made.
+Effect* startExplosion(BaseMap* map, const BulletConfig* bullet, const engine::Point& at,
+                       engine::EngineObject* owner, engine::NodeHandler end);
+// Takes an owner's explosion effect off the map and lets it go.
+void dropExplosion(BaseMap* map, Effect*& effect);
 // The shell: the image as a file, else as a sprite frame; null when neither.
 engine::Sprite* shellSprite(const BulletConfig* bullet);
 // The sound id of the unit's choice 0, 1 or 2.

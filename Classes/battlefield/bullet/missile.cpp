@@ -80,7 +80,8 @@ bool Missile::bind(tank::_BaseTank* unit) {
     const SkillConfig* skill = DamageManager::prepare(unit, need_);
     config_ = skill ? skill->bullet : nullptr;
     if (config_ == nullptr) return false;
-    speed_ = static_cast<float>(config_->speed * (unit->getProperty(PROP_MISSILE_SPEED) + 100) / 100);
+    speed_ =
+        static_cast<float>(config_->speed * (unit->getProperty(PROP_MISSILE_SPEED) + 100) / 100);
     explosionSound_ = explosionSoundOf(config_, unit->getExplosionSound());
     return true;
 }
@@ -216,16 +217,11 @@ void Missile::onExplosion() {
     const TankConfig* config = shooter_ ? shooter_->getConfig() : nullptr;
     if (scene != nullptr && config != nullptr) scene->addCrater(config->craterIds[0], at);
     DamageManager::dealDamage(map_, target_, shell_, need_);
-    Effect* effect = explosionEffect(map_, config_, at);
-    if (effect == nullptr) {
+    effect_ = startExplosion(map_, config_, at, this, engine::handler(&Missile::onExplosionEnd));
+    if (effect_ == nullptr) {
         onExplosionEnd(nullptr);
         return;
     }
-    effect->retain();
-    effect_ = effect;
-    effect->bind(this, engine::handler(&Missile::onExplosionEnd));
-    effect->setAnchorPoint({0.5f, 0.25f});
-    effect->start(false);
     if (shell_ != nullptr) {
         shell_->setRotation(0);
         shell_->setVisible(false);
@@ -240,11 +236,7 @@ void Missile::onExplosionEnd(engine::Node*) {
         removeChild(shell_, true);
         shell_ = nullptr;
     }
-    if (effect_ != nullptr) {
-        if (map_ != nullptr) map_->removeEffect(effect_);
-        effect_->release();
-        effect_ = nullptr;
-    }
+    dropExplosion(map_, effect_);
 }
 
 void Missile::onExit() {
@@ -252,11 +244,7 @@ void Missile::onExit() {
     removeAllChildrenWithCleanup(true);
     fires_->removeAllObjects();
     shell_ = nullptr;
-    if (effect_ != nullptr) {
-        if (map_ != nullptr) map_->removeEffect(effect_);
-        effect_->release();
-        effect_ = nullptr;
-    }
+    dropExplosion(map_, effect_);
     finished_ = true;
     ended_ = false;
     if (BulletFactory* factory = BulletFactory::existingInstance()) factory->destoryMissile(this);

@@ -26,9 +26,9 @@ using battlefield::bullet::BulletFactory;
 using battlefield::bullet::Missile;
 using battlefield::tank::_BaseTank;
 
-constexpr int kShellSkill = 40;    // a bullet of speed 30, no area
-constexpr int kArcSkill = 41;      // a missile's bullet of speed 40
-constexpr int kBareSkill = 42;     // no bullet
+constexpr int kShellSkill = 40;      // a bullet of speed 30, no area
+constexpr int kArcSkill = 41;        // a missile's bullet of speed 40
+constexpr int kBareSkill = 42;       // no bullet
 constexpr int kExplodingSkill = 43;  // speed 30, the fixture effect as explosion
 // Tank rows firing those skills.
 constexpr int kShellTank = 50, kArcCannon = 51, kBareTank = 52, kExplodingTank = 53;
@@ -46,10 +46,10 @@ protected:
         bullets = {{{"id", "1"}, {"speed", "30"}},
                    {{"id", "2"}, {"speed", "40"}},
                    {{"id", "3"}, {"speed", "30"}, {"explosionEffects", "1"}}};
-        for (auto [id, type, skill] : {std::tuple{kShellTank, 1, kShellSkill},
-                                       std::tuple{kArcCannon, 3, kArcSkill},
-                                       std::tuple{kBareTank, 1, kBareSkill},
-                                       std::tuple{kExplodingTank, 1, kExplodingSkill}}) {
+        for (auto [id, type, skill] :
+             {std::tuple{kShellTank, 1, kShellSkill}, std::tuple{kArcCannon, 3, kArcSkill},
+              std::tuple{kBareTank, 1, kBareSkill},
+              std::tuple{kExplodingTank, 1, kExplodingSkill}}) {
             test_support::TableRow row = tank(id, type, 0);
             for (auto& [name, value] : row)
                 if (name == "skill") value = std::to_string(skill);
@@ -61,7 +61,8 @@ protected:
     ~ProjectileTest() override { DamageManager::setRollSource(nullptr); }
 
     void SetUp() override {
-        battle.data.emplace_back("config/BulletCfg.txt", test_support::tableText("BulletCfg", bullets));
+        battle.data.emplace_back("config/BulletCfg.txt",
+                                 test_support::tableText("BulletCfg", bullets));
         ASSERT_TRUE(battle.h.writablePath().size() > 0);
         ASSERT_NO_FATAL_FAILURE(openWithBullets());
         factory = BulletFactory::getInstance();
@@ -71,8 +72,10 @@ protected:
 
     void openWithBullets() {
         battle.data.emplace_back("config/TankCfg.txt", test_support::tableText("TankCfg", tanks));
-        battle.data.emplace_back("config/SkillCfg.txt", test_support::tableText("SkillCfg", skills));
-        battle.data.emplace_back("config/SoundCfg.txt", test_support::tableText("SoundCfg", sounds));
+        battle.data.emplace_back("config/SkillCfg.txt",
+                                 test_support::tableText("SkillCfg", skills));
+        battle.data.emplace_back("config/SoundCfg.txt",
+                                 test_support::tableText("SoundCfg", sounds));
         ASSERT_NO_FATAL_FAILURE(battle.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadSoundCfg());
@@ -126,7 +129,8 @@ TEST_F(ProjectileTest, TheClockStepsEveryThirdFrameAt60HzAndEveryFrameAt10HzWith
     EXPECT_FLOAT_EQ(bullet->getTravelled(), before + 3 * 30);
 }
 
-TEST_F(ProjectileTest, ABulletFliesItsSpeedPerStepAndExplodesOnItsTargetPointOnTheStepThatPassesIt) {
+TEST_F(ProjectileTest,
+       ABulletFliesItsSpeedPerStepAndExplodesOnItsTargetPointOnTheStepThatPassesIt) {
     _BaseTank* unit = shooter(kShellTank, 5, 20);
     factory->fire(unit, 5, 17);
     engine::Retained<_Bullet> bullet(lastBullet());
@@ -244,7 +248,8 @@ TEST_F(ProjectileTest, APausedBattleStepsNoProjectile) {
     EXPECT_EQ(bullet->getTravelled(), 30);
 }
 
-TEST_F(ProjectileTest, ArtilleryFiresAMissileWhosePuffsEveryTenthAreLargeAndWhichLeavesAfterItsLastPuff) {
+TEST_F(ProjectileTest,
+       ArtilleryFiresAMissileWhosePuffsEveryTenthAreLargeAndWhichLeavesAfterItsLastPuff) {
     _BaseTank* unit = shooter(kArcCannon, 5, 25);
     factory->fire(unit, 5, 5);
     ASSERT_EQ(factory->getMissiles()->count(), 1u);

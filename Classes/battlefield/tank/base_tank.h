@@ -249,4 +249,15 @@ protected:
     friend class component::Body;
 };
 
+// The factory body of a unit's parts: the part autoreleased once its
+// init(unit) succeeds, else deleted and null.
+template <class T>
+T* initialisedFor(T* part, _BaseTank* unit) {
+    if (!part->init(unit)) {
+        delete part;
+        return nullptr;
+    }
+    return engine::autoreleased(part);
+}
+
 }  // namespace battlefield::tank

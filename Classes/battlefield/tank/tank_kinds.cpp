@@ -14,16 +14,6 @@ int _Cannon::moveSoundId = -1;
 
 namespace {
 
-template <class Kind>
-Kind* initialised(Kind* unit) {
-    if (!unit->init()) {
-        delete unit;
-        return nullptr;
-    }
-    unit->autorelease();
-    return unit;
-}
-
 // Starts the kind's looping move sound unless one plays.
 void startMoveSound(int& soundId, const _BaseTank& unit) {
     if (soundId != -1 || unit.getConfig() == nullptr) return;
@@ -69,7 +59,9 @@ void walkUnlessInRange(_BaseTank& unit) {
 
 // ---- _Tank ----
 
-_Tank* _Tank::create(int team, TankData* record) { return initialised(new _Tank(team, record)); }
+_Tank* _Tank::create(int team, TankData* record) {
+    return engine::initialized(new _Tank(team, record));
+}
 
 void _Tank::go() {
     _BaseTank::go();
@@ -91,7 +83,7 @@ void _Tank::onSearchEnemy() { searchedWithTurret(*this); }
 // ---- _AntiTank ----
 
 _AntiTank* _AntiTank::create(int team, TankData* record) {
-    return initialised(new _AntiTank(team, record));
+    return engine::initialized(new _AntiTank(team, record));
 }
 
 void _AntiTank::go() {
@@ -117,7 +109,7 @@ void _AntiTank::onSearchEnemy() { walkUnlessInRange(*this); }
 // ---- _AntiSpecial ----
 
 _AntiSpecial* _AntiSpecial::create(int team, TankData* record) {
-    return initialised(new _AntiSpecial(team, record));
+    return engine::initialized(new _AntiSpecial(team, record));
 }
 
 bool _AntiSpecial::fire(_BaseTank* t) { return fireWithTurret(*this, t, _BaseTank::fire(t)); }
@@ -129,7 +121,7 @@ void _AntiSpecial::onSearchEnemy() { searchedWithTurret(*this); }
 // ---- _Cannon ----
 
 _Cannon* _Cannon::create(int team, TankData* record) {
-    return initialised(new _Cannon(team, record));
+    return engine::initialized(new _Cannon(team, record));
 }
 
 bool _Cannon::isTankInVisionRange(const _BaseTank* t) const {
@@ -165,7 +157,7 @@ void _Cannon::onSearchEnemy() { walkUnlessInRange(*this); }
 // ---- _CannonSpecial ----
 
 _CannonSpecial* _CannonSpecial::create(int team, TankData* record) {
-    return initialised(new _CannonSpecial(team, record));
+    return engine::initialized(new _CannonSpecial(team, record));
 }
 
 bool _CannonSpecial::fire(_BaseTank* t) { return fireWithTurret(*this, t, _BaseTank::fire(t)); }

@@ -6,7 +6,11 @@
 #include "engine/base/notification.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "game/campaign/campaign_manager.h"
+#include "game/energy/energy_manager.h"
 #include "game/general/general_manager.h"
+#include "game/mail/mail_manager.h"
+#include "game/notice/notice_manager.h"
 #include "game/root/account_reply.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -19,9 +23,6 @@
 
 namespace game {
 namespace {
-
-// The device alarm that announces restored energy.
-constexpr int kEnergyAlarmId = 0;
 
 // The function-unlock keys of the configuration, in the order their names are
 // listed.
@@ -62,7 +63,9 @@ void Game::toast(const std::string& text) {
     ui::WindowManager::getInstance()->open(ui::WindowId::Notification, text.c_str(), true);
 }
 
-void Game::onGameStart() { engine::Device::instance().cancelAlarm(kEnergyAlarmId); }
+void Game::onGameStart() {
+    engine::Device::instance().cancelAlarm(energy::EnergyManager::ALARM_ID);
+}
 
 void Game::initialize() {
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
@@ -70,7 +73,7 @@ void Game::initialize() {
     listenForConnection();
 }
 
-void Game::run_once(float /*dt*/) {
+void Game::run_once(float dt) {
     // Server messages first, so that an answer of this tick reaches the
     // managers before their timers run.
     net::GameClient::getInstance()->run_once();
@@ -78,13 +81,18 @@ void Game::run_once(float /*dt*/) {
     // it is over.
     tank::TankManager::getInstance()->releaseRetired();
     general::GeneralManager::getInstance()->releaseRetired();
-    // Hand-off: the timed managers tick here, in this order, as they land:
-    // energy, mail, mission, notice, robbery, role, campaign.
+    energy::EnergyManager::getInstance()->run_once(dt);
+    mail::MailManager::getInstance()->run_once(dt);
+    // Hand-off: game::mission::MissionManager::run_once(dt) (lands with
+    // mission progress).
+    notice::NoticeManager::getInstance()->run_once(dt);
+    // Hand-off: game::battles::RobManager::run_once(dt) (lands with robbery),
+    // then game::role::RoleManager::run_once(dt) (lands with the role manager).
+    campaign::CampaignManager::getInstance()->run_once(dt);
 }
 
 void Game::onGameFinish() {
-    // Hand-off: game::energy::EnergyManager::registerAlarm() when userId_ is
-    // not 0 (lands with energy).
+    if (userId_ != 0) energy::EnergyManager::getInstance()->registerAlarm();
 }
 
 void Game::cleanup() { removeNetEventListener(); }

@@ -23,7 +23,8 @@ TEST_F(OverlaysTest, BarSubtractsWithinZeroAndMaximumGivingOldMinusNew) {
     struct Case {
         int take, value, result;
     };
-    for (const Case& c : {Case{250, 0, 200}, Case{-500, 300, -100}, Case{0, 200, 0}, Case{50, 150, 50}}) {
+    for (const Case& c :
+         {Case{250, 0, 200}, Case{-500, 300, -100}, Case{0, 200, 0}, Case{50, 150, 50}}) {
         SCOPED_TRACE(c.take);
         bar->show(200, 300);
         EXPECT_EQ(bar->setValueSub(c.take), c.result);
@@ -85,6 +86,60 @@ TEST_F(OverlaysTest, IconsStandByTheirCountAndBodyEffectsReplaceByBuff) {
     EXPECT_NE(icons->getBodyEffect(), nullptr);
     icons->updateBodyEffect(5, &five, true);
     EXPECT_EQ(icons->getBodyEffect(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using battlefield::tank::_BaseTank;
+
+class BuffEffectsTest : public test_support::UnitFixture {};
+
+TEST_F(BuffEffectsTest, MapPairFollowsTheUnitWaitsItsDelayAndEndsTogether) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 5, 5);
+    battlefield::tank::component::Body* body = unit->getBody();
+    const EffectData a{test_support::kFixtureEffect, 4, 6}, b{test_support::kFixtureEffect, 0, 0};
+    body->showBuffEffect(a, b, 0.5f, nullptr);
+    ASSERT_NE(body->getBuffEffectA(), nullptr);
+    ASSERT_NE(body->getBuffEffectB(), nullptr);
+    EXPECT_FALSE(body->getBuffEffectA()->isVisible());
+    battle.h.advance(0.55);
+    EXPECT_TRUE(body->getBuffEffectA()->isVisible());
+    EXPECT_TRUE(body->getBuffEffectB()->isVisible());
+    const engine::Point at = unit->getPosition();
+    const float scale = body->getScale();
+    EXPECT_FLOAT_EQ(body->getBuffEffectA()->getPositionX(), at.x + 4 * scale);
+    // Three frames at 24 a second: A's end ends the pair.
+    battle.h.advance(0.3);
+    EXPECT_EQ(body->getBuffEffectA(), nullptr);
+    EXPECT_EQ(body->getBuffEffectB(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class BodyPauseTest : public test_support::UnitFixture {};
+
+TEST_F(BodyPauseTest, BuffEffectsHoldWhileTheBattleIsPaused) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    battlefield::tank::_BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 5, 5);
+    battlefield::tank::component::Body* body = unit->getBody();
+    const EffectData a{test_support::kFixtureEffect, 0, 0}, none{};
+    body->showBuffEffect(a, none, 0, nullptr);
+    ASSERT_NE(body->getBuffEffectA(), nullptr);
+    battle.map->pause();
+    const unsigned frame = body->getBuffEffectA()->getFrameIndex();
+    battle.h.advance(0.5);
+    ASSERT_NE(body->getBuffEffectA(), nullptr);
+    EXPECT_EQ(body->getBuffEffectA()->getFrameIndex(), frame);
+    battle.map->play();
+    battle.h.advance(0.5);
+    EXPECT_EQ(body->getBuffEffectA(), nullptr);  // it ran to its end
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ TEST_F(TurningTest, AngleTowardACellRoundsToADirectionFrame) {
     ASSERT_NO_FATAL_FAILURE(open());
     _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
     const Chassis* chassis = unit->getBody()->getChassis();
-    EXPECT_FLOAT_EQ(chassis->angleFromNode(5, 20), 45);       // its own cell
-    EXPECT_FLOAT_EQ(chassis->angleFromNode(8, 20), 45);       // along the columns: 0 degrees
+    EXPECT_FLOAT_EQ(chassis->angleFromNode(5, 20), 45);  // its own cell
+    EXPECT_FLOAT_EQ(chassis->angleFromNode(8, 20), 45);  // along the columns: 0 degrees
     EXPECT_FLOAT_EQ(chassis->angleFromNode(5, 17), 45 - 8 * kFrameDegrees);  // up: 90
     EXPECT_FLOAT_EQ(chassis->angleFromNode(2, 20), 45 - 16 * kFrameDegrees);
     EXPECT_EQ(component::toRounding(2.5), 3);

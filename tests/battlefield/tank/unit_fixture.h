@@ -33,17 +33,17 @@ enum UnitId {
     kAntiSpecialId = 4,  // type 2, special 1
     kCannonId = 5,       // type 3
     kCannonSpecialId = 6,
-    kOddTypeId = 7,    // type 4
-    kShortSheetId = 8, // a tank of 10 direction frames
-    kAntiSpecial2Id = 9, // type 2, special 2: special class, and a turret
+    kOddTypeId = 7,       // type 4
+    kShortSheetId = 8,    // a tank of 10 direction frames
+    kAntiSpecial2Id = 9,  // type 2, special 2: special class, and a turret
 };
 // Skill rows.
 enum SkillId {
-    kAttackSkill = 10,    // kind 0, 2 s between shots
-    kRebirthSkill = 11,   // kind 6, chance 100, with an appear effect
-    kExtraShotSkill = 12, // kind 5, chance 100, 3 shots
-    kEveryFourth = 13,    // trigger 3 value 4, cast sound kSkillSound
-    kTimedSkill = 14,     // trigger 0 value 10
+    kAttackSkill = 10,     // kind 0, 2 s between shots
+    kRebirthSkill = 11,    // kind 6, chance 100, with an appear effect
+    kExtraShotSkill = 12,  // kind 5, chance 100, 3 shots
+    kEveryFourth = 13,     // trigger 3 value 4, cast sound kSkillSound
+    kTimedSkill = 14,      // trigger 0 value 10
     kKindTwoSkill = 15,
     kOnKillSkill = 16,  // trigger 4 value 0
     kRebirthNoEffect = 17,
@@ -61,7 +61,8 @@ class UnitFixture : public ::testing::Test {
 protected:
     UnitFixture() {
         battle.ini +=
-            "TankCfg=config/TankCfg.txt\nSkillCfg=config/SkillCfg.txt\nSoundCfg=config/SoundCfg.txt\n"
+            "TankCfg=config/TankCfg.txt\nSkillCfg=config/SkillCfg.txt\nSoundCfg=config/"
+            "SoundCfg.txt\n"
             "RatiosAtkRange=1\nRatiosSpeed=1\nRatiosRotationSpeed=1\nRatiosAtkSpeed=1\n"
             "TeamDeadSound1=31\nTeamDeadSound2=0\nTeamDeadSound3=0\n"
             "SkillSoundRand=3\nSkillSoundStartBlue=1\nSkillSoundStartRed=1\n"
@@ -72,14 +73,15 @@ protected:
         battle.art.emplace_back("units/s.plist", frames({"units/s_body"}, 10));
         battle.art.emplace_back("units/s.png", pngBytes(512, 64));
         for (const char* picture :
-             {"battle/bloodBg.png", "battle/bloodGreen.png", "battle/bloodRed.png", "battle/info_bg.png",
-              "battle/tank_sicon1.png", "battle/tank_sicon2.png", "battle/tank_sicon3.png",
-              "ui/icon/tankBorder/tankRing0.png", "battle/1.png",
+             {"battle/bloodBg.png", "battle/bloodGreen.png", "battle/bloodRed.png",
+              "battle/info_bg.png", "battle/tank_sicon1.png", "battle/tank_sicon2.png",
+              "battle/tank_sicon3.png", "ui/icon/tankBorder/tankRing0.png", "battle/1.png",
               "battle/cartoon/tank_effect/critical.png", "battle/cartoon/tank_effect/miss.png"})
             battle.art.emplace_back(picture, pngBytes(52, 8));
-        tanks = {tank(kTankId, 1, 0), tank(kFastTankId, 1, 0, "1"), tank(kAntiTankId, 2, 0),
-                 tank(kAntiSpecialId, 2, 1), tank(kCannonId, 3, 0), tank(kCannonSpecialId, 3, 1),
-                 tank(kOddTypeId, 4, 0), tank(kAntiSpecial2Id, 2, 2)};
+        tanks = {tank(kTankId, 1, 0),     tank(kFastTankId, 1, 0, "1"),
+                 tank(kAntiTankId, 2, 0), tank(kAntiSpecialId, 2, 1),
+                 tank(kCannonId, 3, 0),   tank(kCannonSpecialId, 3, 1),
+                 tank(kOddTypeId, 4, 0),  tank(kAntiSpecial2Id, 2, 2)};
         TableRow shortSheet = tank(kShortSheetId, 1, 0);
         for (auto& [name, value] : shortSheet) {
             if (name == "chassisImage") value = "units/s_body";
@@ -90,13 +92,18 @@ protected:
             {{"id", "10"}, {"kind", "0"}, {"coolDown", "2;0"}, {"fireEffect", "1;0_0"}},
             {{"id", "11"}, {"kind", "6"}, {"auxValue", "100"}, {"castEffect", "1;0_0"}},
             {{"id", "12"}, {"kind", "5"}, {"auxValue", "100"}, {"cost", "3"}},
-            {{"id", "13"}, {"kind", "0"}, {"trigger", "3"}, {"triggerValue", "4"}, {"castSound", "30"}},
+            {{"id", "13"},
+             {"kind", "0"},
+             {"trigger", "3"},
+             {"triggerValue", "4"},
+             {"castSound", "30"}},
             {{"id", "14"}, {"kind", "0"}, {"trigger", "0"}, {"triggerValue", "10"}},
             {{"id", "15"}, {"kind", "2"}, {"trigger", "3"}, {"triggerValue", "1"}},
             {{"id", "16"}, {"kind", "0"}, {"trigger", "4"}, {"triggerValue", "0"}},
             {{"id", "17"}, {"kind", "6"}, {"auxValue", "100"}},
         };
-        for (int id : {21, 22, 23, 25, 30, 31}) sounds.push_back({{"c0", std::to_string(id)}, {"c1", soundFile(id)}, {"c3", "99"}});
+        for (int id : {21, 22, 23, 25, 30, 31})
+            sounds.push_back({{"c0", std::to_string(id)}, {"c1", soundFile(id)}, {"c3", "99"}});
     }
 
     ~UnitFixture() override {
@@ -107,7 +114,7 @@ protected:
     // One post on the map.
     struct Post {
         std::string name;
-        int value = 0;                        // an integer payload
+        int value = 0;                           // an integer payload
         engine::EngineObject* object = nullptr;  // the object posted
         bool operator==(const Post& o) const { return name == o.name && value == o.value; }
     };
@@ -148,8 +155,8 @@ protected:
     }
 
     // A unit of that tank at (i, j), with the record's skill when given.
-    battlefield::tank::_BaseTank* place(int team, int tankId, int i, int j, int skill = 0, bool isNew = false,
-                                        int confuse = 0) {
+    battlefield::tank::_BaseTank* place(int team, int tankId, int i, int j, int skill = 0,
+                                        bool isNew = false, int confuse = 0) {
         game::tank::TankManager::TankData* record = nullptr;
         battle.map->addTankData(team, nullptr, &record, tankId, 1);
         EXPECT_NE(record, nullptr);
@@ -169,17 +176,30 @@ protected:
     std::vector<std::string> stopped() {
         std::vector<std::string> ops;
         for (const engine::AudioCall& call : battle.h.audio().calls())
-            if (call.op.rfind("stop", 0) == 0) ops.push_back(call.op + " " + std::to_string(call.id));
+            if (call.op.rfind("stop", 0) == 0)
+                ops.push_back(call.op + " " + std::to_string(call.id));
         return ops;
     }
 
     static TableRow tank(int id, int type, int special, const std::string& fastTurn = "0") {
-        return {{"id", std::to_string(id)}, {"type", std::to_string(type)}, {"special", std::to_string(special)},
-                {"country", "1"}, {"hp", "300"}, {"atk", "50"}, {"range", "4"}, {"visionPoint", "3;8"},
-                {"skill", "10"}, {"chassisImage", "units/t_body"}, {"turretImage", "units/t_turret"},
-                {"spriteSheet1", "units/t"}, {"moveSound", std::to_string(20 + std::min(type, 3))},
-                {"deadSound", "25"}, {"wreckFrame", "units/t_body"}, {"trackScale", "1"},
-                {"wreckValue", "1"}, {"turnMode", fastTurn}};
+        return {{"id", std::to_string(id)},
+                {"type", std::to_string(type)},
+                {"special", std::to_string(special)},
+                {"country", "1"},
+                {"hp", "300"},
+                {"atk", "50"},
+                {"range", "4"},
+                {"visionPoint", "3;8"},
+                {"skill", "10"},
+                {"chassisImage", "units/t_body"},
+                {"turretImage", "units/t_turret"},
+                {"spriteSheet1", "units/t"},
+                {"moveSound", std::to_string(20 + std::min(type, 3))},
+                {"deadSound", "25"},
+                {"wreckFrame", "units/t_body"},
+                {"trackScale", "1"},
+                {"wreckValue", "1"},
+                {"turnMode", fastTurn}};
     }
 
     static std::string stageRow(int id, bool skills) {
@@ -208,7 +228,9 @@ protected:
             for (int k = 1; k <= count; ++k) {
                 char name[64];
                 std::snprintf(name, sizeof name, "%s%04d.png", prefixes[p].c_str(), k);
-                list.push_back({name, {static_cast<float>((k - 1) % 32 * 16), static_cast<float>(p * 16), 16, 16}});
+                list.push_back(
+                    {name,
+                     {static_cast<float>((k - 1) % 32 * 16), static_cast<float>(p * 16), 16, 16}});
             }
         return sheetBytes(list);
     }

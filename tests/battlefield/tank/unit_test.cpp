@@ -53,7 +53,12 @@ TEST_F(UnitTest, ShotsFollowTheReloadRule) {
 }
 
 TEST_F(UnitTest, ExtraShotsComeAFifthOfASecondApart) {
-    skills.push_back({{"id", "18"}, {"kind", "5"}, {"auxValue", "100"}, {"cost", "3"}, {"trigger", "0"}, {"triggerValue", "0"}});
+    skills.push_back({{"id", "18"},
+                      {"kind", "5"},
+                      {"auxValue", "100"},
+                      {"cost", "3"},
+                      {"trigger", "0"},
+                      {"triggerValue", "0"}});
     ASSERT_NO_FATAL_FAILURE(open());
     _BaseTank* blue = place(1, test_support::kTankId, 5, 20, 18);
     _BaseTank* red = place(2, test_support::kTankId, 5, 17);
@@ -71,7 +76,8 @@ TEST_F(UnitTest, CopyShowsItsFlashReloadsAndLaunchesNothing) {
     _BaseTank* red = place(2, test_support::kTankId, 5, 17);
     EXPECT_FLOAT_EQ(copy->getProperty(PROP_ATK_SPEED), 2);  // not halved
     copy->setTarget(red);
-    battle.h.advanceUntil([&] { return copy->isOpenFire() && copy->getBody()->getTurret()->getReload() > 0; }, 5);
+    battle.h.advanceUntil(
+        [&] { return copy->isOpenFire() && copy->getBody()->getTurret()->getReload() > 0; }, 5);
     EXPECT_NE(copy->getBody()->getConfuseMuzzleEffect(), nullptr);
     EXPECT_EQ(copy->getBody()->getMuzzleEffect(), nullptr);
     EXPECT_TRUE(copy->getBody()->getConfuseMuzzleEffect()->isRunning());
@@ -98,7 +104,8 @@ TEST_F(UnitTest, HitsPostTheRemovedHpAndDeathPostsTheUnit) {
 
     red->underAttack(0, 120, 0);
     red->underAttack(0, 500, 0);
-    EXPECT_EQ(posts, (std::vector<Post>{{BaseMap::BATTLE_RED_DAMAGE, 120}, {BaseMap::BATTLE_RED_DAMAGE, 180},
+    EXPECT_EQ(posts, (std::vector<Post>{{BaseMap::BATTLE_RED_DAMAGE, 120},
+                                        {BaseMap::BATTLE_RED_DAMAGE, 180},
                                         {BaseMap::BATTLE_DESTROY_TANK, 0}}));
     EXPECT_EQ(posts.back().object, red);
     EXPECT_TRUE(red->isDead());
@@ -112,7 +119,8 @@ TEST_F(UnitTest, HitsPostTheRemovedHpAndDeathPostsTheUnit) {
     blue->underAttack(0, 300, 0);
     const std::vector<std::string> now = played();
     std::vector<std::string> sounds(now.begin() + static_cast<long>(before), now.end());
-    EXPECT_EQ(sounds, (std::vector<std::string>{test_support::soundFile(test_support::kDeathSound)}));
+    EXPECT_EQ(sounds,
+              (std::vector<std::string>{test_support::soundFile(test_support::kDeathSound)}));
     other->underAttack(0, 300, 0);
     const std::vector<std::string> all = played();
     EXPECT_EQ(all.back(), test_support::soundFile(test_support::kTeamDeadSound1));
@@ -129,7 +137,8 @@ TEST_F(UnitTest, RebirthSparesOnceAndRevivesAtTheAppearEffectsEnd) {
     blue->underAttack(0, 50, 0);  // ignored while it waits
     battle.h.advanceUntil([&] { return blue->getHP() > 0; }, 2);
     EXPECT_EQ(blue->getHP(), 300);
-    EXPECT_EQ(posts, (std::vector<Post>{{BaseMap::BATTLE_BLUE_DAMAGE, 300}, {BaseMap::BATTLE_BLUE_DAMAGE, -300}}));
+    EXPECT_EQ(posts, (std::vector<Post>{{BaseMap::BATTLE_BLUE_DAMAGE, 300},
+                                        {BaseMap::BATTLE_BLUE_DAMAGE, -300}}));
     EXPECT_FALSE(blue->hasState(STATE_FIRST_SHOT));  // reborn clears every bit
     EXPECT_TRUE(blue->hasState(STATE_SEARCH));
     blue->underAttack(0, 300, 0);
@@ -307,6 +316,73 @@ TEST_F(UnitTest, NoSkillSoundsWithoutADivisorAndNoDeathSoundWithoutIds) {
     unit->getBody()->onDeadEffect();
     EXPECT_TRUE(played().empty());
     EXPECT_TRUE(unit->hasState(STATE_PASSABLE));
+}
+
+}  // namespace
+
+namespace {
+
+using battlefield::tank::_BaseTank;
+using TankData = game::tank::TankManager::TankData;
+
+class BattleRecordsTest : public test_support::UnitFixture {};
+
+TEST_F(BattleRecordsTest, RecordsAreTheBattlesOwnCopiesNumberedFromTwo) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    TankData source;
+    source.id = 77;
+    source.tankId = test_support::kAntiTankId;
+    source.level = 3;
+    source.config = utils::ConfigManager::getInstance()->getTankCfg(test_support::kAntiTankId);
+    source.slots[1].id = 9;
+    TankData* copy = nullptr;
+    battle.map->addTankData(1, &source, &copy, 0, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &source);
+    EXPECT_EQ(copy->id, 2u);
+    EXPECT_EQ(copy->userId, game::Game::getInstance()->getUserId());
+    EXPECT_EQ(copy->level, 3);
+    EXPECT_EQ(copy->slots[1].id, 9);
+    EXPECT_EQ(copy->cell, 0);
+
+    TankData* none = copy;
+    battle.map->addTankData(2, nullptr, &none, 999, 1);  // no such tank row
+    EXPECT_EQ(none, nullptr);
+    TankData* enemy = nullptr;
+    battle.map->addTankData(2, nullptr, &enemy, test_support::kTankId, 4);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->id, 3u);
+    EXPECT_EQ(enemy->userId, static_cast<game::RecordId>(-1));
+    EXPECT_EQ(enemy->skill, enemy->config->skill);
+    EXPECT_EQ(battle.map->getTankDataList().size(), 2u);
+
+    // A unit placed on a taken cell stays off the grid.
+    _BaseTank* first = battle.map->addTank(2, enemy, 4, 4, 3, 0, false);
+    _BaseTank* second = battle.map->addTank(1, copy, 4, 4, 0, 0, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(battle.map->getNode(4, 4)->unit, first);
+    EXPECT_EQ(second->getNode(), nullptr);
+    EXPECT_EQ(first->getGridIndex(), 3);
+    EXPECT_TRUE(battle.map->getTanks(2)->containsObject(first));
+    EXPECT_TRUE(battle.map->getTanks(1)->containsObject(second));
+    EXPECT_EQ(battle.map->getTanks(0)->count(), 2u);
+}
+
+TEST_F(BattleRecordsTest, ResetRemovesUnitsAndRecords) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 5, 5);
+    unit->go();
+    ASSERT_NE(_Tank::moveSoundId, -1);
+    battle.map->reset();
+    EXPECT_EQ(battle.map->getTanks(0)->count(), 0u);
+    EXPECT_TRUE(battle.map->getTankDataList().empty());
+    EXPECT_EQ(_Tank::moveSoundId, -1);
+    EXPECT_EQ(battlefield::tank::_TankFactory::getInstance()
+                  ->inPlay(battlefield::tank::_TankFactory::kTank)
+                  ->count(),
+              0u);
 }
 
 }  // namespace

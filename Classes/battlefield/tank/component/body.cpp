@@ -11,6 +11,7 @@
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/base_tank.h"
 #include "battlefield/tank/component/component.h"
+#include "engine/assets/texture_cache.h"
 #include "engine/core/action.h"
 #include "engine/draw/sprite.h"
 #include "utils/config/army_tables.h"
@@ -47,18 +48,13 @@ engine::Action* rock(bool eased) {
 
 }  // namespace
 
-Body* Body::create(_BaseTank* unit) {
-    auto* body = new Body();
-    if (!body->init(unit)) {
-        delete body;
-        return nullptr;
-    }
-    body->autorelease();
-    return body;
-}
+Body* Body::create(_BaseTank* unit) { return initialisedFor(new Body(), unit); }
 
 Body::~Body() {
-    for (bullet::Effect* e : {muzzle_, confuseMuzzle_, hurt_, appear_, battle_, wreckExplosion_})
+    // A body that never went on the stage has had no exit.
+    stopListening();
+    for (bullet::Effect* e :
+         {muzzle_, confuseMuzzle_, hurt_, appear_, battle_, wreckExplosion_, buffA_, buffB_})
         if (e != nullptr) e->release();
 }
 
@@ -86,7 +82,7 @@ bool Body::init(_BaseTank* unit) {
     if (BaseMap* map = unit->getMap()) {
         map->addEventListener(BaseMap::BATTLE_PAUSE, this, engine::handler(&Body::onBattlePause));
         map->addEventListener(BaseMap::BATTLE_PLAY, this, engine::handler(&Body::onBattlePause));
-        listening_ = true;
+        map_ = map;
     }
     return true;
 }
@@ -114,9 +110,18 @@ void Body::onEnter() {
     setPosition(size.width / 2 * getScale(), size.height / 2 * getScale());
 }
 
+void Body::stopListening() {
+    if (map_ == nullptr) return;
+    map_->removeEventListener(BaseMap::BATTLE_PAUSE, this);
+    map_->removeEventListener(BaseMap::BATTLE_PLAY, this);
+    map_ = nullptr;
+}
+
 void Body::onUpdate(float dt) {
     chassis_->onUpdate(dt);
     turret_->onUpdate(dt);
+    followUnit(buffA_);
+    followUnit(buffB_);
 }
 
 void Body::fire(int i, int j) {
@@ -207,6 +212,7 @@ void Body::updateHurtEffect() {
 }
 
 void Body::dead() {
+    unShowCircle();
     stopAllActions();
     chassis_->stopAllActions();
     turret_->stopAllActions();
@@ -216,6 +222,7 @@ void Body::dead() {
         hurt_->stop();
         hurt_->setVisible(false);
     }
+    cleanBuffEffect(0);
     const TankConfig* config = tank_->getConfig();
     if (config->deadEffectChance > 0 && config->deadEffectChance >= lrand48() % 100) {
         if (config->deadEffectDelay <= 0) {
@@ -250,15 +257,94 @@ void Body::onDeadEffect() {
     showWreckage(name, config, false);
 }
 
-void Body::removeWreckExplosion() {
-    if (wreckExplosion_ == nullptr) return;
-    wreckExplosion_->stop();
+void Body::dropMapEffect(bullet::Effect*& effect) {
+    if (effect == nullptr) return;
+    effect->stop();
     if (BaseMap* map = tank_->getMap())
-        map->removeEffect(wreckExplosion_);
+        map->removeEffect(effect);
     else
-        wreckExplosion_->removeFromParentAndCleanup(true);
-    wreckExplosion_->release();
-    wreckExplosion_ = nullptr;
+        effect->removeFromParentAndCleanup(true);
+    effect->release();
+    effect = nullptr;
+}
+
+void Body::removeWreckExplosion() { dropMapEffect(wreckExplosion_); }
+
+void Body::followUnit(bullet::Effect* effect) {
+    if (effect == nullptr || effect->getEffectID() <= 0) return;
+    const engine::Point at = tank_->getPosition();
+    effect->setPosition(at.x + effect->getOffPoint().x * getScale(),
+                        at.y + effect->getOffPoint().y * getScale());
+}
+
+void Body::showBuffEffect(const EffectData& a, const EffectData& b, float delay,
+                          buff::BattleBuff* entry) {
+    cleanBuffEffect(1);
+    BaseMap* map = tank_->getMap();
+    if (map == nullptr) return;
+    const engine::Point at = tank_->getPosition();
+    const auto place = [&](const EffectData& data) {
+        bullet::Effect* effect =
+            map->addEffect(data, at.x + data.x * getScale(), at.y + data.y * getScale());
+        if (effect != nullptr) {
+            effect->retain();
+            effect->setAnchorPoint({0.5f, 0.5f});
+        }
+        return effect;
+    };
+    if (a.id > 0 && (buffA_ = place(a)) != nullptr) {
+        buffA_->setUserData(entry);
+        buffA_->bind(this, engine::handler(&Body::onShowBuffEffectCallback));
+        if (delay > 0) {
+            buffA_->setVisible(false);
+            scheduleOnce(engine::handler(&Body::onDelayBuffCallBack), delay);
+        }
+    }
+    // A copy buff's second effect (kind 8) joins with the unit buffs.
+    if (b.id > 0 && (buffB_ = place(b)) != nullptr) buffB_->setVisible(false);
+    if (delay <= 0) onDelayBuffCallBack();
+}
+
+void Body::onDelayBuffCallBack(float) {
+    for (bullet::Effect* effect : {buffA_, buffB_}) {
+        if (effect == nullptr) continue;
+        effect->setVisible(true);
+        effect->start(false);
+    }
+}
+
+void Body::onShowBuffEffectCallback(engine::Node*) { cleanBuffEffect(2); }
+
+void Body::cleanBuffEffect(int) {
+    // A commander's point skill moving on (kinds 7 and 8) joins with the commanders.
+    dropMapEffect(buffA_);
+    dropMapEffect(buffB_);
+}
+
+void Body::setBuffEffectDataNull(buff::BattleBuff* entry) {
+    if (buffA_ != nullptr && buffA_->getUserData() == entry) buffA_->setUserData(nullptr);
+}
+
+void Body::showCircle(bool highlight) {
+    const char* picture = highlight ? "battle/target2.png" : "battle/target1.png";
+    if (circle_ == nullptr) {
+        circle_ = engine::Sprite::create(picture);
+        if (circle_ == nullptr) return;
+        addChild(circle_, chassis_->getZOrder() - 1);
+    } else if (engine::Texture* texture = engine::TextureCache::instance().addImage(picture)) {
+        circle_->setTexture(texture);
+    }
+    circle_->stopAllActions();
+    circle_->setVisible(true);
+    circle_->setScale(0.75f);
+    circle_->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::ScaleTo::create(0.8f, 1.3f), engine::ScaleTo::create(0.8f, 0.75f))));
+}
+
+void Body::unShowCircle() {
+    if (circle_ == nullptr) return;
+    circle_->stopAllActions();
+    circle_->setVisible(false);
 }
 
 void Body::showWreckage(const char* frame, const TankConfig* config, bool randomEffect) {
@@ -377,22 +463,25 @@ void Body::showSkillSmoke() {
     smoke->start(false);
 }
 
-void Body::onBattlePause(engine::EngineObject*) {}
+void Body::onBattlePause(engine::EngineObject*) {
+    const bool paused = tank_->getMap() != nullptr && tank_->getMap()->isPause();
+    for (bullet::Effect* effect : {buffA_, buffB_})
+        if (effect != nullptr) effect->setPause(paused);
+}
 
 void Body::onExit() {
     if (wreck_ != nullptr) wreck_->removeFromParentAndCleanup(true);
     wreck_ = nullptr;
+    cleanBuffEffect(0);
     removeWreckExplosion();
     dropEffect(muzzle_);
     dropEffect(confuseMuzzle_);
     dropEffect(hurt_);
     dropEffect(appear_);
     dropEffect(battle_);
-    if (listening_ && tank_->getMap() != nullptr) {
-        tank_->getMap()->removeEventListener(BaseMap::BATTLE_PAUSE, this);
-        tank_->getMap()->removeEventListener(BaseMap::BATTLE_PLAY, this);
-    }
-    listening_ = false;
+    stopListening();
+    if (circle_ != nullptr) circle_->removeFromParentAndCleanup(true);
+    circle_ = nullptr;
     stopAllActions();
     turret_->stopAllActions();
     chassis_->stopAllActions();

@@ -24,6 +24,14 @@ namespace battlefield::tank {
 class _BaseTank;
 }
 
+namespace battlefield {
+class BaseMap;
+}
+
+namespace battlefield::buff {
+struct BattleBuff;
+}
+
 namespace battlefield::tank::component {
 
 class Chassis;
@@ -69,6 +77,19 @@ public:
     void showAttackEffect(const char* image);
     void showSkillSmoke();
     void stopBuffEffect(int) {}
+    // The pair of map effects of a unit buff, following the unit; A's end
+    // ends the pair. With a delay A waits hidden.
+    void showBuffEffect(const EffectData& a, const EffectData& b, float delay,
+                        buff::BattleBuff* entry);
+    // 0 death or exit, 1 replaced, 2 A's end.
+    void cleanBuffEffect(int mode);
+    void setBuffEffectDataNull(buff::BattleBuff* entry);
+    bullet::Effect* getBuffEffectA() const { return buffA_; }
+    bullet::Effect* getBuffEffectB() const { return buffB_; }
+    // The target circle (highlighted: the second picture), pulsing.
+    void showCircle(bool highlight);
+    void unShowCircle();
+    engine::Sprite* getCircle() const { return circle_; }
 
     void onSkillCreateEffectCallback(engine::Node* node);
     void onBattleEffectCallback(engine::Node* node);
@@ -77,6 +98,8 @@ public:
     void onBattlePause(engine::EngineObject* map);
     void attackEffectHandler(engine::Node* node);
     void onDelayedDeadEffect(float dt);
+    void onDelayBuffCallBack(float dt = 0);
+    void onShowBuffEffectCallback(engine::Node* node);
 
     void onEnter() override;
     void onExit() override;
@@ -86,6 +109,10 @@ private:
     bullet::Effect* makeChild(const EffectData* data, int z);
     void dropEffect(bullet::Effect*& effect);
     void removeWreckExplosion();
+    // Stops a map effect and takes it off the map.
+    void dropMapEffect(bullet::Effect*& effect);
+    void followUnit(bullet::Effect* effect);
+    void stopListening();
 
     _BaseTank* tank_ = nullptr;
     Chassis* chassis_ = nullptr;
@@ -98,7 +125,10 @@ private:
     bullet::Effect* battle_ = nullptr;
     engine::Sprite* wreck_ = nullptr;
     bullet::Effect* wreckExplosion_ = nullptr;  // on the map's effect layer
-    bool listening_ = false;
+    bullet::Effect* buffA_ = nullptr;           // on the map's effect layer
+    bullet::Effect* buffB_ = nullptr;
+    engine::Sprite* circle_ = nullptr;
+    BaseMap* map_ = nullptr;  // listened to from init until exit or deletion
 };
 
 }  // namespace battlefield::tank::component

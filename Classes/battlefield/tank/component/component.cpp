@@ -144,15 +144,7 @@ void Component::onUpdate(float dt) {
 
 // ---- Chassis ----
 
-Chassis* Chassis::create(_BaseTank* unit) {
-    auto* part = new Chassis();
-    if (!part->init(unit)) {
-        delete part;
-        return nullptr;
-    }
-    part->autorelease();
-    return part;
-}
+Chassis* Chassis::create(_BaseTank* unit) { return initialisedFor(new Chassis(), unit); }
 
 Chassis::~Chassis() {
     if (dust_ != nullptr) dust_->release();
@@ -264,15 +256,7 @@ void Chassis::clearTrack(engine::Node* track) {
 
 // ---- Turret ----
 
-Turret* Turret::create(_BaseTank* unit) {
-    auto* part = new Turret();
-    if (!part->init(unit)) {
-        delete part;
-        return nullptr;
-    }
-    part->autorelease();
-    return part;
-}
+Turret* Turret::create(_BaseTank* unit) { return initialisedFor(new Turret(), unit); }
 
 bool Turret::init(_BaseTank* unit) {
     if (unit == nullptr) return false;

@@ -39,15 +39,7 @@ int subtractWithin(int& value, int maximum, int d) {
 
 // ---- _BloodBar ----
 
-_BloodBar* _BloodBar::create(_BaseTank* unit) {
-    auto* bar = new _BloodBar();
-    if (!bar->init(unit)) {
-        delete bar;
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
-}
+_BloodBar* _BloodBar::create(_BaseTank* unit) { return initialisedFor(new _BloodBar(), unit); }
 
 bool _BloodBar::init(_BaseTank* unit) {
     engine::SpriteFrame* background =
@@ -130,13 +122,7 @@ void _BloodBar::clear() {
 // ---- _BuffEffect ----
 
 _BuffEffect* _BuffEffect::create(_BaseTank* unit) {
-    auto* layer = new _BuffEffect();
-    if (!layer->init(unit)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initialisedFor(new _BuffEffect(), unit);
 }
 
 bool _BuffEffect::init(_BaseTank* unit) {

@@ -177,6 +177,10 @@ public:
     virtual const path::GridView* getGridView() const { return nullptr; }
     // The nodes of the units' path searches, reused from one to the next.
     ::NodeArena& getPathArena() { return *pathArena_; }
+    // Shakes the view.
+    virtual void shack() = 0;
+    // The miss sign and a crater of the shooter's where the shot fell.
+    virtual void miss(tank::_BaseTank* shooter, engine::Node* shot) = 0;
 
     // A new effect of data.id at the point, under its id's batch node in the
     // effect layer, not started (the caller binds its end and starts it);

@@ -2,7 +2,9 @@
 #include "battlefield/battle_map.h"
 
 #include "assert/sound_engine.h"
+#include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
+#include "battlefield/damage_manager.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
@@ -83,6 +85,8 @@ void _BattleMap::runWithMap(int battleType, int gameId, const std::vector<PlanTa
     initNodes();
     static const std::vector<PlanTank> kNoTanks;
     initTanks(plan != nullptr ? *plan : kNoTanks);
+    bullet::BulletFactory::getInstance()->initialize();
+    DamageManager::loadSettings();
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
 
     schedule(engine::handler(&_BattleMap::onUpdate));
@@ -92,6 +96,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const std::vector<PlanTa
 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
+    bullet::BulletFactory::getInstance()->onUpdate(dt);
     const bool research = needResearch_;
     needResearch_ = false;
     stepUnits(dt, research);
@@ -107,12 +112,14 @@ void _BattleMap::onUpdate(float dt) {
 void _BattleMap::pause() {
     if (paused_) return;
     paused_ = true;
+    if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->pause();
     postNotification(BATTLE_PAUSE, this);
 }
 
 void _BattleMap::play() {
     if (!paused_) return;
     paused_ = false;
+    if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->resume();
     postNotification(BATTLE_PLAY, this);
 }
 
@@ -128,6 +135,7 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
     resetUnits();
 
     if (backgroundLayer_ != nullptr) {
@@ -135,6 +143,8 @@ void _BattleMap::reset() {
         backgroundLayer_->removeFromParentAndCleanup(true);
     }
     touchStart_ = engine::Point::Zero;
+    skillArea_ = nullptr;
+    aiming_ = pinching_ = false;
     cells_.clear();
     cells_.shrink_to_fit();
     columns_ = rows_ = 0;

@@ -167,6 +167,60 @@ public:
     // The battle records, in the order made.
     const std::vector<TankData*>& getTankDataList() const { return tankRecords_; }
 
+    // ---- camera, touch and marks on the map (battle_camera.cpp) ----
+    // Action tags: the scene's shake, the tiled map's focus move.
+    static constexpr int kShakeTag = 100;
+    static constexpr int kFocusTag = 101;
+    // A touch drags the map once it is this far from its start (map units).
+    static constexpr float kDragThreshold = 12;
+    // Pinching keeps the scale strictly inside this range.
+    static constexpr float kMinScale = 0.5f;
+    static constexpr float kMaxScale = 1.2f;
+    // Seconds a crater shows before it fades, the fade, and the fade of a
+    // crater replaced on its cell.
+    static constexpr float kCraterShow = 6;
+    static constexpr float kCraterFade = 5;
+    static constexpr float kCraterReplacedFade = 1;
+
+    // Two touches zoom, one drags the map or, while a commander aims, the
+    // skill-area pointer (with the view following it).
+    void touchesBegan(const engine::TouchSet& touches) override;
+    void touchesMoved(const engine::TouchSet& touches) override;
+    void touchesEnded(const engine::TouchSet& touches) override;
+    void touchesCancelled(const engine::TouchSet& touches) override;
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    void touchCancelled(engine::Touch* touch) override;
+
+    // The range of the tiled map's position at the scene's current scale:
+    // the drag bounds widened (zoomed out) or centred (zoomed in).
+    struct ViewBounds {
+        int minX, maxX, minY, maxY;
+    };
+    ViewBounds getViewBounds() const;
+    engine::Point clampToView(const engine::Point& position) const;
+    // Brings map point p into view (p becomes the tiled map's position that
+    // shows it); animated moves replace each other.
+    void setMapFocus(engine::Point& p, bool animate);
+    void setMapFocus(int i, int j, bool animate);
+    void shack() override;
+    void miss(tank::_BaseTank* shooter, engine::Node* shot) override;
+    // Crater types 1 to 6; any other type only lets the cell's crater fade.
+    void addCrater(int type, const engine::Point& point);
+    void addCrater(int type, float x, float y) { addCrater(type, engine::Point{x, y}); }
+    void removeCrater(engine::Node* crater);
+    // Indices of the free cells (no unit, not blocked) nearest (i, j): in
+    // rings 1 to 3 for radius 0, the first that has any; else in that ring.
+    std::vector<int> getNearNode(int i, int j, int radius);
+    void addConfuseTank(tank::_BaseTank* unit, int confuse, EffectData& data) override;
+    // The pointer being aimed, not retained (null: none).
+    void setSkillArea(engine::Node* pointer) { skillArea_ = pointer; }
+    engine::Node* getSkillArea() const { return skillArea_; }
+    bool isAiming() const { return aiming_; }
+    void effectCallBack(engine::Node* effect);
+    void onEffectCallback(engine::Node* effect);
+
     void onEnter() override;
     void onExit() override;
 
@@ -214,6 +268,11 @@ private:
     std::vector<PlanTank> guidePlan_;
     std::vector<game::RecordId> guideGenerals_;
     bool hasGuidePlan_ = false;
+
+    engine::Node* skillArea_ = nullptr;
+    bool aiming_ = false;
+    bool pinching_ = false;
+    float lastPinch_ = 0;
 
     bool paused_ = false;
     bool needResearch_ = false;

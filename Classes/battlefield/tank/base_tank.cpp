@@ -7,6 +7,7 @@
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/path/path_finder.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/component/body.h"
@@ -263,9 +264,9 @@ void _BaseTank::fireMoreBullet() {
     if (moreBullet_ >= 0) --moreBullet_;
 }
 
-void _BaseTank::launchShot(int, int) {
-    // The projectile (BulletFactory::fire) joins here with the projectiles.
+void _BaseTank::launchShot(int i, int j) {
     ++launches_;
+    bullet::BulletFactory::getInstance()->fire(this, i, j);
 }
 
 // ---- ranges ----

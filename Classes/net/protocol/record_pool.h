@@ -350,11 +350,38 @@ public:
 
     template <class... A>
     [[gnu::always_inline]] boost::shared_ptr<R> make(A&&... args) {
+        return boost::shared_ptr<R>(self_, place(static_cast<A&&>(args)...));
+    }
+
+    // A new record owned by the arena alone (a record list holds it through
+    // one reference to the arena for all its records).
+    template <class... A>
+    [[gnu::always_inline]] R* place(A&&... args) {
         if (static_cast<std::size_t>(end_ - next_) < sizeof(R)) grow();
         R* record = ::new (next_) R(static_cast<A&&>(args)...);
         next_ += sizeof(R);
-        return boost::shared_ptr<R>(self_, record);
+        return record;
     }
+
+    // Constructs n records one after another and calls f(record) on each, in
+    // as few runs of the cursor as the chunks allow. The cursor moves ahead
+    // of the construction, so only for records the arena never destroys.
+    template <class F>
+    [[gnu::always_inline]] void placeEach(std::size_t n, F&& f) {
+        static_assert(std::is_trivially_destructible_v<R>);
+        while (n > 0) {
+            if (static_cast<std::size_t>(end_ - next_) < sizeof(R)) grow();
+            std::size_t run = static_cast<std::size_t>(end_ - next_) / sizeof(R);
+            if (run > n) run = n;
+            char* at = next_;
+            next_ += run * sizeof(R);
+            n -= run;
+            for (char* const stop = next_; at != stop; at += sizeof(R)) f(::new (at) R());
+        }
+    }
+
+    // A reference to the arena, for what holds records made by place().
+    const boost::shared_ptr<RecordArena>& owner() const noexcept { return self_; }
 
 private:
     [[gnu::noinline]] static RecordArena* open() {

@@ -75,6 +75,7 @@ public:
         : items_(std::exchange(other.items_, nullptr)),
           size_(std::exchange(other.size_, 0)),
           capacity_(std::exchange(other.capacity_, 0)),
+          borrowed_(std::exchange(other.borrowed_, false)),
           keep_(std::move(other.keep_)),
           hand_(std::move(other.hand_)) {}
     RecordList& operator=(const RecordList& other) {
@@ -87,6 +88,7 @@ public:
             items_ = std::exchange(other.items_, nullptr);
             size_ = std::exchange(other.size_, 0);
             capacity_ = std::exchange(other.capacity_, 0);
+            borrowed_ = std::exchange(other.borrowed_, false);
             keep_ = std::move(other.keep_);
             hand_ = std::move(other.hand_);
         }
@@ -140,6 +142,11 @@ public:
 
     void clear() noexcept {
         size_ = 0;
+        if (borrowed_) {  // the storage goes with the arena
+            items_ = nullptr;
+            capacity_ = 0;
+            borrowed_ = false;
+        }
         keep_.reset();
         hand_.reset();
     }
@@ -171,22 +178,25 @@ private:
     void grow(std::size_t n) {
         RecordRef<R>* next = allocate(n);
         for (std::size_t i = 0; i < size_; ++i) next[i] = items_[i];
-        if (items_) deallocate(items_, capacity_);
+        if (items_ && !borrowed_) deallocate(items_, capacity_);
         items_ = next;
-        capacity_ = n;
+        capacity_ = static_cast<std::uint32_t>(n);
+        borrowed_ = false;
     }
 
     void release() noexcept {
-        if (items_) deallocate(items_, capacity_);
+        if (items_ && !borrowed_) deallocate(items_, capacity_);
         items_ = nullptr;
+        borrowed_ = false;
         size_ = capacity_ = 0;
         keep_.reset();
         hand_.reset();
     }
 
     RecordRef<R>* items_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    bool borrowed_ = false;         // the storage is the arena's (of keep_)
     boost::shared_ptr<void> keep_;  // the decode arena of the records read into the list
     std::unique_ptr<Hand> hand_;    // records appended as shared pointers
 };
@@ -198,10 +208,16 @@ struct RecordListAccess {
     // Empties the list and makes it hold `owner` (the arena its records will
     // come from) with room for n records.
     template <class R>
-    static void startFrom(RecordList<R>& list, boost::shared_ptr<void> owner, std::size_t n) {
+    static void startFrom(RecordList<R>& list, RecordArena<R>& arena, std::size_t n) {
         list.clear();
-        list.keep_ = std::move(owner);
-        list.reserve(n);
+        list.keep_ = arena.owner();
+        if (n <= list.capacity_) return;
+        const std::size_t bytes = n * sizeof(RecordRef<R>);
+        if (bytes > RecordArena<R>::kMaxIndexPiece) return list.grow(n);
+        if (list.items_) list.deallocate(list.items_, list.capacity_);
+        list.items_ = static_cast<RecordRef<R>*>(arena.placeIndex(bytes));
+        list.capacity_ = static_cast<std::uint32_t>(n);
+        list.borrowed_ = true;
     }
     // The end of the elements, where reserved room starts.
     template <class R>
@@ -211,7 +227,7 @@ struct RecordListAccess {
     // Counts n more elements, written at end() into reserved room.
     template <class R>
     static void grownBy(RecordList<R>& list, std::size_t n) noexcept {
-        list.size_ += n;
+        list.size_ += static_cast<std::uint32_t>(n);
     }
     // Appends a record owned by the list's arena; room must be reserved.
     template <class R>

@@ -302,7 +302,7 @@ template <class R>
 int readEachInto(RecordList<R>& value, RecordArena<R>& arena, const char* data, int remaining,
                  std::int32_t count) {
     int total = 4;
-    RecordListAccess::startFrom(value, arena.owner(),
+    RecordListAccess::startFrom(value, arena,
                                 reserveBound(count, remaining - total, minWireSize<R>()));
     for (std::int32_t i = 0; i < count; ++i) {
         R* element = arena.place();
@@ -333,7 +333,7 @@ template <class T>
 template <int Size, class R>
 int readFixedInto(RecordList<R>& value, RecordArena<R>& arena, const char* data,
                   std::int32_t count) {
-    RecordListAccess::startFrom(value, arena.owner(), static_cast<std::size_t>(count));
+    RecordListAccess::startFrom(value, arena, static_cast<std::size_t>(count));
     RecordRef<R>* out = RecordListAccess::end(value);
     const char* at = data + 4;
     arena.placeEach(static_cast<std::size_t>(count), [&](R* element) noexcept {

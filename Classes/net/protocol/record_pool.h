@@ -2,7 +2,7 @@
 // its shared pointer's control block and the record; the records a message
 // decode makes are laid out in arenas instead, one per record type, whose
 // records share one control block (see "decode arenas" below). Record lists
-// keep their element storage in blocks too. Blocks come from free lists of
+// (record_list.h) keep their element pointers in blocks too. Blocks come from free lists of
 // equal-sized blocks.
 //
 // Decoding a tank list creates, and destroys once the message has been posted,
@@ -173,34 +173,6 @@ template <std::size_t Bytes = kMinPooledList>
 
 }  // namespace detail
 
-// The allocator of record lists (vectors of shared pointers to records).
-template <class T>
-struct ListAllocator {
-    using value_type = T;
-    static_assert(alignof(T) <= detail::kMinPooledList);
-
-    ListAllocator() noexcept = default;
-    template <class U>
-    ListAllocator(const ListAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t n) {
-        if (n > detail::kMaxPooledList / sizeof(T)) return std::allocator<T>().allocate(n);
-        return static_cast<T*>(detail::takeListBlock(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n > detail::kMaxPooledList / sizeof(T)) {
-            std::allocator<T>().deallocate(p, n);
-        } else {
-            detail::giveListBlock(p, n * sizeof(T));
-        }
-    }
-
-    template <class U>
-    bool operator==(const ListAllocator<U>&) const noexcept {
-        return true;
-    }
-};
-
 // Room at the front of a record's block for its shared pointer's control block.
 inline constexpr std::size_t kControlRoom = 40;
 
@@ -272,10 +244,11 @@ template <class R, class... A>
 // While a decode is open on a thread (DecodeScope), the records it makes of one
 // type are laid out one after another in chunks of an arena, and every pointer
 // to them shares the arena's single control block (boost::shared_ptr's
-// aliasing constructor). A record then costs a bump of the arena's cursor and
-// one count, and releasing the message costs one count per record and a walk
-// over the chunks, instead of a control block per record with its two counts
-// and two virtual calls.
+// aliasing constructor). A nested record then costs a bump of the arena's
+// cursor and one count; the records of a list cost no count at all (the list
+// holds the arena once, and its element pointers sit in the arena's list
+// storage), so that releasing the message is a walk over the chunks instead
+// of a control block per record with its two counts and two virtual calls.
 //
 // The arena lives as long as any pointer to any of its records, so a record a
 // listener keeps stays valid (and keeps the rest of its arena's memory). The
@@ -339,6 +312,23 @@ public:
             c = prev;
             if (c) filled = c->filled;
         }
+        for (Chunk* c = lastIndex_; c != nullptr;) {
+            Chunk* const prev = c->prev;
+            giveListBlock(c, c->bytes);
+            c = prev;
+        }
+    }
+
+    // The most bytes of one piece of list storage the arena gives.
+    static constexpr std::size_t kMaxIndexPiece = 1024;
+
+    // Room for `bytes` (a multiple of 8, at most kMaxIndexPiece) of a record
+    // list's element pointers, valid as long as the arena.
+    [[gnu::always_inline]] void* placeIndex(std::size_t bytes) {
+        if (static_cast<std::size_t>(indexEnd_ - indexNext_) < bytes) growIndex();
+        void* at = indexNext_;
+        indexNext_ += bytes;
+        return at;
     }
 
     // The arena of R of the open decode on this thread, opening it on first
@@ -350,11 +340,38 @@ public:
 
     template <class... A>
     [[gnu::always_inline]] boost::shared_ptr<R> make(A&&... args) {
+        return boost::shared_ptr<R>(self_, place(static_cast<A&&>(args)...));
+    }
+
+    // A new record owned by the arena alone (a record list holds it through
+    // one reference to the arena for all its records).
+    template <class... A>
+    [[gnu::always_inline]] R* place(A&&... args) {
         if (static_cast<std::size_t>(end_ - next_) < sizeof(R)) grow();
         R* record = ::new (next_) R(static_cast<A&&>(args)...);
         next_ += sizeof(R);
-        return boost::shared_ptr<R>(self_, record);
+        return record;
     }
+
+    // Constructs n records one after another and calls f(record) on each, in
+    // as few runs of the cursor as the chunks allow. The cursor moves ahead
+    // of the construction, so only for records the arena never destroys.
+    template <class F>
+    [[gnu::always_inline]] void placeEach(std::size_t n, F&& f) {
+        static_assert(std::is_trivially_destructible_v<R>);
+        while (n > 0) {
+            if (static_cast<std::size_t>(end_ - next_) < sizeof(R)) grow();
+            std::size_t run = static_cast<std::size_t>(end_ - next_) / sizeof(R);
+            if (run > n) run = n;
+            char* at = next_;
+            next_ += run * sizeof(R);
+            n -= run;
+            for (char* const stop = next_; at != stop; at += sizeof(R)) f(::new (at) R());
+        }
+    }
+
+    // A reference to the arena, for what holds records made by place().
+    const boost::shared_ptr<RecordArena>& owner() const noexcept { return self_; }
 
 private:
     [[gnu::noinline]] static RecordArena* open() {
@@ -392,9 +409,22 @@ private:
         end_ = next_ + (bytes - kHeader) / sizeof(R) * sizeof(R);
     }
 
+    [[gnu::noinline]] void growIndex() {
+        const std::size_t bytes = kMaxChunk;
+        Chunk* c = static_cast<Chunk*>(takeListBlock(bytes));
+        *c = Chunk{lastIndex_, bytes, nullptr};
+        lastIndex_ = c;
+        indexNext_ = reinterpret_cast<char*>(c) + sizeof(Chunk);
+        indexEnd_ = reinterpret_cast<char*>(c) + bytes;
+    }
+
     Chunk* last_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
+    // Chunks of list storage (element pointers), apart from the records.
+    Chunk* lastIndex_ = nullptr;
+    char* indexNext_ = nullptr;
+    char* indexEnd_ = nullptr;
     boost::shared_ptr<RecordArena> self_;  // the open decode's reference
     // The first chunk comes with the arena, so that a decode of a record or
     // two costs no chunk of its own.

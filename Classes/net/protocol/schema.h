@@ -21,11 +21,11 @@
 //
 // Field types (the wire types of wire.h):
 //   int, unsigned int, std::string, IntList, Bytes, StringList,
-//   RecordList<R> (a vector of shared pointers), RecordPtr<R> (one nested record).
+//   RecordList<R> (record_list.h), RecordPtr<R> (one nested record).
 // Records are made with makeRecord (record_pool.h): while a message with
 // record lists is decoded they share arenas, one per record type, so no record
 // may hold a record of its own type, at any depth (checked). A RecordList keeps its
-// elements in storage from the free lists (ListAllocator).
+// element pointers in storage from the free lists.
 //
 // Messages and other composite types reuse the pieces: NET_PROTOCOL_MEMBERS
 // and NET_PROTOCOL_FIELD_LIST declare the members and the list inside any
@@ -60,8 +60,6 @@ using Bytes = std::vector<unsigned char>;
 using StringList = std::vector<std::string>;
 template <class R>
 using RecordPtr = boost::shared_ptr<R>;
-template <class R>
-using RecordList = std::vector<boost::shared_ptr<R>, ListAllocator<boost::shared_ptr<R>>>;
 
 // One entry of a field list.
 template <class Owner, class T>
@@ -83,8 +81,8 @@ struct IsRecordPtr<boost::shared_ptr<R>> : std::true_type {
 
 template <class T>
 struct IsRecordList : std::false_type {};
-template <class R, class A>
-struct IsRecordList<std::vector<boost::shared_ptr<R>, A>> : std::true_type {
+template <class R>
+struct IsRecordList<RecordList<R>> : std::true_type {
     using Record = R;
 };
 
@@ -173,7 +171,7 @@ bool equalOne(const T& a, const T& b) {
     } else if constexpr (IsRecordList<T>::value) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (!equalOne(a[i], b[i])) return false;
+            if (!(a[i] == b[i] || (a[i] && b[i] && *a[i] == *b[i]))) return false;
         return true;
     } else {
         return a == b;
@@ -236,9 +234,8 @@ constexpr bool hasFieldWhere() {
 template <class Target>
 struct RecordFieldOf {
     template <class F>
-    struct Test : std::is_same<F, boost::shared_ptr<Target>> {};
-    template <class A>
-    struct Test<std::vector<boost::shared_ptr<Target>, A>> : std::true_type {};
+    struct Test : std::bool_constant<std::is_same_v<F, boost::shared_ptr<Target>> ||
+                                     std::is_same_v<F, RecordList<Target>>> {};
 };
 
 // Whether a record of type R holds one of type Target at any depth. No record

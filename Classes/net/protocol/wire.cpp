@@ -9,8 +9,21 @@ int XTO_BUFFER(const std::vector<std::string>& value, char* buf, int room) {
 }
 
 int XFROM_BUFFER(std::vector<std::string>& value, const char* data, int remaining) {
+    std::int32_t count;
+    if (!detail::readCount(data, remaining, count)) return 0;
+    value.clear();
+    if (count <= 0) return 4;
+    int total = 4;
     // The smallest string takes 5 bytes.
-    return detail::readEach(value, data, remaining, 5, [] { return std::string(); });
+    value.reserve(detail::reserveBound(count, remaining - total, 5));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string element;
+        const int n = XFROM_BUFFER(element, data + total, remaining - total);
+        if (n == 0) return 0;
+        total += n;
+        value.push_back(std::move(element));
+    }
+    return total;
 }
 
 }  // namespace net::protocol

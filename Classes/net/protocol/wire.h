@@ -30,11 +30,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
+#include "net/protocol/record_list.h"
 #include "net/protocol/record_pool.h"
 
 namespace net::protocol {
@@ -278,38 +280,68 @@ constexpr int fixedWireSize() {
     }
 }
 
-// Elements are made one at a time by `make` and appended once read; the first
-// that fails ends the read with 0, the vector keeping those before it.
-template <class V, class Make>
-int readEach(V& value, const char* data, int remaining, int minBytes, Make make) {
-    std::int32_t count;
-    if (!readCount(data, remaining, count)) return 0;
-    value.clear();
-    if (count <= 0) return 4;
+// Elements are made one at a time by makeRecord and appended once read; the
+// first that fails ends the read with 0, the list keeping those before it.
+template <class R>
+int readEach(RecordList<R>& value, const char* data, int remaining, std::int32_t count) {
     int total = 4;
-    value.reserve(reserveBound(count, remaining - total, minBytes));
+    value.reserve(reserveBound(count, remaining - total, minWireSize<R>()));
     for (std::int32_t i = 0; i < count; ++i) {
-        auto element = make();
+        auto element = makeRecord<R>();
         const int n = XFROM_BUFFER(element, data + total, remaining - total);
         if (n == 0) return 0;
         total += n;
-        value.push_back(std::move(element));
+        value.push_back(element);
     }
     return total;
 }
 
+// The same inside a decode: the records are placed in the decode's arena of
+// R, which the list holds once for all of them.
+template <class R>
+int readEachInto(RecordList<R>& value, RecordArena<R>& arena, const char* data, int remaining,
+                 std::int32_t count) {
+    int total = 4;
+    RecordListAccess::startFrom(value, arena,
+                                reserveBound(count, remaining - total, minWireSize<R>()));
+    for (std::int32_t i = 0; i < count; ++i) {
+        R* element = arena.place();
+        const int n = element->fromBuffer(data + total, remaining - total);
+        if (n == 0) return 0;
+        total += n;
+        RecordListAccess::appendReserved(value, element);
+    }
+    return total;
+}
+
+// Reads a record whose fields are all integers from bytes known to hold it.
+template <class T>
+[[gnu::always_inline]] inline void readFixedFields(T& record, const char* at) {
+    constexpr auto kFields = T::fields();
+    std::apply(
+        [&](const auto&... f) {
+            int word = 0;
+            ((record.*(f.member) = static_cast<typename std::remove_cvref_t<decltype(f)>::Type>(
+                  loadWord(at + 4 * word++))),
+             ...);
+        },
+        kFields);
+}
+
 // A list of `count` records of Size bytes each, known to fit: one bounds check
 // for the whole list, and each record read at its place.
-template <int Size, class V, class Make>
-int readFixedEach(V& value, const char* data, std::int32_t count, Make make) {
-    value.clear();
-    value.reserve(static_cast<std::size_t>(count));
+template <int Size, class R>
+int readFixedInto(RecordList<R>& value, RecordArena<R>& arena, const char* data,
+                  std::int32_t count) {
+    RecordListAccess::startFrom(value, arena, static_cast<std::size_t>(count));
+    RecordRef<R>* out = RecordListAccess::end(value);
     const char* at = data + 4;
-    for (std::int32_t i = 0; i < count; ++i, at += Size) {
-        auto element = make();
-        element->fromBuffer(at, Size);
-        value.push_back(std::move(element));
-    }
+    arena.placeEach(static_cast<std::size_t>(count), [&](R* element) noexcept {
+        readFixedFields(*element, at);
+        *out++ = RecordRef<R>(element);
+        at += Size;
+    });
+    RecordListAccess::grownBy(value, static_cast<std::size_t>(count));
     return 4 + count * Size;
 }
 
@@ -322,39 +354,50 @@ int XTO_BUFFER(const std::vector<std::string>& value, char* buf, int room);
 // A count of 0 or below reads as the empty vector.
 int XFROM_BUFFER(std::vector<std::string>& value, const char* data, int remaining);
 
-template <WireRecord R, class A>
-int XSIZE_OF(const std::vector<boost::shared_ptr<R>, A>& value) {
+template <WireRecord R>
+int XSIZE_OF(RecordRef<R> record) {
+    return XSIZE_OF(static_cast<const R*>(record.get()));
+}
+template <WireRecord R>
+int XTO_BUFFER(RecordRef<R> record, char* buf, int room) {
+    return XTO_BUFFER(static_cast<const R*>(record.get()), buf, room);
+}
+
+template <WireRecord R>
+int XSIZE_OF(const RecordList<R>& value) {
     return detail::sizeEach(value);
 }
 
-template <WireRecord R, class A>
-int XTO_BUFFER(const std::vector<boost::shared_ptr<R>, A>& value, char* buf, int room) {
+template <WireRecord R>
+int XTO_BUFFER(const RecordList<R>& value, char* buf, int room) {
     return detail::writeEach(value, buf, room);
 }
 
-// A count of 0 or below reads as the empty vector. Records are created one at
-// a time as they are read; on a failing record the vector keeps those before it.
-template <WireRecord R, class A>
-int XFROM_BUFFER(std::vector<boost::shared_ptr<R>, A>& value, const char* data, int remaining) {
+// A count of 0 or below reads as the empty list. Records are created one at
+// a time as they are read; on a failing record the list keeps those before it.
+template <WireRecord R>
+int XFROM_BUFFER(RecordList<R>& value, const char* data, int remaining) {
+    std::int32_t count;
+    if (!detail::readCount(data, remaining, count)) return 0;
+    if (count <= 0) {
+        value.clear();
+        return 4;
+    }
     // Inside a decode the list's records come from its arena, found once per
     // list (and opened only for a list that has records).
-    std::int32_t count;
-    if (detail::readCount(data, remaining, count) && count > 0) {
-        if (auto* arena = detail::RecordArena<R>::current()) {
-            const auto make = [arena] { return arena->make(); };
-            // A list of all-integer records that fits is read in one loop;
-            // one that does not fit goes the element-wise way, which keeps
-            // the records before the one that fails.
-            constexpr int kSize = detail::fixedWireSize<R>();
-            if constexpr (kSize > 0) {
-                if (count <= (remaining - 4) / kSize)
-                    return detail::readFixedEach<kSize>(value, data, count, make);
-            }
-            return detail::readEach(value, data, remaining, minWireSize<R>(), make);
+    if (auto* arena = detail::RecordArena<R>::current()) {
+        // A list of all-integer records that fits is read in one loop; one
+        // that does not fit goes the element-wise way, which keeps the
+        // records before the one that fails.
+        constexpr int kSize = detail::fixedWireSize<R>();
+        if constexpr (kSize > 0) {
+            if (count <= (remaining - 4) / kSize)
+                return detail::readFixedInto<kSize>(value, *arena, data, count);
         }
+        return detail::readEachInto(value, *arena, data, remaining, count);
     }
-    return detail::readEach(value, data, remaining, minWireSize<R>(),
-                            [] { return makeRecord<R>(); });
+    value.clear();
+    return detail::readEach(value, data, remaining, count);
 }
 
 }  // namespace net::protocol

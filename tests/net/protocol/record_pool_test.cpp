@@ -105,9 +105,9 @@ TEST(DecodedRecords, recordsKeptAtAnyDepthOutliveTheListAndEachOther) {
     {
         RecordList<TankData> tanks = decodeTanks(tankListBytes(40));
         ASSERT_EQ(tanks.size(), 40u);
-        tank = tanks[3];
+        tank = tanks.share(3);
         slot = tanks[17]->componentSlot2;
-        prop = tanks[39]->componentSlot2->props[1];
+        prop = tanks[39]->componentSlot2->props.share(1);
     }
     EXPECT_EQ(tank->id, "100003");
     EXPECT_EQ(tank->componentSlot2->props[0]->value, 301);  // reached through the kept tank
@@ -136,7 +136,7 @@ TEST(DecodedRecords, recordsOfAMessageOutliveItAndAFailedDecodeLeavesNothing) {
     {
         game::NetEvent* message = client.read(frame(body));
         ASSERT_NE(message, nullptr);
-        kept = static_cast<OnTankData*>(message)->tanks[2]->componentSlot2->props[0];
+        kept = static_cast<OnTankData*>(message)->tanks[2]->componentSlot2->props.share(0);
         delete message;
     }
     EXPECT_EQ(kept->value, 201);

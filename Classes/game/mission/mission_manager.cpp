@@ -258,7 +258,7 @@ void MissionManager::update(const boost::shared_ptr<proto::MissionData>& record)
 }
 
 void MissionManager::update(const net::protocol::RecordList<proto::MissionData>& list) {
-    for (const auto& record : list) update(record);
+    for (std::size_t i = 0; i < list.size(); ++i) update(list.share(i));
     listLoaded_ = true;
 }
 

@@ -6,8 +6,12 @@
 #include "engine/base/notification.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "game/campaign/campaign_manager.h"
+#include "game/energy/energy_manager.h"
 #include "game/general/general_manager.h"
+#include "game/mail/mail_manager.h"
 #include "game/mission/mission_manager.h"
+#include "game/notice/notice_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/root/account_reply.h"
 #include "game/tank/tank_manager.h"
@@ -21,9 +25,6 @@
 
 namespace game {
 namespace {
-
-// The device alarm that announces restored energy.
-constexpr int kEnergyAlarmId = 0;
 
 // The function-unlock keys of the configuration, in the order their names are
 // listed.
@@ -64,7 +65,9 @@ void Game::toast(const std::string& text) {
     ui::WindowManager::getInstance()->open(ui::WindowId::Notification, text.c_str(), true);
 }
 
-void Game::onGameStart() { engine::Device::instance().cancelAlarm(kEnergyAlarmId); }
+void Game::onGameStart() {
+    engine::Device::instance().cancelAlarm(energy::EnergyManager::ALARM_ID);
+}
 
 void Game::initialize() {
     utils::ConfigManager* config = utils::ConfigManager::getInstance();
@@ -81,14 +84,17 @@ void Game::run_once(float dt) {
     tank::TankManager::getInstance()->releaseRetired();
     general::GeneralManager::getInstance()->releaseRetired();
     plan::PlanManager::getInstance()->releaseRetired();
-    // Hand-off: the timed managers tick here, in this order, as they land:
-    // energy, mail, mission, notice, robbery, role, campaign.
+    energy::EnergyManager::getInstance()->run_once(dt);
+    mail::MailManager::getInstance()->run_once(dt);
     mission::MissionManager::getInstance()->run_once(dt);
+    notice::NoticeManager::getInstance()->run_once(dt);
+    // Hand-off: game::battles::RobManager::run_once(dt) (lands with robbery),
+    // then game::role::RoleManager::run_once(dt) (lands with the role manager).
+    campaign::CampaignManager::getInstance()->run_once(dt);
 }
 
 void Game::onGameFinish() {
-    // Hand-off: game::energy::EnergyManager::registerAlarm() when userId_ is
-    // not 0 (lands with energy).
+    if (userId_ != 0) energy::EnergyManager::getInstance()->registerAlarm();
 }
 
 void Game::cleanup() { removeNetEventListener(); }

@@ -255,7 +255,20 @@ public:
     int64_t subMoney(MoneyType type, unsigned n);
     bool checkMoney(MoneyType type, unsigned n) const;
 
+    // ---- energy (kept by game::energy::EnergyManager) ----
+    unsigned getEnergy() const;
+    // No cap; posts ENERGY_UPDATE; the new energy.
+    unsigned addEnergy(unsigned n);
+    // Posts ENERGY_UPDATE when taken (0, or not more than the energy); the
+    // energy.
+    unsigned subEnergy(unsigned n);
+    // False at or above the maximum; else adds 10 and tells the server.
+    bool buyEnergy();
+
     // ---- server clock ----
+    // Reads a time text of the server's form "%Y-%m-%d %H:%M:%S" as
+    // device-local time; false when the whole text does not read.
+    static bool readServerTime(const std::string& text, int64_t& seconds);
     // The server's time text "%Y-%m-%d %H:%M:%S", read as device-local time;
     // false (and the clock unchanged) when the text does not read.
     bool updateServerTime(const std::string& text);
@@ -317,6 +330,14 @@ public:
     void onComponentData(engine::EngineObject* message);
     void onPveData(engine::EngineObject* message);
     void onUpdateMissionList(engine::EngineObject* message);
+    void onQuestionData(engine::EngineObject* message);
+    void onMailData(engine::EngineObject* message);
+    void onSignInData(engine::EngineObject* message);
+    void onNoticeData(engine::EngineObject* message);
+    void onCampaignData(engine::EngineObject* message);
+    // The chat server's and the notice manager's "SMSG_OnNotice" (an engine
+    // String of notice JSON): types 0 and 1 open the scrolling notice (82).
+    void onServerNotice(engine::EngineObject* text);
 
     // The last records of their kind, kept until the manager that owns each
     // takes it over; null before the first.

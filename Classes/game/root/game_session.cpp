@@ -14,14 +14,22 @@
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
 #include "game/bag/bag_manager.h"
+#include "game/campaign/campaign_manager.h"
 #include "game/general/general_manager.h"
+#include "game/mail/mail_manager.h"
 #include "game/mission/mission_manager.h"
+#include "game/notice/notice_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
+#include "game/question/question_manager.h"
 #include "game/record/game_record.h"
 #include "game/root/game.h"
+#include "game/root/ordered_json.h"
+#include "game/signin/signin_manager.h"
 #include "game/tank/tank_manager.h"
+#include "net/chat_client.h"
 #include "net/game_client.h"
+#include "net/protocol/chat/chat_messages.h"
 #include "net/protocol/codes.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
@@ -40,39 +48,72 @@ namespace proto = net::protocol::game;
 // A handler of a server message.
 using Handler = void (Game::*)(engine::EngineObject*);
 
+// Where a routed message is posted: the game client, or (the broadcast
+// notice) the chat client and the notice manager.
+enum class Source { Game, Chat, Notices };
+
 struct Route {
-    int id;
+    int id;  // in the source's schema
     Handler handler;
+    Source source = Source::Game;
 };
+
+// The chat schema's notice.
+constexpr int kChatNotice = 4;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11, 19 (here), 20 campaign chests, 12 (here),
+// their place in this order: 11 and 19 (here), 20 campaign chests, 12 (here),
 // 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
-// 22 PvP, 25 (here), 26 questions, 28, 29, 27 PvP and ranking, 30 (here),
-// 32, 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44
-// chapters, 47 sign-in, 49 VIP, 50 (here), 51 and 48 campaign results and raids,
-// 54 to 57 conquest, 59 to 65 robbery, 66 (here), 68 campaigns, the chat
-// and notice manager's "SMSG_OnNotice", 67 notices, 36 gift codes, 69 shops,
-// 70 to 73 hard stages.
+// 22 PvP, 25 and 26 (here), 28, 29, 27 PvP and ranking, 30 and 32 (here), 34
+// mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44 chapters, 47
+// (here), 49 VIP, 50 (here), 51 and 48 campaign results and raids, 54 to 57
+// conquest, 59 to 65 robbery, then 66, 68, the chat and notice manager's
+// "SMSG_OnNotice" and 67 (here), 36 gift codes, 69 shops, 70 to 73 hard stages.
 const Route kRoutes[] = {
-    {1, &Game::onServerErrorMessage}, {7, &Game::onKickout},
-    {8, &Game::onLoginError},         {9, &Game::onCreatePlayer},
-    {10, &Game::onPlayerData},        {6, &Game::onServerTime},
-    {11, &Game::onTankData},          {19, &Game::onPveData},
-    {12, &Game::onGeneralData},       {16, &Game::onGeneralLotteryData},
-    {21, &Game::onPlanData},          {25, &Game::onGlobalConfig},
-    {30, &Game::onUpdateMissionList}, {39, &Game::onCountryData},
-    {43, &Game::onRecordData},        {50, &Game::onBagData},
+    {1, &Game::onServerErrorMessage},
+    {7, &Game::onKickout},
+    {8, &Game::onLoginError},
+    {9, &Game::onCreatePlayer},
+    {10, &Game::onPlayerData},
+    {6, &Game::onServerTime},
+    {11, &Game::onTankData},
+    {19, &Game::onPveData},
+    {12, &Game::onGeneralData},
+    {16, &Game::onGeneralLotteryData},
+    {21, &Game::onPlanData},
+    {25, &Game::onGlobalConfig},
+    {26, &Game::onQuestionData},
+    {30, &Game::onUpdateMissionList},
+    {32, &Game::onMailData},
+    {39, &Game::onCountryData},
+    {43, &Game::onRecordData},
+    {47, &Game::onSignInData},
+    {50, &Game::onBagData},
     {66, &Game::onComponentData},
+    {68, &Game::onCampaignData},
+    {kChatNotice, &Game::onServerNotice, Source::Chat},
+    {kChatNotice, &Game::onServerNotice, Source::Notices},
+    {67, &Game::onNoticeData},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }
 
+engine::NotificationCenter* centreOf(const Route& route) {
+    switch (route.source) {
+        case Source::Chat: return net::ChatClient::getInstance();
+        case Source::Notices: return notice::NoticeManager::getInstance();
+        case Source::Game: break;
+    }
+    return client();
+}
+
 // The event of a routed message; the ids are this file's own, so one without
 // a name is a fault here (its handler then listens to an event never posted).
-const char* eventName(int id) {
-    const char* name = proto::_EMSG_ServerEvent::getName(id);
+const char* eventName(const Route& route) {
+    const char* name = route.source == Source::Game
+                           ? proto::_EMSG_ServerEvent::getName(route.id)
+                           : net::protocol::chat::_EMSG_ServerEvent::getName(route.id);
     return utils::invariant(name != nullptr, "routed server message id without a name") ? name : "";
 }
 
@@ -93,27 +134,6 @@ std::string text(const char* key) { return assert::LangHelper::getInstance()->ge
 void openFatalError(const std::string& message) {
     ui::WindowManager::getInstance()->open(ui::WindowId::FatalError, message.c_str());
 }
-
-// The role texts for the channel SDK: a JSON object, members in the order
-// written, every string quoted and escaped by the JSON library.
-class RoleJson {
-public:
-    RoleJson& text(const char* name, const std::string& value) {
-        return member(name, Json::valueToQuotedString(value.c_str()));
-    }
-    RoleJson& number(const char* name, int64_t value) {
-        return member(name, Json::valueToString(static_cast<Json::Int64>(value)));
-    }
-    std::string str() const { return json_ + "}"; }
-
-private:
-    RoleJson& member(const char* name, const std::string& value) {
-        json_ += json_.size() > 1 ? "," : "";
-        json_ += Json::valueToQuotedString(name) + ":" + value;
-        return *this;
-    }
-    std::string json_ = "{";
-};
 
 }  // namespace
 
@@ -143,13 +163,13 @@ void Game::addNetEventListener() {
     c->addEventListener(net::GameClient::DISCONNECTED_EVENT, this,
                         engine::handler(&Game::onDisconnected));
     for (const Route& route : kRoutes)
-        c->addEventListener(eventName(route.id), this, engine::handler(route.handler));
+        centreOf(route)->addEventListener(eventName(route), this, engine::handler(route.handler));
 }
 
 void Game::removeNetEventListener() {
     net::GameClient* c = client();
     c->removeEventListener(net::GameClient::DISCONNECTED_EVENT, this);
-    for (const Route& route : kRoutes) c->removeEventListener(eventName(route.id), this);
+    for (const Route& route : kRoutes) centreOf(route)->removeEventListener(eventName(route), this);
 }
 
 void Game::listenForConnection() {
@@ -223,7 +243,7 @@ void Game::onCreatePlayer(engine::EngineObject* object) {
         return;
     }
     engine::log("Player Created - Id:%d Name:%s", m->playerId, m->name.c_str());
-    const std::string json = RoleJson()
+    const std::string json = OrderedJson()
                                  .text("roleId", std::to_string(m->playerId))
                                  .text("roleName", m->name)
                                  .number("serverId", serverId_)
@@ -236,7 +256,7 @@ void Game::onPlayerData(engine::EngineObject* object) {
     const auto* m = message<proto::OnPlayerData>(object);
     if (m == nullptr || !m->player) return;
     const proto::PlayerData& player = *m->player;
-    const std::string json = RoleJson()
+    const std::string json = OrderedJson()
                                  .text("roleId", player.id)
                                  .text("roleName", player.name)
                                  .number("roleLevel", player.level)
@@ -245,7 +265,42 @@ void Game::onPlayerData(engine::EngineObject* object) {
                                  .str();
     ChannelSdk::submitExtendData("loginGameRole", json.c_str());
     update(player);
-    // Hand-off: game::mail::MailManager::setStart() (lands with mail).
+    mail::MailManager::getInstance()->setStart();
+}
+
+void Game::onQuestionData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnQuestionStagesData>(object))
+        question::QuestionManager::getInstance()->update(m->stageIds);
+}
+
+void Game::onMailData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnLoadMailTitles>(object))
+        mail::MailManager::getInstance()->update(m->mails);
+}
+
+void Game::onSignInData(engine::EngineObject* object) {
+    const auto* m = message<proto::OnLoadSignInData>(object);
+    if (m == nullptr || m->result != 0 || !m->signIn) return;
+    signin::SignInManager::getInstance()->update(*m->signIn);
+    // Hand-off: game::mission::MissionManager::updateActive(*m->signIn)
+    // (updateActive lands with the mission lists).
+}
+
+void Game::onNoticeData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnNoticeData>(object))
+        notice::NoticeManager::getInstance()->update(m->noticeIds);
+}
+
+void Game::onCampaignData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnCampaignData>(object))
+        campaign::CampaignManager::getInstance()->update(m->campaigns);
+}
+
+void Game::onServerNotice(engine::EngineObject* object) {
+    int type = -1;
+    const std::string describe = getNoticeDescribe(object, type);
+    if (type != 0 && type != 1) return;
+    ui::WindowManager::getInstance()->open(ui::WindowId::XiTongTiShi, describe.c_str(), type);
 }
 
 void Game::onPlanData(engine::EngineObject* object) {

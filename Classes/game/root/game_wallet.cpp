@@ -5,9 +5,11 @@
 
 #include "engine/platform/device.h"
 #include "game/bag/bag_manager.h"
+#include "game/energy/energy_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/record/game_record.h"
 #include "game/root/game.h"
+#include "net/game_client.h"
 #include "net/protocol/records.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
@@ -54,7 +56,7 @@ void Game::update(const net::protocol::game::PlayerData& data) {
     const size_t soldiers = std::min<size_t>(data.soldiers.size(), 4);
     for (size_t i = 0; i < soldiers; ++i) soldiers_[i] = data.soldiers[i];
 
-    // Hand-off: game::energy::EnergyManager::update(data) (lands with energy).
+    energy::EnergyManager::getInstance()->update(data);
     // Hand-off: game::battles::RobManager::updataEnergy(data.oil, data.oilTime)
     // (lands with robbery).
 }
@@ -165,9 +167,7 @@ int Game::openBox(int materialId) {
         switch (rewardTypeOf(reward).code()) {
             case RewardTypeCode::COIN: addCoin(amount(reward.value)); break;
             case RewardTypeCode::CASH: addCash(amount(reward.value)); break;
-            // Hand-off: energy goes to game::energy::EnergyManager through
-            // addEnergy (lands with energy).
-            case RewardTypeCode::ENERGY: break;
+            case RewardTypeCode::ENERGY: addEnergy(amount(reward.value)); break;
             case RewardTypeCode::TOOL:
                 bag::BagManager::getInstance()->addItem(reward.value, reward.num);
                 break;
@@ -180,17 +180,49 @@ int Game::openBox(int materialId) {
     return 0;
 }
 
+// ---- energy ----
+
+unsigned Game::getEnergy() const { return energy::EnergyManager::getInstance()->getEnergy(); }
+
+unsigned Game::addEnergy(unsigned n) {
+    energy::EnergyManager* energy = energy::EnergyManager::getInstance();
+    energy->addEnergy(n);
+    post(ENERGY_UPDATE);
+    return energy->getEnergy();
+}
+
+unsigned Game::subEnergy(unsigned n) {
+    energy::EnergyManager* energy = energy::EnergyManager::getInstance();
+    if (energy->subEnergy(n)) post(ENERGY_UPDATE);
+    return energy->getEnergy();
+}
+
+bool Game::buyEnergy() {
+    constexpr unsigned kBoughtEnergy = 10;
+    if (getEnergy() >= energy::EnergyManager::getInstance()->getMaxEnergy()) return false;
+    addEnergy(kBoughtEnergy);
+    net::GameClient::getInstance()->sendBuyEnergy();
+    return true;
+}
+
 // ---- server clock ----
 
-bool Game::updateServerTime(const std::string& text) {
+bool Game::readServerTime(const std::string& text, int64_t& seconds) {
     std::tm calendar{};
     const char* end = ::strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &calendar);
     if (end != text.c_str() + text.size()) return false;
     // The device's zone rules decide daylight saving, as for every server time.
     calendar.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&calendar);
-    if (seconds == static_cast<std::time_t>(-1)) return false;
-    serverTimeAtReceipt_ = static_cast<int64_t>(seconds);
+    const std::time_t local = std::mktime(&calendar);
+    if (local == static_cast<std::time_t>(-1)) return false;
+    seconds = static_cast<int64_t>(local);
+    return true;
+}
+
+bool Game::updateServerTime(const std::string& text) {
+    int64_t seconds = 0;
+    if (!readServerTime(text, seconds)) return false;
+    serverTimeAtReceipt_ = seconds;
     localTimeAtReceipt_ = engine::Device::instance().now();
     return true;
 }

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "assert/lang_helper.h"
+#include "game/battles/rob_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/record/game_record.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -131,13 +133,15 @@ void BagManager::addItem(int toolId, int count) {
         // Hand-off: ENERGY credits Game::addEnergy(count x v) (lands with
         // energy).
         case Bag::ENERGY: return;
-        // Hand-off: EXP credits game::role::RoleManager::addExperience(count x v)
-        // (lands with the role manager).
-        case Bag::EXP: return;
-        // Hand-off: OIL adds count x v to the robbery energy,
-        // game::battles::RobManager::setEnergyRobbery(getEnergyRobbery() + count x v)
-        // (lands with robbery).
-        case Bag::OIL: return;
+        case Bag::EXP:
+            role::RoleManager::getInstance()->addExperience(clampToInt(int64_t{count} * v));
+            return;
+        case Bag::OIL: {
+            battles::RobManager* rob = battles::RobManager::getInstance();
+            rob->setEnergyRobbery(
+                clampToInt(int64_t{rob->getEnergyRobbery()} + int64_t{count} * v));
+            return;
+        }
         case Bag::INDUSTRY: game->addIndustry(walletAmount(count, v)); return;
         case Bag::PVP_MONEY: game->addPvpMoney(walletAmount(count, v)); return;
         case Bag::PVP_BORDER: pvp::PvpManager::getInstance()->addPvpBorder(v); return;

@@ -43,7 +43,8 @@ PveRewardManager::PveRewardData* PveRewardManager::getPveRewardDataById(int rewa
 PveRewardManager::PveRewardData* PveRewardManager::createPveRewardData(int rewardId) {
     if (PveRewardData* held = getPveRewardDataById(rewardId)) return held;
     if (!hasRow(rewardId)) return nullptr;
-    auto* record = new PveRewardData{++largestId_, Game::getInstance()->getUserId(), rewardId, false};
+    auto* record =
+        new PveRewardData{++largestId_, Game::getInstance()->getUserId(), rewardId, false};
     records_.push_back(record);
     return record;
 }

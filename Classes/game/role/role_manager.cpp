@@ -173,20 +173,19 @@ bool RoleManager::trade(int& bought, int allowed, Trade type, int target) {
 void RoleManager::buyPvp() {
     if (vipData_.vip == nullptr) return;
     if (!trade(vipData_.pvpBuys, vipData_.vip->pvpBuys, Trade::PVP, 0)) return;
-    vipData_.pvpTimes = clampToInt(int64_t{vipData_.pvpTimes} + config()->getInteger("TradePVPBase"));
+    vipData_.pvpTimes =
+        clampToInt(int64_t{vipData_.pvpTimes} + config()->getInteger("TradePVPBase"));
 }
 
 void RoleManager::buyPve(int stageId) {
     if (vipData_.vip == nullptr) return;
-    if (!trade(vipData_.pveBuys, vipData_.vip->bossBuys, Trade::PVE, stageId))
-        return;
+    if (!trade(vipData_.pveBuys, vipData_.vip->bossBuys, Trade::PVE, stageId)) return;
     pve::PveManager::getInstance()->resetBoss(stageId);
 }
 
 void RoleManager::buyEnergy() {
     if (vipData_.vip == nullptr) return;
-    if (!trade(vipData_.energyBuys, vipData_.vip->energyBuys, Trade::ENERGY, 0))
-        return;
+    if (!trade(vipData_.energyBuys, vipData_.vip->energyBuys, Trade::ENERGY, 0)) return;
     const int base = config()->getInteger("TradeEnergyBase");
     Game::getInstance()->addEnergy(base > 0 ? static_cast<unsigned>(base) : 0u);
     mission::MissionManager::buyEnergy(1);

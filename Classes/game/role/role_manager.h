@@ -51,7 +51,7 @@ public:
     struct VipData {
         VipConfig* vip = nullptr;  // the current level's row; null before the first record
         int chargeTotal = 0;
-        int pveBuys = 0;  // boss resets bought today
+        int pveBuys = 0;   // boss resets bought today
         int pvpTimes = 0;  // PvP attempts left
         int energyBuys = 0;
         int coinBuys = 0;

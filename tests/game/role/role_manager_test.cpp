@@ -24,9 +24,14 @@ using test_support::TableRow;
 // buys, c10 chat lines, c12 robbery energy maximum, c13 reward box.
 TableRow vip(int level, int chargeNext, int buys, int chat, int oil, int box) {
     const std::string b = std::to_string(buys);
-    return {{"c0", std::to_string(level)}, {"c1", std::to_string(chargeNext)},
-            {"c5", b}, {"c7", b}, {"c8", b}, {"c10", std::to_string(chat)},
-            {"c12", std::to_string(oil)}, {"c13", std::to_string(box)}};
+    return {{"c0", std::to_string(level)},
+            {"c1", std::to_string(chargeNext)},
+            {"c5", b},
+            {"c7", b},
+            {"c8", b},
+            {"c10", std::to_string(chat)},
+            {"c12", std::to_string(oil)},
+            {"c13", std::to_string(box)}};
 }
 
 class RoleTest : public game_test::ConnectedGame {

@@ -32,6 +32,7 @@
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/texture_cache.h"
 
+#include "engine/draw/clip_node.h"
 #include "engine/draw/color_layer.h"
 #include "engine/draw/label.h"
 #include "engine/draw/nine_slice.h"
@@ -45,6 +46,20 @@
 #include "engine/graph/node_graph.h"
 
 #include "engine/tiled/tile_map.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_reader.h"
+#include "engine/ui/list_view.h"
+#include "engine/ui/loading_bar.h"
+#include "engine/ui/lookup.h"
+#include "engine/ui/page_view.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/widget.h"
+#include "engine/ui/widget_layer.h"
 
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/device.h"

@@ -87,7 +87,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::insertChild(Node* child) {
-    if (!children_) getChildren();
+    if (!children_) Node::getChildren();  // this node's own list, not an override's
     child->arrival_ = g_nextArrival++;
     // After the last child of the same or a lower z: it is the newest arrival.
     size_t index = children_->count();
@@ -355,5 +355,19 @@ void Node::unscheduleAllSelectors() { scheduler().unscheduleAll(this); }
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 void Node::scheduleUpdateWithPriority(int priority) { scheduler().scheduleUpdate(this, priority); }
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+
+namespace detail {
+
+void replaceHeldNode(Node*& slot, Node* next, bool holderOnStage) {
+    if (next) next->retain();
+    if (slot) {
+        if (slot->isOnStage()) slot->onExit();
+        slot->release();
+    }
+    slot = next;
+    if (slot && holderOnStage && !slot->isOnStage()) slot->onEnter();
+}
+
+}  // namespace detail
 
 }  // namespace engine

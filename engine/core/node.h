@@ -224,6 +224,15 @@ private:
     bool actionsPaused_ = false;
 };
 
+namespace detail {
+
+// A node held outside its holder's children list (a widget's renderer, a
+// clip node's stencil): retains `next`, releases what the slot held, and
+// puts them off and on the stage with the holder.
+void replaceHeldNode(Node*& slot, Node* next, bool holderOnStage);
+
+}  // namespace detail
+
 // The usual factory body: `return initialized(new Thing(...));` gives the
 // object autoreleased once its init() succeeds, or deletes it and gives null.
 template <class T>

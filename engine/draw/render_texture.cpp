@@ -1,12 +1,29 @@
 #include "engine/draw/render_texture.h"
 
 #include "engine/assets/texture_cache.h"
+#include "engine/base/engine_thread.h"
 #include "engine/base/log.h"
 #include "engine/draw/sprite.h"
 
 namespace engine {
+namespace {
+
+bool g_failNext = false;
+
+}  // namespace
+
+void RenderTexture::failNextCreate() {
+    static const bool hooked = (detail::addResetHook([] { g_failNext = false; }), true);
+    (void)hooked;
+    g_failNext = true;
+}
 
 RenderTexture* RenderTexture::create(int width, int height) {
+    if (g_failNext) {
+        g_failNext = false;
+        detail::engineLog("render texture of %d x %d failed (as the test asked)", width, height);
+        return nullptr;
+    }
     if (width < 1 || height < 1) {
         detail::engineLog("render texture of %d x %d refused", width, height);
         return nullptr;

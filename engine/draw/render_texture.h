@@ -16,8 +16,12 @@ class Texture;
 
 class RenderTexture : public Node {
 public:
-    // Autoreleased; null (logged) when w < 1 or h < 1.
+    // Autoreleased; null (logged) when w < 1 or h < 1, or once after
+    // failNextCreate.
     static RenderTexture* create(int width, int height);
+    // For tests of the fallback when the picture cannot be made: the next
+    // create fails. An engine reset forgets it.
+    static void failNextCreate();
     ~RenderTexture() override;
 
     void begin();

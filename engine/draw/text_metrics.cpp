@@ -89,3 +89,73 @@ Size measureText(std::string_view text, float fontSize, const Size& area) {
 }
 
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The value of "key=" among the line's space-separated fields, when it is a
+// whole decimal number within [0, 1e6].
+bool fieldValue(std::string_view line, std::string_view key, double& out) {
+    size_t at = 0;
+    while (at < line.size()) {
+        size_t end = line.find(' ', at);
+        if (end == std::string_view::npos) end = line.size();
+        std::string_view field = line.substr(at, end - at);
+        if (field.size() > key.size() && field.substr(0, key.size()) == key &&
+            field[key.size()] == '=') {
+            std::string_view digits = field.substr(key.size() + 1);
+            if (digits.empty() || digits.size() > 7) return false;
+            double value = 0;
+            for (char c : digits) {
+                if (c < '0' || c > '9') return false;
+                value = value * 10 + (c - '0');
+            }
+            if (value > 1e6) return false;
+            out = value;
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool BitmapFontMetrics::parse(std::string_view descriptor) {
+    lineHeight = 0;
+    advances.clear();
+    bool common = false;
+    size_t at = 0;
+    while (at < descriptor.size()) {
+        size_t end = descriptor.find('\n', at);
+        if (end == std::string_view::npos) end = descriptor.size();
+        std::string_view line = descriptor.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        at = end + 1;
+        double value = 0, id = 0;
+        if (line.substr(0, 7) == "common ") {
+            if (fieldValue(line, "lineHeight", value)) {
+                lineHeight = static_cast<float>(value);
+                common = true;
+            }
+        } else if (line.substr(0, 5) == "char ") {
+            if (fieldValue(line, "id", id) && fieldValue(line, "xadvance", value))
+                advances[static_cast<uint32_t>(id)] = static_cast<float>(value);
+        }
+    }
+    return common;
+}
+
+float BitmapFontMetrics::advance(uint32_t codePoint) const {
+    auto it = advances.find(codePoint);
+    return it != advances.end() ? it->second : 0.5f * lineHeight;
+}
+
+Size measureBitmapText(std::string_view text, const BitmapFontMetrics& font) {
+    std::vector<float> widths =
+        lineWidths(text, 0, [&font](uint32_t cp) { return font.advance(cp); });
+    float widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+    return {widest, static_cast<float>(widths.size()) * font.lineHeight};
+}
+
+}  // namespace engine

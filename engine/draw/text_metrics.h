@@ -12,13 +12,16 @@
 // - Without an area the size is (widest line, lines x line height); empty
 //   text is (0, 0). With an area (W, H) each side that is > 0 is taken as
 //   given, the other is measured.
+// Bitmap fonts bring their own advances and line height (BitmapFontMetrics).
 // The font name plays no part. Sizes are floats and are not rounded.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -39,6 +42,24 @@ float codePointAdvance(uint32_t codePoint, float fontSize);
 // width of one code point (bitmap fonts bring their own).
 std::vector<float> lineWidths(std::string_view text, float wrapWidth,
                               const std::function<float(uint32_t)>& advance);
+
+// A bitmap font as its descriptor's common text form gives it: the line
+// height of "common lineHeight=L" and the xadvance of each "char id=C"
+// line. Other lines and keys are ignored, and so are values out of range.
+struct BitmapFontMetrics {
+    float lineHeight = 0;
+    std::unordered_map<uint32_t, float> advances;
+
+    // False when the text has no usable "common lineHeight=" line.
+    bool parse(std::string_view descriptor);
+    // The advance of the code point; one missing from the font advances
+    // 0.5 x the line height.
+    float advance(uint32_t codePoint) const;
+};
+
+// (widest line as the sum of its advances, lines x line height); empty text
+// is (0, 0).
+Size measureBitmapText(std::string_view text, const BitmapFontMetrics& font);
 
 // The size of the text at the font size, within the area (Size::Zero for
 // none).

@@ -71,8 +71,27 @@ bool JsonFields::decimal(const Json::Value& v, const std::string& path, float& o
     return true;
 }
 
+namespace {
+
+// A finite number that fits a float, read without naming its path.
+bool plainDecimal(const Json::Value& v, float& out) {
+    if (!v.isNumeric() || v.isBool()) return false;
+    const double d = v.asDouble();
+    if (!std::isfinite(d) || d < -FLT_MAX || d > FLT_MAX) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+}  // namespace
+
 bool JsonFields::pair(const Json::Value& v, const std::string& path, float& a, float& b) {
     if (!v.isArray() || v.size() != 2) return fail(path, "[a, b] is expected");
+    // The element paths are only spelled out for a failure.
+    if (float x = 0, y = 0; plainDecimal(v[0u], x) && plainDecimal(v[1u], y)) {
+        a = x;
+        b = y;
+        return true;
+    }
     float x = 0, y = 0;
     if (!decimal(v[0u], element(path, 0), x) || !decimal(v[1u], element(path, 1), y)) return false;
     a = x;
@@ -105,6 +124,14 @@ bool JsonFields::byte(const Json::Value& v, const std::string& path, uint8_t& ou
 
 bool JsonFields::color(const Json::Value& v, const std::string& path, Color3& out) {
     if (!v.isArray() || v.size() != 3) return fail(path, "[r, g, b] is expected");
+    const auto plainByte = [](const Json::Value& x) {
+        return x.isInt() && x.asInt() >= 0 && x.asInt() <= 255;
+    };
+    if (plainByte(v[0u]) && plainByte(v[1u]) && plainByte(v[2u])) {
+        out = Color3{static_cast<uint8_t>(v[0u].asInt()), static_cast<uint8_t>(v[1u].asInt()),
+                     static_cast<uint8_t>(v[2u].asInt())};
+        return true;
+    }
     Color3 c;
     if (!byte(v[0u], element(path, 0), c.r) || !byte(v[1u], element(path, 1), c.g) ||
         !byte(v[2u], element(path, 2), c.b))

@@ -11,9 +11,12 @@
 #include "engine/core/director.h"
 #include "engine/core/keypad.h"
 #include "engine/core/layer.h"
+#include "engine/draw/text_metrics.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
+#include "engine/ui/lookup.h"
+#include "engine/ui/text_field.h"
 
 namespace engine::test {
 
@@ -116,6 +119,32 @@ void Harness::runScene(Scene* scene) { Director::instance()->runWithScene(scene)
 
 void Harness::Keys::back() { Director::instance()->getKeypadDispatcher()->back(); }
 void Harness::Keys::menu() { Director::instance()->getKeypadDispatcher()->menu(); }
+
+void Harness::Typing::type(TextField* field, const std::string& text) {
+    if (!field || !field->isAttached()) {
+        ADD_FAILURE() << "typing into a field that is not attached";
+        return;
+    }
+    for (size_t i = 0; i < text.size();) {
+        size_t start = i;
+        nextCodePoint(text, i);
+        field->insertText(text.substr(start, i - start));
+    }
+}
+
+void Harness::Typing::erase(TextField* field) {
+    if (!field || !field->isAttached()) {
+        ADD_FAILURE() << "erasing in a field that is not attached";
+        return;
+    }
+    field->deleteBackward();
+}
+
+Widget* Harness::find(Node* root, const std::string& path) { return findPath(root, path); }
+
+bool Harness::writeLayout(const std::string& path, const std::string& json) {
+    return Files::instance().writeData(path, json.data(), json.size());
+}
 
 // ---- platform fakes ----
 

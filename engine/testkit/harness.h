@@ -36,14 +36,18 @@
 #include "engine/testkit/log_capture.h"
 #include "engine/testkit/post_recorder.h"
 #include "engine/testkit/touch_driver.h"
+#include "engine/testkit/tree_dump.h"
 
 namespace engine {
+class Node;
 class Application;
 class AudioEngine;
 class Device;
 class NotificationCenter;
 class Scene;
 class StoreSdk;
+class TextField;
+class Widget;
 }  // namespace engine
 
 namespace engine::test {
@@ -93,12 +97,27 @@ public:
         void menu();
     };
     Keys& keys() { return keys_; }
+    // The keyboard typing into a field; the field must be attached.
+    class Typing {
+    public:
+        // One insert (event) per code point.
+        void type(TextField* field, const std::string& text);
+        // One delete.
+        void erase(TextField* field);
+    };
+    Typing& text() { return typing_; }
     // Fingers through the director's touch dispatcher.
     TouchDriver& touch() { return touch_; }
 
     // ---- observation ----
     PostRecorder record(NotificationCenter* centre, const std::vector<std::string>& names);
     LogCapture& log() { return *log_; }
+    // findPath from the root: "img_bg/btn_close"; null (logged) on a miss.
+    Widget* find(Node* root, const std::string& path);
+    // One line per node (engine/testkit/tree_dump.h).
+    std::string dump(Node* node) { return dumpTree(node); }
+    // On the stage and visible with all its ancestors.
+    bool isShown(Node* node) { return isShownNode(node); }
     void seedRandom(unsigned seed);
     size_t liveObjects() const;
     void drainPool();
@@ -123,6 +142,8 @@ public:
                     const std::string& textureFileName = "") {
         return test::writeSheet(path, frames, textureFileName);
     }
+    // A layout document (the text as given) at the path.
+    bool writeLayout(const std::string& path, const std::string& json);
     bool writeTmx(const std::string& path, const TmxSpec& spec) {
         return test::writeTmx(path, spec);
     }
@@ -135,6 +156,7 @@ private:
     DirectoryAssets assets_;
     std::unique_ptr<LogCapture> log_;
     Keys keys_;
+    Typing typing_;
     TouchDriver touch_{*this};
     TimeUnits frameStep_ = 0;  // 0: the director's animation interval
     TimeUnits carry_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/director.h"
 #include "engine/core/touch.h"
 #include "engine/testkit/harness.h"
+#include "engine/ui/widget.h"
 
 namespace engine::test {
 namespace {
@@ -83,6 +84,32 @@ void TouchDriver::cancel(int id) {
 void TouchDriver::tapAt(const Point& location) {
     down(location);
     up(location);
+}
+
+namespace {
+
+Point centreOf(Widget* widget) {
+    const Size& size = widget->getSize();
+    return widget->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+}  // namespace
+
+void TouchDriver::tap(Widget* widget) {
+    if (!widget) {
+        ADD_FAILURE() << "tap on a null widget";
+        return;
+    }
+    tapAt(centreOf(widget));
+}
+
+void TouchDriver::tapOff(Widget* widget) {
+    if (!widget) {
+        ADD_FAILURE() << "tapOff on a null widget";
+        return;
+    }
+    down(centreOf(widget));
+    up(widget->convertToWorldSpace({-20, -20}));
 }
 
 void TouchDriver::drag(const Point& from, const Point& to, int steps, int framesBetween) {

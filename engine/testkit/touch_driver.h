@@ -2,6 +2,7 @@
 // touch dispatcher, so claims, swallowing and pass-through behave as in play.
 //
 //   h.touch().tapAt({100, 200});                  // down and up, one event each
+//   h.touch().tap(button);                        // at the widget's world centre
 //   h.touch().drag({0, 0}, {100, 0}, 5, 1);       // down, 5 moves a frame apart, up
 //   h.touch().pinch({640, 360}, 100, 200, 5);     // two fingers, one event per step
 //
@@ -17,6 +18,10 @@
 #include "engine/base/geometry.h"
 #include "engine/base/object.h"
 #include "engine/core/touch.h"
+
+namespace engine {
+class Widget;
+}
 
 namespace engine::test {
 
@@ -35,6 +40,11 @@ public:
     void cancel(int id = 0);
     // Down and up at the point, finger 0, no frame between.
     void tapAt(const Point& location);
+    // Down and up at the widget's world centre.
+    void tap(Widget* widget);
+    // Down at the widget's world centre, up outside it (left of its lower
+    // left corner), with no move between.
+    void tapOff(Widget* widget);
     // Down at `from`; then `steps` moves in equal parts to `to`, each after
     // `framesBetween` frames; then up at `to`. Finger 0.
     void drag(const Point& from, const Point& to, int steps = 5, int framesBetween = 1);

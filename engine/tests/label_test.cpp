@@ -40,6 +40,13 @@ TEST(TextMetrics, SizesFollowTheFixedAdvanceAndLineHeight) {
         {"a line may fill the area exactly", "abcd", 10, Size(20, 0), Size(20, 12.5f)},
         {"wrapping restarts after a newline", "abc\nabcde", 10, Size(10, 0), Size(10, 62.5f)},
         {"an area without a width measures the width", "abc", 10, Size(0, 40), Size(15, 40)},
+        // "ab" + two CJK + "cd" at 10 in 25: ab(10) + 1 CJK (20) fits, the
+        // second CJK starts line 2 (10), then c, d (20); nothing trimmed.
+        {"mixed ASCII and CJK wrap per code point in an area",
+         "ab\xE7\xAD\x89\xE7\xBA\xA7"
+         "cd",
+         10, Size(25, 0), Size(25, 25)},
+        {"a space is a code point like any other", "a b c d e", 10, Size(20, 0), Size(20, 37.5f)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,6 +91,47 @@ TEST(Label, TheContentSizeIsRecomputedOnEveryChange) {
     Label* boxed = Label::create("tip", "Arial", 28, Size(600, 80), TextHAlignment::Center,
                                  TextVAlignment::Center);
     EXPECT_EQ(boxed->getContentSize(), Size(600, 80));
+}
+
+TEST(BitmapFont, WidthIsTheSumOfAdvancesAndMissingCharactersAdvanceHalfTheLineHeight) {
+    BitmapFontMetrics font;
+    EXPECT_TRUE(
+        font.parse("info face=\"n\"\r\ncommon lineHeight=30 base=26\r\n"
+                   "char id=65 x=0 xadvance=12\nchar id=26085 xadvance=28\n"
+                   "char id=66 xadvance=-3\nchar id=67 xadvance=99999999\n"));
+    EXPECT_EQ(font.lineHeight, 30);
+    EXPECT_EQ(measureBitmapText("AA", font), Size(24, 30));
+    EXPECT_EQ(measureBitmapText("A\xE6\x97\xA5", font), Size(40, 30));
+    // B and C carry values out of range: they count as missing, 15 each.
+    EXPECT_EQ(measureBitmapText("BC\nA", font), Size(30, 60));
+    EXPECT_EQ(measureBitmapText("", font), Size(0, 0));
+    EXPECT_EQ(measureBitmapText("\xFF", font), Size(15, 30));  // one invalid byte
+    EXPECT_FALSE(font.parse("char id=65 xadvance=12\n"));      // no common line
+}
+
+TEST(BitmapLabel, ReadsItsDescriptorThroughTheFontHookAndIsNullWithoutOne) {
+    test::Harness h;
+    h.writeLayout(h.writablePath() + "num.fnt", "common lineHeight=24\nchar id=49 xadvance=11\n");
+    BitmapLabel* label = BitmapLabel::create("11", h.writablePath() + "num.fnt");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(22, 24));
+    label->setString("1\n1");
+    EXPECT_EQ(label->getContentSize(), Size(11, 48));
+    EXPECT_EQ(BitmapLabel::create("1", "absent.fnt"), nullptr);
+    EXPECT_TRUE(h.log().contains("BitmapLabel: font absent.fnt missing or unreadable"));
+}
+
+TEST(AtlasLabel, IsItemWidthPerByteByItemHeightAndNullWithoutItsMap) {
+    test::Harness h;
+    h.assets().registerTexture("digits.png", 140, 20);
+    AtlasLabel* label = AtlasLabel::create("123", "digits.png", 14, 20, '0');
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(42, 20));
+    label->setString("\xE6\x97\xA5");  // bytes, not code points
+    EXPECT_EQ(label->getContentSize(), Size(42, 20));
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    EXPECT_EQ(AtlasLabel::create("1", "absent.png", 14, 20, '0'), nullptr);
 }
 
 }  // namespace

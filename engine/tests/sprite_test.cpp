@@ -3,7 +3,11 @@
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/values.h"
+#include "engine/core/action.h"
+#include "engine/core/layer.h"
+#include "engine/draw/clip_node.h"
 #include "engine/draw/color_layer.h"
+#include "engine/draw/label.h"
 #include "engine/draw/nine_slice.h"
 #include "engine/draw/particle.h"
 #include "engine/draw/progress.h"
@@ -200,6 +204,75 @@ TEST(RenderTexture, RecordsDrawsIntoAPictureOfItsSizeAndRefusesAnEmptyOne) {
     rt->setPixelAlpha({0, 0, 200, 200}, 0);
     EXPECT_EQ(rt->getPixelEditCount(), 1u);
     EXPECT_EQ(rt->getSprite()->getContentSize(), (Size{300, 200}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+TEST(ColorLayer, FadesActOnItsOpacity) {
+    test::Harness h;
+    ColorLayer* cover = ColorLayer::create(Color4{0, 0, 0, 0});
+    EXPECT_EQ(cover->getContentSize(), (Size{1280, 720}));
+    Scene* scene = Scene::create();
+    scene->addChild(cover);
+    h.runScene(scene);
+    cover->runAction(Sequence::create({FadeTo::create(0.5f, 150), FadeOut::create(0.25f)}));
+    h.advance(0.25);
+    EXPECT_EQ(cover->getOpacity(), 75);
+    h.advance(0.25);
+    EXPECT_EQ(cover->getOpacity(), 150);
+    h.advance(0.25);
+    EXPECT_EQ(cover->getOpacity(), 0);
+    cover->changeWidth(300);
+    cover->changeHeight(20);
+    EXPECT_EQ(cover->getContentSize(), (Size{300, 20}));
+}
+
+TEST(ClipNode, RecordsItsStencilWhichGoesOnStageWithIt) {
+    test::Harness h;
+    Sprite* stencil = Sprite::create();
+    ClipNode* clip = ClipNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(3);
+    EXPECT_EQ(clip->getStencil(), stencil);
+    EXPECT_TRUE(clip->isInverted());
+    EXPECT_EQ(clip->getAlphaThreshold(), 1);
+    EXPECT_EQ(clip->getChildrenCount(), 0u);
+    Scene* scene = Scene::create();
+    h.runScene(scene);
+    scene->addChild(clip);
+    EXPECT_TRUE(stencil->isOnStage());
+    clip->setStencil(nullptr);
+    EXPECT_FALSE(stencil->isOnStage());
+}
+
+TEST(RenderTexture, AnOutlineSizedPictureAndATestFailureForTheFallback) {
+    test::Harness h;
+    // A 100 x 30 label outlined with width 2 is drawn into 104 x 34.
+    Label* label = Label::create(std::string(10, 'x'), "", 20);
+    label->setDimensions({100, 30});
+    RenderTexture* rt = RenderTexture::create(static_cast<int>(label->getContentSize().width) + 4,
+                                              static_cast<int>(label->getContentSize().height) + 4);
+    ASSERT_NE(rt, nullptr);
+    rt->begin();
+    for (int i = 0; i < 8; ++i) rt->visit(label);
+    rt->end();
+    EXPECT_EQ(rt->getSprite()->getContentSize(), (Size{104, 34}));
+    EXPECT_EQ(rt->getDrawCount(), 8u);
+    EXPECT_EQ(label->getShaderKey(), kStandardShaderKey);
+
+    RenderTexture::failNextCreate();
+    EXPECT_EQ(RenderTexture::create(104, 34), nullptr);
+    EXPECT_NE(RenderTexture::create(104, 34), nullptr);  // only the next one
+    RenderTexture::failNextCreate();
+}
+
+TEST(RenderTexture, AnEngineResetForgetsAFailureAsked) {
+    test::Harness h;
+    EXPECT_NE(RenderTexture::create(4, 4), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,37 @@
 
 namespace engine {
 
+namespace detail {
+
+bool showPicture(Sprite* sprite, const std::string& name, TextureType type, const char* owner) {
+    if (type == TextureType::Frame) {
+        SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name);
+        if (!frame) {
+            engineLog("%s: frame %s missing", owner, name.c_str());
+            return false;
+        }
+        sprite->setDisplayFrame(frame);
+        return true;
+    }
+    Texture* texture = TextureCache::instance().addImage(name);
+    if (!texture) {
+        engineLog("%s: image %s missing", owner, name.c_str());
+        return false;
+    }
+    sprite->setTexture(texture);
+    sprite->setTextureRect({Point::Zero, texture->getContentSize()});
+    return true;
+}
+
+void fillWith(Sprite* sprite, const Size& size) {
+    const Size picture = sprite->getContentSize();
+    sprite->setScaleX(picture.width > 0 ? size.width / picture.width : 1);
+    sprite->setScaleY(picture.height > 0 ? size.height / picture.height : 1);
+    sprite->setPosition(size.width / 2, size.height / 2);
+}
+
+}  // namespace detail
+
 ImageView* ImageView::create() { return initialized(new ImageView); }
 
 ImageView* ImageView::create(const std::string& name, TextureType type) {
@@ -17,79 +48,32 @@ ImageView* ImageView::create(const std::string& name, TextureType type) {
 
 ImageView::ImageView() { ignoreContentSize_ = true; }
 
-ImageView::~ImageView() {
-    if (renderer_) renderer_->release();
-}
+bool ImageView::init() { return Widget::init() && useRenderer(Sprite::create()); }
 
-bool ImageView::init() {
-    if (!Widget::init()) return false;
-    renderer_ = Sprite::create();
-    if (!renderer_) return false;
-    renderer_->retain();
-    return true;
-}
+Sprite* ImageView::getRenderer() const { return static_cast<Sprite*>(renderer()); }
 
 void ImageView::loadTexture(const std::string& name, TextureType type) {
     textureName_ = name;
     textureType_ = type;
-    if (type == TextureType::Frame) {
-        SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name);
-        if (!frame) {
-            detail::engineLog("ImageView: frame %s missing", name.c_str());
-            return;
-        }
-        renderer_->setDisplayFrame(frame);
-    } else {
-        Texture* texture = TextureCache::instance().addImage(name);
-        if (!texture) {
-            detail::engineLog("ImageView: image %s missing", name.c_str());
-            return;
-        }
-        renderer_->setTexture(texture);
-        renderer_->setTextureRect({Point::Zero, texture->getContentSize()});
-    }
-    layoutRenderer();
+    if (detail::showPicture(getRenderer(), name, type, "ImageView")) updateSize();
 }
 
-void ImageView::setFlippedX(bool flip) { renderer_->setFlipX(flip); }
-void ImageView::setFlippedY(bool flip) { renderer_->setFlipY(flip); }
-bool ImageView::isFlippedX() const { return renderer_->isFlipX(); }
-bool ImageView::isFlippedY() const { return renderer_->isFlipY(); }
+void ImageView::setFlippedX(bool flip) { getRenderer()->setFlipX(flip); }
+void ImageView::setFlippedY(bool flip) { getRenderer()->setFlipY(flip); }
+bool ImageView::isFlippedX() const { return getRenderer()->isFlipX(); }
+bool ImageView::isFlippedY() const { return getRenderer()->isFlipY(); }
 
-void ImageView::ignoreContentAdaptWithSize(bool ignore) {
-    Widget::ignoreContentAdaptWithSize(ignore);
-    layoutRenderer();
-}
+void ImageView::layoutRenderer() { detail::fillWith(getRenderer(), getContentSize()); }
 
-Node* ImageView::getVirtualRenderer() { return renderer_; }
+Widget* ImageView::createCloneInstance() { return ImageView::create(); }
 
-void ImageView::setContentSize(const Size& size) {
-    Widget::setContentSize(size);
-    if (!renderer_) return;
-    const Size picture = renderer_->getContentSize();
-    const Size& own = getContentSize();
-    renderer_->setScaleX(picture.width > 0 ? own.width / picture.width : 1);
-    renderer_->setScaleY(picture.height > 0 ? own.height / picture.height : 1);
-    renderer_->setPosition(own.width / 2, own.height / 2);
-}
-
-void ImageView::layoutRenderer() {
-    setContentSize(ignoreContentSize_ ? renderer_->getContentSize() : getContentSize());
-}
-
-void ImageView::onEnter() {
-    Widget::onEnter();
-    renderer_->onEnter();
-}
-
-void ImageView::onExit() {
-    renderer_->onExit();
-    Widget::onExit();
-}
-
-void ImageView::cleanup() {
-    renderer_->cleanup();
-    Widget::cleanup();
+void ImageView::copyFrom(Widget* other) {
+    auto* from = static_cast<ImageView*>(other);
+    if (!from->textureName_.empty()) loadTexture(from->textureName_, from->textureType_);
+    textureType_ = from->textureType_;
+    scale9_ = from->scale9_;
+    capInsets_ = from->capInsets_;
+    Widget::copyFrom(other);
 }
 
 }  // namespace engine

@@ -4,9 +4,8 @@
 // sprite frame. By default the size follows the picture; after
 // ignoreContentAdaptWithSize(false) the size set with setSize holds and the
 // renderer is scaled to fill it. A missing picture keeps the name and type,
-// logs, and leaves the size and the renderer as they were. The renderer sits
-// at the centre of the widget and goes on and off the stage with it.
-// Nine-slice and cap insets are recorded only. Touch is disabled by default.
+// logs, and leaves the size and the renderer as they were. Nine-slice and
+// cap insets are recorded only. Touch is disabled by default.
 #pragma once
 
 #include <string>
@@ -17,6 +16,14 @@ namespace engine {
 
 class Sprite;
 
+namespace detail {
+// Shows the file or frame on the sprite; false (logged under `owner`) when
+// it is missing, leaving the sprite as it was.
+bool showPicture(Sprite* sprite, const std::string& name, TextureType type, const char* owner);
+// Scales the sprite to fill `size` and centres it there.
+void fillWith(Sprite* sprite, const Size& size);
+}  // namespace detail
+
 class ImageView : public Widget {
 public:
     // Autoreleased.
@@ -24,7 +31,6 @@ public:
     // Autoreleased; the picture loaded as loadTexture does.
     static ImageView* create(const std::string& name, TextureType type = TextureType::File);
     ImageView();
-    ~ImageView() override;
     bool init() override;
 
     void loadTexture(const std::string& name, TextureType type = TextureType::File);
@@ -40,20 +46,14 @@ public:
     bool isFlippedX() const;
     bool isFlippedY() const;
 
-    void ignoreContentAdaptWithSize(bool ignore) override;
-    Node* getVirtualRenderer() override;
-    Sprite* getRenderer() const { return renderer_; }
+    Sprite* getRenderer() const;
 
-    void setContentSize(const Size& size) override;
-    void onEnter() override;
-    void onExit() override;
-    void cleanup() override;
+protected:
+    Widget* createCloneInstance() override;
+    void copyFrom(Widget* other) override;
+    void layoutRenderer() override;
 
 private:
-    // Size and renderer after a change of picture, size or adaptation.
-    void layoutRenderer();
-
-    Sprite* renderer_ = nullptr;  // held; not a child
     std::string textureName_;
     TextureType textureType_ = TextureType::File;
     bool scale9_ = false;

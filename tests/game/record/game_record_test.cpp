@@ -1,0 +1,178 @@
+// The statistics book: best ranks, keyed lists, the server's record landing
+// field by field, the roster readers, and the reports of the army model.
+#include "game/record/game_record.h"
+
+#include <string>
+#include <vector>
+
+#include "../mission/mission_fixture.h"
+#include "game/general/general_manager.h"
+#include "net/protocol/record_pool.h"
+#include "net/protocol/records.h"
+
+namespace {
+
+namespace proto = net::protocol::game;
+using game::record::GameRecord;
+using mission_test::MissionFixture;
+
+using Entries = std::vector<std::pair<int, int>>;
+
+Entries entries(const GameRecord::IdValueList& list) {
+    Entries out;
+    for (const auto& e : list) out.emplace_back(e.id, e.value);
+    return out;
+}
+
+void fill(net::protocol::RecordList<proto::IdNumData>& list, const Entries& values) {
+    for (auto [id, num] : values) {
+        auto e = net::protocol::makeRecord<proto::IdNumData>();
+        e->id = id;
+        e->num = num;
+        list.push_back(e);
+    }
+}
+
+class GameRecordTest : public MissionFixture {};
+
+TEST_F(GameRecordTest, BestRankAndLevelKeepTheLowestNonZero) {
+    loadMissions({});
+    for (auto add : {&GameRecord::addPvpRank, &GameRecord::addPvpLevel}) {
+        std::vector<int> seen;
+        for (int v : {50, 80, 20}) {
+            (book()->*add)(v);
+            const auto& r = book()->getGameRecord();
+            seen.push_back(add == &GameRecord::addPvpRank ? r.pvpRank : r.pvpLevel);
+        }
+        EXPECT_EQ(seen, (std::vector<int>{50, 50, 20}));
+    }
+    book()->addLottery(4, 1);
+    book()->addLottery(1, 2);
+    EXPECT_EQ(book()->getGameRecord().lotteryNum, 0);
+    EXPECT_EQ(book()->getGameRecord().lotteryCashNum, 2);
+}
+
+TEST_F(GameRecordTest, GeneralGroupsSumLevelsAndKeepTheHighest) {
+    loadMissions({});
+    const GeneralConfig* general = generalCfg(301);  // country 2, quality 3
+    book()->addUpgradeGeneral(general, 4, 9);
+    book()->addUpgradeGeneral(general, 1, 5);
+    book()->addUpgradeGeneral(nullptr, 7, 70);
+    EXPECT_EQ(entries(book()->getGameRecord().upgradeGenerals), (Entries{{23, 5}}));
+    EXPECT_EQ(entries(book()->getGameRecord().upgradeGeneralsTo), (Entries{{23, 9}}));
+    EXPECT_EQ(book()->getUpgradeGeneralNum(2, 0), 5);
+    EXPECT_EQ(book()->getUpgradeGeneralNum(1, 0), 0);
+    EXPECT_EQ(book()->getUpgradeGeneralToNum(0, 3), 9);
+    EXPECT_EQ(book()->getUpgradeGeneralToNum(4, 0), 1);  // none: at least 1
+}
+
+TEST_F(GameRecordTest, AServerRecordLandsFieldByFieldAndKeepsDuplicateIds) {
+    loadMissions({});
+    book()->addCoin(5);
+    book()->addChat();
+    proto::OnLoadRecordData m;
+    m.result = 3;  // not read
+    proto::RecordData& r = *m.record;
+    r.pveWinNum = 1, r.pvpWinNum = 2, r.gainCoinNum = 3, r.gainCashNum = 4, r.useCashNum = 5;
+    r.useCoinNum = 6, r.pveNum = 15, r.pvpNum = 16, r.pvpRank = 17, r.pvpLevel = 18;
+    r.lotteryNum = 19, r.cashLotteryNum = 20, r.coinLotteryNum = 21, r.expLotteryNum = 22;
+    r.chatNum = 23, r.buyEnergyNum = 24, r.buyCoinNum = 25, r.buyCoinHitNum = 26;
+    r.upgradeSkillGeneralNum = 27, r.upgradeSkillTankNum = 28, r.sellGain = 29;
+    r.componentSetNum = 30, r.robberyNum = 31, r.robberyWinNum = 32, r.robberyMoney = 33;
+    r.conquestNum = 34, r.conquestWinNum = 35;
+    fill(r.gainGenerals, {{301, 1}, {301, 2}});
+    fill(r.destroyTanks, {{102, 8}});
+    fill(r.generalStageUps, {{23, 9}});
+    fill(r.generalLevelUps, {{23, 10}});
+    fill(r.generalLevels, {{23, 11}});
+    fill(r.gainComponents, {{201, 12}});
+    fill(r.componentUpgrades, {{4, 13}});
+    fill(r.unsetComponents, {{4, 14}});
+    post(m);
+    const GameRecord::RecordData& b = book()->getGameRecord();
+    const std::vector<int> got = {b.pveWinNum,
+                                  b.pvpWinNum,
+                                  b.gainCoinNum,
+                                  b.gainCashNum,
+                                  b.useCashNum,
+                                  b.useCoinNum,
+                                  b.pveNum,
+                                  b.pvpNum,
+                                  b.pvpRank,
+                                  b.pvpLevel,
+                                  b.lotteryNum,
+                                  b.lotteryCashNum,
+                                  b.lotteryCoinNum,
+                                  b.lotteryExpNum,
+                                  b.chatNum,
+                                  b.buyEnergyNum,
+                                  b.buyCoinNum,
+                                  b.buyCoinHitNum,
+                                  b.upgradeSkillGeneralNum,
+                                  b.upgradeSkillTankNum,
+                                  b.sellGainNum,
+                                  b.tankCompSetNum,
+                                  b.robberyNum,
+                                  b.robberyWinNum,
+                                  b.robberyMoneyNum,
+                                  b.conquestNum,
+                                  b.conquestWinNum};
+    EXPECT_EQ(got, (std::vector<int>{1,  2,  3,  4,  5,  6,  15, 16, 17, 18, 19, 20, 21, 22,
+                                     23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}));
+    EXPECT_EQ(entries(b.gainGenerals), (Entries{{301, 1}, {301, 2}}));
+    EXPECT_EQ(entries(b.destroyTanks), (Entries{{102, 8}}));
+    EXPECT_EQ(entries(b.generalStages), (Entries{{23, 9}}));
+    EXPECT_EQ(entries(b.upgradeGenerals), (Entries{{23, 10}}));
+    EXPECT_EQ(entries(b.upgradeGeneralsTo), (Entries{{23, 11}}));
+    EXPECT_EQ(entries(b.gainComponents), (Entries{{201, 12}}));
+    EXPECT_EQ(entries(b.componentUpgrades), (Entries{{4, 13}}));
+    EXPECT_EQ(entries(b.unsetComponents), (Entries{{4, 14}}));
+    // Later increments go to the first entry of a key.
+    book()->addGeneral(301);
+    EXPECT_EQ(entries(b.gainGenerals), (Entries{{301, 2}, {301, 2}}));
+    EXPECT_EQ(book()->getGainGeneralNum(0, 0, 301, true), 2);  // stops at its entry
+    EXPECT_EQ(book()->getGainGeneralNum(2, 3, 0, true), 4);
+    EXPECT_EQ(book()->getGainGeneralNum(0, 0, 0, false), 2);
+}
+
+TEST_F(GameRecordTest, RosterReadersCountTheRosterTheServerSent) {
+    loadMissions({});
+    postTanks({{101, 3}, {102, 1}, {101, 2}}, 0);
+    EXPECT_EQ(book()->getTankUnlockNum(), 3);
+    EXPECT_EQ(book()->getTankUnlockNumByCountry(1), 2);
+    EXPECT_EQ(book()->getTankUnlockNumByType(3), 1);
+    EXPECT_EQ(book()->getTankUnlockNumByCountryType(12), 2);
+    EXPECT_EQ(book()->getTankUnlockNumByStage(1), 3);
+    EXPECT_EQ(book()->getTankUpgradeNum(), 3);
+    EXPECT_EQ(book()->getTankUpgradeNumByCountryType(23), 0);
+    EXPECT_EQ(book()->getMaxTankLevel(), 3);
+}
+
+TEST_F(GameRecordTest, DestroyedTanksFilterByTheirRows) {
+    loadMissions({});
+    book()->addDestroyTank(101);  // country 1, type 2
+    book()->addDestroyTank(102);  // country 2, type 3
+    book()->addDestroyTank(102);
+    book()->addDestroyTank(555);  // no row
+    EXPECT_EQ(book()->getDestroyTank(0, 0, 102), 2);
+    EXPECT_EQ(book()->getDestroyTank(0, 0, 0), 4);
+    EXPECT_EQ(book()->getDestroyTank(3, 2, 0), 2);
+    EXPECT_EQ(book()->getDestroyTank(2, 0, 0), 1);
+}
+
+TEST_F(GameRecordTest, ANewGeneralFromTheServerIsCountedThenReportedToTheMissions) {
+    loadMissions({{1, "OBTAIN_GENERAL_MIX_COUNTRY_QUALITY_23", "1"}});
+    missions()->acceptMission(1);
+    proto::OnGeneralData m;
+    m.partial = 1;
+    auto g = net::protocol::makeRecord<proto::GeneralData>();
+    g->id = "7";
+    g->generalId = 301;
+    g->level = 1;
+    m.generals.push_back(g);
+    post(m);
+    EXPECT_EQ(entries(book()->getGameRecord().gainGenerals), (Entries{{301, 1}}));
+    EXPECT_EQ(state(1), game::mission::MissionManager::COMPLETE);
+}
+
+}  // namespace

@@ -72,6 +72,24 @@ TEST_F(EnergyTest, StepsThreeHundredSecondsApartFillToTheMaximumWithinTheQuota) 
     EXPECT_EQ(sent<proto::SendUpdatePlayerEnergy>().size(), 2u);
 }
 
+TEST_F(EnergyTest, ATickAppliesTheServersDataBeforeTheTimerRuns) {
+    start(300, 1);
+    ticks(10);  // before the player data nothing refills
+    EXPECT_EQ(game().getEnergy(), 0u);
+    proto::OnPlayerData m;
+    m.player->energy = 10;
+    m.player->energyQuota = 5;
+    m.player->energyTime = 0;
+    server.send(0, game_test::bytesOf(m));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (game().getEnergy() == 0 && std::chrono::steady_clock::now() < limit) {
+        ticks(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The tick that brought the data also ran the step its countdown asked for.
+    EXPECT_EQ(game().getEnergy(), 11u);
+}
+
 TEST_F(EnergyTest, AQuotaBelowTheStepAddsOnlyTheQuota) {
     start(300, 5);
     playerData(0, 3);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/mission/mission_manager.h"
 #include "net/game_client.h"
 #include "net/protocol/records.h"
 #include "utils/config/config_manager.h"
@@ -28,10 +29,9 @@ void CampaignManager::update(const net::protocol::RecordList<proto::CampaignData
         campaign->isNew = record->read < 1;
         // A text that does not read is no time left.
         campaign->timeLeft = utils::lexical_double_cast(record->timeLeft);
-        // Hand-off: each id of row->missions that
-        // game::mission::MissionManager::getMission(id) finds joins
-        // campaign->missions (lands with the mission lists); until then the
-        // mission manager holds none.
+        for (const int missionId : row->missions)
+            if (mission::MissionManager::getInstance()->getMission(missionId) != nullptr)
+                campaign->missions.push_back(missionId);
         campaigns_.push_back(std::move(campaign));
     }
     activated_ = true;
@@ -66,10 +66,13 @@ void CampaignManager::readCampaign(int id) {
 
 bool CampaignManager::isCampaignFinished(const CampaignData* campaign) const {
     if (campaign == nullptr || campaign->missions.empty()) return false;
-    // Hand-off: true exactly when game::mission::MissionManager::isFinish is
-    // true for the configuration of every mission listed, in order (lands
-    // with the mission lists, which alone fill the list).
-    return false;
+    // Missions are kept by id: a mission list may have replaced the records.
+    const mission::MissionManager* missions = mission::MissionManager::getInstance();
+    for (const int id : campaign->missions) {
+        const mission::MissionManager::MissionData* held = missions->getMission(id);
+        if (held == nullptr || !missions->isFinish(held->config)) return false;
+    }
+    return true;
 }
 
 }  // namespace game::campaign

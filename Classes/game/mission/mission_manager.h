@@ -103,6 +103,8 @@ public:
     void parse(std::string_view text, MissionConfig* config, const RecordLookups& lookups = {});
 
     // ---- lists ----
+    // The engine's per-frame update stays reachable beside the list updates.
+    using engine::NotificationCenter::update;
     // Merges every record in order, then marks the list loaded.
     void update(const net::protocol::RecordList<net::protocol::game::MissionData>& list);
     // Merges one record; one without a mission row is ignored.

@@ -55,6 +55,8 @@ public:
 
     ~PveManager() override;
 
+    // The engine's per-frame update stays reachable beside the list update.
+    using engine::EngineObject::update;
     // Replaces every stage record; returns 0.
     int update(const net::protocol::RecordList<net::protocol::game::PveData>& records);
     const std::vector<PveData*>& getPveDataList() const { return stages_; }

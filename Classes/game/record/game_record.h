@@ -85,6 +85,8 @@ public:
 
     ~GameRecord() override = default;
 
+    // The engine's per-frame update stays reachable beside the record update.
+    using engine::EngineObject::update;
     // The server's totals replace the book whole.
     void update(const net::protocol::game::RecordData& record);
 

@@ -284,8 +284,7 @@ void Game::onSignInData(engine::EngineObject* object) {
     const auto* m = message<proto::OnLoadSignInData>(object);
     if (m == nullptr || m->result != 0 || !m->signIn) return;
     signin::SignInManager::getInstance()->update(*m->signIn);
-    // Hand-off: game::mission::MissionManager::updateActive(*m->signIn)
-    // (updateActive lands with the mission lists).
+    mission::MissionManager::getInstance()->updateActive(*m->signIn);
 }
 
 void Game::onNoticeData(engine::EngineObject* object) {

@@ -247,3 +247,18 @@ TEST_F(MissionProgressTest, NamingThePlayerCompletesTheBeginnersGuide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MissionProgressTest, OpeningAGeneralSlotReportsTheSlotsOpenAndTheCoinsSpent) {
+    loadMissions({{1, "GENERAL_SLOT;USE_COIN", "5;500"}}, "GeneralUnlock2=0-2-100\n");
+    missions()->acceptMission(1);
+    proto::PlayerData data;
+    data.coin = 150;
+    game().update(data);
+    game().setGeneralUnlock(1);
+    ASSERT_TRUE(game().onGenPortUnlock());
+    EXPECT_EQ(values(1), (std::vector<int>{1, 100}));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Any bytes as the body of a mission list, a statistics record or a stage
+// list (the first byte picks which), read by the game client's reader and
+// handed to the game root's handler over the fixture tables, then the
+// mission progress and every reading over what they made: handling must
+// never fault, overrun, leak or stall.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "config_tables/table_fixtures.h"
+#include "engine/base/log.h"
+#include "game/mission/mission_manager.h"
+#include "game/pve/pve_manager.h"
+#include "game/record/game_record.h"
+#include "game/root/game.h"
+#include "net/protocol/game_protocol_client.h"
+#include "net/protocol/messages.h"
+#include "utils/config/config_manager.h"
+
+namespace {
+
+namespace proto = net::protocol::game;
+using game::mission::MissionManager;
+
+class Endpoint : public net::protocol::game::GameProtocolClient {
+public:
+    int send(const char*, unsigned int) override { return 0; }
+    char* alloc(unsigned int) override { return nullptr; }
+    void dealloc(char*, unsigned int) override {}
+};
+
+template <class M>
+proto::NetEvent* read(const std::uint8_t* body, std::size_t size) {
+    const auto total = static_cast<std::uint32_t>(size + 8);
+    const std::uint32_t id = M::kId;
+    std::vector<char> frame(total);
+    std::memcpy(frame.data(), &total, 4);
+    std::memcpy(frame.data() + 4, &id, 4);
+    if (size > 0) std::memcpy(frame.data() + 8, body, size);
+    Endpoint endpoint;
+    const auto reader = net::protocol::game::GameProtocolClient::getEventHandler(M::kId);
+    return (endpoint.*reader)(frame.data(), total);
+}
+
+void computeEverything() {
+    MissionManager* m = MissionManager::getInstance();
+    MissionManager::chatWorld();
+    MissionManager::gainCoin(1000);
+    MissionManager::levelUp(10);
+    MissionManager::changePvpRank();
+    m->run_once(1.5f);
+    for (auto* mission : m->getMissionList()) {
+        (void)m->finishMission(mission->id);
+        (void)m->acceptMission(mission->id);
+    }
+    for (int i = -1; i <= 5; ++i) (void)m->getActiveReward(i);
+    (void)m->getCompletedMissionCount(-1);
+    (void)m->getMainTaskMission();
+    game::record::GameRecord* book = game::record::GameRecord::getInstance();
+    (void)book->getMaxChapter();
+    (void)book->getTankCompNum(0, 1, true);
+    (void)book->getGainGeneralNum(1, 1, 0, false);
+    (void)book->getDestroyTank(1, 1, 0);
+    (void)book->getUpgradeGeneralToNum(0, 0);
+    book->addGeneral(1);
+    (void)game::pve::PveManager::getInstance()->getPveStars();
+    (void)game::pve::PveManager::getInstance()->createPveData(101);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static test_support::MemoryAssetHelper assets;
+    static const bool quiet = (engine::setStderrLogging(false), true);
+    (void)quiet;
+    if (size == 0 || size > (1u << 20)) return 0;
+    const std::uint8_t* body = data + 1;
+    const std::size_t length = size - 1;
+    proto::NetEvent* event = nullptr;
+    void (game::Game::*handler)(engine::EngineObject*) = nullptr;
+    switch (data[0] % 3) {
+        case 0:
+            event = read<proto::OnUpdateMissionList>(body, length);
+            handler = &game::Game::onUpdateMissionList;
+            break;
+        case 1:
+            event = read<proto::OnLoadRecordData>(body, length);
+            handler = &game::Game::onRecordData;
+            break;
+        default:
+            event = read<proto::OnPveData>(body, length);
+            handler = &game::Game::onPveData;
+            break;
+    }
+    static const bool loaded = [] {
+        assets.data["gamecfg.ini"] =
+            test_support::serveTableFixtures(assets, {"TankComponentCfg", "GeneralCfg", "TankCfg",
+                                                      "GameCfg", "ChapterCfg", "MissionCfg"}) +
+            "ActiveReward=10_1|20_2|30_3|40_4|50_5\nBossPveTimesMax=3\n";
+        utils::ConfigManager* c = utils::ConfigManager::getInstance();
+        for (auto load :
+             {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadGeneralCfg,
+              &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadGameCfg,
+              &utils::ConfigManager::loadChapterCfg, &utils::ConfigManager::loadMissionCfg})
+            (c->*load)();
+        return true;
+    }();
+    (void)loaded;
+
+    if (event != nullptr) (game::Game::getInstance()->*handler)(event);
+    delete event;
+    computeEverything();
+    // The configuration and the game root live on; the missions, the book
+    // and the stages start afresh with every input.
+    MissionManager::getInstance()->destroy();
+    game::record::GameRecord::getInstance()->destroy();
+    game::pve::PveManager::getInstance()->destroy();
+    return 0;
+}

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "assert/lang_helper.h"
+#include "game/battles/rob_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/record/game_record.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -129,13 +131,15 @@ void BagManager::addItem(int toolId, int count) {
         case Bag::CASH: game->addCash(walletAmount(count, v)); return;
         case Bag::COIN: game->addCoin(walletAmount(count, v)); return;
         case Bag::ENERGY: game->addEnergy(walletAmount(count, v)); return;
-        // Hand-off: EXP credits game::role::RoleManager::addExperience(count x v)
-        // (lands with the role manager).
-        case Bag::EXP: return;
-        // Hand-off: OIL adds count x v to the robbery energy,
-        // game::battles::RobManager::setEnergyRobbery(getEnergyRobbery() + count x v)
-        // (lands with robbery).
-        case Bag::OIL: return;
+        case Bag::EXP:
+            role::RoleManager::getInstance()->addExperience(clampToInt(int64_t{count} * v));
+            return;
+        case Bag::OIL: {
+            battles::RobManager* rob = battles::RobManager::getInstance();
+            rob->setEnergyRobbery(
+                clampToInt(int64_t{rob->getEnergyRobbery()} + int64_t{count} * v));
+            return;
+        }
         case Bag::INDUSTRY: game->addIndustry(walletAmount(count, v)); return;
         case Bag::PVP_MONEY: game->addPvpMoney(walletAmount(count, v)); return;
         case Bag::PVP_BORDER: pvp::PvpManager::getInstance()->addPvpBorder(v); return;

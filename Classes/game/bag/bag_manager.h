@@ -9,8 +9,9 @@
 // stable-sorted by star (ToolCfg column 5), highest first, equal stars in
 // arrival order.
 //
-// A reward credits by the tool's bag type: currencies go to the wallet, side
-// badges to the PvP ladder, stackable tools into their list. Counts of 0 or
+// A reward credits by the tool's bag type: currencies go to the wallet,
+// experience to the role manager, oil to the robbery energy, side badges to
+// the PvP ladder, stackable tools into their list. Counts of 0 or
 // below are refused by every operation that takes one; nothing changes.
 //
 // Records whose tool has no ToolCfg row are skipped everywhere. Entries

@@ -7,6 +7,7 @@
 #include "engine/base/values.h"
 #include "game/pve/pve_manager.h"
 #include "game/record/game_record.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -175,9 +176,7 @@ const std::array<InitialRow, c::LOGIN + 1> kInitial = [] {
     t[c::GAIN_PVE_STAR] = {[](const Start&) -> R { return pve::PveManager::getInstance()->getPveStars(); }};
     t[c::CHAT_WORLD] = {[](const Start&) -> R { return book()->getGameRecord().chatNum; }};
     t[c::SELL] = {[](const Start&) -> R { return book()->getGameRecord().sellGainNum; }};
-    // Hand-off: the current VIP level (game::role::RoleManager, lands with the
-    // role manager); 0 is the reading without a VIP record.
-    t[c::VIP] = {[](const Start&) -> R { return 0; }};
+    t[c::VIP] = {[](const Start&) -> R { return role::RoleManager::getInstance()->getVipLevel(); }};
     t[c::UPGRADE_SKILL_TANK] = {[](const Start&) -> R { return book()->getGameRecord().upgradeSkillTankNum; }};
     t[c::UPGRADE_SKILL_GENERAL] = {[](const Start&) -> R { return book()->getGameRecord().upgradeSkillGeneralNum; }};
     t[c::ROBBERY] = {[](const Start&) -> R { return book()->getRobberyNum(); }};

@@ -59,6 +59,16 @@ PveManager::PveData* PveManager::createPveData(int stageId) {
     return data;
 }
 
+void PveManager::resetBoss(int stageId) {
+    if (PveData* stage = createPveData(stageId))
+        stage->bossTimes = utils::ConfigManager::getInstance()->getInteger("BossPveTimesMax");
+}
+
+int PveManager::getPveBossLeftNum(int stageId) {
+    const PveData* stage = createPveData(stageId);
+    return stage != nullptr ? stage->bossTimes : 0;
+}
+
 int PveManager::getPveStars() const {
     int sum = 0;
     for (const PveData* stage : stages_)

@@ -65,6 +65,10 @@ public:
     PveData* createPveData(int stageId);
     // The sum of every positive star count.
     int getPveStars() const;
+    // Boss attempts, on the stage's record (made when missing): bought back
+    // up to "BossPveTimesMax", and those left (0 for a stage without a row).
+    void resetBoss(int stageId);
+    int getPveBossLeftNum(int stageId);
 
     float getGeneralProperty(int team, int prop) const {
         return sums_.getGeneralProperty(team, prop);

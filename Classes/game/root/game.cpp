@@ -6,6 +6,7 @@
 #include "engine/base/notification.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
+#include "game/battles/rob_manager.h"
 #include "game/campaign/campaign_manager.h"
 #include "game/energy/energy_manager.h"
 #include "game/general/general_manager.h"
@@ -13,6 +14,7 @@
 #include "game/mission/mission_manager.h"
 #include "game/notice/notice_manager.h"
 #include "game/plan/plan_manager.h"
+#include "game/role/role_manager.h"
 #include "game/root/account_reply.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -88,8 +90,8 @@ void Game::run_once(float dt) {
     mail::MailManager::getInstance()->run_once(dt);
     mission::MissionManager::getInstance()->run_once(dt);
     notice::NoticeManager::getInstance()->run_once(dt);
-    // Hand-off: game::battles::RobManager::run_once(dt) (lands with robbery),
-    // then game::role::RoleManager::run_once(dt) (lands with the role manager).
+    battles::RobManager::getInstance()->run_once(dt);
+    role::RoleManager::getInstance()->run_once(dt);
     campaign::CampaignManager::getInstance()->run_once(dt);
 }
 

@@ -14,10 +14,8 @@
 //   - the server clock;
 //   - the routing of server messages to the managers (game_session.cpp).
 //
-// It keeps texts and numbers (and, until the managers that own them take
-// them over, copies of the last global configuration and statistics
-// records); managers are singletons of their own, reached through
-// their getInstance when needed.
+// It keeps texts and numbers; managers are singletons of their own, reached
+// through their getInstance when needed.
 //
 // What it never does: write the password in the clear (the account file
 // keeps it sealed through the device key store), or log a request's query,
@@ -29,7 +27,6 @@
 #include <array>
 #include <boost/noncopyable.hpp>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/base/object.h"
@@ -42,7 +39,6 @@ class NotificationCenter;
 }
 
 namespace net::protocol::game {
-struct GlobalConfigData;
 struct PlayerData;
 }  // namespace net::protocol::game
 
@@ -324,8 +320,16 @@ public:
     void onGeneralData(engine::EngineObject* message);
     void onGeneralLotteryData(engine::EngineObject* message);
     void onGlobalConfig(engine::EngineObject* message);
+    void onPveRewardData(engine::EngineObject* message);
+    void onPvpRanking(engine::EngineObject* message);
+    void onVipData(engine::EngineObject* message);
+    void onShopData(engine::EngineObject* message);
     void onCountryData(engine::EngineObject* message);
     void onRecordData(engine::EngineObject* message);
+    void onBagData(engine::EngineObject* message);
+    void onComponentData(engine::EngineObject* message);
+    void onPveData(engine::EngineObject* message);
+    void onUpdateMissionList(engine::EngineObject* message);
     void onQuestionData(engine::EngineObject* message);
     void onMailData(engine::EngineObject* message);
     void onSignInData(engine::EngineObject* message);
@@ -334,16 +338,6 @@ public:
     // The chat server's and the notice manager's "SMSG_OnNotice" (an engine
     // String of notice JSON): types 0 and 1 open the scrolling notice (82).
     void onServerNotice(engine::EngineObject* text);
-    void onBagData(engine::EngineObject* message);
-    void onComponentData(engine::EngineObject* message);
-    void onPveData(engine::EngineObject* message);
-    void onUpdateMissionList(engine::EngineObject* message);
-
-    // The last records of their kind, kept until the manager that owns each
-    // takes it over; null before the first.
-    const net::protocol::game::GlobalConfigData* getGlobalConfig() const {
-        return globalConfig_.get();
-    }
 
 private:
     void post(const char* event) const;
@@ -409,8 +403,6 @@ private:
     int experience_ = 0;
     int transactionNum_ = 0;
     bool playerGM_ = false;
-
-    std::unique_ptr<net::protocol::game::GlobalConfigData> globalConfig_;
 };
 
 }  // namespace game

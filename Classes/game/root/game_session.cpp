@@ -22,9 +22,14 @@
 #include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/question/question_manager.h"
+#include "game/rank/rank_manager.h"
 #include "game/record/game_record.h"
+#include "game/reward/pve_reward_manager.h"
+#include "game/reward/reward_manager.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game/root/ordered_json.h"
+#include "game/shop/shop_manager.h"
 #include "game/signin/signin_manager.h"
 #include "game/tank/tank_manager.h"
 #include "net/chat_client.h"
@@ -63,13 +68,13 @@ constexpr int kChatNotice = 4;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11 and 19 (here), 20 campaign chests, 12 (here),
-// 15 lottery, 16 (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here),
-// 22 PvP, 25 and 26 (here), 28, 29, 27 PvP and ranking, 30 and 32 (here), 34
-// mail, 35 general upgrade, 37 PvP reward, 39 and 43 (here), 44 chapters, 47
-// (here), 49 VIP, 50 (here), 51 and 48 campaign results and raids, 54 to 57
-// conquest, 59 to 65 robbery, 66 and 68 (here), the chat and notice manager's
-// "SMSG_OnNotice" and 67 (here), 36 gift codes, 69 shops, 70 to 73 hard stages.
+// their place in this order: 11, 19 and 20 (here), 12 (here), 15 lottery, 16
+// (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here), 22 PvP, 25 and
+// 26 (here), 28 PvP, 29 and 30 (here), 27 PvP, 32 (here), 34 mail, 35 general
+// upgrade, 37 PvP reward, 39 and 43 (here), 44 chapters, 47, 49 and 50 (here),
+// 51 and 48 campaign results and raids, 54 to 57 conquest, 59 to 65 robbery,
+// then 66, 68, the chat and notice manager's "SMSG_OnNotice" and 67 (here), 36
+// gift codes, 69 (here), 70 to 73 hard stages.
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -79,22 +84,26 @@ const Route kRoutes[] = {
     {6, &Game::onServerTime},
     {11, &Game::onTankData},
     {19, &Game::onPveData},
+    {20, &Game::onPveRewardData},
     {12, &Game::onGeneralData},
     {16, &Game::onGeneralLotteryData},
     {21, &Game::onPlanData},
     {25, &Game::onGlobalConfig},
     {26, &Game::onQuestionData},
+    {29, &Game::onPvpRanking},
     {30, &Game::onUpdateMissionList},
     {32, &Game::onMailData},
     {39, &Game::onCountryData},
     {43, &Game::onRecordData},
     {47, &Game::onSignInData},
+    {49, &Game::onVipData},
     {50, &Game::onBagData},
     {66, &Game::onComponentData},
     {68, &Game::onCampaignData},
     {kChatNotice, &Game::onServerNotice, Source::Chat},
     {kChatNotice, &Game::onServerNotice, Source::Notices},
     {67, &Game::onNoticeData},
+    {69, &Game::onShopData},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }
@@ -120,13 +129,6 @@ const char* eventName(const Route& route) {
 template <class M>
 const M* message(engine::EngineObject* object) {
     return dynamic_cast<const M*>(object);
-}
-
-// Keeps a copy of the record a message carries.
-template <class M, class Field, class R>
-void keepRecord(engine::EngineObject* object, Field M::*field, std::unique_ptr<R>& copy) {
-    if (const M* m = message<M>(object); m != nullptr && m->*field)
-        copy = std::make_unique<R>(*(m->*field));
 }
 
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
@@ -308,9 +310,32 @@ void Game::onPlanData(engine::EngineObject* object) {
 }
 
 void Game::onGlobalConfig(engine::EngineObject* object) {
-    // Hand-off: game::reward::RewardManager::update(config) takes this copy
-    // over (lands with the reward multipliers).
-    keepRecord(object, &proto::OnGlobalConfig::config, globalConfig_);
+    if (const auto* m = message<proto::OnGlobalConfig>(object); m != nullptr && m->config)
+        reward::RewardManager::getInstance()->update(*m->config);
+}
+
+void Game::onPveRewardData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnPveRewardData>(object))
+        reward::PveRewardManager::getInstance()->update(m->rewards);
+}
+
+void Game::onPvpRanking(engine::EngineObject* object) {
+    const auto* m = message<proto::OnPvpRanking>(object);
+    if (m == nullptr) return;
+    rank::RankManager::getInstance()->update(m->users);
+    post(RANKING_UPDATE);
+}
+
+void Game::onVipData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnLoadVipData>(object); m != nullptr && m->vip)
+        role::RoleManager::getInstance()->update(*m->vip);
+}
+
+void Game::onShopData(engine::EngineObject* object) {
+    const auto* m = message<proto::OnShopData>(object);
+    if (m == nullptr || m->result != 0) return;
+    shop::ShopManager::getInstance()->update(m->shops);
+    post(SHOP_UPDATE);
 }
 
 void Game::onTankData(engine::EngineObject* object) {

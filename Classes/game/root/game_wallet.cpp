@@ -5,9 +5,11 @@
 
 #include "engine/platform/device.h"
 #include "game/bag/bag_manager.h"
+#include "game/battles/rob_manager.h"
 #include "game/energy/energy_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/record/game_record.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "net/game_client.h"
 #include "net/protocol/records.h"
@@ -57,8 +59,7 @@ void Game::update(const net::protocol::game::PlayerData& data) {
     for (size_t i = 0; i < soldiers; ++i) soldiers_[i] = data.soldiers[i];
 
     energy::EnergyManager::getInstance()->update(data);
-    // Hand-off: game::battles::RobManager::updataEnergy(data.oil, data.oilTime)
-    // (lands with robbery).
+    battles::RobManager::getInstance()->updataEnergy(data.oil, data.oilTime);
 }
 
 void Game::setName(std::string name) {
@@ -171,9 +172,9 @@ int Game::openBox(int materialId) {
             case RewardTypeCode::TOOL:
                 bag::BagManager::getInstance()->addItem(reward.value, reward.num);
                 break;
-            // Hand-off: game::role::RoleManager::addExperience(value) (lands
-            // with the role manager).
-            case RewardTypeCode::EXP: break;
+            case RewardTypeCode::EXP:
+                role::RoleManager::getInstance()->addExperience(reward.value);
+                break;
             default: break;
         }
     }
@@ -198,6 +199,8 @@ unsigned Game::subEnergy(unsigned n) {
 }
 
 bool Game::buyEnergy() {
+    // 10, not the role manager's "TradeEnergyBase": this older purchase keeps
+    // its own amount, and the screens buy through the role manager.
     constexpr unsigned kBoughtEnergy = 10;
     if (getEnergy() >= energy::EnergyManager::getInstance()->getMaxEnergy()) return false;
     addEnergy(kBoughtEnergy);

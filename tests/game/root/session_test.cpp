@@ -14,6 +14,7 @@
 #include "engine/platform/store_sdk.h"
 #include "game/plan/plan_manager.h"
 #include "game/record/game_record.h"
+#include "game/reward/reward_manager.h"
 #include "game/tank/tank_manager.h"
 #include "game_fixture.h"
 #include "game_server/frames.h"
@@ -464,8 +465,7 @@ TEST_F(SessionTest, TheSessionKeepsTheServerClockAndHandsTheRecordsToTheirManage
     EXPECT_EQ(plans->getLineupLevel(), 4);
     ASSERT_NE(plans->findPlan(2, true), nullptr);
     EXPECT_EQ(plans->findPlan(2, true)->tankSets.at(0).cell, 3);
-    ASSERT_NE(game().getGlobalConfig(), nullptr);
-    EXPECT_EQ(game().getGlobalConfig()->pvpRatio, "1.5");
+    EXPECT_FLOAT_EQ(game::reward::RewardManager::getInstance()->getPvpRatio(), 1.5f);
     EXPECT_EQ(game::tank::TankManager::getInstance()->getDefaultCountry(), 3);
 }
 

@@ -59,15 +59,15 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
-std::string layerData(const TmxSpec& spec, const TmxLayer& layer) {
-    const size_t tiles = static_cast<size_t>(spec.width) * spec.height;
+std::string layerData(const TmxSpec& desc, const TmxLayer& layer) {
+    const size_t tiles = static_cast<size_t>(desc.width) * desc.height;
     auto gid = [&](size_t k) { return k < layer.gids.size() ? layer.gids[k] : 0u; };
-    if (spec.encoding == TmxEncoding::Csv) {
+    if (desc.encoding == TmxEncoding::Csv) {
         std::string out = "  <data encoding=\"csv\">\n";
         for (size_t k = 0; k < tiles; ++k) {
             out += std::to_string(gid(k));
             if (k + 1 < tiles) out += ",";
-            if ((k + 1) % spec.width == 0) out += "\n";
+            if ((k + 1) % desc.width == 0) out += "\n";
         }
         return out + "</data>\n";
     }
@@ -75,19 +75,19 @@ std::string layerData(const TmxSpec& spec, const TmxLayer& layer) {
     for (size_t k = 0; k < tiles; ++k)
         for (int b = 0; b < 4; ++b) raw.push_back(static_cast<char>(gid(k) >> (8 * b)));
     std::string attrs = "encoding=\"base64\"";
-    if (spec.encoding == TmxEncoding::Base64Zlib) {
+    if (desc.encoding == TmxEncoding::Base64Zlib) {
         raw = compress(raw, 15);
         attrs += " compression=\"zlib\"";
-    } else if (spec.encoding == TmxEncoding::Base64Gzip) {
+    } else if (desc.encoding == TmxEncoding::Base64Gzip) {
         raw = compress(raw, 31);
         attrs += " compression=\"gzip\"";
     }
     return "  <data " + attrs + ">\n   " + base64(raw) + "\n  </data>\n";
 }
 
-std::string tilesetBody(const TmxTileset& t, const TmxSpec& spec, const char* indent) {
-    const unsigned tw = t.tileWidth ? t.tileWidth : spec.tileWidth;
-    const unsigned th = t.tileHeight ? t.tileHeight : spec.tileHeight;
+std::string tilesetBody(const TmxTileset& t, const TmxSpec& desc, const char* indent) {
+    const unsigned tw = t.tileWidth ? t.tileWidth : desc.tileWidth;
+    const unsigned th = t.tileHeight ? t.tileHeight : desc.tileHeight;
     const unsigned columns = tw ? t.imageWidth / tw : 0;
     const unsigned count = th ? columns * (t.imageHeight / th) : 0;
     std::string head = "name=\"" + attr(t.name) + "\" tilewidth=\"" + std::to_string(tw) +
@@ -171,40 +171,40 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-bool writeTmx(const std::string& path, const TmxSpec& spec) {
+bool writeTmx(const std::string& path, const TmxSpec& desc) {
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" "
         "tiledversion=\"1.10.2\" orientation=\"" +
-        attr(spec.orientation) + "\" renderorder=\"right-down\" width=\"" +
-        std::to_string(spec.width) + "\" height=\"" + std::to_string(spec.height) +
-        "\" tilewidth=\"" + std::to_string(spec.tileWidth) + "\" tileheight=\"" +
-        std::to_string(spec.tileHeight) + "\" infinite=\"0\" nextlayerid=\"" +
-        std::to_string(spec.layers.size() + spec.objectGroups.size() + 1) +
+        attr(desc.orientation) + "\" renderorder=\"right-down\" width=\"" +
+        std::to_string(desc.width) + "\" height=\"" + std::to_string(desc.height) +
+        "\" tilewidth=\"" + std::to_string(desc.tileWidth) + "\" tileheight=\"" +
+        std::to_string(desc.tileHeight) + "\" infinite=\"0\" nextlayerid=\"" +
+        std::to_string(desc.layers.size() + desc.objectGroups.size() + 1) +
         "\" nextobjectid=\"1\">\n";
-    for (const TmxTileset& t : spec.tilesets) {
+    for (const TmxTileset& t : desc.tilesets) {
         if (t.external) {
             out += " <tileset firstgid=\"" + std::to_string(t.firstGid) + "\" source=\"" +
                    attr(t.name) + ".tsx\"/>\n";
             std::string tsx =
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" "
                 "tiledversion=\"1.10.2\" " +
-                tilesetBody(t, spec, "") + "</tileset>\n";
+                tilesetBody(t, desc, "") + "</tileset>\n";
             if (!Files::instance().writeData(folder + t.name + ".tsx", tsx.data(), tsx.size()))
                 return false;
         } else {
             out += " <tileset firstgid=\"" + std::to_string(t.firstGid) + "\" " +
-                   tilesetBody(t, spec, " ") + " </tileset>\n";
+                   tilesetBody(t, desc, " ") + " </tileset>\n";
         }
     }
     int id = 0;
-    for (const TmxLayer& layer : spec.layers) {
+    for (const TmxLayer& layer : desc.layers) {
         out += " <layer id=\"" + std::to_string(++id) + "\" name=\"" + attr(layer.name) +
-               "\" width=\"" + std::to_string(spec.width) + "\" height=\"" +
-               std::to_string(spec.height) + "\">\n" + layerData(spec, layer) + " </layer>\n";
+               "\" width=\"" + std::to_string(desc.width) + "\" height=\"" +
+               std::to_string(desc.height) + "\">\n" + layerData(desc, layer) + " </layer>\n";
     }
     int objectId = 0;
-    for (const TmxObjectGroup& group : spec.objectGroups) {
+    for (const TmxObjectGroup& group : desc.objectGroups) {
         out += " <objectgroup id=\"" + std::to_string(++id) + "\" name=\"" + attr(group.name) +
                "\">\n";
         for (const TmxObject& o : group.objects) {

@@ -36,7 +36,7 @@ bool writeSheet(const std::string& path, const std::vector<SheetFrame>& frames,
                 const std::string& textureFileName = "");
 
 // A tiled map as the editor saves it (fixed size, ids, counts and versions
-// written, base64 wrapped in line breaks), from a short spec.
+// written, base64 wrapped in line breaks), from a short desc.
 enum class TmxEncoding { Csv, Base64, Base64Zlib, Base64Gzip };
 
 struct TmxTileset {
@@ -74,7 +74,7 @@ struct TmxSpec {
     std::vector<TmxObjectGroup> objectGroups;
 };
 
-bool writeTmx(const std::string& path, const TmxSpec& spec);
+bool writeTmx(const std::string& path, const TmxSpec& desc);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes. path() ends with "/".

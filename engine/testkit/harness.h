@@ -144,8 +144,8 @@ public:
     }
     // A layout document (the text as given) at the path.
     bool writeLayout(const std::string& path, const std::string& json);
-    bool writeTmx(const std::string& path, const TmxSpec& spec) {
-        return test::writeTmx(path, spec);
+    bool writeTmx(const std::string& path, const TmxSpec& desc) {
+        return test::writeTmx(path, desc);
     }
 
 private:

@@ -44,14 +44,14 @@ TEST(TileMapFiles, EditorFilesAndWrittenMapsInEveryEncodingGiveTheSameGids) {
                                            test::TmxEncoding::Base64Gzip};
     h.writePng(h.writablePath() + "ground.png", 256, 64);
     for (test::TmxEncoding encoding : encodings) {
-        test::TmxSpec spec;
-        spec.width = 4;
-        spec.height = 3;
-        spec.encoding = encoding;
-        spec.tilesets[0].external = encoding == test::TmxEncoding::Base64Gzip;
-        spec.layers = {{"basic", kFileGids}, {"build", {}}};
+        test::TmxSpec desc;
+        desc.width = 4;
+        desc.height = 3;
+        desc.encoding = encoding;
+        desc.tilesets[0].external = encoding == test::TmxEncoding::Base64Gzip;
+        desc.layers = {{"basic", kFileGids}, {"build", {}}};
         files.push_back(h.writablePath() + "map" + std::to_string(files.size()) + ".tmx");
-        ASSERT_TRUE(h.writeTmx(files.back(), spec));
+        ASSERT_TRUE(h.writeTmx(files.back(), desc));
     }
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -105,15 +105,15 @@ TEST(TileMapFiles, EditorFilesSkipWhatTheSubsetDoesNotRead) {
 
 TEST(TileMapNodes, AnIsometricMapPlacesLayersTilesAndObjects) {
     test::Harness h;
-    test::TmxSpec spec;  // 20 x 30 of 64 x 32, isometric
+    test::TmxSpec desc;  // 20 x 30 of 64 x 32, isometric
     std::vector<uint32_t> basic(600, 1);
     basic[599] = 0;
-    spec.layers = {{"basic", basic}, {"track", {}}, {"tank", {}},
+    desc.layers = {{"basic", basic}, {"track", {}}, {"tank", {}},
                    {"bullet", {}},   {"plane", {}}, {"build", {}}};
-    spec.objectGroups = {
+    desc.objectGroups = {
         {"buff", {{"", 320, 480, 64, 64, {{"id", "0"}}}, {"moved", 10, 0, 0, 0, {{"x", "77"}}}}}};
     const std::string file = h.writablePath() + "battle.tmx";
-    ASSERT_TRUE(h.writeTmx(file, spec));
+    ASSERT_TRUE(h.writeTmx(file, desc));
     TileMap* map = TileMap::create(file);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getOrientation(), MapOrientation::Isometric);
@@ -160,14 +160,14 @@ TEST(TileMapNodes, AnIsometricMapPlacesLayersTilesAndObjects) {
 
 TEST(TileMapNodes, AnOrthogonalMapPlacesRowsFromTheTop) {
     test::Harness h;
-    test::TmxSpec spec;
-    spec.orientation = "orthogonal";
-    spec.width = 3;
-    spec.height = 2;
-    spec.tileWidth = spec.tileHeight = 32;
-    spec.layers = {{"basic", {0xF0000001u, 0, 0, 0, 0, 0x50000002u}}};  // every flag bit
+    test::TmxSpec desc;
+    desc.orientation = "orthogonal";
+    desc.width = 3;
+    desc.height = 2;
+    desc.tileWidth = desc.tileHeight = 32;
+    desc.layers = {{"basic", {0xF0000001u, 0, 0, 0, 0, 0x50000002u}}};  // every flag bit
     const std::string file = h.writablePath() + "flat.tmx";
-    ASSERT_TRUE(h.writeTmx(file, spec));
+    ASSERT_TRUE(h.writeTmx(file, desc));
     TileMap* map = TileMap::create(file);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getContentSize(), (Size{96, 64}));

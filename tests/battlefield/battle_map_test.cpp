@@ -139,9 +139,9 @@ TEST_F(BattleMapTest, PointsOffTheMapGiveBorderCellsAndCellsOffTheGridAreNull) {
 }
 
 TEST_F(BattleMapTest, ACellWithoutATileSitsAtTheOrigin) {
-    engine::test::TmxSpec spec = test_support::battleMapSpec();
-    spec.layers[0].gids[4 * 20 + 3] = 0;  // (3, 4)
-    battle.addMap("battle/map/hole.tmx", spec);
+    engine::test::TmxSpec desc = test_support::battleMapSpec();
+    desc.layers[0].gids[4 * 20 + 3] = 0;  // (3, 4)
+    battle.addMap("battle/map/hole.tmx", desc);
     battle.addGame(7, "battle/map/hole.tmx");
     start(7);
     MapNode* hole = map->getNode(3, 4);

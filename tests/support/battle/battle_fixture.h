@@ -4,7 +4,7 @@
 // window manager's battle layer, as a battle starts; and the battle's seed.
 //
 //   test_support::BattleFixture battle;               // 20 x 30 tiles of 64 x 32
-//   battle.addMap("battle/map/holes.tmx", spec);       // more maps and rows, then
+//   battle.addMap("battle/map/holes.tmx", desc);       // more maps and rows, then
 //   battle.addGame(7, "battle/map/holes.tmx");
 //   battle.open();                                      // packages, tables, scene
 //                                                       // (openSample: the sample packages)
@@ -57,36 +57,36 @@ inline engine::test::TmxSpec battleMapSpec(unsigned columns = kFixtureColumns,
                                            unsigned rows = kFixtureRows,
                                            unsigned tileWidth = kFixtureTileWidth,
                                            unsigned tileHeight = kFixtureTileHeight) {
-    engine::test::TmxSpec spec;
-    spec.width = columns;
-    spec.height = rows;
-    spec.tileWidth = tileWidth;
-    spec.tileHeight = tileHeight;
-    spec.tilesets[0].image = "ground.png";
-    spec.tilesets[0].imageWidth = tileWidth * 2;
-    spec.tilesets[0].imageHeight = tileHeight;
-    spec.layers = {{"basic", std::vector<uint32_t>(columns * rows, 1)},
+    engine::test::TmxSpec desc;
+    desc.width = columns;
+    desc.height = rows;
+    desc.tileWidth = tileWidth;
+    desc.tileHeight = tileHeight;
+    desc.tilesets[0].image = "ground.png";
+    desc.tilesets[0].imageWidth = tileWidth * 2;
+    desc.tilesets[0].imageHeight = tileHeight;
+    desc.layers = {{"basic", std::vector<uint32_t>(columns * rows, 1)},
                    {"track", {}},
                    {"crater", {}},
                    {"tank", {}},
                    {"bullet", {}},
                    {"plane", {}},
                    {"build", {}}};
-    spec.objectGroups = {{"buff", {}}, {"build", {}}};
-    return spec;
+    desc.objectGroups = {{"buff", {}}, {"build", {}}};
+    return desc;
 }
 
-// The spec without the layer of that name.
-inline engine::test::TmxSpec withoutLayer(engine::test::TmxSpec spec, const std::string& name) {
-    std::erase_if(spec.layers, [&](const engine::test::TmxLayer& l) { return l.name == name; });
-    return spec;
+// The desc without the layer of that name.
+inline engine::test::TmxSpec withoutLayer(engine::test::TmxSpec desc, const std::string& name) {
+    std::erase_if(desc.layers, [&](const engine::test::TmxLayer& l) { return l.name == name; });
+    return desc;
 }
 
 // The bytes of a map file written by writeTmx.
-inline std::string tmxBytes(const engine::test::TmxSpec& spec) {
+inline std::string tmxBytes(const engine::test::TmxSpec& desc) {
     engine::test::TempDir dir;
     const std::string path = dir.file("map.tmx");
-    EXPECT_TRUE(engine::test::writeTmx(path, spec));
+    EXPECT_TRUE(engine::test::writeTmx(path, desc));
     return engine::Files::instance().getStringFromFile(path);
 }
 
@@ -138,10 +138,10 @@ public:
     }
 
     // A map file in the art packages; its tileset picture beside it.
-    void addMap(const std::string& name, const engine::test::TmxSpec& spec) {
-        art.emplace_back(name, tmxBytes(spec));
+    void addMap(const std::string& name, const engine::test::TmxSpec& desc) {
+        art.emplace_back(name, tmxBytes(desc));
         const std::string folder = name.substr(0, name.rfind('/') + 1);
-        for (const engine::test::TmxTileset& set : spec.tilesets)
+        for (const engine::test::TmxTileset& set : desc.tilesets)
             art.emplace_back(folder + set.image, pngBytes(set.imageWidth, set.imageHeight));
     }
     void addGame(int id, const std::string& mapFile, int background = 1, int music = 0,

@@ -155,10 +155,11 @@ void _BattleMap::initGuidePlan() {
     if (step == nullptr || step->type != kGuideStepBattle) return;
     battleType_ = 3;
     hasGuidePlan_ = true;
-    guidePlan_.clear();
+    guidePlan_.tankSets.clear();
     guideGenerals_.clear();
     if (gameConfig_ != nullptr)
-        for (const TankSet& set : gameConfig_->guideTanks) guidePlan_.push_back({set.id, set.x, 0});
+        for (const TankSet& set : gameConfig_->guideTanks)
+            guidePlan_.tankSets.push_back({set.id, set.x, 0});
     game::general::GeneralManager* generals = game::general::GeneralManager::getInstance();
     for (const std::string& text : step->params)
         if (game::RecordId id = generals->onGuideAddGeneral(utils::lexical_int_cast(text)))

@@ -46,7 +46,7 @@ bool _BattleMap::init() {
     return true;
 }
 
-void _BattleMap::runWithMap(int battleType, int gameId, const std::vector<PlanTank>* plan) {
+void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* plan) {
     reset();
     needResearch_ = false;
     paused_ = false;
@@ -84,7 +84,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const std::vector<PlanTa
     initLayers();
     initNodes();
     static const std::vector<PlanTank> kNoTanks;
-    initTanks(plan != nullptr ? *plan : kNoTanks);
+    initTanks(plan != nullptr ? plan->tankSets : kNoTanks);
     bullet::BulletFactory::getInstance()->initialize();
     DamageManager::loadSettings();
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
@@ -160,7 +160,7 @@ void _BattleMap::reset() {
         tiledMap_ = nullptr;
     }
     gameConfig_ = nullptr;
-    guidePlan_.clear();
+    guidePlan_ = game::plan::Plan{};
     guideGenerals_.clear();
     hasGuidePlan_ = false;
 }

@@ -35,6 +35,7 @@
 #include "battlefield/path/grid_view.h"
 #include "engine/base/object.h"
 #include "engine/core/node.h"
+#include "game/plan/plan.h"
 #include "game/tank/tank_manager.h"
 
 namespace engine {
@@ -61,16 +62,12 @@ public:
 
     // A tank of a plan: its TankConfig id, its formation cell (0 to 19, else
     // not placed) and a spare value the battle does not read.
-    struct PlanTank {
-        int tankId = 0;
-        int cell = -1;
-        int spare = 0;
-    };
+    using PlanTank = game::plan::PlanTankSet;
 
     // Sets up and starts a battle; see the banner. Team 1 comes from the
     // plan's tanks; without a plan the tutorial plan is built when the
     // player's tutorial step is a battle step.
-    void runWithMap(int battleType, int gameId, const std::vector<PlanTank>* plan = nullptr);
+    void runWithMap(int battleType, int gameId, const game::plan::Plan* plan = nullptr);
     // The frame update scheduled by runWithMap.
     void onUpdate(float dt);
 
@@ -159,9 +156,7 @@ public:
     void placeFormation(int team, const std::vector<FormationEntry>& entries);
     // The tutorial plan built by initGuidePlan (null when none) and the
     // generals it lists.
-    const std::vector<PlanTank>* getGuidePlan() const {
-        return hasGuidePlan_ ? &guidePlan_ : nullptr;
-    }
+    const game::plan::Plan* getGuidePlan() const { return hasGuidePlan_ ? &guidePlan_ : nullptr; }
     const std::vector<game::RecordId>& getGuideGenerals() const { return guideGenerals_; }
 
     // The battle records, in the order made.
@@ -265,7 +260,7 @@ private:
     void resetUnits();
 
     std::vector<TankData*> tankRecords_;  // owned, freed by reset
-    std::vector<PlanTank> guidePlan_;
+    game::plan::Plan guidePlan_;          // its tank sets only
     std::vector<game::RecordId> guideGenerals_;
     bool hasGuidePlan_ = false;
 

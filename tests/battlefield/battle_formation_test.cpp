@@ -108,7 +108,8 @@ TEST_F(BattleFormationTest, FormationCellsMapOntoTheirSidesBlocks) {
 
 TEST_F(BattleFormationTest, ACampaignPlacesThePlanAndTheStagesEnemiesWithIdsInOneRun) {
     own({101, 201});
-    const std::vector<_BattleMap::PlanTank> plan = {{101, 0, 0}, {555, 1, 0}, {201, 5, 0}};
+    game::plan::Plan plan;
+    plan.tankSets = {{101, 0, 0}, {555, 1, 0}, {201, 5, 0}};
     battle.map->runWithMap(1, kCampaign, &plan);
 
     const std::vector<_BaseTank*> own = side(1);
@@ -134,8 +135,8 @@ TEST_F(BattleFormationTest, ACampaignPlacesThePlanAndTheStagesEnemiesWithIdsInOn
 
 TEST_F(BattleFormationTest, CellsOffTheGridOrGivenTwiceTakeTheFirstFreeCells) {
     own({101, 102, 201, 301});
-    const std::vector<_BattleMap::PlanTank> plan = {
-        {101, -1, 0}, {102, 3, 0}, {201, 3, 0}, {301, 25, 0}};
+    game::plan::Plan plan;
+    plan.tankSets = {{101, -1, 0}, {102, 3, 0}, {201, 3, 0}, {301, 25, 0}};
     battle.map->runWithMap(1, kEmptyStage, &plan);
     std::vector<int> cells;
     for (const _BaseTank* unit : side(1)) cells.push_back(unit->getGridIndex());
@@ -152,7 +153,8 @@ TEST_F(BattleFormationTest, CellsOffTheGridOrGivenTwiceTakeTheFirstFreeCells) {
 
 TEST_F(BattleFormationTest, ATutorialBattlePlacesItsOwnTanksWhateverThePlanLists) {
     own({201});
-    const std::vector<_BattleMap::PlanTank> plan = {{201, 0, 0}};
+    game::plan::Plan plan;
+    plan.tankSets = {{201, 0, 0}};
     battle.map->runWithMap(3, kGuideStage, &plan);
     std::vector<int> tanks;
     for (const _BaseTank* unit : side(1)) tanks.push_back(unit->getTankData()->tankId);
@@ -173,7 +175,8 @@ TEST_F(BattleFormationTest, WithoutAPlanABattleStepOfTheTutorialMakesATutorialBa
     EXPECT_TRUE(battle.map->isGuideBattle());
     ASSERT_NE(battle.map->getGuidePlan(), nullptr);
     std::vector<std::pair<int, int>> plan;
-    for (const auto& tank : *battle.map->getGuidePlan()) plan.push_back({tank.tankId, tank.cell});
+    for (const auto& tank : battle.map->getGuidePlan()->tankSets)
+        plan.push_back({tank.tankId, tank.cell});
     EXPECT_EQ(plan, (std::vector<std::pair<int, int>>{{102, 2}, {301, 7}}));
     ASSERT_EQ(side(1).size(), 2u);
     EXPECT_EQ(side(1)[1]->getGridIndex(), 7);

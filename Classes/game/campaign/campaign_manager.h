@@ -46,6 +46,7 @@ public:
     };
     using CampaignList = std::vector<std::unique_ptr<CampaignData>>;
 
+    using engine::NotificationCenter::update;
     // Replaces the list; a campaign without a configuration row is left out.
     void update(const net::protocol::RecordList<net::protocol::game::CampaignData>& list);
     // A list has arrived and the game client is connected.

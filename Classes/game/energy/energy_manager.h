@@ -34,6 +34,7 @@ public:
     // The device alarm of restored energy.
     static constexpr int ALARM_ID = 0;
 
+    using engine::EngineObject::update;
     // The energy, the quota and the countdown of the player data.
     void update(const net::protocol::game::PlayerData& data);
     // The player data has arrived and the game client is connected.

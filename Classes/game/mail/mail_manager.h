@@ -65,6 +65,7 @@ public:
     bool isStarted() const { return started_; }
     // The poll and the expiry countdown.
     void run_once(float dt);
+    using engine::NotificationCenter::update;
     // Merges a titles answer: a known id is overwritten in place (its
     // attachments replaced), a new one appended; unlisted mails stay.
     void update(const net::protocol::RecordList<net::protocol::game::MailData>& mails);

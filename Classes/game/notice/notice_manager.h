@@ -29,6 +29,7 @@ class NoticeManager : public engine::NotificationCenter,
 public:
     ~NoticeManager() override;
 
+    using engine::NotificationCenter::update;
     // The notices the server says were read leave the schedule; the check
     // starts.
     void update(const std::vector<int>& readIds);

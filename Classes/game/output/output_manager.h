@@ -25,6 +25,7 @@ class OutPutManager : public engine::EngineObject,
 public:
     ~OutPutManager() override;
 
+    using engine::EngineObject::update;
     // The ceiling from the player data's level and the rate from `pveStars`,
     // the player's campaign stars (the stage records' getPveStars); the
     // production starts.

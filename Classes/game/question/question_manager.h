@@ -23,6 +23,7 @@ class QuestionManager : public engine::EngineObject,
 public:
     ~QuestionManager() override;
 
+    using engine::EngineObject::update;
     // The server's list of answered stage ids replaces the local one.
     void update(const std::vector<int>& answeredStages);
     // The stage of the player's level, or null.

@@ -39,6 +39,7 @@ public:
 
     ~RankManager() override;
 
+    using engine::EngineObject::update;
     void update(const net::protocol::RecordList<net::protocol::game::PvpUser>& players);
     const std::vector<RankingData*>& getRankingDataList() const { return ranking_; }
 

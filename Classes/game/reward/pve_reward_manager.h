@@ -35,6 +35,7 @@ public:
 
     ~PveRewardManager() override;
 
+    using engine::EngineObject::update;
     void update(const net::protocol::RecordList<net::protocol::game::PveRewardData>& records);
     const std::vector<PveRewardData*>& getPveRewardDataList() const { return records_; }
     // The first record of that reward, or null.

@@ -26,6 +26,7 @@ class RewardManager : public engine::EngineObject,
 public:
     ~RewardManager() override = default;
 
+    using engine::EngineObject::update;
     void update(const net::protocol::game::GlobalConfigData& config);
     float getPvpRatio() const { return ratios_[1]; }
     // All five, in the record's order.

@@ -66,6 +66,7 @@ public:
 
     ~RoleManager() override = default;
 
+    using engine::NotificationCenter::update;
     // The server's VIP record: a level without a row takes row 0; its reward
     // pairs are appended behind those already held. Posts VIP_UPDATE.
     void update(const net::protocol::game::VipData& record);

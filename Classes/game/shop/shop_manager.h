@@ -57,6 +57,7 @@ public:
 
     ~ShopManager() override = default;
 
+    using engine::EngineObject::update;
     // The server's shop records, in order.
     void update(const net::protocol::RecordList<net::protocol::game::ShopData>& shops);
     // The shop of that index; an empty record for any index but 1.

@@ -49,6 +49,7 @@ public:
         std::vector<int> signedDays;     // the server's order, then signing order
     };
 
+    using engine::EngineObject::update;
     // Replaces the state; a record with fewer than four tier flags leaves the
     // missing flags as they were.
     void update(const net::protocol::game::SignInData& record);

@@ -137,7 +137,7 @@ TEST_F(ShopTest, ALocalRewardRecordTakesTheIdPastTheLargestReceived) {
     auto* records = game::reward::PveRewardManager::getInstance();
     ASSERT_EQ(records->getPveRewardDataList().size(), 2u);  // 9 has no row
     EXPECT_TRUE(records->getPveRewardDataById(3)->taken);
-    records->update({});
+    records->update(net::protocol::RecordList<proto::PveRewardData>{});
     auto* made = records->createPveRewardData(3);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->id, 13u);

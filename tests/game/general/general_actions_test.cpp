@@ -70,9 +70,9 @@ public:  // also for the setups of case tables
         p.player->generalUnlock = 4;
         receiveAll({frameOf(p),
                     generalData({general("1", 71, 2, 10), general("2", 72, 1), general("3", 72, 3),
-                                general("4", 72, 1), general("5", 71, 5), general("6", 73, 2),
-                                general("7", 72, 4), general("8", 71, 6, 500), general("9", 71, 6),
-                                general("10", 73, 3)}),
+                                 general("4", 72, 1), general("5", 71, 5), general("6", 73, 2),
+                                 general("7", 72, 4), general("8", 71, 6, 500), general("9", 71, 6),
+                                 general("10", 73, 3)}),
                     lotteryData(0, 0, kNow - 86401, kNow - 601)});
     }
 
@@ -240,6 +240,15 @@ TEST_F(GeneralActionsTest, TheGameRootAddsTheDrawnGeneralsAndItems) {
     EXPECT_EQ(g(57), nullptr);
     EXPECT_EQ(points(), std::min(pointsBefore + 5, 100));
     EXPECT_EQ(generals().getGeneralDataList().size(), before + 3);
+}
+
+TEST_F(GeneralActionsTest, TheManagerHearsTheLotteryAnswerForItsWholeLife) {
+    const char* name = proto::_EMSG_ServerEvent::getName(proto::OnGeneralLottery::kId);
+    const GeneralManager* manager = &generals();
+    EXPECT_TRUE(client()->hasObserver(manager, name));
+    EXPECT_TRUE(client()->hasObserver(&game(), name));
+    generals().destroy();
+    EXPECT_FALSE(client()->hasObserver(manager, name));
 }
 
 // ---- level-up ----

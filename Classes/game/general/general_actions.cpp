@@ -101,7 +101,8 @@ bool GeneralManager::canLottery(int type) const {
                    now() - lottery_.silverFreeTime >
                        int64_t{ini("GENERAL_SILVER_REFRESH_MINS")} * 60;
         case LOTTERY_GOLD_FREE:
-            return now() - lottery_.goldFreeTime > int64_t{ini("GENERAL_GOLD_REFRESH_DAYS")} * 86400;
+            return now() - lottery_.goldFreeTime >
+                   int64_t{ini("GENERAL_GOLD_REFRESH_DAYS")} * 86400;
         default: break;
     }
     const Game* game = Game::getInstance();
@@ -144,8 +145,8 @@ void GeneralManager::onServerLottery(engine::EngineObject* object) {
         if (rule->pointsKey != nullptr) {
             const int64_t points =
                 int64_t{lottery_.points} + int64_t{ini(rule->pointsKey)} * rule->pointsTimes;
-            lottery_.points = tank::truncToInt(static_cast<double>(
-                std::min<int64_t>(points, ini("GENERAL_FREE_MAX_EXPERIENCE"))));
+            lottery_.points = tank::truncToInt(
+                static_cast<double>(std::min<int64_t>(points, ini("GENERAL_FREE_MAX_EXPERIENCE"))));
         }
     }
     record::GameRecord::getInstance()->addLottery(kind, count);
@@ -163,22 +164,21 @@ int GeneralManager::getGeneralEatenExp(RecordId id) const {
     // gets there, and a hostile level must not run the sum for ever.
     const int level = std::min(g->level, c.maxLevel);
     double r = c.baseExp;
-    for (int i = 0; i <= level - 2; ++i)
-        r = tank::truncToInt(
-            r + (static_cast<double>(c.levelCost.expBase) + static_cast<double>(i) *
-                                                                 c.levelCost.expStep) *
-                    ratio);
+    for (int i = 0; i + 2 <= level; ++i)
+        r = tank::truncToInt(r + (static_cast<double>(c.levelCost.expBase) +
+                                  static_cast<double>(i) * c.levelCost.expStep) *
+                                     ratio);
     return tank::truncToInt(r);
 }
 
-int GeneralManager::getGeneralCanUpToLevel(const GeneralData* g, int& experience,
-                                           int& cost) const {
+int GeneralManager::getGeneralCanUpToLevel(const GeneralData* g, int& experience, int& cost) const {
     cost = 0;
     if (g == nullptr || g->config == nullptr) return 1;
     const GeneralConfig& c = *g->config;
     int64_t offered = experience;
     int64_t e = offered + g->experience;
-    int level = g->level;
+    // Levels start at 1; a record below that walks from there.
+    int level = std::max(g->level, 1);
     int cap = 0;
     if (!levelCap(c, cap)) {
         experience = tank::truncToInt(static_cast<double>(e));
@@ -206,7 +206,7 @@ bool GeneralManager::ifNeedMoreExp(const GeneralData* g, int experience) const {
     int cap = 0;
     if (!levelCap(*g->config, cap)) return false;
     int64_t e = int64_t{experience} + g->experience;
-    for (int level = g->level; level < cap; ++level) {
+    for (int level = std::max(g->level, 1); level < cap; ++level) {
         const int64_t need = g->config->levelCost.expToNext(level);
         if (e < need) return true;
         e -= need;
@@ -271,6 +271,7 @@ int GeneralManager::upgradeGeneralLevel(GeneralData* g, std::vector<RecordId>& c
     if (g == nullptr || g->config == nullptr) return UPGRADE_BAD_DATA;
     const GeneralConfig& c = *g->config;
     if (g->level >= c.maxLevel) return UPGRADE_AT_MAXIMUM;
+    if (g->level < 1) return UPGRADE_BAD_DATA;
     if (selfOrRepeated(g->id, consumed)) return UPGRADE_BAD_CONSUMED;
     int64_t sum = 0;
     for (RecordId id : consumed) {

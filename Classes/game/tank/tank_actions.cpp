@@ -113,13 +113,13 @@ int TankManager::upgradeTank(int tankId) {
         // The material goes before the money: when it cannot be taken,
         // neither is paid.
         const ToolConfig* tool = config()->getToolCfg(toolId);
-        if (tool == nullptr || !bag::BagManager::getInstance()->deleteItem(tool->type.value(),
-                                                                           toolId, toolCount))
+        if (tool == nullptr ||
+            !bag::BagManager::getInstance()->deleteItem(tool->type.value(), toolId, toolCount))
             result = 1;
     }
     if (result == 2) {
-        role::RoleManager::getInstance()->addExperience(tank->level,
-                                                        tank->config->unlockExperience, -1);
+        role::RoleManager::getInstance()->addExperience(tank->level, tank->config->unlockExperience,
+                                                        -1);
         ++tank->level;
         pay(price);
         client()->sendUpgradeTank(tankId);
@@ -231,8 +231,7 @@ int TankManager::unsetComponent(int tankId, int slot, int mode) {
     return result;
 }
 
-void TankManager::getComponentUpgradeCost(int tankId, int slot, int& moneyType,
-                                          int& amount) const {
+void TankManager::getComponentUpgradeCost(int tankId, int slot, int& moneyType, int& amount) const {
     moneyType = amount = -1;
     if (!isSlot(slot)) return;
     const TankData* tank = getTankDataById(tankId);

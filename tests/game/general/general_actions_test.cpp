@@ -3,6 +3,7 @@
 // generals), level-ups, stages, skills and the dismissal, each with the one
 // request the server decodes.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,20 @@ TEST_F(GeneralActionsTest, NeedChecksWalkTheLevelsUpToTheCap) {
     int cost = 7;
     EXPECT_EQ(generals().getGeneralCanUpToLevel(nullptr, experience, cost), 1);
     EXPECT_EQ(cost, 0);
+}
+
+TEST_F(GeneralActionsTest, HostileLevelsEndTheirWalksAndLevelUpsRefuseThem) {
+    roster({general("30", 72, INT32_MIN + 1), general("31", 72, INT32_MAX), general("32", 72, 9),
+            general("2", 72, 1)});
+    EXPECT_EQ(generals().getGeneralEatenExp(31), generals().getGeneralEatenExp(32));
+    EXPECT_EQ(generals().getGeneralEatenExp(30), 40);
+    EXPECT_TRUE(generals().ifNeedMoreExp(g(30), 0));
+    int experience = 0;
+    int cost = 0;
+    EXPECT_EQ(generals().getGeneralCanUpToLevel(g(30), experience, cost), 1);
+    std::vector<RecordId> consumed = {2};
+    EXPECT_EQ(generals().upgradeGeneralLevel(g(30), consumed), -1);
+    EXPECT_NE(g(2), nullptr);
 }
 
 // ---- stage, skill, dismissal ----

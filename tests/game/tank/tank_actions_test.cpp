@@ -19,9 +19,15 @@ using game::tank::TankManager;
 using test_support::TableRow;
 
 TableRow tankRow(int id, int country, std::vector<std::pair<std::string, std::string>> more = {}) {
-    TableRow row = {{"id", std::to_string(id)}, {"name", "tank"},  {"country", std::to_string(country)},
-                    {"type", "1"},              {"range", "80"},   {"atk", "10"},
-                    {"hp", "100"},              {"aim", "1"},      {"hit", "1"}};
+    TableRow row = {{"id", std::to_string(id)},
+                    {"name", "tank"},
+                    {"country", std::to_string(country)},
+                    {"type", "1"},
+                    {"range", "80"},
+                    {"atk", "10"},
+                    {"hp", "100"},
+                    {"aim", "1"},
+                    {"hit", "1"}};
     row.insert(row.end(), more.begin(), more.end());
     return row;
 }
@@ -29,8 +35,12 @@ TableRow tankRow(int id, int country, std::vector<std::pair<std::string, std::st
 TableRow componentRow(int id, int kind) {
     // Maximum level 3, upgrade price 50 coins + 5 a level, removal price 70
     // coins, and 100 hit points.
-    return {{"id", std::to_string(id)}, {"name", "comp"},  {"column2", "3"},
-            {"column4", "2;50;5"},      {"cost2", "2;70"}, {"addProps", "2;100;0"},
+    return {{"id", std::to_string(id)},
+            {"name", "comp"},
+            {"column2", "3"},
+            {"column4", "2;50;5"},
+            {"cost2", "2;70"},
+            {"addProps", "2;100;0"},
             {"column8", std::to_string(kind)}};
 }
 
@@ -64,23 +74,24 @@ public:  // also for the setups of case tables
                                    {"upgradeCosts", "2;10|2;20|2;30|2;40"},
                                    {"unlockExperience", "10;30;60;100;150"},
                                    {"skillPool", "601;602"}};
-        start({{"TankCfg",
-                {tankRow(101, 1, material), tankRow(102, 1, {{"unlockCost", "2;5000"}}),
-                 tankRow(103, 2, {{"unlockCost", "2;10"}}),
-                 tankRow(105, 1, {{"unlockCost", "2;10"}, {"needLevel", "20"}}),
-                 tankRow(106, 1, {{"unlockCost", "2;500"}, {"unlockExperience", "40"}}),
-                 tankRow(107, 1, {{"unlockNextLevel", "5"}})}},
-               {"TankComponentCfg", {componentRow(201, 1), componentRow(202, 1),
-                                     componentRow(203, 2)}},
-               {"ToolCfg", {toolRow(301, 10, 0), toolRow(401, 7, 201), toolRow(402, 7, 202),
-                            toolRow(403, 7, 203), toolRow(404, 7, 999)}},
-               {"SkillPoolCfg", {{{"id", "601"}, {"cost", "1;30"}}}},
-               {"MissionCfg", {{{"c0", "1"}, {"c3", "1"}, {"c5", "UPGRADE_TANK_101"},
-                                {"c6", "5"}}}}},
-              "PowerHp=1\nPowerAim=1\nPowerTotalRatios=1\nPowerRatioTank=1\nRatiosAim=1\n"
-              "RatiosHit=1\nTankPowerLevel1=1\nTankPowerLevel2=1\nTankPowerLevel3=1\n"
-              "TankPowerLevel4=1\nTankPowerLevel5=1\n"
-              "UnlockCountryCost=2;100;5|2;200;8\nUpgradeCountryCost=2;50;0|2;80;0\n");
+        start(
+            {{"TankCfg",
+              {tankRow(101, 1, material), tankRow(102, 1, {{"unlockCost", "2;5000"}}),
+               tankRow(103, 2, {{"unlockCost", "2;10"}}),
+               tankRow(105, 1, {{"unlockCost", "2;10"}, {"needLevel", "20"}}),
+               tankRow(106, 1, {{"unlockCost", "2;500"}, {"unlockExperience", "40"}}),
+               tankRow(107, 1, {{"unlockNextLevel", "5"}})}},
+             {"TankComponentCfg",
+              {componentRow(201, 1), componentRow(202, 1), componentRow(203, 2)}},
+             {"ToolCfg",
+              {toolRow(301, 10, 0), toolRow(401, 7, 201), toolRow(402, 7, 202),
+               toolRow(403, 7, 203), toolRow(404, 7, 999)}},
+             {"SkillPoolCfg", {{{"id", "601"}, {"cost", "1;30"}}}},
+             {"MissionCfg", {{{"c0", "1"}, {"c3", "1"}, {"c5", "UPGRADE_TANK_101"}, {"c6", "5"}}}}},
+            "PowerHp=1\nPowerAim=1\nPowerTotalRatios=1\nPowerRatioTank=1\nRatiosAim=1\n"
+            "RatiosHit=1\nTankPowerLevel1=1\nTankPowerLevel2=1\nTankPowerLevel3=1\n"
+            "TankPowerLevel4=1\nTankPowerLevel5=1\n"
+            "UnlockCountryCost=2;100;5|2;200;8\nUpgradeCountryCost=2;50;0|2;80;0\n");
         EXPECT_TRUE(utils::ConfigManager::getInstance()->loadMissionCfg());
         game::mission::MissionManager::getInstance()->acceptMission(1);
     }
@@ -106,10 +117,8 @@ public:  // also for the setups of case tables
         t->userId = std::to_string(kUserId);
         t->tankId = tankId;
         t->level = level;
-        boost::shared_ptr<proto::ComponentData>* fields[] = {&t->componentSlot0,
-                                                             &t->componentSlot1,
-                                                             &t->componentSlot2,
-                                                             &t->componentSlot3};
+        boost::shared_ptr<proto::ComponentData>* fields[] = {
+            &t->componentSlot0, &t->componentSlot1, &t->componentSlot2, &t->componentSlot3};
         for (size_t i = 0; i < 4; ++i) {
             auto c = net::protocol::makeRecord<proto::ComponentData>();
             c->id = slots[i];
@@ -192,7 +201,10 @@ TEST_F(TankActionsTest, EachActionAnswersItsFirstFailingCheckAndSendsOnlyWhenItA
          proto::SendUnlockTank::kId},
         // upgradeTank
         {"upgrade: not owned", none, [](TankManager& m) { return m.upgradeTank(102); }, -2},
-        {"upgrade: at maximum", [](T& t) { t.roster({tank(101, 5, {0, 0, -1, -1})}); },
+        {"upgrade: at maximum",
+         [](T& t) {
+             t.roster({tank(101, 5, {0, 0, -1, -1})});
+         },
          [](TankManager& m) { return m.upgradeTank(101); }, -1},
         {"upgrade: money", [](T& t) { t.player(10, 1000, 129); },
          [](TankManager& m) { return m.upgradeTank(101); }, 0, 129},
@@ -202,10 +214,16 @@ TEST_F(TankActionsTest, EachActionAnswersItsFirstFailingCheckAndSendsOnlyWhenItA
          proto::SendUpgradeTank::kId},
         // unlockComponent
         {"slot: not owned", none, [](TankManager& m) { return m.unlockComponent(102); }, -2},
-        {"slot: none locked", [](T& t) { t.roster({tank(101, 4, {0, 0, 0, 0})}); },
+        {"slot: none locked",
+         [](T& t) {
+             t.roster({tank(101, 4, {0, 0, 0, 0})});
+         },
          [](TankManager& m) { return m.unlockComponent(101); }, -2},
         {"slot: money", poor, [](TankManager& m) { return m.unlockComponent(101); }, 0, 5, 5},
-        {"slot: no price", [](T& t) { t.roster({tank(107, 1, {0, -1, -1, -1})}); },
+        {"slot: no price",
+         [](T& t) {
+             t.roster({tank(107, 1, {0, -1, -1, -1})});
+         },
          [](TankManager& m) { return m.unlockComponent(107); }, 0},
         {"slot: sent", none, [](TankManager& m) { return m.unlockComponent(101); }, 1, 970, 1000,
          proto::SendUnlockComponent::kId},
@@ -231,11 +249,13 @@ TEST_F(TankActionsTest, EachActionAnswersItsFirstFailingCheckAndSendsOnlyWhenItA
         {"install: sent", none, [](TankManager& m) { return m.setupComponent(101, 1, 71); }, 1,
          1000, 1000, proto::SendSetComponent::kId},
         // unsetComponent
-        {"remove: not owned", none, [](TankManager& m) { return m.unsetComponent(102, 0, 1); },
-         -2},
+        {"remove: not owned", none, [](TankManager& m) { return m.unsetComponent(102, 0, 1); }, -2},
         {"remove: slot 5", none, [](TankManager& m) { return m.unsetComponent(101, 5, 1); }, -2},
         {"remove: empty", none, [](TankManager& m) { return m.unsetComponent(101, 0, 1); }, -1},
-        {"remove: not installed", [](T& t) { t.roster({tank(101, 4, {71, 0, -1, -1}, {201})}); },
+        {"remove: not installed",
+         [](T& t) {
+             t.roster({tank(101, 4, {71, 0, -1, -1}, {201})});
+         },
          [](TankManager& m) { return m.unsetComponent(101, 0, 1); }, -1},
         {"remove: other mode",
          [](T& t) {
@@ -306,23 +326,32 @@ TEST_F(TankActionsTest, EachActionAnswersItsFirstFailingCheckAndSendsOnlyWhenItA
         {"country: 0", none, [](TankManager& m) { return m.unlockCountry(0, 0); }, -1},
         {"country: 5", none, [](TankManager& m) { return m.unlockCountry(5, 0); }, -1},
         {"country: unlocked", none, [](TankManager& m) { return m.unlockCountry(1, 0); }, -1},
-        {"country: none unlocked yet", [](T& t) { t.countries({0, 0, 0, 0}, 1); },
+        {"country: none unlocked yet",
+         [](T& t) {
+             t.countries({0, 0, 0, 0}, 1);
+         },
          [](TankManager& m) { return m.unlockCountry(2, 0); }, -1},
         {"country: player level", [](T& t) { t.player(4, 1000, 1000); },
          [](TankManager& m) { return m.unlockCountry(2, 0); }, -4},
         {"country: no key, money enough", none,
          [](TankManager& m) { return m.unlockCountry(2, 1); }, -3},
         {"country: money", poor, [](TankManager& m) { return m.unlockCountry(2, 0); }, -2, 5, 5},
-        {"country: key", [](T& t) { t.countries({1, 0, 0, 0}, 1); },
+        {"country: key",
+         [](T& t) {
+             t.countries({1, 0, 0, 0}, 1);
+         },
          [](TankManager& m) { return m.unlockCountry(2, 1); }, 1, 1000, 1000,
          proto::SendUnlockCountry::kId},
-        {"country: money paid", none, [](TankManager& m) { return m.unlockCountry(3, 0); }, 1,
-         900, 1000, proto::SendUnlockCountry::kId},
+        {"country: money paid", none, [](TankManager& m) { return m.unlockCountry(3, 0); }, 1, 900,
+         1000, proto::SendUnlockCountry::kId},
         // upgradeCountry
         {"country level: locked", none, [](TankManager& m) { return m.upgradeCountry(2); }, -1},
         {"country level: money", poor, [](TankManager& m) { return m.upgradeCountry(1); }, -2, 5,
          5},
-        {"country level: highest", [](T& t) { t.countries({3, 0, 0, 0}, 0); },
+        {"country level: highest",
+         [](T& t) {
+             t.countries({3, 0, 0, 0}, 0);
+         },
          [](TankManager& m) { return m.upgradeCountry(1); }, -2},
         {"country level: sent", none, [](TankManager& m) { return m.upgradeCountry(1); }, 1, 950,
          1000, proto::SendUpgradeCountry::kId},
@@ -341,7 +370,8 @@ TEST_F(TankActionsTest, EachActionAnswersItsFirstFailingCheckAndSendsOnlyWhenItA
     }
 }
 
-TEST_F(TankActionsTest, AnUpgradeBelowTheMaximumPaysBothCostsThenTheMaximumAnswersWithoutRecompute) {
+TEST_F(TankActionsTest,
+       AnUpgradeBelowTheMaximumPaysBothCostsThenTheMaximumAnswersWithoutRecompute) {
     reset();
     EXPECT_EQ(tanks().upgradeTank(101), 2);
     EXPECT_EQ(tank101().level, 5);

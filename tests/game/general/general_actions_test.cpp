@@ -82,15 +82,7 @@ public:  // also for the setups of case tables
     static boost::shared_ptr<proto::GeneralData> general(const std::string& id, int generalId,
                                                          int level, int experience = 0,
                                                          int stage = 0) {
-        auto g = net::protocol::makeRecord<proto::GeneralData>();
-        g->id = id;
-        g->userId = std::to_string(kUserId);
-        g->generalId = generalId;
-        g->level = level;
-        g->stage = stage;
-        g->skillLevel = 1;
-        g->experience = experience;
-        return g;
+        return test_support::generalRecord(id, generalId, level, stage, experience);
     }
 
     static Frame generalData(std::vector<boost::shared_ptr<proto::GeneralData>> list) {

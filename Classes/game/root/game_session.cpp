@@ -68,8 +68,8 @@ constexpr int kChatNotice = 4;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11, 19 and 20 (here), 12 (here), 15 lottery, 16
-// (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here), 22 PvP, 25 and
+// their place in this order: 11, 19 and 20 (here), 12, 15 and 16 (here), 13,
+// 14, 18 tank actions, 17 soldiers, then 21 (here), 22 PvP, 25 and
 // 26 (here), 28 PvP, 29 and 30 (here), 27 PvP, 32 (here), 34 mail, 35 general
 // upgrade, 37 PvP reward, 39 and 43 (here), 44 chapters, 47, 49 and 50 (here),
 // 51 and 48 campaign results and raids, 54 to 57 conquest, 59 to 65 robbery,
@@ -86,6 +86,7 @@ const Route kRoutes[] = {
     {19, &Game::onPveData},
     {20, &Game::onPveRewardData},
     {12, &Game::onGeneralData},
+    {15, &Game::onGeneralLottery},
     {16, &Game::onGeneralLotteryData},
     {21, &Game::onPlanData},
     {25, &Game::onGlobalConfig},
@@ -161,6 +162,9 @@ bool Game::onGenPortUnlock() {
 }
 
 void Game::addNetEventListener() {
+    // The general manager hears the lottery answer from its construction on;
+    // made now, it hears it before the game root adds the drawn generals.
+    general::GeneralManager::getInstance();
     net::GameClient* c = client();
     c->addEventListener(net::GameClient::DISCONNECTED_EVENT, this,
                         engine::handler(&Game::onDisconnected));
@@ -365,6 +369,33 @@ void Game::onGeneralData(engine::EngineObject* object) {
 void Game::onGeneralLotteryData(engine::EngineObject* object) {
     if (const auto* m = message<proto::OnGeneralLotteryData>(object); m != nullptr && m->lottery)
         general::GeneralManager::getInstance()->update(*m->lottery);
+}
+
+void Game::onGeneralLottery(engine::EngineObject* object) {
+    const auto* m = message<proto::OnGeneralLottery>(object);
+    if (m == nullptr || m->result != 0) return;
+    const auto& entries = m->generals;
+    // The ten draws win every entry, a single draw the entry at its index
+    // (none for an index outside the list).
+    const bool ten = m->lotteryType == general::GeneralManager::LOTTERY_SILVER_TEN ||
+                     m->lotteryType == general::GeneralManager::LOTTERY_GOLD_TEN;
+    size_t first = 0;
+    size_t end = entries.size();
+    if (!ten) {
+        if (m->index < 0 || static_cast<size_t>(m->index) >= entries.size()) return;
+        first = static_cast<size_t>(m->index);
+        end = first + 1;
+    }
+    for (size_t i = first; i < end; ++i) {
+        const auto& entry = entries[i];
+        if (!entry) continue;
+        // An entry whose level field is above 1 is an item: its general id
+        // is a tool id.
+        if (entry->level > 1)
+            bag::BagManager::getInstance()->addItem(entry->generalId, 1);
+        else
+            general::GeneralManager::getInstance()->update(*entry, true);
+    }
 }
 
 void Game::onCountryData(engine::EngineObject* object) {

@@ -26,15 +26,57 @@
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
+#include "net/protocol/record_pool.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/singleton.h"
 
 namespace test_support {
 
+// The user id the army's tests log in as.
+inline constexpr game::RecordId kArmyUserId = 5001;
+
+// A server general of the player: level, stage, skill level 1, experience.
+inline boost::shared_ptr<net::protocol::game::GeneralData> generalRecord(
+    const std::string& id, int generalId, int level = 1, int stage = 0, int experience = 0) {
+    auto g = net::protocol::makeRecord<net::protocol::game::GeneralData>();
+    g->id = id;
+    g->userId = std::to_string(kArmyUserId);
+    g->generalId = generalId;
+    g->level = level;
+    g->stage = stage;
+    g->skillLevel = 1;
+    g->experience = experience;
+    return g;
+}
+
+// Serves the tables (key -> rows) and the ini lines as "gamecfg.ini", then
+// runs the army's loaders in start-up order; tables not given load nothing.
+inline void loadArmyTables(MemoryAssetHelper& assets,
+                           const std::map<std::string, std::vector<TableRow>>& tables,
+                           const std::string& ini) {
+    std::string lines = ini + "\n";
+    for (const auto& [key, rows] : tables) {
+        assets.data["tables/" + key + ".txt"] = tableText(key, rows);
+        lines += key + "=tables/" + key + ".txt\n";
+    }
+    assets.data["gamecfg.ini"] = lines;
+    utils::ConfigManager* m = utils::ConfigManager::getInstance();
+    for (auto load :
+         {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
+          &utils::ConfigManager::loadBuffCfg, &utils::ConfigManager::loadBulletCfg,
+          &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadSkillPoolCfg,
+          &utils::ConfigManager::loadGeneralCfg, &utils::ConfigManager::loadExperienceCfg,
+          &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
+          &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
+          &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadMaterialCfg,
+          &utils::ConfigManager::loadToolCfg})
+        (m->*load)();
+}
+
 class ArmyFixture : public ::testing::Test {
 protected:
-    static constexpr game::RecordId kUserId = 5001;
+    static constexpr game::RecordId kUserId = kArmyUserId;
 
     ArmyFixture() {
         engine::Files::instance().setWritablePath(dir.path());
@@ -49,22 +91,7 @@ protected:
     // loaders in start-up order; tables not given load nothing.
     void load(const std::map<std::string, std::vector<TableRow>>& tables,
               const std::string& ini = "") {
-        std::string lines = ini + "\n";
-        for (const auto& [key, rows] : tables) {
-            assets.data["tables/" + key + ".txt"] = tableText(key, rows);
-            lines += key + "=tables/" + key + ".txt\n";
-        }
-        assets.data["gamecfg.ini"] = lines;
-        utils::ConfigManager* m = utils::ConfigManager::getInstance();
-        for (auto load :
-             {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
-              &utils::ConfigManager::loadBuffCfg, &utils::ConfigManager::loadBulletCfg,
-              &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadGeneralCfg,
-              &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
-              &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
-              &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadMaterialCfg,
-              &utils::ConfigManager::loadToolCfg})
-            (m->*load)();
+        loadArmyTables(assets, tables, ini);
     }
 
     // The language table (key TAB text lines).

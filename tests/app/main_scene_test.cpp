@@ -12,6 +12,7 @@
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
+#include "game/guide/guide_manager.h"
 #include "game/root/game.h"
 #include "net/game_client.h"
 #include "net/protocol/messages.h"
@@ -109,6 +110,22 @@ TEST_F(MainSceneTest, LoginResultZeroClosesTheLoginWindowAndOpensTheMainPanel) {
     EXPECT_FALSE(windows()->isOpen(Login::WINDOW_ID));
     EXPECT_TRUE(windows()->isOpen(MainPanel::WINDOW_ID));
     EXPECT_EQ(takeEvents(), (Events{"3:exit", "13:post()", "13:enter"}));
+}
+
+TEST_F(MainSceneTest, EachLoginLeavesOneTutorialListenerPerWindowEvent) {
+    const auto* tutorial = game::guide::GuideManager::getInstance();
+    for (int login = 0; login < 2; ++login) {
+        connected();
+        loginResult(0);
+        disconnected();
+    }
+    for (const char* event :
+         {ui::WindowManager::OPEN_WINDOW_EVENT, ui::WindowManager::CLOSE_WINDOW_EVENT}) {
+        EXPECT_TRUE(windows()->hasObserver(tutorial, event)) << event;
+        // The root scene's own music listener beside it, on the open event.
+        const size_t others = std::string(event) == ui::WindowManager::OPEN_WINDOW_EVENT ? 1 : 0;
+        EXPECT_EQ(windows()->observerCount(event), 1u + others) << event;
+    }
 }
 
 TEST_F(MainSceneTest, ResultTwoKeepsListeningUntilTheNextResult) {

@@ -170,7 +170,8 @@ void GuideManager::onWindowOpen(engine::EngineObject* window) {
 
     if (id != step->windowId) {
         if (is(id, WindowId::RenWuWanCheng) &&
-            isAny(step->windowId, {WindowId::TanKeShengJi, WindowId::TanKeJieSuo, WindowId::MainPanel}))
+            isAny(step->windowId,
+                  {WindowId::TanKeShengJi, WindowId::TanKeJieSuo, WindowId::MainPanel}))
             closeOverlay();
         return;
     }
@@ -207,9 +208,8 @@ void GuideManager::onWindowClose(engine::EngineObject* window) {
     } else if (is(id, WindowId::Notification) && is(step->windowId, WindowId::JiangLi)) {
         openOverlay();
     } else if (onUpgradeWindows(step->windowId)) {
-        if (isAny(id, {WindowId::Notification, WindowId::ShengJiQueRen,
-                       WindowId::TanKeJieSuoQueRen, WindowId::RenWuWanCheng,
-                       WindowId::GuoJiaShengJi, WindowId::Alert}))
+        if (isAny(id, {WindowId::Notification, WindowId::ShengJiQueRen, WindowId::TanKeJieSuoQueRen,
+                       WindowId::RenWuWanCheng, WindowId::GuoJiaShengJi, WindowId::Alert}))
             dealGuideUpgradeOnWinClose(step, window);
     } else if (is(id, WindowId::RenWuWanCheng)) {
         const auto* popup = dynamic_cast<ui::window::Private::WinTypeSource*>(window);
@@ -279,7 +279,7 @@ void GuideManager::dealGuideOpenWin(GuideConfig* step) {
                 end = static_cast<engine::VoidHandler>(
                     &ui::window::Private::DialogueOwner::onXinShouDuiHuaCallback);
             w->open<int, engine::EngineObject*, engine::VoidHandler>(WindowId::XinShouDuiHua, 1,
-                                                                      panel, end);
+                                                                     panel, end);
             return;
         }
         case WindowId::ZhenYing: w->open(WindowId::ZhenYing); return;

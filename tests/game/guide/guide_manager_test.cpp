@@ -25,16 +25,16 @@ using test_support::TableRow;
 using ui::WindowId;
 using Events = std::vector<std::string>;
 
-using Overlay = RecordingWindow<WindowId::XinShouYinDao, int, engine::EngineObject*,
-                                engine::VoidHandler>;
+using Overlay =
+    RecordingWindow<WindowId::XinShouYinDao, int, engine::EngineObject*, engine::VoidHandler>;
 using Upgrade = RecordingWindow<WindowId::TanKeShengJi>;
 using UpgradeConfirm = RecordingWindow<WindowId::ShengJiQueRen>;
 using Install = RecordingWindow<WindowId::AnZhuangPeiJian>;
 using ChapterList = RecordingWindow<WindowId::ZhanYiLieBiao>;
 using ChapterMap = RecordingWindow<WindowId::ZhanYi>;
 using Toast = RecordingWindow<WindowId::Notification, const char*, bool>;
-using Confirm = RecordingWindow<WindowId::Alert, const char*, int, engine::EngineObject*,
-                                engine::BoolHandler>;
+using Confirm =
+    RecordingWindow<WindowId::Alert, const char*, int, engine::EngineObject*, engine::BoolHandler>;
 using Dialogue =
     RecordingWindow<WindowId::XinShouDuiHua, int, engine::EngineObject*, engine::VoidHandler>;
 using Countries = RecordingWindow<WindowId::ZhenYing>;
@@ -71,8 +71,8 @@ public:
     void free() override { instance = nullptr; }
     using BaseWindow_3::post;
     bool post(int box, const char* hint) override {
-        test_support::windowEvents().push_back(
-            "23:post(" + test_support::describeArguments(box, hint) + ")");
+        test_support::windowEvents().push_back("23:post(" +
+                                               test_support::describeArguments(box, hint) + ")");
         return true;
     }
     bool post(int, const char*, std::vector<IdValueNum>) override { return true; }
@@ -85,8 +85,7 @@ public:
     static constexpr WindowId WINDOW_ID = WindowId::RenWuWanCheng;
     static inline TaskDone* instance = nullptr;
     static TaskDone* create() {
-        return ui::window::Private::createWindow<TaskDone>(
-            [] { return engine::Layout::create(); });
+        return ui::window::Private::createWindow<TaskDone>([] { return engine::Layout::create(); });
     }
     int getTag() const override { return ui::toInt(WINDOW_ID); }
     void free() override { instance = nullptr; }
@@ -102,8 +101,7 @@ private:
 };
 
 // The battle HUD: records whether its general cards take touches.
-class BattleHud : public ui::window::Private::BaseWindow,
-                  public ui::window::Private::GuideButtons {
+class BattleHud : public ui::window::Private::BaseWindow, public ui::window::Private::GuideButtons {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::ZhanDou;
     static inline BattleHud* instance = nullptr;
@@ -171,10 +169,10 @@ protected:
     }
 
     void registerWindows() {
-        for (auto reset : {&Overlay::reset, &Upgrade::reset, &UpgradeConfirm::reset,
-                           &Install::reset, &ChapterList::reset, &ChapterMap::reset,
-                           &Toast::reset, &Confirm::reset, &Dialogue::reset,
-                           &Countries::reset, &NewbieSignIn::reset, &Introduction::reset})
+        for (auto reset :
+             {&Overlay::reset, &Upgrade::reset, &UpgradeConfirm::reset, &Install::reset,
+              &ChapterList::reset, &ChapterMap::reset, &Toast::reset, &Confirm::reset,
+              &Dialogue::reset, &Countries::reset, &NewbieSignIn::reset, &Introduction::reset})
             reset();
         MainPanel::dialogueEnds = 0;
         BattleHud::enabled.clear();
@@ -264,8 +262,8 @@ TEST_F(GuideTest, TheStepsStartWithThePlayersData) {
 
 TEST_F(GuideTest, AComponentButtonOnlyClosesTheOverlayAndTheConfirmationsCloseCompletes) {
     // Step 1 waits for a level-3 component in slot 1 of tank 101.
-    ASSERT_NO_FATAL_FAILURE(start({{1, 0, 2, WindowId::TanKeShengJi, 5, "3;1;101"},
-                                   {2, 0, 3, WindowId::TanKeShengJi, 1}}));
+    ASSERT_NO_FATAL_FAILURE(start(
+        {{1, 0, 2, WindowId::TanKeShengJi, 5, "3;1;101"}, {2, 0, 3, WindowId::TanKeShengJi, 1}}));
     tank101()->slots[1] = {};
     tank101()->slots[1].id = 7;
     tank101()->slots[1].level = 2;
@@ -290,8 +288,8 @@ TEST_F(GuideTest, AComponentButtonOnlyClosesTheOverlayAndTheConfirmationsCloseCo
 }
 
 TEST_F(GuideTest, OpeningTheUpgradeWindowWithTheGoalReachedCompletesTheStepAndShowsTheNext) {
-    ASSERT_NO_FATAL_FAILURE(start({{1, 0, 2, WindowId::TanKeShengJi, 4, "1;999;101"},
-                                   {2, 0, 3, WindowId::TanKeShengJi, 1}}));
+    ASSERT_NO_FATAL_FAILURE(start(
+        {{1, 0, 2, WindowId::TanKeShengJi, 4, "1;999;101"}, {2, 0, 3, WindowId::TanKeShengJi, 1}}));
     windows()->open(WindowId::TanKeShengJi);
     EXPECT_EQ(game().getGuide(), 2);
     EXPECT_EQ(overlayPosts(), (Events{overlayFor(2)}));
@@ -304,10 +302,10 @@ TEST_F(GuideTest, GoalsNeedTheirParametersAndASlotZeroToThree) {
         bool reached;
     };
     const std::vector<Case> cases = {
-        {4, "1;101", true},   {4, "2;101", false}, {4, "1", false},     {4, "1;102", false},
+        {4, "1;101", true},   {4, "2;101", false}, {4, "1", false},       {4, "1;102", false},
         {5, "0;1;101", true}, {5, "0;1", false},   {5, "0;4;101", false}, {6, "101", true},
-        {6, "", false},       {7, "2;101", true},  {7, "3;101", false}, {7, "-1;101", false},
-        {8, "1;101", true},   {8, "2;101", false}, {8, "1", false},     {9, "1;101", false},
+        {6, "", false},       {7, "2;101", true},  {7, "3;101", false},   {7, "-1;101", false},
+        {8, "1;101", true},   {8, "2;101", false}, {8, "1", false},       {9, "1;101", false},
         {5, "x;1;101", true},  // a text that is no number reads 0
     };
     for (const Case& c : cases) {
@@ -362,11 +360,13 @@ TEST_F(GuideTest, ACyclicTableStopsAfterAsManyStepsAsItHasRows) {
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"goals", {{1, 0, 2, WindowId::TanKeShengJi, 4, "1;101"},
-                   {2, 0, 1, WindowId::TanKeShengJi, 4, "1;101"}}},
-        {"install steps", {{1, 0, 2, WindowId::TanKeShengJi, 8, "1;101"},
-                           {2, 0, 3, WindowId::AnZhuangPeiJian, 1},
-                           {3, 0, 2, WindowId::AnZhuangPeiJian, 1}}},
+        {"goals",
+         {{1, 0, 2, WindowId::TanKeShengJi, 4, "1;101"},
+          {2, 0, 1, WindowId::TanKeShengJi, 4, "1;101"}}},
+        {"install steps",
+         {{1, 0, 2, WindowId::TanKeShengJi, 8, "1;101"},
+          {2, 0, 3, WindowId::AnZhuangPeiJian, 1},
+          {3, 0, 2, WindowId::AnZhuangPeiJian, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -397,7 +397,8 @@ TEST_F(GuideTest, EveryLoginLeavesOneListenerPerWindowEvent) {
 TEST_F(GuideTest, TheNewFunctionNoticeCompletesTheStepWhateverTheAnswer) {
     ASSERT_NO_FATAL_FAILURE(start({{1, 3, 2, WindowId::ZhanYi, 0, "18"}}));
     windows()->open(WindowId::ZhanYi);
-    EXPECT_EQ(takeEvents(), (Events{"15:post()", "15:enter", "18:post(\"New!\", 1, ptr, ptr)", "18:enter"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"15:post()", "15:enter", "18:post(\"New!\", 1, ptr, ptr)", "18:enter"}));
     EXPECT_EQ(game().getGuide(), 1);
     guide()->onNewFunctionCallBack(false);
     EXPECT_EQ(game().getGuide(), 2);

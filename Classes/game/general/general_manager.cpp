@@ -9,6 +9,9 @@
 #include "game/tank/prop_values.h"
 #include "game/tank/record_lists.h"
 #include "game/tank/tank_manager.h"
+#include "net/game_client.h"
+#include "net/protocol/message_ids.h"
+#include "net/protocol/messages.h"
 #include "net/protocol/records.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
@@ -34,6 +37,10 @@ bool inVector(int prop, const std::vector<float>& v) {
     return prop >= 0 && static_cast<size_t>(prop) < v.size();
 }
 
+const char* lotteryEvent() {
+    return proto::_EMSG_ServerEvent::getName(proto::OnGeneralLottery::kId);
+}
+
 }  // namespace
 
 GeneralManager::GeneralManager() {
@@ -42,11 +49,17 @@ GeneralManager::GeneralManager() {
     needID_ = c->getInteger("GeneralNeedID") > 0;
     needStar_ = c->getInteger("GeneralNeedStar") > 0;
     needStage_ = c->getInteger("GeneralNeedStage") > 0;
-    // Hand-off: the registration for "SMSG_OnGeneralLottery" lands with its
-    // handler (the general actions).
+    // Heard before the game root, which registers its handlers only when a
+    // connection opens.
+    net::GameClient::getInstance()->addEventListener(
+        lotteryEvent(), this, engine::handler(&GeneralManager::onServerLottery));
 }
 
-GeneralManager::~GeneralManager() { cleanGeneralDataList(roster_); }
+GeneralManager::~GeneralManager() {
+    if (net::GameClient* client = net::GameClient::existingInstance())
+        client->removeEventListener(lotteryEvent(), this);
+    cleanGeneralDataList(roster_);
+}
 
 GeneralManager::GeneralData* GeneralManager::makeGeneral(const proto::GeneralData& record,
                                                          GeneralData* into) const {

@@ -16,6 +16,12 @@
 // The battle-mode managers build enemy generals in the same record type, in
 // lists of their own freed with cleanGeneralDataList.
 //
+// The player's actions on generals (general_actions.cpp) check, pay, change
+// the roster at once and send one request; the server's next general list
+// settles them. The manager itself hears the lottery answer
+// ("SMSG_OnGeneralLottery") from its construction to its destruction, before
+// the game root, which adds the drawn generals.
+//
 // Engine thread only.
 #pragma once
 
@@ -34,6 +40,7 @@
 struct GeneralConfig;
 struct SkillConfig;
 struct TankConfig;
+struct UpCostCardData;
 
 namespace net::protocol::game {
 struct GeneralData;
@@ -77,6 +84,35 @@ public:
         int silverFreeTimes = 0;
         int64_t goldFreeTime = 0;
         int64_t silverFreeTime = 0;
+    };
+
+    // The draws of the lottery (the lottery type of the request and answer).
+    enum GeneralLotteryType : int {
+        LOTTERY_EXPERIENCE = 0,  // paid with lottery points
+        LOTTERY_SILVER_FREE = 1,
+        LOTTERY_SILVER = 2,  // coins
+        LOTTERY_GOLD_FREE = 3,
+        LOTTERY_GOLD = 4,  // cash
+        LOTTERY_SILVER_TEN = 5,
+        LOTTERY_GOLD_TEN = 6,
+    };
+
+    // The answers of the three upgrades.
+    static constexpr int UPGRADE_DONE = 0;
+    static constexpr int UPGRADE_BAD_DATA = -1;
+    static constexpr int UPGRADE_AT_MAXIMUM = -2;
+    static constexpr int UPGRADE_MONEY_SHORT = 1;
+    static constexpr int UPGRADE_BAD_CONSUMED = 2;  // too few, not owned, itself or twice
+    static constexpr int UPGRADE_LEVEL_LOW = 3;
+
+    // What a skill upgrade costs (ifGeneralSkillCanUp).
+    struct UpCostToolData {
+        int moneyType = 0;
+        int price = 0;
+        int unused = 0;
+        int toolId = 0;
+        int toolsNeeded = 0;
+        int toolsHeld = 0;
     };
 
     ~GeneralManager() override;
@@ -137,6 +173,48 @@ public:
     // A general may go to battle when its required tank (if any) is owned.
     bool isGeneralCanGo(const GeneralData* general) const;
 
+    // ---- lottery (general_actions.cpp) ----
+    // Whether a draw of that type is open now; false for any other type.
+    bool canLottery(int type) const;
+    // Pays the draw (or takes the free one) and sends it; `arg` goes to the
+    // server as it is. False, with nothing changed or sent, when the draw is
+    // not open or the wallet refuses.
+    bool lottery(int type, int arg);
+    // "SMSG_OnGeneralLottery", whatever its result: the lottery points of
+    // the draw (capped), the statistics and the missions. The drawn generals
+    // are the game root's.
+    void onServerLottery(engine::EngineObject* message);
+
+    // ---- level, stage, skill and dismissal (general_actions.cpp) ----
+    // The experience a roster general yields when consumed; 0 for an id not
+    // in the roster or without configuration.
+    int getGeneralEatenExp(RecordId id) const;
+    // The level `general` reaches with `experience` more: `experience`
+    // becomes what is left towards the next level (0 at the level cap, where
+    // the surplus is dropped) and `cost` the money for what is kept, which is
+    // negative when the general's own stored experience is dropped.
+    int getGeneralCanUpToLevel(const GeneralData* general, int& experience, int& cost) const;
+    // True while `experience` more would still be kept (the cap not reached).
+    bool ifNeedMoreExp(const GeneralData* general, int experience) const;
+    // Feeds the listed generals to `general`; one of the UPGRADE_ answers.
+    int upgradeGeneralLevel(GeneralData* general, std::vector<RecordId>& consumed);
+    // The stage that follows from the level: thirds of the maximum level.
+    void updateGeneralStage(GeneralData* general) const;
+    // Roster generals but `excludeId` that pass the enabled filter switches.
+    std::vector<GeneralData*> getGeneralDataListUpStage(int star, int level, int stage,
+                                                        int generalId, RecordId excludeId) const;
+    int upgradeGeneralStage(GeneralData* general, std::vector<RecordId>& consumed);
+    int upgradeGeneralSkill(GeneralData* general, std::vector<RecordId>& consumed);
+    // The form without generals to consume does nothing.
+    int upgradeGeneralSkill(GeneralData*) { return UPGRADE_DONE; }
+    // The tool-priced skill cost of `general` into `out`: 0 affordable, 1
+    // money short, 2 tools short, -1 bad data, -2 at the skill's maximum.
+    // Sends nothing.
+    int ifGeneralSkillCanUp(const GeneralData* general, UpCostToolData& out) const;
+    // Dismisses a general for soldier experience; false when it is not in
+    // the roster. Plans keep it (their readers skip missing generals).
+    bool split(RecordId id);
+
     // ---- tutorial battle ----
     // The new record id (the smallest unused from 1); 0 without configuration.
     RecordId onGuideAddGeneral(int generalId);
@@ -148,6 +226,15 @@ private:
     GeneralData* makeGeneral(const net::protocol::game::GeneralData& record,
                              GeneralData* into) const;
     void retire(GeneralData* general);
+    // The answer of the consumed-list checks shared by the stage and skill
+    // upgrades: the cost entry's price, count and level, then the list.
+    int checkCardCost(const GeneralData* general, const UpCostCardData& cost,
+                      const std::vector<RecordId>& consumed) const;
+    // Removes the listed generals from the plans and the roster; their
+    // decimal ids, in list order, for the request.
+    std::vector<std::string> consume(const std::vector<RecordId>& consumed);
+    // The end of every upgrade: plans saved, the consumption posted, sorted.
+    void finishUpgrade(const GeneralData* general);
 
     std::vector<GeneralData*> roster_;  // owned
     std::vector<std::unique_ptr<GeneralData>> retired_;

@@ -318,6 +318,9 @@ public:
     void onPlanData(engine::EngineObject* message);
     void onTankData(engine::EngineObject* message);
     void onGeneralData(engine::EngineObject* message);
+    // "SMSG_OnGeneralLottery": the drawn generals join the roster, drawn
+    // items the bag (after the general manager has counted the draw).
+    void onGeneralLottery(engine::EngineObject* message);
     void onGeneralLotteryData(engine::EngineObject* message);
     void onGlobalConfig(engine::EngineObject* message);
     void onPveRewardData(engine::EngineObject* message);

@@ -70,10 +70,10 @@ constexpr int kChatNotice = 4;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The battle modes' rows join at their place in this
-// order: 15 lottery (with the army actions) after 12; 22 after 21, 28 after 26
-// and 27 after 30 (PvP); 44 after 43, then 51 and 48 after 50 (campaign); 54
-// before 55, 56 and 57 after it (conquest); 59 to 61 before 62, 64 and 65
-// after 63 (robbery); 70 before 71, 72 and 73 after it (hard stages).
+// order: 22 after 21, 28 after 26 and 27 after 30 (PvP); 44 after 43, then 51
+// and 48 after 50 (campaign); 54 before 55, 56 and 57 after it (conquest); 59
+// to 61 before 62, 64 and 65 after 63 (robbery); 70 before 71, 72 and 73 after
+// it (hard stages).
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -85,6 +85,7 @@ const Route kRoutes[] = {
     {19, &Game::onPveData},
     {20, &Game::onPveRewardData},
     {12, &Game::onGeneralData},
+    {15, &Game::onGeneralLottery},
     {16, &Game::onGeneralLotteryData},
     {13, &Game::onUpgradeTank},
     {14, &Game::onUnlockTank},
@@ -179,6 +180,9 @@ bool Game::onGenPortUnlock() {
 }
 
 void Game::addNetEventListener() {
+    // The general manager hears the lottery answer from its construction on;
+    // made now, it hears it before the game root adds the drawn generals.
+    general::GeneralManager::getInstance();
     net::GameClient* c = client();
     c->addEventListener(net::GameClient::DISCONNECTED_EVENT, this,
                         engine::handler(&Game::onDisconnected));
@@ -381,6 +385,33 @@ void Game::onGeneralData(engine::EngineObject* object) {
 void Game::onGeneralLotteryData(engine::EngineObject* object) {
     if (const auto* m = message<proto::OnGeneralLotteryData>(object); m != nullptr && m->lottery)
         general::GeneralManager::getInstance()->update(*m->lottery);
+}
+
+void Game::onGeneralLottery(engine::EngineObject* object) {
+    const auto* m = message<proto::OnGeneralLottery>(object);
+    if (m == nullptr || m->result != 0) return;
+    const auto& entries = m->generals;
+    // The ten draws win every entry, a single draw the entry at its index
+    // (none for an index outside the list).
+    const bool ten = m->lotteryType == general::GeneralManager::LOTTERY_SILVER_TEN ||
+                     m->lotteryType == general::GeneralManager::LOTTERY_GOLD_TEN;
+    size_t first = 0;
+    size_t end = entries.size();
+    if (!ten) {
+        if (m->index < 0 || static_cast<size_t>(m->index) >= entries.size()) return;
+        first = static_cast<size_t>(m->index);
+        end = first + 1;
+    }
+    for (size_t i = first; i < end; ++i) {
+        const auto& entry = entries[i];
+        if (!entry) continue;
+        // An entry whose level field is above 1 is an item: its general id
+        // is a tool id.
+        if (entry->level > 1)
+            bag::BagManager::getInstance()->addItem(entry->generalId, 1);
+        else
+            general::GeneralManager::getInstance()->update(*entry, true);
+    }
 }
 
 void Game::onCountryData(engine::EngineObject* object) {

@@ -159,6 +159,47 @@ public:
     // Slots of an owned tank whose component is at its maximum level.
     int getTankCompentMaxNum(int tankId) const;
 
+    // ---- the player's actions (tank_actions.cpp) ----
+    // Each checks before it changes anything, pays, changes the model at
+    // once and sends one request; the server's next tank, country and bag
+    // messages overwrite the local values. Tanks are named by TankConfig id,
+    // slots 0-3. Money types as MoneyType; costs -1 where there is none.
+    //
+    // 1 sent; 0 money short; -1 not unlockable; -2 player level too low.
+    int unlockTank(int tankId);
+    // 2 done and sent; 0 money short; 1 material short; -1 at the maximum
+    // level; -2 not owned. The power is recomputed unless -1 or -2.
+    int upgradeTank(int tankId);
+    void getUpgradeCost(int tankId, int& moneyType, int& amount, int& toolId, int& toolCount) const;
+    // Opens the first locked slot: 1 sent; 0 money short (or no price for
+    // the slot); -2 not owned or no slot locked.
+    int unlockComponent(int tankId);
+    void getComponentUnlockCost(int tankId, int& moneyType, int& amount) const;
+    // Installs a bag component: 1 sent; 2 one of the same part kind sits in
+    // an earlier slot; 0 no such component in the bag, or it sits in a tank;
+    // -1 slot locked; -2 not owned, bad slot or not a tank component. A
+    // component in the slot before is uninstalled (kept in the bag).
+    int setupComponent(int tankId, int slot, int recordId);
+    // Mode 1 destroys the component, mode 2 keeps it in the bag for the
+    // removal price: 1 sent; 0 money short; -1 slot empty or component not
+    // installed; -2 not owned, bad slot, not a tank component or another mode.
+    int unsetComponent(int tankId, int slot, int mode);
+    // 1 sent; 0 money short; -1 at the maximum level; -2 not owned, bad slot
+    // or not installed.
+    int upgradeComponent(int tankId, int slot);
+    void getComponentUpgradeCost(int tankId, int slot, int& moneyType, int& amount) const;
+    // The sender's result; -1 (nothing sent) for a tank not owned.
+    int changeTankSkill(int tankId, int skillId);
+    // Draws a skill from pool `poolIndex` of the tank (free: not paid);
+    // false, nothing sent, without the pool or the money.
+    bool lotteryTankSkill(int tankId, int poolIndex, bool free);
+    // Country 1-4, paid with a key when useKey is 1: 1 sent; -1 already
+    // unlocked, not a country or none unlocked yet; -2 money short; -3 no
+    // key; -4 player level too low.
+    int unlockCountry(int country, int useKey);
+    // 1 sent; -1 country locked; -2 money short (also at the highest level).
+    int upgradeCountry(int country);
+
     // ---- properties and power (tank_props.cpp) ----
     // A property vector has kPropTypeCount entries; shorter vectors are left
     // alone, indices outside 0-29 ignored.
@@ -212,6 +253,8 @@ private:
     // `into` is filled when given (an in-place update), else a new record.
     TankData* makeTank(const net::protocol::game::TankData& record, TankData* into);
     void sortRoster();
+    // The tank's power again, and the roster re-sorted.
+    void recompute(TankData* tank);
     bool isOwn(const TankData& tank) const;
 
     std::vector<TankData*> roster_;  // owned

@@ -90,14 +90,18 @@ protected:
     // Tanks 101 (country 1, type 2) and 102 (country 2, type 3); generals 301
     // (country 2, quality 3) and 302 (country 1, quality 1); stages 11 and 12
     // in chapter 1, 21 in chapter 2; two chapters.
-    void loadMissions(const std::vector<MissionRow>& missions, const std::string& ini = "") {
+    // Tables in `extra` are served beside these; the caller loads them.
+    void loadMissions(const std::vector<MissionRow>& missions, const std::string& ini = "",
+                      const std::map<std::string, std::vector<TableRow>>& extra = {}) {
         std::vector<TableRow> rows;
         for (const MissionRow& m : missions) rows.push_back(missionRow(m));
-        load({{"TankCfg", {tankRow(101, 1, 2), tankRow(102, 2, 3)}},
-              {"GeneralCfg", {generalRow(301, 2, 3), generalRow(302, 1, 1)}},
-              {"GameCfg", {stageRow(11, 1), stageRow(12, 1), stageRow(21, 2)}},
-              {"ChapterCfg", {{{"c0", "1"}}, {{"c0", "2"}}}},
-              {"MissionCfg", rows}},
+        std::map<std::string, std::vector<TableRow>> tables = extra;
+        tables.insert({{"TankCfg", {tankRow(101, 1, 2), tankRow(102, 2, 3)}},
+                       {"GeneralCfg", {generalRow(301, 2, 3), generalRow(302, 1, 1)}},
+                       {"GameCfg", {stageRow(11, 1), stageRow(12, 1), stageRow(21, 2)}},
+                       {"ChapterCfg", {{{"c0", "1"}}, {{"c0", "2"}}}},
+                       {"MissionCfg", rows}});
+        load(tables,
              "PowerHp=1\nPowerAim=1\nPowerTotalRatios=1\nPowerRatioTank=1\nRatiosAim=1\n"
              "RatiosHit=1\nTankPowerLevel1=1\n" +
                  ini);

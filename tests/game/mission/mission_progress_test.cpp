@@ -6,6 +6,7 @@
 
 #include "engine/base/values.h"
 #include "game/pve/pve_manager.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "mission_fixture.h"
 #include "net/protocol/record_pool.h"
@@ -259,6 +260,23 @@ TEST_F(MissionProgressTest, OpeningAGeneralSlotReportsTheSlotsOpenAndTheCoinsSpe
     game().setGeneralUnlock(1);
     ASSERT_TRUE(game().onGenPortUnlock());
     EXPECT_EQ(values(1), (std::vector<int>{1, 100}));
+}
+
+// The VIP level is read from the role's record, so a mission that counts
+// history starts from it and one that does not starts from nothing.
+TEST_F(MissionProgressTest, AVipMissionCountingHistoryStartsFromTheVipLevel) {
+    loadMissions({{1, "VIP", "3", 1, 0, 0, 1}, {2, "VIP", "3"}}, "",
+                 {{"VipCfg", {{{"c0", "0"}}, {{"c0", "1"}}, {{"c0", "2"}}}}});
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadVipCfg());
+    proto::OnLoadVipData vip;
+    vip.vip->vipLevel = 2;
+    post(vip);
+    ASSERT_EQ(game::role::RoleManager::getInstance()->getVipLevel(), 2);
+    missions()->acceptMission(1);
+    missions()->acceptMission(2);
+    EXPECT_EQ(values(1), std::vector<int>{2});
+    EXPECT_EQ(values(2), std::vector<int>{0});
+    EXPECT_EQ(state(1), state(2));  // neither reached 3
 }
 
 }  // namespace

@@ -281,6 +281,22 @@ TEST_F(RoleTest, RobberyEnergyComesOnTheTickAfterTheCountdownRanOut) {
     EXPECT_EQ(rob->getEnergyRobbery(), 3);
 }
 
+TEST_F(RoleTest, ACountdownOfAFractionOfATickGrantsOnTheTickAfterItPassesZero) {
+    vipRecord(1);  // maximum 5
+    playerData(0, 0, 4, 1);
+    auto* rob = game::battles::RobManager::getInstance();
+    ticks(1, 0.95f);  // 0.05 s left
+    ASSERT_NEAR(rob->getRefreshNeedTime(), 0.05, 1e-6);
+    ticks(1);
+    EXPECT_NEAR(rob->getRefreshNeedTime(), -0.05, 1e-6);
+    EXPECT_EQ(rob->getEnergyRobbery(), 4);
+    EXPECT_TRUE(sent<proto::SendUpdateOil>().empty());
+    ticks(1);
+    EXPECT_EQ(rob->getEnergyRobbery(), 5);
+    EXPECT_EQ(rob->getRefreshNeedTime(), 300.0);
+    EXPECT_EQ(sent<proto::SendUpdateOil>().size(), 1u);
+}
+
 TEST_F(RoleTest, RobberyEnergyStandsStillWhileDisconnected) {
     vipRecord(1);
     playerData(0, 0, 1, 1);

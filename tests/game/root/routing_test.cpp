@@ -120,6 +120,7 @@ const std::vector<Row> kRows = {
     row<proto::OnPveData>(Policy::NotRead, [](auto& m) { auto s = record<proto::PveData>(); s->stageId = 1; m.stages.push_back(s); }, [] { return game::pve::PveManager::getInstance()->getPveDataById(1) != nullptr; }),
     row<proto::OnPveRewardData>(Policy::NotRead, [](auto& m) { auto r = record<proto::PveRewardData>(); r->rewardId = 1; m.rewards.push_back(r); }, [] { return game::reward::PveRewardManager::getInstance()->getPveRewardDataById(1) != nullptr; }),
     row<proto::OnGeneralData>(Policy::IfZero, [](auto& m) { auto g = record<proto::GeneralData>(); g->id = "8"; g->generalId = 1; m.generals.push_back(g); }, [] { return game::general::GeneralManager::getInstance()->getGeneralDataById(1) != nullptr; }),
+    row<proto::OnGeneralLottery>(Policy::IfZero, [](auto& m) { m.lotteryType = 5; auto g = record<proto::GeneralData>(); g->id = "8"; g->generalId = 1; g->level = 1; m.generals.push_back(g); }, [] { return game::general::GeneralManager::getInstance()->getGeneralDataById(1) != nullptr; }),
     row<proto::OnGeneralLotteryData>(Policy::NoResult, [](auto& m) { m.lottery->silverFreeTimes = 3; }, [] { return game::general::GeneralManager::getInstance()->getLotteryData()->silverFreeTimes == 3; }),
     row<proto::OnUpgradeTank>(Policy::Nothing, none, never),
     row<proto::OnUnlockTank>(Policy::Nothing, none, never),
@@ -241,11 +242,18 @@ TEST_F(RoutingFixture, OnlyTheRowsIdsReachAGameRootHandler) {
 }
 
 TEST_F(RoutingFixture, AfterALogOutAndAReconnectEveryHandlerRunsOncePerMessage) {
+    // Listeners per message on the first connection (a manager may listen
+    // beside the game root).
+    std::vector<size_t> first;
+    for (const Row& r : kRows) first.push_back(client()->observerCount(r.name));
     game().userLogout();
     ASSERT_TRUE(pumpUntil([] { return !client()->isOpen() && !client()->isClosing(); }));
     for (const Row& r : kRows) EXPECT_FALSE(client()->hasObserver(&game(), r.name)) << r.name;
     ASSERT_NO_FATAL_FAILURE(reconnect());
-    for (const Row& r : kRows) EXPECT_EQ(client()->observerCount(r.name), 1u) << r.name;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        EXPECT_TRUE(client()->hasObserver(&game(), kRows[i].name)) << kRows[i].name;
+        EXPECT_EQ(client()->observerCount(kRows[i].name), first[i]) << kRows[i].name;
+    }
 
     // A loot credited twice would show twice the amount.
     proto::OnRobberyReward loot;

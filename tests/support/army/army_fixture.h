@@ -32,6 +32,30 @@
 
 namespace test_support {
 
+// Serves the tables (key -> rows) and the ini lines as "gamecfg.ini", then
+// runs the army's loaders in start-up order; tables not given load nothing.
+inline void loadArmyTables(MemoryAssetHelper& assets,
+                           const std::map<std::string, std::vector<TableRow>>& tables,
+                           const std::string& ini) {
+    std::string lines = ini + "\n";
+    for (const auto& [key, rows] : tables) {
+        assets.data["tables/" + key + ".txt"] = tableText(key, rows);
+        lines += key + "=tables/" + key + ".txt\n";
+    }
+    assets.data["gamecfg.ini"] = lines;
+    utils::ConfigManager* m = utils::ConfigManager::getInstance();
+    for (auto load :
+         {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
+          &utils::ConfigManager::loadBuffCfg, &utils::ConfigManager::loadBulletCfg,
+          &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadSkillPoolCfg,
+          &utils::ConfigManager::loadGeneralCfg, &utils::ConfigManager::loadExperienceCfg,
+          &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
+          &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
+          &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadMaterialCfg,
+          &utils::ConfigManager::loadToolCfg})
+        (m->*load)();
+}
+
 class ArmyFixture : public ::testing::Test {
 protected:
     static constexpr game::RecordId kUserId = 5001;
@@ -49,22 +73,7 @@ protected:
     // loaders in start-up order; tables not given load nothing.
     void load(const std::map<std::string, std::vector<TableRow>>& tables,
               const std::string& ini = "") {
-        std::string lines = ini + "\n";
-        for (const auto& [key, rows] : tables) {
-            assets.data["tables/" + key + ".txt"] = tableText(key, rows);
-            lines += key + "=tables/" + key + ".txt\n";
-        }
-        assets.data["gamecfg.ini"] = lines;
-        utils::ConfigManager* m = utils::ConfigManager::getInstance();
-        for (auto load :
-             {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
-              &utils::ConfigManager::loadBuffCfg, &utils::ConfigManager::loadBulletCfg,
-              &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadGeneralCfg,
-              &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
-              &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
-              &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadMaterialCfg,
-              &utils::ConfigManager::loadToolCfg})
-            (m->*load)();
+        loadArmyTables(assets, tables, ini);
     }
 
     // The language table (key TAB text lines).

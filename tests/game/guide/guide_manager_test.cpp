@@ -40,6 +40,8 @@ using Dialogue =
 using Countries = RecordingWindow<WindowId::ZhenYing>;
 using NewbieSignIn = RecordingWindow<WindowId::XinShouQianDao>;
 using Introduction = RecordingWindow<WindowId::JieShao, int>;
+using Lottery = RecordingWindow<WindowId::ChouJiang>;
+using GeneralInfo = RecordingWindow<WindowId::XinXi>;
 
 // The main panel: the tutorial dialogue's target.
 class MainPanel : public ui::window::Private::DialogueOwner {
@@ -172,7 +174,8 @@ protected:
         for (auto reset :
              {&Overlay::reset, &Upgrade::reset, &UpgradeConfirm::reset, &Install::reset,
               &ChapterList::reset, &ChapterMap::reset, &Toast::reset, &Confirm::reset,
-              &Dialogue::reset, &Countries::reset, &NewbieSignIn::reset, &Introduction::reset})
+              &Dialogue::reset, &Countries::reset, &NewbieSignIn::reset, &Introduction::reset,
+              &Lottery::reset, &GeneralInfo::reset})
             reset();
         MainPanel::dialogueEnds = 0;
         BattleHud::enabled.clear();
@@ -189,6 +192,8 @@ protected:
         ui::WindowManager::registerWindow<Countries>();
         ui::WindowManager::registerWindow<NewbieSignIn>();
         ui::WindowManager::registerWindow<Introduction>();
+        ui::WindowManager::registerWindow<Lottery>();
+        ui::WindowManager::registerWindow<GeneralInfo>();
         ui::WindowManager::registerWindow<MainPanel>();
         ui::WindowManager::registerWindow<TaskDone>();
         ui::WindowManager::registerWindow<BattleHud>();
@@ -463,6 +468,22 @@ TEST_F(GuideTest, ClosingTheChapterListLooksAtTheMainPanel) {
     overlayPosts();
     windows()->close(WindowId::ZhanYiLieBiao);
     EXPECT_EQ(overlayPosts(), (Events{overlayFor(1)}));
+}
+
+TEST_F(GuideTest, ClosingAGeneralsInformationDuringALotteryStepShowsTheOverlayAgain) {
+    ASSERT_NO_FATAL_FAILURE(start({{1, 0, 2, WindowId::ChouJiang, 1}}));
+    windows()->open(WindowId::XinXi);
+    overlayPosts();
+    windows()->close(WindowId::XinXi);
+    EXPECT_EQ(overlayPosts(), (Events{overlayFor(1)}));
+}
+
+TEST_F(GuideTest, TheTaskPopupHidesTheOverlayOfAMainPanelStep) {
+    ASSERT_NO_FATAL_FAILURE(start({{1, 0, 2, WindowId::MainPanel, 1}}));
+    windows()->open(WindowId::MainPanel);
+    ASSERT_TRUE(overlayOpen());
+    windows()->open<int, int, int>(WindowId::RenWuWanCheng, 5, 1, 11);
+    EXPECT_FALSE(overlayOpen());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Any bytes as the body of a tank, general, lottery, country, plan, bag or
-// component message (the first byte picks which), read by the game client's
-// reader and handed to the game root's handler over the fixture tables of the
-// army, then every computation over the records they made: handling and
-// computing must never fault, overrun, leak or stall.
+// Any bytes as the body of a tank, general, lottery, country, plan, bag,
+// component or lottery-answer message (the first byte picks which), read by
+// the game client's reader and handed to the game root's handler (the lottery
+// answer to the general manager's first) over the fixture tables of the army,
+// then every computation and every action over the records they made:
+// handling, computing and acting must never fault, overrun, leak or stall.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "game/bag/bag_manager.h"
 #include "game/general/general_manager.h"
 #include "game/plan/plan_manager.h"
+#include "game/record/game_record.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "memory_assets/memory_asset_helper.h"
@@ -115,6 +117,61 @@ void computeEverything() {
     for (int record : records) (void)bag->sellItem(7, record, 1);
 }
 
+// The player's actions over whatever the messages made, with money to pay.
+void actEverywhere(const std::vector<int>& components) {
+    game::Game* game = game::Game::getInstance();
+    if (game->getCash() < 100000) game->addCash(100000 - game->getCash());
+    if (game->getCoin() < 100000) game->addCoin(100000 - game->getCoin());
+    game::tank::TankManager* tanks = game::tank::TankManager::getInstance();
+    std::vector<int> tankIds;
+    for (const auto* t : tanks->getTankDataList()) tankIds.push_back(t->tankId);
+    for (int id : tankIds) {
+        int a = 0, b = 0, c = 0, d = 0;
+        tanks->getUpgradeCost(id, a, b, c, d);
+        tanks->getComponentUnlockCost(id, a, b);
+        (void)tanks->upgradeTank(id);
+        (void)tanks->unlockComponent(id);
+        for (int slot = -1; slot <= 4; ++slot) {
+            tanks->getComponentUpgradeCost(id, slot, a, b);
+            for (int record : components) (void)tanks->setupComponent(id, slot, record);
+            (void)tanks->upgradeComponent(id, slot);
+            for (int mode = 0; mode <= 3; ++mode) (void)tanks->unsetComponent(id, slot, mode);
+        }
+        for (int pool = -1; pool <= 2; ++pool) (void)tanks->lotteryTankSkill(id, pool, pool > 0);
+        (void)tanks->changeTankSkill(id, 1);
+        (void)tanks->unlockTank(id);
+    }
+    for (int country = 0; country <= 5; ++country) {
+        (void)tanks->unlockCountry(country, country % 2);
+        (void)tanks->upgradeCountry(country);
+    }
+
+    game::general::GeneralManager* generals = game::general::GeneralManager::getInstance();
+    for (int type = -1; type <= 7; ++type) (void)generals->lottery(type, 1);
+    std::vector<game::RecordId> ids;
+    for (const auto* g : generals->getGeneralDataList()) ids.push_back(g->id);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        game::general::GeneralManager::GeneralData* g = generals->getGeneralData(ids[i]);
+        if (g == nullptr) continue;
+        int experience = 1 << 30;
+        int cost = 0;
+        (void)generals->getGeneralCanUpToLevel(g, experience, cost);
+        (void)generals->ifNeedMoreExp(g, 1 << 30);
+        (void)generals->getGeneralEatenExp(g->id);
+        game::general::GeneralManager::UpCostToolData tools;
+        (void)generals->ifGeneralSkillCanUp(g, tools);
+        (void)generals->getGeneralDataListUpStage(1, 1, 1, g->generalId, g->id);
+        // Each consumes the next general in the list, or itself.
+        std::vector<game::RecordId> next = {ids[(i + 1) % ids.size()]};
+        switch (i % 4) {
+            case 0: (void)generals->upgradeGeneralLevel(g, next); break;
+            case 1: (void)generals->upgradeGeneralStage(g, next); break;
+            case 2: (void)generals->upgradeGeneralSkill(g, next); break;
+            default: (void)generals->split(g->id); break;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = size - 1;
     proto::NetEvent* event = nullptr;
     void (game::Game::*handler)(engine::EngineObject*) = nullptr;
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
         case 0:
             event = read<proto::OnTankData>(body, length);
             handler = &game::Game::onTankData;
@@ -153,17 +210,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             event = read<proto::OnLoadBagData>(body, length);
             handler = &game::Game::onBagData;
             break;
-        default:
+        case 6:
             event = read<proto::OnComponentData>(body, length);
             handler = &game::Game::onComponentData;
+            break;
+        default:
+            event = read<proto::OnGeneralLottery>(body, length);
+            handler = &game::Game::onGeneralLottery;
             break;
     }
     static const bool loaded = [] {
         assets.data["gamecfg.ini"] =
             test_support::serveTableFixtures(
-                assets,
-                {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg", "GeneralCfg",
-                 "TankCfg", "TankLevelsCfg", "LineupCfg", "BattleBuffCfg", "ToolCfg"}) +
+                assets, {"TankComponentCfg", "EffectCfg", "BuffCfg", "BulletCfg", "SkillCfg",
+                         "SkillPoolCfg", "GeneralCfg", "ExperienceCfg", "TankCfg", "TankLevelsCfg",
+                         "LineupCfg", "BattleBuffCfg", "ToolCfg"}) +
             "RatiosPierce=1\nRatiosAim=0\nTankPowerLevel1=1\nPowerHp=1\nPowerAim=1\n"
             "PowerTotalRatios=1\nSkillLevelAddProp=1;2\nUnlockCountryCost=1;1;1\n"
             "LineupCost=1;2\nTankSetMax=3\nBagItemMax=0\n";
@@ -171,7 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto load :
              {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
               &utils::ConfigManager::loadBuffCfg, &utils::ConfigManager::loadBulletCfg,
-              &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadGeneralCfg,
+              &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadSkillPoolCfg,
+              &utils::ConfigManager::loadGeneralCfg, &utils::ConfigManager::loadExperienceCfg,
               &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
               &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
               &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadToolCfg})
@@ -180,15 +242,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)loaded;
 
-    if (event != nullptr) (game::Game::getInstance()->*handler)(event);
+    if (event != nullptr) {
+        // The lottery answer reaches the general manager first.
+        if (handler == &game::Game::onGeneralLottery)
+            game::general::GeneralManager::getInstance()->onServerLottery(event);
+        (game::Game::getInstance()->*handler)(event);
+    }
     delete event;
     computeEverything();
+    std::vector<int> components;
+    for (const auto& c : game::bag::BagManager::getInstance()->getBagCompItemList())
+        components.push_back(c->id);
+    actEverywhere(components);
     // The configuration, the game root and the window manager live on; the
     // army starts afresh with every input.
     game::tank::TankManager::getInstance()->destroy();
     game::general::GeneralManager::getInstance()->destroy();
     game::plan::PlanManager::getInstance()->destroy();
     game::bag::BagManager::getInstance()->destroy();
+    // The book counts what the actions paid; it starts afresh too.
+    game::record::GameRecord::getInstance()->destroy();
     // The plans saved above queue their requests; a fresh client drops them.
     net::GameClient::getInstance()->destroy();
     return 0;

@@ -164,7 +164,7 @@ int GeneralManager::getGeneralEatenExp(RecordId id) const {
     // gets there, and a hostile level must not run the sum for ever.
     const int level = std::min(g->level, c.maxLevel);
     double r = c.baseExp;
-    for (int i = 0; i <= level - 2; ++i)
+    for (int i = 0; i + 2 <= level; ++i)
         r = tank::truncToInt(r + (static_cast<double>(c.levelCost.expBase) +
                                   static_cast<double>(i) * c.levelCost.expStep) *
                                      ratio);
@@ -177,7 +177,8 @@ int GeneralManager::getGeneralCanUpToLevel(const GeneralData* g, int& experience
     const GeneralConfig& c = *g->config;
     int64_t offered = experience;
     int64_t e = offered + g->experience;
-    int level = g->level;
+    // Levels start at 1; a record below that walks from there.
+    int level = std::max(g->level, 1);
     int cap = 0;
     if (!levelCap(c, cap)) {
         experience = tank::truncToInt(static_cast<double>(e));
@@ -205,7 +206,7 @@ bool GeneralManager::ifNeedMoreExp(const GeneralData* g, int experience) const {
     int cap = 0;
     if (!levelCap(*g->config, cap)) return false;
     int64_t e = int64_t{experience} + g->experience;
-    for (int level = g->level; level < cap; ++level) {
+    for (int level = std::max(g->level, 1); level < cap; ++level) {
         const int64_t need = g->config->levelCost.expToNext(level);
         if (e < need) return true;
         e -= need;
@@ -270,6 +271,7 @@ int GeneralManager::upgradeGeneralLevel(GeneralData* g, std::vector<RecordId>& c
     if (g == nullptr || g->config == nullptr) return UPGRADE_BAD_DATA;
     const GeneralConfig& c = *g->config;
     if (g->level >= c.maxLevel) return UPGRADE_AT_MAXIMUM;
+    if (g->level < 1) return UPGRADE_BAD_DATA;
     if (selfOrRepeated(g->id, consumed)) return UPGRADE_BAD_CONSUMED;
     int64_t sum = 0;
     for (RecordId id : consumed) {

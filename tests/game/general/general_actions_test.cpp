@@ -3,6 +3,7 @@
 // generals), level-ups, stages, skills and the dismissal, each with the one
 // request the server decodes.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,15 +82,7 @@ public:  // also for the setups of case tables
     static boost::shared_ptr<proto::GeneralData> general(const std::string& id, int generalId,
                                                          int level, int experience = 0,
                                                          int stage = 0) {
-        auto g = net::protocol::makeRecord<proto::GeneralData>();
-        g->id = id;
-        g->userId = std::to_string(kUserId);
-        g->generalId = generalId;
-        g->level = level;
-        g->stage = stage;
-        g->skillLevel = 1;
-        g->experience = experience;
-        return g;
+        return test_support::generalRecord(id, generalId, level, stage, experience);
     }
 
     static Frame generalData(std::vector<boost::shared_ptr<proto::GeneralData>> list) {
@@ -242,6 +235,15 @@ TEST_F(GeneralActionsTest, TheGameRootAddsTheDrawnGeneralsAndItems) {
     EXPECT_EQ(generals().getGeneralDataList().size(), before + 3);
 }
 
+TEST_F(GeneralActionsTest, TheManagerHearsTheLotteryAnswerForItsWholeLife) {
+    const char* name = proto::_EMSG_ServerEvent::getName(proto::OnGeneralLottery::kId);
+    const GeneralManager* manager = &generals();
+    EXPECT_TRUE(client()->hasObserver(manager, name));
+    EXPECT_TRUE(client()->hasObserver(&game(), name));
+    generals().destroy();
+    EXPECT_FALSE(client()->hasObserver(manager, name));
+}
+
 // ---- level-up ----
 
 struct LevelCase {
@@ -371,6 +373,20 @@ TEST_F(GeneralActionsTest, NeedChecksWalkTheLevelsUpToTheCap) {
     int cost = 7;
     EXPECT_EQ(generals().getGeneralCanUpToLevel(nullptr, experience, cost), 1);
     EXPECT_EQ(cost, 0);
+}
+
+TEST_F(GeneralActionsTest, HostileLevelsEndTheirWalksAndLevelUpsRefuseThem) {
+    roster({general("30", 72, INT32_MIN + 1), general("31", 72, INT32_MAX), general("32", 72, 9),
+            general("2", 72, 1)});
+    EXPECT_EQ(generals().getGeneralEatenExp(31), generals().getGeneralEatenExp(32));
+    EXPECT_EQ(generals().getGeneralEatenExp(30), 40);
+    EXPECT_TRUE(generals().ifNeedMoreExp(g(30), 0));
+    int experience = 0;
+    int cost = 0;
+    EXPECT_EQ(generals().getGeneralCanUpToLevel(g(30), experience, cost), 1);
+    std::vector<RecordId> consumed = {2};
+    EXPECT_EQ(generals().upgradeGeneralLevel(g(30), consumed), -1);
+    EXPECT_NE(g(2), nullptr);
 }
 
 // ---- stage, skill, dismissal ----

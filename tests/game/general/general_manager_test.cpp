@@ -44,14 +44,7 @@ protected:
 
     static boost::shared_ptr<proto::GeneralData> general(const std::string& id, int generalId,
                                                          int level = 1, int stage = 0) {
-        auto g = net::protocol::makeRecord<proto::GeneralData>();
-        g->id = id;
-        g->userId = std::to_string(kUserId);
-        g->generalId = generalId;
-        g->level = level;
-        g->stage = stage;
-        g->skillLevel = 1;
-        return g;
+        return test_support::generalRecord(id, generalId, level, stage);
     }
 
     void postGenerals(std::vector<boost::shared_ptr<proto::GeneralData>> list, int partial,

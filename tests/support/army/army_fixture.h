@@ -26,11 +26,29 @@
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
+#include "net/protocol/record_pool.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/singleton.h"
 
 namespace test_support {
+
+// The user id the army's tests log in as.
+inline constexpr game::RecordId kArmyUserId = 5001;
+
+// A server general of the player: level, stage, skill level 1, experience.
+inline boost::shared_ptr<net::protocol::game::GeneralData> generalRecord(
+    const std::string& id, int generalId, int level = 1, int stage = 0, int experience = 0) {
+    auto g = net::protocol::makeRecord<net::protocol::game::GeneralData>();
+    g->id = id;
+    g->userId = std::to_string(kArmyUserId);
+    g->generalId = generalId;
+    g->level = level;
+    g->stage = stage;
+    g->skillLevel = 1;
+    g->experience = experience;
+    return g;
+}
 
 // Serves the tables (key -> rows) and the ini lines as "gamecfg.ini", then
 // runs the army's loaders in start-up order; tables not given load nothing.
@@ -58,7 +76,7 @@ inline void loadArmyTables(MemoryAssetHelper& assets,
 
 class ArmyFixture : public ::testing::Test {
 protected:
-    static constexpr game::RecordId kUserId = 5001;
+    static constexpr game::RecordId kUserId = kArmyUserId;
 
     ArmyFixture() {
         engine::Files::instance().setWritablePath(dir.path());

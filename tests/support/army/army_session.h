@@ -18,7 +18,7 @@ namespace test_support {
 
 class ArmySession : public game_test::ConnectedGame {
 public:  // also for the setups of case tables
-    static constexpr game::RecordId kUserId = 5001;
+    static constexpr game::RecordId kUserId = kArmyUserId;
 
     // Loads the tables and the ini lines, connects and logs in.
     void start(const std::map<std::string, std::vector<TableRow>>& tables,

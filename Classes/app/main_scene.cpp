@@ -8,6 +8,7 @@
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "engine/core/layer.h"
+#include "game/guide/guide_manager.h"
 #include "game/root/game.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
@@ -140,8 +141,7 @@ void MainScene::onLoginError(engine::EngineObject* message) {
         case kLoginSuccess:
             windows()->close(ui::WindowId::DengLuSDK);
             windows()->open(ui::WindowId::MainPanel);
-            // Hand-off: the tutorial manager starts following the windows here
-            // (lands with the tutorial).
+            game::guide::GuideManager::getInstance()->initEvent();
             return;
         case kNeedCreatePlayer: return;
         default: break;

@@ -7,6 +7,7 @@
 #include "battlefield/battle_map.h"
 #include "battlefield/tank/base_tank.h"
 #include "game/general/general_manager.h"
+#include "game/plan/plan_manager.h"
 #include "game/root/game.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
@@ -164,13 +165,14 @@ void _BattleMap::initGuidePlan() {
     for (const std::string& text : step->params)
         if (game::RecordId id = generals->onGuideAddGeneral(utils::lexical_int_cast(text)))
             guideGenerals_.push_back(id);
-    // The plan's grid effects (PlanManager::calcGridAffect) join with the plans.
+    game::plan::PlanManager::getInstance()->calcGridAffect(&guidePlan_);
 }
 
 int _BattleMap::addAssistTank(int tankId, int level, int team, int count) {
     int focus = kAssistFocusCell, focusRow = 0;
     getTankCreateNode(0, team, focus, focusRow);
-    // Team 1: the view turns to (focus, focusRow) (setMapFocus) with the camera.
+    // The player sees their reinforcements arrive.
+    if (team == 1) setMapFocus(focus, focusRow, true);
 
     // The 18 grid cells a reinforcement may land on.
     const auto anyFree = [this, team] {

@@ -11,6 +11,7 @@
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/tiled/tile_map.h"
+#include "game/guide/guide_manager.h"
 #include "ui/base_window.h"
 #include "ui/window_ids.h"
 #include "ui/window_manager.h"
@@ -64,8 +65,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     if (plan == nullptr) {
         initGuidePlan();
         plan = getGuidePlan();
-        // A tutorial battle marks its step done here (GuideManager::dealGuideDone)
-        // once the tutorial's manager is built.
+        if (isGuideBattle()) game::guide::GuideManager::getInstance()->dealGuideDone();
     }
 
     // Without a game row there is no map to fight on.

@@ -12,6 +12,7 @@
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
+#include "game/guide/guide_manager.h"
 #include "game/root/game.h"
 #include "net/game_client.h"
 #include "net/protocol/messages.h"
@@ -111,6 +112,22 @@ TEST_F(MainSceneTest, LoginResultZeroClosesTheLoginWindowAndOpensTheMainPanel) {
     EXPECT_EQ(takeEvents(), (Events{"3:exit", "13:post()", "13:enter"}));
 }
 
+TEST_F(MainSceneTest, EachLoginLeavesOneTutorialListenerPerWindowEvent) {
+    const auto* tutorial = game::guide::GuideManager::getInstance();
+    for (int login = 0; login < 2; ++login) {
+        connected();
+        loginResult(0);
+        disconnected();
+    }
+    for (const char* event :
+         {ui::WindowManager::OPEN_WINDOW_EVENT, ui::WindowManager::CLOSE_WINDOW_EVENT}) {
+        EXPECT_TRUE(windows()->hasObserver(tutorial, event)) << event;
+        // The root scene's own music listener beside it, on the open event.
+        const size_t others = std::string(event) == ui::WindowManager::OPEN_WINDOW_EVENT ? 1 : 0;
+        EXPECT_EQ(windows()->observerCount(event), 1u + others) << event;
+    }
+}
+
 TEST_F(MainSceneTest, ResultTwoKeepsListeningUntilTheNextResult) {
     connected();
     loginResult(2);
@@ -138,6 +155,16 @@ TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
         windows()->closeAll();
         takeEvents();
     }
+}
+
+// With the game root's session handlers on too, a refusal logs out once.
+TEST_F(MainSceneTest, ARefusedLoginLogsOutOnceBeforeItsToast) {
+    connected();
+    ASSERT_TRUE(connection()->hasObserver(game::Game::getInstance(), "SMSG_OnLoginError"));
+    takeEvents();
+    loginResult(6);
+    const std::string toast = "0:post(\"" + text("INVALID_ACCOUNT") + "\", true)";
+    EXPECT_EQ(takeEvents(), (Events{"3:exit", "3:post(0)", "3:enter", toast, "0:enter"}));
 }
 
 TEST_F(MainSceneTest, AfterARefusalOnlyADisconnectLetsTheNextResultBeHeard) {

@@ -11,6 +11,7 @@
 #include "battlefield/tank/base_tank.h"
 #include "config_tables/table_text.h"
 #include "engine/base/values.h"
+#include "engine/tiled/tile_map.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/protocol/messages.h"
@@ -156,6 +157,7 @@ TEST_F(BattleFormationTest, ATutorialBattlePlacesItsOwnTanksWhateverThePlanLists
     game::plan::Plan plan;
     plan.tankSets = {{201, 0, 0}};
     battle.map->runWithMap(3, kGuideStage, &plan);
+    EXPECT_EQ(game::Game::getInstance()->getGuide(), 0);  // a given plan completes no step
     std::vector<int> tanks;
     for (const _BaseTank* unit : side(1)) tanks.push_back(unit->getTankData()->tankId);
     EXPECT_EQ(tanks, (std::vector<int>{102, 301}));
@@ -169,9 +171,12 @@ TEST_F(BattleFormationTest, WithoutAPlanABattleStepOfTheTutorialMakesATutorialBa
     EXPECT_TRUE(battle.map->isPveBattle());
     EXPECT_EQ(battle.map->getGuidePlan(), nullptr);
     EXPECT_TRUE(side(1).empty());
+    EXPECT_EQ(game::Game::getInstance()->getGuide(), 8);
 
+    // The battle step is done once its battle is set up.
     game::Game::getInstance()->setGuide(7);
     battle.map->runWithMap(1, kGuideStage);
+    EXPECT_EQ(game::Game::getInstance()->getGuide(), 8);
     EXPECT_TRUE(battle.map->isGuideBattle());
     ASSERT_NE(battle.map->getGuidePlan(), nullptr);
     std::vector<std::pair<int, int>> plan;
@@ -206,6 +211,26 @@ TEST_F(BattleFormationTest, ReinforcementsLandOnTheirEighteenCellsAndStopWhenAll
     }
     EXPECT_EQ(used.size(), 18u);
     EXPECT_EQ(battle.map->getTankDataList().size(), 18u);  // no record without a unit
+}
+
+TEST_F(BattleFormationTest, ThePlayersReinforcementsTurnTheViewToTheirCellsTheEnemysDoNot) {
+    battle.map->runWithMap(1, kEmptyStage);
+    engine::TileMap* tiled = battle.map->getTitleMap();
+    ASSERT_NE(tiled, nullptr);
+    battle.map->addAssistTank(101, 1, 2, 1);
+    EXPECT_EQ(tiled->getActionByTag(_BattleMap::kFocusTag), nullptr);
+
+    // Where the view goes for formation cell 17 of side 1.
+    int i = 17, j = 0;
+    battle.map->getTankCreateNode(0, 1, i, j);
+    engine::Point target = battle.map->getNode(i, j)->getNodePosition();
+    const engine::Point start = tiled->getPosition();
+    battle.map->setMapFocus(target, false);
+    tiled->setPosition(start);
+    battle.map->addAssistTank(101, 1, 1, 1);
+    ASSERT_NE(tiled->getActionByTag(_BattleMap::kFocusTag), nullptr);
+    battle.h.advance(5);
+    EXPECT_EQ(tiled->getPosition(), target);
 }
 
 }  // namespace

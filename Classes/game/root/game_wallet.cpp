@@ -7,6 +7,7 @@
 #include "game/bag/bag_manager.h"
 #include "game/battles/rob_manager.h"
 #include "game/energy/energy_manager.h"
+#include "game/guide/guide_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/record/game_record.h"
 #include "game/role/role_manager.h"
@@ -18,26 +19,17 @@
 #include "utils/config/text_tables.h"
 
 namespace game {
-namespace {
-
-// Amounts are unsigned in the wallet; a negative amount from the server is
-// none at all.
-unsigned amount(int value) { return value > 0 ? static_cast<unsigned>(value) : 0u; }
-
-}  // namespace
-
 void Game::update(const net::protocol::game::PlayerData& data) {
-    // Hand-off: game::guide::GuideManager::startGuid(), before any field
-    // changes (lands with the tutorial).
+    guide::GuideManager::getInstance()->startGuid();
     name_ = data.name;
-    level_ = amount(data.level);
-    coin_ = amount(data.coin);
-    cash_ = amount(data.cash);
-    industry_ = amount(data.industry);
+    level_ = nonNegative(data.level);
+    coin_ = nonNegative(data.coin);
+    cash_ = nonNegative(data.cash);
+    industry_ = nonNegative(data.industry);
     power_ = data.power;
     experience_ = data.experience;
-    missionId_ = amount(data.missionId);
-    hardMissionId_ = amount(data.hardMissionId);
+    missionId_ = nonNegative(data.missionId);
+    hardMissionId_ = nonNegative(data.hardMissionId);
     guide_ = data.guide;
     playerGM_ = data.gm != 0;
     generalUnlock_ = data.generalUnlock;
@@ -51,8 +43,8 @@ void Game::update(const net::protocol::game::PlayerData& data) {
     }
     if (const GuideConfig* step = config->getGuideConfig(guide_)) guide_ = step->resumeStep;
 
-    soldierExperience_ = amount(data.soldierExperience);
-    pvpMoney_ = amount(data.pvpMoney);
+    soldierExperience_ = nonNegative(data.soldierExperience);
+    pvpMoney_ = nonNegative(data.pvpMoney);
     onlineDays_ = data.onlineDays;
     loginReward_ = data.loginReward > 0;
     const size_t soldiers = std::min<size_t>(data.soldiers.size(), 4);
@@ -166,9 +158,9 @@ int Game::openBox(int materialId) {
     using net::protocol::game::RewardTypeCode;
     for (const IdValueNum& reward : box->rewards) {
         switch (rewardTypeOf(reward).code()) {
-            case RewardTypeCode::COIN: addCoin(amount(reward.value)); break;
-            case RewardTypeCode::CASH: addCash(amount(reward.value)); break;
-            case RewardTypeCode::ENERGY: addEnergy(amount(reward.value)); break;
+            case RewardTypeCode::COIN: addCoin(nonNegative(reward.value)); break;
+            case RewardTypeCode::CASH: addCash(nonNegative(reward.value)); break;
+            case RewardTypeCode::ENERGY: addEnergy(nonNegative(reward.value)); break;
             case RewardTypeCode::TOOL:
                 bag::BagManager::getInstance()->addItem(reward.value, reward.num);
                 break;

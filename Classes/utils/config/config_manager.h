@@ -291,6 +291,8 @@ public:
     int getChapterSize() const;
     // The number of opening-show steps (GuideFirstCfg rows).
     int getShowConfigMaxStep() const;
+    // The number of tutorial steps (GuideCfg rows).
+    int getGuideCount() const;
 
     // The stages of a chapter whose boss flag equals `hard`, in row order.
     std::vector<GameConfig*> getChapterMissions(int chapter, bool hard) const;

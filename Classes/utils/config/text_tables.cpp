@@ -226,6 +226,7 @@ const std::vector<MissionConfig*>& ConfigManager::getMissionConfigList() const {
 const std::vector<NoticeConfig*>& ConfigManager::getNoticeList() const { return notices_; }
 const std::vector<DescribeData*>& ConfigManager::getDescribeList() const { return describes_; }
 int ConfigManager::getShowConfigMaxStep() const { return static_cast<int>(guideGameShows_.size()); }
+int ConfigManager::getGuideCount() const { return static_cast<int>(guides_.size()); }
 
 bool ConfigManager::readNotice(int id) {
     const auto found = std::find_if(notices_.begin(), notices_.end(),

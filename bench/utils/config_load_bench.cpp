@@ -14,7 +14,10 @@
 // utils/config/load_steps.h; the ini lists find none of their keys), and
 // the scan of all the table bytes; the row reports both throughputs (MB of
 // table text per second) and how many times slower the load is than the
-// scan, beside the goal (3x) and the limit (6x).
+// scan, beside the goal (3x) and the limit (6x). heap_MB is what the loaded
+// tables hold of the heap; the record blocks themselves stand in regions the
+// store maps (utils/config/record_store.h), so rss_MB gives the resident
+// memory the load added, both together.
 //
 //   BM_Warm    the allocator keeps the pages that one iteration's records
 //              free for the next, and the bytes stay where they are
@@ -23,6 +26,7 @@
 //              load meets fresh pages as a process's first load does
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -143,6 +147,14 @@ std::string iniText() {
     return ini;
 }
 
+// Resident bytes of the process.
+std::size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
 // Tabs and line ends of every table file.
 std::size_t scan(const std::map<std::string, std::string>& files) {
     std::size_t tabs = 0, lines = 0;
@@ -176,7 +188,7 @@ void sideBySide(benchmark::State& state, bool fresh) {
     assets.data["gamecfg.ini"] = iniText();
 
     using Clock = std::chrono::steady_clock;
-    double loadSeconds = 0, scanSeconds = 0, heapBytes = 0;
+    double loadSeconds = 0, scanSeconds = 0, heapBytes = 0, residentGrowth = 0;
     bool ok = true;
     for (auto _ : state) {
         if (fresh) {  // not timed: new bytes on new pages
@@ -186,10 +198,12 @@ void sideBySide(benchmark::State& state, bool fresh) {
             assets.data["gamecfg.ini"] = iniText();
         }
         const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+        const std::size_t residentBefore = residentBytes();
         const auto t0 = Clock::now();
         ok = loadAll() && ok;
         const auto t1 = Clock::now();
         heapBytes = double(mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore);
+        residentGrowth = double(residentBytes()) - double(residentBefore);
         benchmark::DoNotOptimize(scan(assets.data));
         const auto t2 = Clock::now();
         utils::Singleton::destroy();  // not timed: the records are freed
@@ -208,6 +222,7 @@ void sideBySide(benchmark::State& state, bool fresh) {
     state.counters["table_MB"] = static_cast<double>(set.bytes) / 1e6;
     state.counters["rows"] = static_cast<double>(set.rows);
     state.counters["heap_MB"] = heapBytes / 1e6;  // held by the loaded tables
+    state.counters["rss_MB"] = residentGrowth / 1e6;
     char label[96];
     std::snprintf(label, sizeof label, "load = %.2fx the scan (goal 3x, limit 6x): %s", ratio,
                   ratio <= kGoal    ? "meets"

@@ -1,12 +1,18 @@
 // Any bytes as the table its first cell names, alone (table_route.h); any
 // other as a file of the test-only table with a column of every reader, its
-// first line as a cell of every reader, as the value of every list of
-// "gamecfg.ini" and the chat filter's word list, and as the table its first
-// byte picks, or every table. The tables load in start-up order, then the
-// tank, unit and general lookups are queried: loading and reading must never
-// fault, overrun or leak.
+// first line as a cell of the reader its second byte picks and as the value
+// of the "gamecfg.ini" list its third byte picks, the input as the chat
+// filter's word list, and as the table its first byte picks, or every table.
+// The tables load in start-up order, then the tank, unit and general lookups
+// are queried: loading and reading must never fault, overrun or leak.
+//
+// One reader and one list per input, rather than every one of them on the
+// same line, keeps an input's work (and the coverage libFuzzer weighs per
+// run) near one pass over its bytes; the picks reach every reader and list
+// all the same.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,21 +28,41 @@
 
 namespace {
 
+// The lists of "gamecfg.ini" that the manager reads.
+constexpr const char* kListKeys[] = {"GeneralUnlock2",    "GeneralUnlock3",    "GeneralUnlock4",
+                                     "LineupCost",        "UnlockCountryCost", "UpgradeCountryCost",
+                                     "SkillLevelAddProp", "ConquestDrops",     "HardRewards",
+                                     "HardBoxNeedStar",   "HardTankStage"};
+
+// The number of columns of the test-only table (numbered from 0 up).
+std::size_t everyCellColumns() {
+    static const std::size_t count = [] {
+        std::size_t n = 0;
+        while (test_support::everyCellTable().column(n) != nullptr) ++n;
+        return n;
+    }();
+    return count;
+}
+
+// The byte at `at` of the input, 0 past its end.
+unsigned char byteAt(const std::string& input, std::size_t at) {
+    return at < input.size() ? static_cast<unsigned char>(input[at]) : 0;
+}
+
 // The input through the test-only table of every reader, its first line
-// through every reader and as every list, and the input as the chat filter's
-// word list.
+// through the reader the second byte picks and the lists (one of them holds
+// the line), and the input as the chat filter's word list.
 void readEveryCellAndList(utils::ConfigManager& m, const std::string& input,
                           const std::string& value) {
     const auto& table = test_support::everyCellTable();
     std::vector<EveryCellRow*> rows;
     m.loadTable(table, rows);
 
-    // The first line, tabs and all, as one cell of each column (the table
-    // above reads every cell of the input where it stands).
+    // The first line, tabs and all, as one cell of the picked column (the
+    // table above reads every cell of the input where it stands).
     EveryCellRow record;
     const utils::config::Row row{m, value};
-    for (std::size_t i = 0; const auto* column = table.column(i); ++i)
-        column->read(record, value, row);
+    table.column(byteAt(input, 1) % everyCellColumns())->read(record, value, row);
 
     m.loadCountryCost();
     for (int n = -1; n <= 3; ++n) {
@@ -61,10 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One line of the input, as an ini value can hold it.
     std::string value = input.substr(0, input.find('\n'));
     std::string ini = "EveryCellCfg=every.txt\nShieldCfg=shield.txt\nLimit=42\n";
-    for (const char* key : {"GeneralUnlock2", "GeneralUnlock3", "GeneralUnlock4", "LineupCost",
-                            "UnlockCountryCost", "UpgradeCountryCost", "SkillLevelAddProp",
-                            "ConquestDrops", "HardRewards", "HardBoxNeedStar", "HardTankStage"})
-        ini += std::string(key) + "=" + value + "\n";
+    ini += std::string(kListKeys[byteAt(input, 2) % std::size(kListKeys)]) + "=" + value + "\n";
     const fuzz_support::TableRoute route(input);
     ini += route.iniLines("every.txt", false);
     ini += "FirePoints=" + value + "\n";  // a fire-point key a tank row may name

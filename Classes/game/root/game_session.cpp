@@ -65,16 +65,17 @@ struct Route {
 
 // The chat schema's notice.
 constexpr int kChatNotice = 4;
+// The bag kind of the raid coupons.
+constexpr int kRaidCouponBag = 10;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
 // their place in this order: 11, 19 and 20 (here), 12 (here), 15 lottery, 16
 // (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here), 22 PvP, 25 and
 // 26 (here), 28 PvP, 29 and 30 (here), 27 PvP, 32 (here), 34 mail, 35 general
-// upgrade, 37 PvP reward, 39 and 43 (here), 44 chapters, 47, 49 and 50 (here),
-// 51 and 48 campaign results and raids, 54 to 57 conquest, 59 to 65 robbery,
-// then 66, 68, the chat and notice manager's "SMSG_OnNotice" and 67 (here), 36
-// gift codes, 69 (here), 70 to 73 hard stages.
+// upgrade, 37 PvP reward, 39, 43, 44, 47, 49, 50, 51 and 48 (here), 54 to 57
+// conquest, 59 to 65 robbery, then 66, 68, the chat and notice manager's "SMSG_OnNotice" and 67
+// (here), 36 gift codes, 69 (here), 70 to 73 hard stages.
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -95,9 +96,12 @@ const Route kRoutes[] = {
     {32, &Game::onMailData},
     {39, &Game::onCountryData},
     {43, &Game::onRecordData},
+    {44, &Game::onChapterData},
     {47, &Game::onSignInData},
     {49, &Game::onVipData},
     {50, &Game::onBagData},
+    {51, &Game::onPveOver},
+    {48, &Game::onRaid},
     {66, &Game::onComponentData},
     {68, &Game::onCampaignData},
     {kChatNotice, &Game::onServerNotice, Source::Chat},
@@ -390,6 +394,36 @@ void Game::onRecordData(engine::EngineObject* object) {
 void Game::onPveData(engine::EngineObject* object) {
     if (const auto* m = message<proto::OnPveData>(object))
         pve::PveManager::getInstance()->update(m->stages);
+}
+
+void Game::onChapterData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnLoadChapterData>(object))
+        pve::PveManager::getInstance()->updateChapter(m->chapters);
+}
+
+void Game::onRaid(engine::EngineObject* object) {
+    const auto* m = message<proto::OnRaid>(object);
+    if (m == nullptr) return;
+    bag::BagManager* bag = bag::BagManager::getInstance();
+    const int couponId = utils::ConfigManager::getInstance()->getInteger("RaidCouponID");
+    const unsigned cash = m->cash > 0 ? static_cast<unsigned>(m->cash) : 0u;
+    const int coupons = m->coupons > 0 ? m->coupons : 0;
+    // Both charges are tested before either is taken, so a refused answer
+    // takes nothing.
+    const bool payable = cash <= cash_ && bag->getNum(kRaidCouponBag, couponId) >= coupons;
+    if (m->result != 0 || !payable) {
+        toast(text("Raid_Error"));
+        ui::WindowManager::getInstance()->close(ui::WindowId::JiaZai);
+        return;
+    }
+    if (cash > 0) subCash(cash);
+    if (coupons > 0) bag->deleteItem(kRaidCouponBag, couponId, coupons);
+    pve::PveManager::getInstance()->onRaidBack(m->raids);
+}
+
+void Game::onPveOver(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnPveOver>(object))
+        pve::PveManager::getInstance()->onServerPveOver(m->reward);
 }
 
 void Game::onUpdateMissionList(engine::EngineObject* object) {

@@ -342,6 +342,25 @@ public:
     void onSignInData(engine::EngineObject* message);
     void onNoticeData(engine::EngineObject* message);
     void onCampaignData(engine::EngineObject* message);
+    // Answers whose data arrives in messages of its own: nothing to do.
+    void onUpgradeTank(engine::EngineObject* message);
+    void onUnlockTank(engine::EngineObject* message);
+    void onUpgradeComponentLevel(engine::EngineObject* message);
+    void onMailReward(engine::EngineObject* message);
+    void onPvpReward(engine::EngineObject* message);
+    // A soldier's new level: slots 0 to 3, levels above 0.
+    void onGeneralSoldierUpgrade(engine::EngineObject* message);
+    // Result 1 opens the fatal-error window.
+    void onUpgradeGeneral(engine::EngineObject* message);
+    // Closes the gift-code window and the spinner; a failure's toast, or the
+    // reward popup (23) with the items, which it credits itself.
+    void onExchangeCode(engine::EngineObject* message);
+    // The start answers of conquest, robbery and hard stages close the spinner.
+    void onConquestStart(engine::EngineObject* message);
+    void onRobberyStart(engine::EngineObject* message);
+    void onStartHard(engine::EngineObject* message);
+    // Closes the spinner; on result 0 credits the loot, then the cash.
+    void onRobberyReward(engine::EngineObject* message);
     // The chat server's and the notice manager's "SMSG_OnNotice" (an engine
     // String of notice JSON): types 0 and 1 open the scrolling notice (82).
     void onServerNotice(engine::EngineObject* text);

@@ -22,9 +22,9 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <tuple>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "../../battlefield/tank/unit_fixture.h"
@@ -48,7 +48,8 @@ using test_support::RecordingWindow;
 using test_support::TableRow;
 
 using Spinner = RecordingWindow<ui::WindowId::JiaZai, bool>;
-using Result = RecordingWindow<ui::WindowId::JieSuan, battlefield::_BattleMap*, PveOverData, int, bool>;
+using Result =
+    RecordingWindow<ui::WindowId::JieSuan, battlefield::_BattleMap*, PveOverData, int, bool>;
 using RaidResults = RecordingWindow<ui::WindowId::SaoDang>;
 using Toast = RecordingWindow<ui::WindowId::Notification, const char*, bool>;
 
@@ -117,11 +118,15 @@ protected:
     void SetUp() override {
         battle.gameRows =
             stage(kStage, 1,
-                  {{5, "1;1;0_0|1;1;4_0"}, {17, "10;1;2;3;4;5"}, {19, "103"}, {25, "72;1;0;1"},
-                   {29, "2"}, {34, "0.2"}}) +
+                  {{5, "1;1;0_0|1;1;4_0"},
+                   {17, "10;1;2;3;4;5"},
+                   {19, "103"},
+                   {25, "72;1;0;1"},
+                   {29, "2"},
+                   {34, "0.2"}}) +
             stage(kNextStage, 2, {{5, "1;1;0_0"}}) +
-            stage(kBossStage, 1, {{5, "1;1;0_0"}, {19, "105"}, {24, "1"}}) +
-            stage(kEndStage, 9) + stage(kChapter3Stage, 3) +
+            stage(kBossStage, 1, {{5, "1;1;0_0"}, {19, "105"}, {24, "1"}}) + stage(kEndStage, 9) +
+            stage(kChapter3Stage, 3) +
             test_support::gameRow(test_support::kMissingMapStage, "battle/map/nowhere.tmx");
         battle.ini +=
             "GeneralToTankRatios=0.5\nBossPveTimesMax=3\nRaidCouponID=600\nRaidCouponCost=" +
@@ -131,8 +136,14 @@ protected:
             battle.addTable(key, test_support::tableText(key, rows), loader, first);
         };
         table("GeneralCfg",
-              {{{"id", "71"}, {"hpGrowth", "100;0;0"}, {"atkGrowth", "20;0;0"}, {"defGrowth", "10;0;0"}},
-               {{"id", "72"}, {"hpGrowth", "40;0;0"}, {"atkGrowth", "8;0;0"}, {"defGrowth", "4;0;0"}}},
+              {{{"id", "71"},
+                {"hpGrowth", "100;0;0"},
+                {"atkGrowth", "20;0;0"},
+                {"defGrowth", "10;0;0"}},
+               {{"id", "72"},
+                {"hpGrowth", "40;0;0"},
+                {"atkGrowth", "8;0;0"},
+                {"defGrowth", "4;0;0"}}},
               &utils::ConfigManager::loadGeneralCfg, true);
         table("ChapterCfg",
               {{{"c0", "1"}, {"c7", "4"}, {"c8", "6"}, {"c11", "1"}},
@@ -166,11 +177,14 @@ protected:
         skills[0].push_back({"bullet", "1"});
         battle.ini += "BulletCfg=config/BulletCfg.txt\n";
         battle.data.emplace_back("language/zh_CN.tab", "Raid_Error\tThe raid failed\n");
-        battle.data.emplace_back("config/BulletCfg.txt",
-                                 test_support::tableText("BulletCfg", {{{"id", "1"}, {"speed", "30"}}}));
+        battle.data.emplace_back(
+            "config/BulletCfg.txt",
+            test_support::tableText("BulletCfg", {{{"id", "1"}, {"speed", "30"}}}));
         battle.data.emplace_back("config/TankCfg.txt", test_support::tableText("TankCfg", tanks));
-        battle.data.emplace_back("config/SkillCfg.txt", test_support::tableText("SkillCfg", skills));
-        battle.data.emplace_back("config/SoundCfg.txt", test_support::tableText("SoundCfg", sounds));
+        battle.data.emplace_back("config/SkillCfg.txt",
+                                 test_support::tableText("SkillCfg", skills));
+        battle.data.emplace_back("config/SoundCfg.txt",
+                                 test_support::tableText("SoundCfg", sounds));
         ASSERT_NO_FATAL_FAILURE(battle.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadSoundCfg());

@@ -225,7 +225,8 @@ TEST_F(CampaignAnswerTest, AnUnknownStageOnlyClosesTheSpinner) {
     test_support::windowEvents().clear();
     answer(kNextStage, 5);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(test_support::windowEvents(), (std::vector<std::string>{"53:post(true)", "53:enter", "53:exit"}));
+    EXPECT_EQ(test_support::windowEvents(),
+              (std::vector<std::string>{"53:post(true)", "53:enter", "53:exit"}));
     EXPECT_EQ(game().getCoin(), coins);
     EXPECT_EQ(game::record::GameRecord::getInstance()->getPveNum(), 0);
 }

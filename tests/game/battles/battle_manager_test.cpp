@@ -112,9 +112,9 @@ TEST_F(BattleManagerTest, TheSidesSumsReadTheEnemyForTeamTwoAndTheOwnOtherwise) 
         int team, prop;
         float value;
     };
-    for (const Case& c : {Case{2, 2, 20}, Case{2, 0, 4}, Case{2, 1, 2}, Case{1, 2, 50},
-                          Case{0, 0, 10}, Case{3, 1, 5}, Case{-1, 2, 50}, Case{1, 3, 0},
-                          Case{2, -1, 0}, Case{2, 29, 0}})
+    for (const Case& c :
+         {Case{2, 2, 20}, Case{2, 0, 4}, Case{2, 1, 2}, Case{1, 2, 50}, Case{0, 0, 10},
+          Case{3, 1, 5}, Case{-1, 2, 50}, Case{1, 3, 0}, Case{2, -1, 0}, Case{2, 29, 0}})
         EXPECT_FLOAT_EQ(manager->getGeneralProperty(c.team, c.prop), c.value)
             << "team " << c.team << " prop " << c.prop;
 
@@ -129,8 +129,8 @@ TEST_F(BattleManagerTest, TheSidesSumsReadTheEnemyForTeamTwoAndTheOwnOtherwise) 
 
 TEST_F(BattleManagerTest, ForgettingABorrowedEnemyEmptiesItAndKeepsIt) {
     BattleManager::EnemyData conquest;
-    BattleManager::setTankAndGeneralByGame(
-        utils::ConfigManager::getInstance()->getGameCfg(kStage), conquest.tanks, conquest.generals);
+    BattleManager::setTankAndGeneralByGame(utils::ConfigManager::getInstance()->getGameCfg(kStage),
+                                           conquest.tanks, conquest.generals);
     ASSERT_EQ(conquest.tanks.size(), 2u);
     EXPECT_EQ(conquest.tanks[1]->cell, 4);
     EXPECT_EQ(conquest.tanks[1]->userId, static_cast<game::RecordId>(-1));

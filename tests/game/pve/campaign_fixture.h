@@ -72,6 +72,8 @@ inline constexpr int kMission = 1;  // a campaign mission: win 5 stages
 inline constexpr int kConquestMission = 2;
 inline constexpr int kRobberyMission = 3;
 inline constexpr int kHardMission = 4;
+// 50 campaign stars gained from its acceptance on.
+inline constexpr int kStarMission = 5;
 
 // The body of a server message (its frame without the 8-byte header).
 template <class M>
@@ -160,7 +162,8 @@ protected:
               {mission_test::missionRow({kMission, "PVE_VICTORY", "5", 3}),
                mission_test::missionRow({kConquestMission, "CONQUEST", "5"}),
                mission_test::missionRow({kRobberyMission, "ROBBERY", "5"}),
-               mission_test::missionRow({kHardMission, "HARD_STAR", "50"})},
+               mission_test::missionRow({kHardMission, "HARD_STAR", "50"}),
+               mission_test::missionRow({kStarMission, "GAIN_PVE_STAR", "50"})},
               &utils::ConfigManager::loadMissionCfg);
 
         for (auto reset : {&Spinner::reset, &Result::reset, &RaidResults::reset, &Toast::reset})

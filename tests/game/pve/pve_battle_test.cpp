@@ -180,8 +180,12 @@ TEST_F(CampaignAnswerTest, ABetterWinReportsOnlyTheGainAndAWorseOneChangesNoStar
     ASSERT_EQ(pve()->getUnlockTankId(), 2);
     ASSERT_EQ(pve()->getPveDataById(kStage)->stars, 4);
     const int starsBefore = pve()->getPveStars();
+    game::mission::MissionManager::getInstance()->acceptMission(kStarMission);
+    ASSERT_EQ(progress(kStarMission), std::vector<int>{0});
 
     answer(kStage, 5);
+    // Only the gain is reported.
+    EXPECT_EQ(progress(kStarMission), std::vector<int>{1});
     EXPECT_EQ(pve()->getPveDataById(kStage)->stars, 5);
     EXPECT_EQ(pve()->getPveStars(), starsBefore + 1);
     EXPECT_EQ(pve()->getUnlockTankId(), 0) << "the first-win tank is given once";
@@ -190,6 +194,7 @@ TEST_F(CampaignAnswerTest, ABetterWinReportsOnlyTheGainAndAWorseOneChangesNoStar
 
     answer(kStage, 2);
     EXPECT_EQ(pve()->getPveDataById(kStage)->stars, 5);
+    EXPECT_EQ(progress(kStarMission), std::vector<int>{1});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].data.stars, 2);
     // Each answer reaches the battle missions.

@@ -100,8 +100,15 @@ void _BattleMap::onUpdate(float dt) {
     const bool research = needResearch_;
     needResearch_ = false;
     stepUnits(dt, research);
-    const int own = static_cast<int>(blueTanks_->count());
-    const int enemy = static_cast<int>(redTanks_->count());
+    // Dead units stay in the arrays; a side with no living unit has lost.
+    const auto alive = [](const engine::Array* side) {
+        int n = 0;
+        for (engine::EngineObject* o : *side)
+            if (!static_cast<const tank::_BaseTank*>(o)->isDead()) ++n;
+        return n;
+    };
+    const int own = alive(blueTanks_.get());
+    const int enemy = alive(redTanks_.get());
     if (own <= 0) {
         stop(2);
     } else if (enemy <= 0) {

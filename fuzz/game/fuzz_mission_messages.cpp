@@ -1,8 +1,9 @@
-// Any bytes as the body of a mission list, a statistics record or a stage
-// list (the first byte picks which), read by the game client's reader and
-// handed to the game root's handler over the fixture tables, then the
-// mission progress and every reading over what they made: handling must
-// never fault, overrun, leak or stall.
+// Any bytes as the body of a mission list, a statistics record, a stage
+// list, a chapter list, a raid answer or a battle answer (the first byte
+// picks which), read by the game client's reader and handed to the game
+// root's handler over the fixture tables (with a won stage record for the
+// answers to credit), then the mission progress and every reading over what
+// they made: handling must never fault, overrun, leak or stall.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "config_tables/table_fixtures.h"
 #include "engine/base/log.h"
+#include "game/bag/bag_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/record/game_record.h"
@@ -64,8 +66,16 @@ void computeEverything() {
     (void)book->getDestroyTank(1, 1, 0);
     (void)book->getUpgradeGeneralToNum(0, 0);
     book->addGeneral(1);
-    (void)game::pve::PveManager::getInstance()->getPveStars();
-    (void)game::pve::PveManager::getInstance()->createPveData(101);
+    game::pve::PveManager* pve = game::pve::PveManager::getInstance();
+    (void)pve->getPveStars();
+    (void)pve->createPveData(101);
+    for (int chapter : {-1, 0, 1, 2}) {
+        (void)pve->getChapterMoneyStatus(chapter);
+        (void)pve->getChapterKeyStatus(chapter);
+        (void)pve->getChapterRewardMoney(chapter);
+    }
+    for (int stars : {-1, 0, 3, 9}) (void)pve->getPveReward(101, stars);
+    for (const PveOverData* sweep : pve->getRaidDataList()) (void)sweep->items.size();
 }
 
 }  // namespace
@@ -79,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = size - 1;
     proto::NetEvent* event = nullptr;
     void (game::Game::*handler)(engine::EngineObject*) = nullptr;
-    switch (data[0] % 3) {
+    switch (data[0] % 6) {
         case 0:
             event = read<proto::OnUpdateMissionList>(body, length);
             handler = &game::Game::onUpdateMissionList;
@@ -88,26 +98,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             event = read<proto::OnLoadRecordData>(body, length);
             handler = &game::Game::onRecordData;
             break;
-        default:
+        case 2:
             event = read<proto::OnPveData>(body, length);
             handler = &game::Game::onPveData;
+            break;
+        case 3:
+            event = read<proto::OnLoadChapterData>(body, length);
+            handler = &game::Game::onChapterData;
+            break;
+        case 4:
+            event = read<proto::OnRaid>(body, length);
+            handler = &game::Game::onRaid;
+            break;
+        default:
+            event = read<proto::OnPveOver>(body, length);
+            handler = &game::Game::onPveOver;
             break;
     }
     static const bool loaded = [] {
         assets.data["gamecfg.ini"] =
-            test_support::serveTableFixtures(assets, {"TankComponentCfg", "GeneralCfg", "TankCfg",
-                                                      "GameCfg", "ChapterCfg", "MissionCfg"}) +
-            "ActiveReward=10_1|20_2|30_3|40_4|50_5\nBossPveTimesMax=3\n";
+            test_support::serveTableFixtures(
+                assets, {"TankComponentCfg", "GeneralCfg", "TankCfg", "GameCfg", "ChapterCfg",
+                         "MissionCfg", "ToolCfg"}) +
+            "ActiveReward=10_1|20_2|30_3|40_4|50_5\nBossPveTimesMax=3\nRaidCouponID=1\n";
         utils::ConfigManager* c = utils::ConfigManager::getInstance();
         for (auto load :
              {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadGeneralCfg,
               &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadGameCfg,
-              &utils::ConfigManager::loadChapterCfg, &utils::ConfigManager::loadMissionCfg})
+              &utils::ConfigManager::loadChapterCfg, &utils::ConfigManager::loadMissionCfg,
+              &utils::ConfigManager::loadToolCfg})
             (c->*load)();
         return true;
     }();
     (void)loaded;
 
+    // A stage won once, for the answers to credit.
+    if (auto* stage = game::pve::PveManager::getInstance()->createPveData(101)) stage->stars = 1;
     if (event != nullptr) (game::Game::getInstance()->*handler)(event);
     delete event;
     computeEverything();
@@ -116,5 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MissionManager::getInstance()->destroy();
     game::record::GameRecord::getInstance()->destroy();
     game::pve::PveManager::getInstance()->destroy();
+    game::bag::BagManager::getInstance()->destroy();
     return 0;
 }

@@ -332,6 +332,13 @@ public:
     void onBagData(engine::EngineObject* message);
     void onComponentData(engine::EngineObject* message);
     void onPveData(engine::EngineObject* message);
+    void onChapterData(engine::EngineObject* message);
+    // Accepted when its result is 0 and both charges (cash, raid coupons)
+    // can be taken: both are taken and the campaign credits the sweeps.
+    // Otherwise nothing is taken, "Raid_Error" is toasted and 53 closes.
+    void onRaid(engine::EngineObject* message);
+    // Handed to the campaign whatever its result.
+    void onPveOver(engine::EngineObject* message);
     void onUpdateMissionList(engine::EngineObject* message);
     void onQuestionData(engine::EngineObject* message);
     void onMailData(engine::EngineObject* message);

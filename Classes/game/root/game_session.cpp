@@ -67,13 +67,14 @@ struct Route {
 
 // The chat schema's notice.
 constexpr int kChatNotice = 4;
+// The bag kind of the raid coupons.
+constexpr int kRaidCouponBag = 10;
 
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The battle modes' rows join at their place in this
-// order: 22 after 21, 28 after 26 and 27 after 30 (PvP); 44 after 43, then 51
-// and 48 after 50 (campaign); 54 before 55, 56 and 57 after it (conquest); 59
-// to 61 before 62, 64 and 65 after 63 (robbery); 70 before 71, 72 and 73 after
-// it (hard stages).
+// order: 22 after 21, 28 after 26 and 27 after 30 (PvP); 54 before 55, 56 and
+// 57 after it (conquest); 59 to 61 before 62, 64 and 65 after 63 (robbery); 70
+// before 71, 72 and 73 after it (hard stages).
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -102,9 +103,12 @@ const Route kRoutes[] = {
     {37, &Game::onPvpReward},
     {39, &Game::onCountryData},
     {43, &Game::onRecordData},
+    {44, &Game::onChapterData},
     {47, &Game::onSignInData},
     {49, &Game::onVipData},
     {50, &Game::onBagData},
+    {51, &Game::onPveOver},
+    {48, &Game::onRaid},
     {55, &Game::onConquestStart},
     {62, &Game::onRobberyReward},
     {63, &Game::onRobberyStart},
@@ -437,6 +441,36 @@ void Game::onRecordData(engine::EngineObject* object) {
 void Game::onPveData(engine::EngineObject* object) {
     if (const auto* m = message<proto::OnPveData>(object))
         pve::PveManager::getInstance()->update(m->stages);
+}
+
+void Game::onChapterData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnLoadChapterData>(object))
+        pve::PveManager::getInstance()->updateChapter(m->chapters);
+}
+
+void Game::onRaid(engine::EngineObject* object) {
+    const auto* m = message<proto::OnRaid>(object);
+    if (m == nullptr) return;
+    bag::BagManager* bag = bag::BagManager::getInstance();
+    const int couponId = utils::ConfigManager::getInstance()->getInteger("RaidCouponID");
+    const unsigned cash = m->cash > 0 ? static_cast<unsigned>(m->cash) : 0u;
+    const int coupons = m->coupons > 0 ? m->coupons : 0;
+    // Both charges are tested before either is taken, so a refused answer
+    // takes nothing.
+    const bool payable = cash <= cash_ && bag->getNum(kRaidCouponBag, couponId) >= coupons;
+    if (m->result != 0 || !payable) {
+        toast(text("Raid_Error"));
+        ui::WindowManager::getInstance()->close(ui::WindowId::JiaZai);
+        return;
+    }
+    if (cash > 0) subCash(cash);
+    if (coupons > 0) bag->deleteItem(kRaidCouponBag, couponId, coupons);
+    pve::PveManager::getInstance()->onRaidBack(m->raids);
+}
+
+void Game::onPveOver(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnPveOver>(object))
+        pve::PveManager::getInstance()->onServerPveOver(m->reward);
 }
 
 void Game::onUpdateMissionList(engine::EngineObject* object) {

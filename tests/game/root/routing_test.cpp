@@ -107,7 +107,8 @@ auto none = [](auto&) {};
 auto never = [] { return false; };
 
 // Ids from the sample configuration: tank 1001, general 1, tool 1 (a cash
-// box), stage 1, stage reward 1, ladder level 1, mission 1, campaign 1, VIP 1.
+// box), stage 1, chapter 1, stage reward 1, ladder level 1, mission 1,
+// campaign 1, VIP 1.
 // clang-format off
 const std::vector<Row> kRows = {
     row<proto::OnServerErrorMessage>(Policy::NotRead, none, [] { return Fatal::instance != nullptr && windows()->isOpen(Fatal::WINDOW_ID); }),
@@ -137,9 +138,12 @@ const std::vector<Row> kRows = {
     row<proto::OnPvpDailyReward>(Policy::Nothing, [](auto& m) { m.rewardId = 2; }, never),
     row<proto::OnLoadCountryData>(Policy::NotRead, [](auto& m) { m.country->defaultCountry = 3; }, [] { return game::tank::TankManager::getInstance()->getDefaultCountry() == 3; }),
     row<proto::OnLoadRecordData>(Policy::NotRead, [](auto& m) { m.record->pveWinNum = 9; }, [] { return game::record::GameRecord::getInstance()->getPveWinNum() == 9; }),
+    row<proto::OnLoadChapterData>(Policy::NotRead, [](auto& m) { auto c = record<proto::ChapterData>(); c->chapterId = 1; c->status = 1; m.chapters.push_back(c); }, [] { return game::pve::PveManager::getInstance()->getChapterStatus(1); }),
     row<proto::OnLoadSignInData>(Policy::IfZero, [](auto& m) { m.signIn->month = 4; }, [] { return game::signin::SignInManager::getInstance()->getSignInData().month == 4; }),
     row<proto::OnLoadVipData>(Policy::NotRead, [](auto& m) { m.vip->vipLevel = 1; }, [] { return game::role::RoleManager::getInstance()->getVipLevel() == 1; }),
     row<proto::OnLoadBagData>(Policy::NotRead, [](auto& m) { auto s = record<proto::StuffData>(); s->id = 1001; s->num = 3; m.bag->expend.push_back(s); }, [] { return game::bag::BagManager::getInstance()->getNum(10, 1001) == 3; }),
+    row<proto::OnPveOver>(Policy::NotRead, [](auto& m) { game::pve::PveManager::getInstance()->createPveData(1); m.reward->stageId = 1; }, [] { return game::record::GameRecord::getInstance()->getPveNum() == 1; }),
+    row<proto::OnRaid>(Policy::IfZero, [](auto& m) { auto r = record<proto::RaidData>(); r->stageId = 1; m.raids.push_back(r); }, [] { return game::pve::PveManager::getInstance()->getRaidDataListSize() == 1; }),
     row<proto::OnStartConquest>(Policy::NotRead, none, spinnerClosed),
     row<proto::OnRobberyReward>(Policy::IfZero, [](auto& m) { m.moneyType = 2; m.money = 300; m.cash = 7; }, [] { return root().getCoin() == 300 && root().getCash() == 7; }),
     row<proto::OnRobberyStart>(Policy::NotRead, none, spinnerClosed),

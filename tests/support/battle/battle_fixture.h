@@ -149,12 +149,13 @@ public:
         gameRows += gameRow(id, mapFile, background, music, more);
     }
     // A table more in the data package, named in the ini and loaded after
-    // the game and effect tables.
+    // the game and effect tables (before them when the game rows read it:
+    // the generals of a stage's enemy).
     void addTable(const std::string& key, const std::string& text,
-                  bool (utils::ConfigManager::*loader)()) {
+                  bool (utils::ConfigManager::*loader)(), bool beforeGames = false) {
         ini += key + "=config/" + key + ".txt\n";
         data.emplace_back("config/" + key + ".txt", text);
-        loaders.push_back(loader);
+        (beforeGames ? firstLoaders : loaders).push_back(loader);
     }
 
     // Writes the packages, loads the game and effect tables and puts the map
@@ -190,6 +191,7 @@ public:
     PackageEntries data;
     PackageEntries art;
     std::vector<bool (utils::ConfigManager::*)()> loaders;
+    std::vector<bool (utils::ConfigManager::*)()> firstLoaders;
     engine::Layer* root = nullptr;
     ui::WindowManager* windows = nullptr;
     battlefield::_BattleMap* map = nullptr;  // held by the battle layer
@@ -206,6 +208,7 @@ private:
     void load() {
         ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        for (auto loader : firstLoaders) ASSERT_TRUE((config->*loader)());
         ASSERT_TRUE(config->loadGameCfg());
         ASSERT_TRUE(config->loadEffectCfg());
         for (auto loader : loaders) ASSERT_TRUE((config->*loader)());

@@ -8,9 +8,10 @@
 //   ui::WindowManager::registerWindow<Login>();
 //   Login::accepts = false;   // its post refuses from now on
 //
-// Each class counts the windows it built (created), may run a hook inside its
-// post (onPost) and forgets all that with reset(); the root is an empty
-// layout.
+// Each class counts the windows it built (created), may run hooks inside its
+// post (onPost; onPostArgs, which receives the typed arguments themselves,
+// e.g. the PveOverData a result window gets) and forgets all that with
+// reset(); the root is an empty layout.
 #pragma once
 
 #include <functional>
@@ -71,6 +72,7 @@ public:
     static inline bool accepts = true;
     static inline int created = 0;
     static inline std::function<void()> onPost;
+    static inline std::function<void(const A&...)> onPostArgs;
 
     static RecordingWindow* create() {
         return ui::window::Private::createWindow<RecordingWindow>(
@@ -80,6 +82,7 @@ public:
         accepts = true;
         created = 0;
         onPost = nullptr;
+        onPostArgs = nullptr;
     }
 
     RecordingWindow() { ++created; }
@@ -93,6 +96,7 @@ public:
     bool post(A... args) override {
         record("post(" + describeArguments(args...) + ")");
         if (onPost) onPost();
+        if (onPostArgs) onPostArgs(args...);
         return accepts;
     }
 

@@ -1,0 +1,314 @@
+// A campaign for tests: the units fixture's battle (map, tank rows, pictures)
+// with the stage, chapter, general, tool, mission and VIP tables; the game
+// root logged in over loopback to the scripted game server, which sends the
+// player, tanks, a general, PvE plan 1, the stage and chapter lists after the
+// login and answers a finished battle (18) with the reward of `reward`; and
+// recording windows of the spinner (53), the campaign result (20), the raid
+// results (65) and the toast (0).
+//
+// Stages (GameCfg):
+//   101 (kStage) the battle fixture's stage, chapter 1, energy 6, two enemy
+//       tanks 1 at strength 0.2 and enemy general 72, first-win tank 2, next
+//       stage 103, per-star rewards 10;1;2;3;4;5.
+//   103 chapter 2 (needs level kChapter2Level); 104 a boss stage of chapter 1,
+//       next 105; 105 in chapter 9, which has no row; 106 chapter 3.
+// Chapters: 1 (money chest at 4 stars, key chest at 6), 2 (needs level
+// kChapter2Level), 3 (no key chest).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "../../battlefield/tank/unit_fixture.h"
+#include "../mission/mission_fixture.h"
+#include "assert/lang_helper.h"
+#include "game/battles/pve_over_data.h"
+#include "game/plan/plan_manager.h"
+#include "game/pve/pve_manager.h"
+#include "game/root/game.h"
+#include "game_server/game_server.h"
+#include "game_server/server_script.h"
+#include "net/game_client.h"
+#include "net/protocol/message_ids.h"
+#include "net/protocol/messages.h"
+#include "windows/recording_window.h"
+
+namespace campaign_test {
+
+namespace proto = net::protocol::game;
+using test_support::RecordingWindow;
+using test_support::TableRow;
+
+using Spinner = RecordingWindow<ui::WindowId::JiaZai, bool>;
+using Result =
+    RecordingWindow<ui::WindowId::JieSuan, battlefield::_BattleMap*, PveOverData, int, bool>;
+using RaidResults = RecordingWindow<ui::WindowId::SaoDang>;
+using Toast = RecordingWindow<ui::WindowId::Notification, const char*, bool>;
+
+inline constexpr int kStage = test_support::kFixtureStage;
+inline constexpr int kNextStage = 103;
+inline constexpr int kBossStage = 104;
+inline constexpr int kEndStage = 105;
+inline constexpr int kChapter3Stage = 106;
+inline constexpr int kChapter2Level = 20;
+inline constexpr int kPlayerLevel = 25;
+inline constexpr int kEnergy = 40;
+inline constexpr int kStageEnergy = 6;
+inline constexpr int kOwnGeneral = 71;    // record 7 of the player
+inline constexpr int kEnemyGeneral = 72;  // the stage's
+inline constexpr int kCoupon = 600;       // the raid coupon
+inline constexpr int kRewardTool = 501;
+inline constexpr int kMission = 1;  // a campaign mission: win 5 stages
+// Missions of the other modes: 5 battles of conquest, of robbery, 50 hard
+// stars.
+inline constexpr int kConquestMission = 2;
+inline constexpr int kRobberyMission = 3;
+inline constexpr int kHardMission = 4;
+
+// The body of a server message (its frame without the 8-byte header).
+template <class M>
+std::string body(const M& m) {
+    std::string bytes(static_cast<size_t>(m.size()), '\0');
+    EXPECT_EQ(m.toBuffer(bytes.data(), static_cast<int>(bytes.size())), m.size());
+    return bytes.substr(8);
+}
+
+template <class M>
+test_support::ServerScript::Action send(const M& m) {
+    test_support::ServerScript::Action a;
+    a.kind = test_support::ServerScript::Action::Send;
+    a.id = M::kId;
+    a.body = body(m);
+    return a;
+}
+
+class CampaignFixture : public test_support::UnitFixture {
+protected:
+    CampaignFixture() {
+        reward.reward->stageId = kStage;
+        reward.reward->stars = 4;
+        reward.reward->coin = 300;
+        reward.reward->experience = 50;
+        auto item = net::protocol::makeRecord<proto::StuffData>();
+        item->id = kRewardTool;
+        item->num = 2;
+        reward.reward->items.push_back(item);
+    }
+    ~CampaignFixture() override {
+        if (net::GameClient* c = net::GameClient::existingInstance()) c->close();
+    }
+
+    static std::string stage(int id, int chapter, const std::map<int, std::string>& more = {}) {
+        std::map<int, std::string> cells = {{13, std::to_string(chapter)},
+                                            {16, std::to_string(kStageEnergy)},
+                                            {28, "0"},
+                                            {34, "1"}};
+        for (const auto& [k, v] : more) cells[k] = v;
+        return test_support::gameRow(id, test_support::kFixtureMap, 1, 0, cells);
+    }
+
+    void SetUp() override {
+        battle.gameRows =
+            stage(kStage, 1,
+                  {{5, "1;1;0_0|1;1;4_0"},
+                   {17, "10;1;2;3;4;5"},
+                   {19, "103"},
+                   {25, "72;1;0;1"},
+                   {29, "2"},
+                   {34, "0.2"}}) +
+            stage(kNextStage, 2, {{5, "1;1;0_0"}}) +
+            stage(kBossStage, 1, {{5, "1;1;0_0"}, {19, "105"}, {24, "1"}}) + stage(kEndStage, 9) +
+            stage(kChapter3Stage, 3) +
+            test_support::gameRow(test_support::kMissingMapStage, "battle/map/nowhere.tmx");
+        battle.ini +=
+            "GeneralToTankRatios=0.5\nBossPveTimesMax=3\nRaidCouponID=600\nRaidCouponCost=" +
+            couponCost + "\n";
+        auto table = [this](const char* key, const std::vector<TableRow>& rows,
+                            bool (utils::ConfigManager::*loader)(), bool first = false) {
+            battle.addTable(key, test_support::tableText(key, rows), loader, first);
+        };
+        table("GeneralCfg",
+              {{{"id", "71"},
+                {"hpGrowth", "100;0;0"},
+                {"atkGrowth", "20;0;0"},
+                {"defGrowth", "10;0;0"}},
+               {{"id", "72"},
+                {"hpGrowth", "40;0;0"},
+                {"atkGrowth", "8;0;0"},
+                {"defGrowth", "4;0;0"}}},
+              &utils::ConfigManager::loadGeneralCfg, true);
+        table("ChapterCfg",
+              {{{"c0", "1"}, {"c7", "4"}, {"c8", "6"}, {"c11", "1"}},
+               {{"c0", "2"}, {"c7", "4"}, {"c8", "6"}, {"c11", std::to_string(kChapter2Level)}},
+               {{"c0", "3"}, {"c7", "1"}, {"c8", "0"}}},
+              &utils::ConfigManager::loadChapterCfg);
+        table("ToolCfg",
+              {{{"c0", std::to_string(kRewardTool)}, {"c2", "1"}, {"c3", "10"}, {"c5", "1"}},
+               {{"c0", std::to_string(kCoupon)}, {"c2", "1"}, {"c3", "10"}, {"c5", "1"}}},
+              &utils::ConfigManager::loadToolCfg);
+        table("VipCfg", {{{"c0", "0"}, {"c3", "0"}}, {{"c0", "1"}, {"c3", "1"}}},
+              &utils::ConfigManager::loadVipCfg);
+        table("MissionCfg",
+              {mission_test::missionRow({kMission, "PVE_VICTORY", "5", 3}),
+               mission_test::missionRow({kConquestMission, "CONQUEST", "5"}),
+               mission_test::missionRow({kRobberyMission, "ROBBERY", "5"}),
+               mission_test::missionRow({kHardMission, "HARD_STAR", "50"})},
+              &utils::ConfigManager::loadMissionCfg);
+
+        for (auto reset : {&Spinner::reset, &Result::reset, &RaidResults::reset, &Toast::reset})
+            reset();
+        test_support::windowEvents().clear();
+        ui::WindowManager::registerWindow<Spinner>();
+        ui::WindowManager::registerWindow<Result>();
+        ui::WindowManager::registerWindow<RaidResults>();
+        ui::WindowManager::registerWindow<Toast>();
+
+        // The units' shots fly as bullets.
+        for (auto& [name, value] : skills[0])
+            if (name == "kind") value = "0";
+        skills[0].push_back({"bullet", "1"});
+        battle.ini += "BulletCfg=config/BulletCfg.txt\n";
+        battle.data.emplace_back("language/zh_CN.tab", "Raid_Error\tThe raid failed\n");
+        battle.data.emplace_back(
+            "config/BulletCfg.txt",
+            test_support::tableText("BulletCfg", {{{"id", "1"}, {"speed", "30"}}}));
+        battle.data.emplace_back("config/TankCfg.txt", test_support::tableText("TankCfg", tanks));
+        battle.data.emplace_back("config/SkillCfg.txt",
+                                 test_support::tableText("SkillCfg", skills));
+        battle.data.emplace_back("config/SoundCfg.txt",
+                                 test_support::tableText("SoundCfg", sounds));
+        ASSERT_NO_FATAL_FAILURE(battle.open());
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        ASSERT_TRUE(config->loadSoundCfg());
+        ASSERT_TRUE(config->loadBulletCfg());
+        ASSERT_TRUE(config->loadSkillCfg());
+        ASSERT_TRUE(config->loadTankCfg());
+        ASSERT_TRUE(assert::LangHelper::getInstance()->initialize("language/zh_CN.tab"));
+    }
+
+    // The server's greeting to the login: the player, the army and the
+    // campaign's lists; and the answer to a finished battle.
+    test_support::ServerScript script() const {
+        proto::OnLoginError login;
+        login.code = 0;
+        login.userId = "5001";
+        proto::OnPlayerData player;
+        player.player->id = "5001";
+        player.player->name = "Commander";
+        player.player->level = kPlayerLevel;
+        player.player->coin = 1000;
+        player.player->cash = 30;
+        player.player->energy = kEnergy;
+        player.player->missionId = kStage;
+        player.player->hardMissionId = kBossStage;
+        player.player->generalUnlock = 1;
+        proto::OnTankData tanks;
+        for (auto [id, tankId] : {std::pair<const char*, int>{"1", 1}, {"2", 2}, {"3", 1}}) {
+            auto t = net::protocol::makeRecord<proto::TankData>();
+            t->id = id;
+            t->userId = "5001";
+            t->tankId = tankId;
+            t->level = 1;
+            tanks.tanks.push_back(t);
+        }
+        proto::OnGeneralData generals;
+        auto g = net::protocol::makeRecord<proto::GeneralData>();
+        g->id = "7";
+        g->userId = "5001";
+        g->generalId = kOwnGeneral;
+        g->level = 1;
+        generals.generals.push_back(g);
+        proto::OnPlanData plan;
+        plan.plan->pvePlanId = 1;
+        plan.plan->lineupLevel = 1;
+        plan.plan->plan1 =
+            R"({"ispve":1,"planid":1,"lineupid":0,"buffid":3,"tankset":[{"tankid":1,"postion":0},)"
+            R"({"tankid":2,"postion":2},{"tankid":1,"postion":4}],"generalset":[{"generalid":"7"}]})";
+        // The fixture's stage not yet won; the boss stage won with one attempt left.
+        proto::OnPveData stages;
+        for (auto [id, stageId, stars, attempts] :
+             {std::tuple{"41", kStage, 0, 0}, std::tuple{"40", kBossStage, 2, 1}}) {
+            auto s = net::protocol::makeRecord<proto::PveData>();
+            s->id = id;
+            s->userId = "5001";
+            s->stageId = stageId;
+            s->stars = stars;
+            s->bossTimes = attempts;
+            stages.stages.push_back(s);
+        }
+        proto::OnLoadChapterData chapters;
+        for (int id : {1, 2, 77}) {
+            auto c = net::protocol::makeRecord<proto::ChapterData>();
+            c->chapterId = id;
+            chapters.chapters.push_back(c);
+        }
+        test_support::ServerScript s;
+        s.builtin = test_support::ServerScript::Builtin::Game;
+        s.onFrame[proto::SendDoLogin::kId] = {send(login),    send(player), send(tanks),
+                                              send(generals), send(plan),   send(stages),
+                                              send(chapters)};
+        s.onFrame[proto::SendPveOver::kId] = {send(reward)};
+        return s;
+    }
+
+    // Logs in through the script; returns once the lists have arrived.
+    void logIn() {
+        test_support::installScript(server, script());
+        const char* last = proto::_EMSG_ServerEvent::getName(proto::OnLoadChapterData::kId);
+        auto heard = battle.h.record(client(), {last});
+        game().initialize();
+        ASSERT_TRUE(client()->connect("127.0.0.1", server.port()));
+        // The chapters are the login's last message.
+        ASSERT_TRUE(pumpUntil([&] { return heard.count(last) > 0; }));
+    }
+
+    // Pumps the game client until done() holds; false after 5 s.
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            client()->run_once();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // The frames of client message M the server received.
+    template <class M>
+    std::vector<std::unique_ptr<M>> received() {
+        std::vector<std::unique_ptr<M>> out;
+        if (server.connectionCount() == 0) return out;
+        for (const auto& frame : server.frames(server.connectionCount() - 1)) {
+            if (frame.id != M::kId) continue;
+            auto m = std::make_unique<M>();
+            EXPECT_EQ(m->fromBuffer(frame.bytes.data(), frame.size), frame.size);
+            out.push_back(std::move(m));
+        }
+        return out;
+    }
+    // Waits until the server has n frames of M.
+    template <class M>
+    bool waitFor(size_t n) {
+        return pumpUntil([&] { return received<M>().size() >= n; });
+    }
+
+    static net::GameClient* client() { return net::GameClient::getInstance(); }
+    static game::Game& game() { return *game::Game::getInstance(); }
+    static game::pve::PveManager* pve() { return game::pve::PveManager::getInstance(); }
+
+    test_support::GameServer server;
+    // The answer to a finished battle; change it before logIn.
+    proto::OnPveOver reward;
+    // "RaidCouponCost"; change it before SetUp.
+    std::string couponCost = "10";
+};
+
+}  // namespace campaign_test

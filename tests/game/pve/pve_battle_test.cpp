@@ -1,0 +1,582 @@
+// A campaign battle fought to its end against the scripted game server, as
+// the battle screens will drive it; the answers that credit a battle, a raid
+// and the chapter chests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "campaign_fixture.h"
+#include "engine/base/values.h"
+#include "game/bag/bag_manager.h"
+#include "game/battles/battle_run.h"
+#include "game/mission/mission_manager.h"
+#include "game/record/game_record.h"
+#include "game/role/role_manager.h"
+#include "game/tank/tank_manager.h"
+#include "utils/config/stage_tables.h"
+
+namespace {
+
+using namespace campaign_test;
+using battlefield::BaseMap;
+using battlefield::tank::_BaseTank;
+
+// The progress values of a held mission.
+std::vector<int> progress(int id) {
+    std::vector<int> v;
+    if (const auto* m = game::mission::MissionManager::getInstance()->getMission(id))
+        for (const auto& comp : m->comps) v.push_back(comp.value);
+    return v;
+}
+
+struct Opened {
+    battlefield::_BattleMap* map = nullptr;
+    PveOverData data;
+    int chapter = 0;
+    bool next = false;
+};
+
+class CampaignBattleTest : public CampaignFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CampaignFixture::SetUp());
+        beforeLogIn();
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        Result::onPostArgs = [this](battlefield::_BattleMap* const& map, const PveOverData& data,
+                                    const int& chapter, const bool& next) {
+            opened.push_back({map, data, chapter, next});
+        };
+    }
+
+    virtual void beforeLogIn() {}
+    game::plan::Plan* plan() { return game::plan::PlanManager::getInstance()->getPlan(1, true); }
+
+    // The battle screens' part: the start request and the energy, the
+    // manager's start, the map's, and frames until the map stops. The map's
+    // outcome (1 won, 2 lost), 0 when it never stopped.
+    int fight(int stageId) {
+        client()->sendPveStart(std::to_string(stageId));
+        game().subEnergy(kStageEnergy);
+        if (pve()->start(stageId, plan(), battle.map) != 1) return 0;
+        listen({BaseMap::BATTLE_STOP});
+        battle.map->runWithMap(1, stageId, plan());
+        battle.map->postNotification(BaseMap::BATTLE_LAUNCH_BLUE_GENERAL,
+                                     engine::Integer::create(kOwnGeneral));
+        for (int frame = 0; frame < 36000 && stops().empty(); ++frame) battle.h.frame();
+        return stops().empty() ? 0 : stops().front();
+    }
+    std::vector<int> stops() const {
+        std::vector<int> v;
+        for (const Post& p : posts)
+            if (p.name == BaseMap::BATTLE_STOP) v.push_back(p.value);
+        return v;
+    }
+
+    // The answer as the scripted server sends it after message 18.
+    void finishAndAnswer(bool win) {
+        ui::WindowManager::getInstance()->open(Spinner::WINDOW_ID, true);
+        pve()->finish(win);
+        ASSERT_TRUE(waitFor<proto::SendPveOver>(1));
+        ASSERT_TRUE(pumpUntil([this] { return !opened.empty(); }));
+    }
+
+    std::vector<Opened> opened;
+};
+
+TEST_F(CampaignBattleTest, AStageFoughtWithThePlayersPlanIsGradedSentAndTheAnswerCredited) {
+    game::mission::MissionManager::getInstance()->acceptMission(kMission);
+    ASSERT_EQ(plan()->buffId, 3);
+    ASSERT_EQ(fight(kStage), 1);
+    EXPECT_EQ(game().getEnergy(), static_cast<unsigned>(kEnergy - kStageEnergy));
+
+    // The grade the client claims, from the map's own units.
+    int units = 0, dead = 0;
+    for (engine::EngineObject* o : *battle.map->getTanks(1)) {
+        ++units;
+        dead += static_cast<_BaseTank*>(o)->isDead();
+    }
+    ASSERT_EQ(units, 3);
+    const int percent = (units - dead) * 100 / units;
+    const int grade = percent >= 80 ? 5 : percent >= 50 ? 4 : percent >= 30 ? 3 : 2;
+    ASSERT_NE(grade, reward.reward->stars) << "the server's grade should differ";
+
+    auto heard = battle.h.record(client(), {game::Game::COIN_UPDATE});
+    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(true));
+
+    const auto starts = received<proto::SendPveStart>();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0]->stageId, "101");
+    const auto overs = received<proto::SendPveOver>();
+    ASSERT_EQ(overs.size(), 1u);
+    const proto::PveResult& sent = *overs[0]->pveResult;
+    EXPECT_EQ(sent.stageId, kStage);
+    EXPECT_EQ(sent.planId, 1);
+    EXPECT_EQ(sent.stars, grade);
+    EXPECT_EQ(sent.destroyedTanks, (std::vector<int>{1, 1}));
+    EXPECT_EQ(sent.generals, std::vector<int>{kOwnGeneral});
+    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(kStage);
+    EXPECT_EQ(sent.configDigest, row->rowDigest.text());
+    EXPECT_EQ(sent.configDigest.size(), 32u);
+
+    // The battle buff lasted this battle.
+    EXPECT_EQ(plan()->buffId, 0);
+
+    // The answer, credited once.
+    EXPECT_EQ(game().getCoin(), 1300u);
+    EXPECT_EQ(heard.count(game::Game::COIN_UPDATE), 1u);
+    EXPECT_EQ(game().getExperience(), 50);
+    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), 2);
+    EXPECT_EQ(pve()->getPveDataById(kStage)->stars, 4);
+    EXPECT_EQ(game().getMissionId(), static_cast<unsigned>(kNextStage));
+    const auto* book = game::record::GameRecord::getInstance();
+    EXPECT_EQ(book->getPveNum(), 1);
+    EXPECT_EQ(book->getPveWinNum(), 1);
+    EXPECT_EQ(progress(kMission), std::vector<int>{1});
+    EXPECT_FALSE(ui::WindowManager::getInstance()->isOpen(Spinner::WINDOW_ID));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].map, battle.map);
+    EXPECT_EQ(opened[0].data.stageId, kStage);
+    EXPECT_EQ(opened[0].data.stars, 4);
+    EXPECT_EQ(opened[0].data.experience, 50);
+    EXPECT_EQ(opened[0].data.coin, 300);
+    ASSERT_EQ(opened[0].data.items.size(), 1u);
+    EXPECT_EQ(opened[0].data.items[0].id, kRewardTool);
+    EXPECT_EQ(opened[0].data.items[0].value, 2);
+    EXPECT_EQ(opened[0].chapter, 2);
+    EXPECT_TRUE(opened[0].next);
+    EXPECT_EQ(Result::created, 1);
+    EXPECT_EQ(pve()->getUnlockTankId(), 2);
+    EXPECT_EQ(pve()->getUnlockTankId(), 0);
+
+    // A death after the end is not recorded.
+    for (engine::EngineObject* o : *battle.map->getTanks(2))
+        battle.map->postNotification(BaseMap::BATTLE_DESTROY_TANK, o);
+    EXPECT_EQ(pve()->getResult().destroyedTanks, (std::vector<int>{1, 1}));
+    // Nor is a second end sent.
+    pve()->finish(true);
+    EXPECT_TRUE(pumpUntil([&] { return true; }));
+    EXPECT_EQ(received<proto::SendPveOver>().size(), 1u);
+}
+
+// The answers of later battles on a stage already won, told straight to
+// the manager after a battle of the test's own.
+class CampaignAnswerTest : public CampaignBattleTest {
+protected:
+    void answer(int stageId, int stars) {
+        opened.clear();
+        proto::OnPveOver m;
+        m.reward->stageId = stageId;
+        m.reward->stars = stars;
+        m.reward->coin = 10;
+        ui::WindowManager::getInstance()->open(Spinner::WINDOW_ID, true);
+        pve()->onServerPveOver(m.reward);
+    }
+};
+
+TEST_F(CampaignAnswerTest, ABetterWinReportsOnlyTheGainAndAWorseOneChangesNoStars) {
+    game::mission::MissionManager::getInstance()->acceptMission(kMission);
+    ASSERT_EQ(fight(kStage), 1);
+    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(true));
+    ASSERT_EQ(pve()->getUnlockTankId(), 2);
+    ASSERT_EQ(pve()->getPveDataById(kStage)->stars, 4);
+    const int starsBefore = pve()->getPveStars();
+
+    answer(kStage, 5);
+    EXPECT_EQ(pve()->getPveDataById(kStage)->stars, 5);
+    EXPECT_EQ(pve()->getPveStars(), starsBefore + 1);
+    EXPECT_EQ(pve()->getUnlockTankId(), 0) << "the first-win tank is given once";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].data.stars, 5);
+
+    answer(kStage, 2);
+    EXPECT_EQ(pve()->getPveDataById(kStage)->stars, 5);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].data.stars, 2);
+    // Each answer reaches the battle missions.
+    EXPECT_EQ(progress(kMission), std::vector<int>{3});
+    EXPECT_EQ(game::record::GameRecord::getInstance()->getPveNum(), 3);
+}
+
+TEST_F(CampaignAnswerTest, ANextChapterAboveThePlayersLevelReturnsToTheOwnChapter) {
+    game().setLevel(kChapter2Level - 2);
+    ASSERT_EQ(fight(kStage), 1);
+    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(true));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].chapter, 1);
+    EXPECT_FALSE(opened[0].next);
+    // The frontier moves all the same.
+    EXPECT_EQ(game().getMissionId(), static_cast<unsigned>(kNextStage));
+}
+
+TEST_F(CampaignAnswerTest, TheEndOfTheLineAndABossStageMoveTheirFrontierAndStayInTheChapter) {
+    // A boss stage moves the hard frontier; its next stage's chapter has no row.
+    answer(kBossStage, 3);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].chapter, 1);
+    EXPECT_FALSE(opened[0].next);
+    EXPECT_EQ(game().getHardMissionId(), static_cast<unsigned>(kEndStage));
+    EXPECT_EQ(game().getMissionId(), static_cast<unsigned>(kStage));
+    // No battle ran: the result window gets no map.
+    EXPECT_EQ(opened[0].map, nullptr);
+}
+
+TEST_F(CampaignAnswerTest, AnUnknownStageOnlyClosesTheSpinner) {
+    const unsigned coins = game().getCoin();
+    test_support::windowEvents().clear();
+    answer(kNextStage, 5);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(test_support::windowEvents(),
+              (std::vector<std::string>{"53:post(true)", "53:enter", "53:exit"}));
+    EXPECT_EQ(game().getCoin(), coins);
+    EXPECT_EQ(game::record::GameRecord::getInstance()->getPveNum(), 0);
+}
+
+class LostBattleTest : public CampaignBattleTest {
+    void beforeLogIn() override { reward.reward->stars = 0; }
+};
+
+TEST_F(LostBattleTest, ALossCreditsNothingAndStillOpensTheResultWithTheAnswersValues) {
+    ASSERT_EQ(fight(kStage), 1);
+    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(false));
+    EXPECT_EQ(received<proto::SendPveOver>()[0]->pveResult->stars, 0);
+    EXPECT_EQ(game().getCoin(), 1000u);
+    EXPECT_EQ(game().getExperience(), 0);
+    EXPECT_EQ(pve()->getPveDataById(kStage)->stars, 0);
+    EXPECT_EQ(game().getMissionId(), static_cast<unsigned>(kStage));
+    EXPECT_EQ(game::record::GameRecord::getInstance()->getPveWinNum(), 0);
+    EXPECT_EQ(game::record::GameRecord::getInstance()->getPveNum(), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].data.stars, 0);
+    EXPECT_EQ(opened[0].data.coin, 300);
+    EXPECT_TRUE(opened[0].data.items.empty());
+    EXPECT_EQ(opened[0].chapter, 1);
+    EXPECT_FALSE(opened[0].next);
+}
+
+TEST_F(CampaignAnswerTest, AmountsOfZeroOrBelowCreditNothing) {
+    proto::OnPveOver m;
+    m.reward->stageId = kStage;
+    m.reward->stars = 3;
+    m.reward->coin = -500;
+    m.reward->experience = -7;
+    for (auto [id, num] : {std::pair{kRewardTool, -4}, {kRewardTool, 0}, {999, 3}, {kCoupon, 1}}) {
+        auto item = net::protocol::makeRecord<proto::StuffData>();
+        item->id = id;
+        item->num = num;
+        m.reward->items.push_back(item);
+    }
+    pve()->onServerPveOver(m.reward);
+    EXPECT_EQ(game().getCoin(), 1000u);
+    EXPECT_EQ(game().getExperience(), 0);
+    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), 0);
+    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kCoupon), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened[0].data.items.size(), 1u);
+    EXPECT_EQ(opened[0].data.items[0].id, kCoupon);
+}
+
+// ---- the battle's side sums ----
+
+TEST_F(CampaignBattleTest, TheSideSumsComeFromThePlansAndTheStagesGenerals) {
+    ASSERT_EQ(pve()->start(kStage, plan(), battle.map), 1);
+    // Own general 71 (hp 100, attack 20, defence 10) and enemy 72 (40, 8,
+    // 4), at "GeneralToTankRatios" 0.5; codes outside 0-2 have no sum.
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(1, 2), 50);
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(0, 0), 10);
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(3, 1), 5);
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(2, 2), 20);
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(2, 0), 4);
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(2, 1), 2);
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(2, 3), 0);
+
+    // A plan without generals sums nothing on its side.
+    game::plan::Plan bare = *plan();
+    bare.generals.clear();
+    ASSERT_EQ(pve()->start(kStage, &bare, battle.map), 1);
+    for (int code : {0, 1, 2}) EXPECT_FLOAT_EQ(pve()->getGeneralProperty(1, code), 0);
+    EXPECT_FLOAT_EQ(pve()->getGeneralProperty(2, 2), 20);
+    pve()->finish(false);
+}
+
+TEST_F(CampaignBattleTest, APlanWithoutTanksLosesAtOnce) {
+    game::plan::Plan empty = *plan();
+    empty.tankSets.clear();
+    client()->sendPveStart(std::to_string(kStage));
+    ASSERT_EQ(pve()->start(kStage, &empty, battle.map), 1);
+    listen({BaseMap::BATTLE_STOP});
+    battle.map->runWithMap(1, kStage, &empty);
+    battle.h.frame();
+    EXPECT_EQ(stops(), std::vector<int>{2});
+}
+
+TEST_F(CampaignBattleTest, AStageWithoutRecordOrRowDoesNotStartAndABossStageSpendsAnAttempt) {
+    EXPECT_EQ(pve()->start(999, plan(), battle.map), 0);
+    pve()->finish(true);
+    EXPECT_TRUE(received<proto::SendPveOver>().empty());
+    ASSERT_EQ(pve()->getPveBossLeftNum(kBossStage), 1);
+    ASSERT_EQ(pve()->start(kBossStage, plan(), battle.map), 1);
+    EXPECT_EQ(pve()->getPveBossLeftNum(kBossStage), 0);
+    EXPECT_EQ(pve()->getCurrent(), pve()->getPveDataById(kBossStage));
+    pve()->finish(false);
+    EXPECT_EQ(pve()->getCurrent(), nullptr);
+}
+
+// ---- grading ----
+
+TEST(BattleGrade, TheShareOfOwnUnitsAliveGivesTheStars) {
+    struct Case {
+        int units, dead, grade;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {10, 2, 5}, {5, 1, 5},          // 80 %
+        {100, 21, 4}, {10, 5, 4},       // 79 %, 50 %
+        {100, 51, 3}, {10, 7, 3},       // 49 %, 30 %
+        {7, 4, 3},                       // 42 %, truncated
+        {100, 71, 2}, {10, 9, 2},       // 29 %, 10 %
+        {100, 91, 1}, {10, 10, 1},      // 9 %, no survivors
+        {3, 0, 5}, {1, 0, 5},
+        {0, 0, 0},                       // no own units: nothing to share
+        {2, 3, 0}, {-1, 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(game::battles::BattleRun::gradeOf(c.units, c.dead), c.grade)
+            << c.units << " units, " << c.dead << " dead";
+    EXPECT_EQ(game::battles::BattleRun::gradeSurvivors(nullptr), 0);
+}
+
+// ---- raids ----
+
+class RaidTest : public CampaignBattleTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CampaignBattleTest::SetUp());
+        pve()->getPveDataById(kStage)->stars = 3;
+    }
+    void coupons(int n) {
+        proto::BagData bag;
+        auto s = net::protocol::makeRecord<proto::StuffData>();
+        s->id = kCoupon;
+        s->num = n;
+        bag.expend.push_back(s);
+        game::bag::BagManager::getInstance()->update(bag);
+    }
+    void vip(int level) {
+        proto::VipData v;
+        v.vipLevel = level;
+        game::role::RoleManager::getInstance()->update(v);
+    }
+    int raids() { return static_cast<int>(received<proto::SendRaid>().size()); }
+};
+
+TEST_F(RaidTest, TheChecksComeInOrderAndNothingIsSentOnAFailedOne) {
+    vip(1);
+    coupons(1);
+    EXPECT_EQ(pve()->raid(999, 1, false), game::pve::PveManager::RAID_NO_STAGE);
+    EXPECT_EQ(pve()->raid(kStage, 0, false), game::pve::PveManager::RAID_NO_STAGE);
+    EXPECT_EQ(pve()->raid(kStage, 7, false), game::pve::PveManager::RAID_SHORT);  // 42 > 40 energy
+    EXPECT_EQ(pve()->raid(kNextStage, 1, false), game::pve::PveManager::RAID_NOT_WON);
+    // The energy test comes before the boss attempts.
+    EXPECT_EQ(pve()->raid(kBossStage, 2, false), game::pve::PveManager::RAID_NO_ATTEMPTS);
+    EXPECT_EQ(pve()->raid(kBossStage, 7, false), game::pve::PveManager::RAID_SHORT);
+    // 3 sweeps, 1 coupon, 10 cash a coupon.
+    EXPECT_EQ(pve()->raid(kStage, 3, false), 20);
+    EXPECT_EQ(game().getCash(), 30u);
+    game().subCash(11);
+    EXPECT_EQ(pve()->raid(kStage, 3, true), game::pve::PveManager::RAID_SHORT);
+    EXPECT_TRUE(pumpUntil([] { return true; }));
+    EXPECT_EQ(raids(), 0);
+    game().addCash(1);
+    EXPECT_EQ(pve()->raid(kStage, 3, true), game::pve::PveManager::RAID_SENT);
+    EXPECT_EQ(pve()->raid(kStage, 1, false), game::pve::PveManager::RAID_SENT);
+    ASSERT_TRUE(waitFor<proto::SendRaid>(2));
+    const auto sent = received<proto::SendRaid>();
+    EXPECT_EQ(sent[0]->count, 3);
+    EXPECT_EQ(sent[0]->stageId, kStage);
+    // Nothing is taken before the answer.
+    EXPECT_EQ(game().getCash(), 20u);
+    EXPECT_EQ(game().getEnergy(), static_cast<unsigned>(kEnergy));
+}
+
+TEST_F(RaidTest, SeveralSweepsNeedTheVipRightAndMissingCouponsAPrice) {
+    coupons(0);
+    EXPECT_EQ(pve()->raid(kStage, 2, false), game::pve::PveManager::RAID_NO_VIP);
+    vip(0);
+    EXPECT_EQ(pve()->raid(kStage, 2, false), game::pve::PveManager::RAID_NO_VIP);
+    vip(1);
+    EXPECT_EQ(pve()->raid(kStage, 2, false), 20);
+}
+
+class FreeCouponTest : public RaidTest {
+    void SetUp() override {
+        couponCost = "0";
+        RaidTest::SetUp();
+    }
+};
+
+TEST_F(FreeCouponTest, MissingCouponsThatCostNothingSendNothing) {
+    vip(1);
+    coupons(0);
+    EXPECT_EQ(pve()->raid(kStage, 2, false), game::pve::PveManager::RAID_NO_PRICE);
+    EXPECT_EQ(pve()->raid(kStage, 2, true), game::pve::PveManager::RAID_NO_PRICE);
+    EXPECT_TRUE(pumpUntil([] { return true; }));
+    EXPECT_EQ(raids(), 0);
+}
+
+class RaidAnswerTest : public RaidTest {
+protected:
+    // The server's answer to a raid of `sweeps` on the fixture's stage.
+    std::string answer(int sweeps, int couponsUsed, int cash, int result = 0) {
+        proto::OnRaid m;
+        m.result = result;
+        m.coupons = couponsUsed;
+        m.cash = cash;
+        for (int k = 0; k < sweeps; ++k) {
+            auto r = net::protocol::makeRecord<proto::RaidData>();
+            r->stageId = kStage;
+            r->stars = 3;
+            r->coin = 100 + k;
+            r->experience = 5;
+            auto item = net::protocol::makeRecord<proto::StuffData>();
+            item->id = kRewardTool;
+            item->num = k + 1;
+            r->items.push_back(item);
+            m.raids.push_back(r);
+        }
+        std::string bytes(static_cast<size_t>(m.size()), '\0');
+        m.toBuffer(bytes.data(), m.size());
+        return bytes;
+    }
+    void receive(const std::string& bytes) {
+        const char* name = proto::_EMSG_ServerEvent::getName(proto::OnRaid::kId);
+        auto heard = battle.h.record(client(), {name});
+        server.send(server.connectionCount() - 1, bytes);
+        ASSERT_TRUE(pumpUntil([&] { return heard.count(name) > 0; }));
+    }
+};
+
+TEST_F(RaidAnswerTest, AnAcceptedAnswerCreditsEverySweepAndTakesTheCharges) {
+    coupons(2);
+    auto coins = battle.h.record(client(), {game::Game::COIN_UPDATE});
+    test_support::windowEvents().clear();
+    ASSERT_NO_FATAL_FAILURE(receive(answer(3, 2, 10)));
+    EXPECT_EQ(game().getCash(), 20u);
+    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kCoupon), 0);
+    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), 6);
+    EXPECT_EQ(game().getCoin(), 1000u + 303u);
+    EXPECT_EQ(coins.count(game::Game::COIN_UPDATE), 1u);
+    EXPECT_EQ(game().getExperience(), 15);
+    EXPECT_EQ(pve()->getPveBossLeftNum(kStage), -3);
+    EXPECT_EQ(game().getEnergy(), static_cast<unsigned>(kEnergy - 3 * kStageEnergy));
+    EXPECT_EQ(game::record::GameRecord::getInstance()->getPveWinNum(), 3);
+    ASSERT_EQ(pve()->getRaidDataListSize(), 3);
+    EXPECT_EQ(pve()->getRaidDataList()[2]->coin, 102);
+    EXPECT_EQ(pve()->getRaidDataList()[2]->items.at(0).value, 3);
+    const auto events = test_support::windowEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "65:enter"), 1) << events.size();
+}
+
+TEST_F(RaidAnswerTest, ARefusedAnswerTakesNeitherChargeAndToastsTheError) {
+    coupons(1);
+    struct Case {
+        int coupons, cash, result;
+    };
+    // Coupons short after the cash would pass; cash short; a result code.
+    for (const Case& c : {Case{2, 10, 0}, Case{1, 31, 0}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(c.coupons * 100 + c.cash);
+        test_support::windowEvents().clear();
+        ui::WindowManager::getInstance()->open(Spinner::WINDOW_ID, true);
+        ASSERT_NO_FATAL_FAILURE(receive(answer(2, c.coupons, c.cash, c.result)));
+        EXPECT_EQ(game().getCash(), 30u);
+        EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kCoupon), 1);
+        EXPECT_EQ(game().getCoin(), 1000u);
+        EXPECT_EQ(pve()->getRaidDataListSize(), 0);
+        const auto events = test_support::windowEvents();
+        EXPECT_NE(std::find(events.begin(), events.end(), "0:post(\"The raid failed\", true)"),
+                  events.end())
+            << ::testing::PrintToString(events);
+        EXPECT_EQ(events.back(), "53:exit");
+    }
+}
+
+TEST_F(RaidAnswerTest, AnAnswerWithoutChargesIsAcceptedAndOneWithoutSweepsOnlyEmptiesTheList) {
+    ASSERT_NO_FATAL_FAILURE(receive(answer(1, 0, 0)));
+    EXPECT_EQ(pve()->getRaidDataListSize(), 1);
+    test_support::windowEvents().clear();
+    ASSERT_NO_FATAL_FAILURE(receive(answer(0, 0, 0)));
+    EXPECT_EQ(pve()->getRaidDataListSize(), 0);
+    EXPECT_TRUE(test_support::windowEvents().empty());
+    EXPECT_EQ(game().getEnergy(), static_cast<unsigned>(kEnergy - kStageEnergy));
+}
+
+// ---- chapters ----
+
+TEST_F(CampaignBattleTest, ChapterChestsOpenWithTheirStarsAndAreClaimedOnce) {
+    // Chapter 1 holds the boss stage's 2 stars; its chests need 4 and 6.
+    EXPECT_EQ(pve()->getChapterStarById(1), 2);
+    EXPECT_EQ(pve()->getChapterMoneyStatus(1), 0);
+    EXPECT_FALSE(pve()->getChapterRewardMoney(1));
+    pve()->getPveDataById(kStage)->stars = 4;
+    EXPECT_EQ(pve()->getChapterMoneyStatus(1), 1);
+    EXPECT_EQ(pve()->getChapterKeyStatus(1), 1);
+    EXPECT_TRUE(pve()->getChapterRewardMoney(1));
+    EXPECT_FALSE(pve()->getChapterRewardMoney(1));
+    EXPECT_EQ(pve()->getChapterMoneyStatus(1), 2);
+    EXPECT_TRUE(pve()->getChapterRewardKey(1));
+    EXPECT_FALSE(pve()->getChapterRewardKey(1));
+    EXPECT_EQ(pve()->getChapterKeyStatus(1), 2);
+    EXPECT_EQ(game::tank::TankManager::getInstance()->getCountryKeyNum(), 1);
+    // Chapter 3 has no key chest, however many stars; 9 has no row at all.
+    pve()->createPveData(kChapter3Stage)->stars = 5;
+    EXPECT_EQ(pve()->getChapterKeyStatus(3), 3);
+    EXPECT_FALSE(pve()->getChapterRewardKey(3));
+    EXPECT_EQ(pve()->getChapterMoneyStatus(3), 1);
+    pve()->createPveData(kEndStage)->stars = 5;
+    EXPECT_EQ(pve()->getChapterMoneyStatus(9), 0);
+    EXPECT_EQ(pve()->getChapterKeyStatus(9), 0);
+    EXPECT_FALSE(pve()->getChapterRewardMoney(9));
+    // The server's list dropped chapter 77, which has no row.
+    EXPECT_EQ(pve()->getChapterDataById(77)->config, nullptr);
+
+    ASSERT_TRUE(waitFor<proto::SendGetPveReward>(2));
+    const auto claims = received<proto::SendGetPveReward>();
+    ASSERT_EQ(claims.size(), 2u);
+    EXPECT_EQ(std::make_pair(claims[0]->chapterId, claims[0]->chest), std::make_pair(1, 1));
+    EXPECT_EQ(std::make_pair(claims[1]->chapterId, claims[1]->chest), std::make_pair(1, 2));
+}
+
+TEST_F(CampaignBattleTest, DialoguesAndChapterStatusAreToldToTheServer) {
+    pve()->updateChatStaus(kNextStage, 2);
+    pve()->updateChatStaus(kNextStage, 7);
+    pve()->updateChatStaus(999, 1);
+    const auto* record = pve()->getPveDataById(kNextStage);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->dialogue1Shown);
+    EXPECT_TRUE(record->dialogue2Shown);
+    EXPECT_FALSE(record->dialogue3Shown);
+    pve()->updateChapterStatus(2, true);
+    EXPECT_TRUE(pve()->getChapterStatus(2));
+    ASSERT_TRUE(waitFor<proto::SendChapterState>(1));
+    const auto chats = received<proto::SendPveChat>();
+    ASSERT_EQ(chats.size(), 2u);
+    EXPECT_EQ(chats[1]->kind, 7);
+    EXPECT_EQ(received<proto::SendChapterState>()[0]->status, 1);
+}
+
+TEST_F(CampaignBattleTest, TheStageRewardAddsThePositionsNotYetReached) {
+    // 10;1;2;3;4;5, no stars held yet.
+    EXPECT_EQ(pve()->getPveReward(kStage, 0), 0);
+    EXPECT_EQ(pve()->getPveReward(kStage, 3), 10 + 1 + 2 + 3);
+    EXPECT_EQ(pve()->getPveReward(kStage, 9), 10 + 1 + 2 + 3 + 4 + 5);
+    pve()->getPveDataById(kStage)->stars = 2;
+    EXPECT_EQ(pve()->getPveReward(kStage, 4), 10 + 3 + 4);
+    EXPECT_EQ(pve()->getPveReward(kStage, 2), 10);
+    pve()->getPveDataById(kStage)->stars = -4;
+    EXPECT_EQ(pve()->getPveReward(kStage, 1), 10 + 10 + 1);
+    // No list, no row, no record.
+    EXPECT_EQ(pve()->getPveReward(kNextStage, 3), 0);
+    EXPECT_EQ(pve()->getPveReward(999, 3), 0);
+}
+
+}  // namespace

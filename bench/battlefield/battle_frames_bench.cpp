@@ -7,10 +7,12 @@
 // Each iteration sets the battle up (untimed), seeds it and runs frames
 // until "Map::BATTLE_STOP" (or ten simulated minutes). The row reports the
 // simulated seconds per wall second beside the floor (1000) and the aim
-// (5000), the microseconds of one frame, and the frames a battle lasts.
+// (5000), the same per second of processor time, the microseconds of one
+// frame, and the frames a battle lasts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -123,7 +125,7 @@ struct Battle {
 void BM_BattleFrames(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Battle b;
-    double wall = 0;
+    double wall = 0, cpu = 0;
     long frames = 0, battles = 0;
     unsigned seed = test_support::kBattleSeed;
     for (auto _ : state) {
@@ -131,8 +133,10 @@ void BM_BattleFrames(benchmark::State& state) {
         b.start(seed++);
         state.ResumeTiming();
         const auto t0 = Clock::now();
+        const std::clock_t c0 = std::clock();
         const int n = b.fight();
         wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         frames += n;
         ++battles;
     }
@@ -141,6 +145,8 @@ void BM_BattleFrames(benchmark::State& state) {
     state.counters["frames/battle"] = static_cast<double>(frames) / static_cast<double>(battles);
     state.counters["us/frame"] = 1e6 * wall / static_cast<double>(frames);
     state.counters["sim_s/wall_s"] = simulated / wall;
+    // On a machine shared with other work the processor time tells more.
+    state.counters["sim_s/cpu_s"] = simulated / cpu;
     state.counters["floor"] = kFloor;
     state.counters["aim"] = kAim;
     state.counters["x_floor(goal>1)"] = simulated / wall / kFloor;

@@ -11,8 +11,8 @@
 #include "engine/base/values.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
-#include "game/pve/pve_manager.h"
 #include "game/plan/plan_manager.h"
+#include "game/pve/pve_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
@@ -50,7 +50,8 @@ void HostCampaignBattle::begin() {
 
 void HostCampaignBattle::stop() {
     scheduler()->unscheduleAll(this);
-    if (map_ != nullptr && running_) map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
+    if (map_ != nullptr && running_)
+        map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
     running_ = false;
     map_ = nullptr;
     closeTrace();

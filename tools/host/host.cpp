@@ -5,7 +5,9 @@
 //
 //   tank_host [--data DIR] [--seconds N] [--fast] [--front HOST:PORT]
 //             [--account-service HOST:PORT --game-server HOST:PORT
-//              --email E [--password P] [--server-id N] [--until-logged-in]]
+//              --email E [--password P] [--server-id N] [--until-logged-in]
+//              [--campaign-battle [--seed N] [--battle-trace FILE]
+//               [--until-battle-done]]]
 //
 //   --data DIR      the writable path: the packages and "version.xml" are read
 //                   from there, and the account file is written there; by
@@ -22,11 +24,16 @@
 //                   TANK_HOST_PASSWORD; --server-id (default 1) goes with the
 //                   game login
 //   --until-logged-in  stop once the player has logged in
+//   --campaign-battle  after the login, fight the frontier campaign stage
+//                   with PvE plan 1 (host_campaign.h); --seed N (default 1)
+//                   seeds the battle, --battle-trace FILE writes its trace,
+//                   --until-battle-done stops once its result has come
 //
 // SIGINT and SIGTERM stop it the same way. The system's log goes to stdout.
 // Exit code 0 after a run, 1 when the application could not launch, 2 on bad
 // arguments or a data folder that cannot be prepared, 3 when
-// --until-logged-in was given and no player logged in, 4 when start-up
+// --until-logged-in was given and no player logged in (or
+// --until-battle-done and no battle result came), 4 when start-up
 // stopped (a package or table could not be read; the log names it and why).
 #include <atomic>
 #include <csignal>
@@ -38,7 +45,10 @@
 #include <system_error>
 
 #include "app/app_delegate.h"
+#include "engine/assets/animation.h"
 #include "engine/assets/files.h"
+#include "engine/assets/frame_cache.h"
+#include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
 #include "engine/base/object.h"
 #include "engine/core/director.h"
@@ -46,6 +56,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/headless_runner.h"
 #include "game/root/game.h"
+#include "host_campaign.h"
 #include "host_login.h"
 #include "host_monitor.h"
 #include "placeholder_windows.h"
@@ -70,13 +81,18 @@ struct Arguments {
     bool login = false;
     host::HostLogin::Account account;
     bool untilLoggedIn = false;
+    bool campaignBattle = false;
+    host::HostCampaignBattle::Options battle;
+    bool untilBattleDone = false;
 };
 
 void usage(FILE* out) {
     std::fprintf(out,
                  "usage: tank_host [--data DIR] [--seconds N] [--fast] [--front HOST:PORT]\n"
                  "                 [--account-service HOST:PORT --game-server HOST:PORT --email E\n"
-                 "                  [--password P] [--server-id N] [--until-logged-in]]\n"
+                 "                  [--password P] [--server-id N] [--until-logged-in]\n"
+                 "                  [--campaign-battle [--seed N] [--battle-trace FILE]\n"
+                 "                   [--until-battle-done]]]\n"
                  "  the password may come from the environment variable TANK_HOST_PASSWORD\n");
 }
 
@@ -121,6 +137,18 @@ bool parse(int argc, char** argv, Arguments& args) {
             args.account.serverId = static_cast<int>(id);
         } else if (arg == "--until-logged-in") {
             args.untilLoggedIn = true;
+        } else if (arg == "--campaign-battle") {
+            args.campaignBattle = true;
+        } else if (arg == "--seed" && hasValue) {
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(argv[++i], &end, 10);
+            if (*end != '\0' || seed > 0xffffffffUL) return false;
+            args.battle.seed = static_cast<unsigned>(seed);
+        } else if (arg == "--battle-trace" && hasValue) {
+            args.battle.tracePath = argv[++i];
+            if (args.battle.tracePath.empty()) return false;
+        } else if (arg == "--until-battle-done") {
+            args.untilBattleDone = true;
         } else {
             return false;
         }
@@ -138,6 +166,8 @@ bool parse(int argc, char** argv, Arguments& args) {
         return false;
     }
     if (args.untilLoggedIn && !args.login) return false;
+    if (args.campaignBattle && !args.login) return false;
+    if (args.untilBattleDone && !args.campaignBattle) return false;
     return true;
 }
 
@@ -202,7 +232,7 @@ private:
 };
 
 // The stand-in screens log what they are asked to show.
-void registerPlaceholderWindows(host::HostLogin* login) {
+void registerPlaceholderWindows(host::HostLogin* login, host::HostCampaignBattle* battle) {
     host::ToastWindow::onPost = [](const char* text, bool) {
         engine::log("host: toast \"%s\"", text ? text : "");
     };
@@ -213,7 +243,17 @@ void registerPlaceholderWindows(host::HostLogin* login) {
             mode);
         if (login) login->begin();
     };
-    host::MainPanelWindow::onPost = [] { engine::log("host: main panel opened"); };
+    host::MainPanelWindow::onPost = [battle] {
+        engine::log("host: main panel opened");
+        if (battle) battle->begin();
+    };
+    host::BusyWindow::onPost = [] { engine::log("host: busy spinner shown"); };
+    host::PveResultWindow::onPost = [battle](battlefield::_BattleMap*, PveOverData data,
+                                             int chapter, bool next) {
+        engine::log("host: campaign result window opened (stage %d, %d stars, chapter %d%s)",
+                    data.stageId, data.stars, chapter, next ? ", next chapter open" : "");
+        if (battle) battle->onResult(data);
+    };
     host::FatalErrorWindow::onPost = [](const char* text) {
         engine::log("host: fatal error window \"%s\"", text ? text : "");
     };
@@ -221,6 +261,8 @@ void registerPlaceholderWindows(host::HostLogin* login) {
     ui::WindowManager::registerWindow<host::LoginWindow>();
     ui::WindowManager::registerWindow<host::MainPanelWindow>();
     ui::WindowManager::registerWindow<host::FatalErrorWindow>();
+    ui::WindowManager::registerWindow<host::BusyWindow>();
+    ui::WindowManager::registerWindow<host::PveResultWindow>();
 }
 
 const char* describe(engine::HeadlessRunner::Outcome outcome) {
@@ -275,7 +317,13 @@ int main(int argc, char** argv) {
     if (args.login)
         login = engine::Retained<host::HostLogin>(
             engine::autoreleased(new host::HostLogin(args.account)));
-    registerPlaceholderWindows(login.get());
+    engine::Retained<host::HostCampaignBattle> battle;
+    if (args.campaignBattle)
+        battle = engine::Retained<host::HostCampaignBattle>(
+            engine::autoreleased(new host::HostCampaignBattle(args.battle, [&args] {
+                if (args.untilBattleDone) g_stop.store(true);
+            })));
+    registerPlaceholderWindows(login.get(), battle.get());
 
     engine::log("host: data folder %s", files.getWritablePath().c_str());
     HostApplication app(args);
@@ -285,7 +333,9 @@ int main(int argc, char** argv) {
     options.timeLimitSeconds = args.seconds;
     options.stop = &g_stop;
     const engine::HeadlessRunner::Outcome outcome = engine::HeadlessRunner::run(app, options);
-    if (args.untilLoggedIn && app.loggedIn())
+    if (args.untilBattleDone && battle && battle->done())
+        engine::log("host: the battle's result has come; shutting down");
+    else if (args.untilLoggedIn && app.loggedIn())
         engine::log("host: the player has logged in; shutting down");
     else if (app.startupStopped())
         engine::log("host: start-up stopped; shutting down");
@@ -298,12 +348,25 @@ int main(int argc, char** argv) {
     const bool loggedIn = app.loggedIn();
     const bool startupStopped = app.startupStopped();
     host::LoginWindow::onPost = nullptr;
+    host::MainPanelWindow::onPost = nullptr;
+    host::PveResultWindow::onPost = nullptr;
     if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
     login.reset();
+    const bool battleDone = battle && battle->done();
+    if (battle) battle->stop();
+    battle.reset();
     engine::PoolManager::instance().bottom().drain();
+    // The engine's caches go last: what is alive after them has leaked.
+    engine::AnimationCache::instance().purge();
+    engine::SpriteFrameCache::instance().purge();
+    engine::TextureCache::instance().removeAll();
+    engine::PoolManager::instance().bottom().drain();
+    if (const size_t left = engine::EngineObject::liveCount())
+        engine::log("host: %zu engine objects still alive", left);
     engine::log("host: done");
     if (outcome == engine::HeadlessRunner::Outcome::LaunchFailed) return 1;
     if (startupStopped) return 4;
     if (args.untilLoggedIn && !loggedIn) return 3;
+    if (args.untilBattleDone && !battleDone) return 3;
     return 0;
 }

@@ -1,15 +1,20 @@
 // Stand-ins for the screens the host reaches before they exist: the toast,
-// the login window (with its integer argument), the main panel and the
-// fatal-error window. Each accepts its arguments, hands them to its
-// onPost hook (the host logs them there) and logs when it closes.
+// the login window (with its integer argument), the main panel, the
+// fatal-error window, the busy spinner and the campaign result. Each accepts its arguments, hands
+// them to its onPost hook (the host logs them there) and logs when it closes.
 #pragma once
 
 #include <functional>
 
 #include "engine/base/log.h"
 #include "engine/ui/layout.h"
+#include "game/battles/pve_over_data.h"
 #include "ui/base_window.h"
 #include "ui/window_ids.h"
+
+namespace battlefield {
+class _BattleMap;
+}
 
 namespace host {
 
@@ -38,5 +43,10 @@ using ToastWindow = PlaceholderWindow<ui::WindowId::Notification, const char*, b
 using LoginWindow = PlaceholderWindow<ui::WindowId::DengLuSDK, int>;
 using MainPanelWindow = PlaceholderWindow<ui::WindowId::MainPanel>;
 using FatalErrorWindow = PlaceholderWindow<ui::WindowId::FatalError, const char*>;
+using BusyWindow = PlaceholderWindow<ui::WindowId::JiaZai>;
+// The campaign result: the battle map, what the battle brought, its chapter
+// and whether the next chapter opens.
+using PveResultWindow =
+    PlaceholderWindow<ui::WindowId::JieSuan, battlefield::_BattleMap*, PveOverData, int, bool>;
 
 }  // namespace host

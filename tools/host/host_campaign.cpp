@@ -1,0 +1,207 @@
+#include "host_campaign.h"
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "battlefield/battle_map.h"
+#include "engine/base/log.h"
+#include "engine/base/values.h"
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
+#include "game/plan/plan_manager.h"
+#include "game/pve/pve_manager.h"
+#include "game/root/game.h"
+#include "game/tank/tank_manager.h"
+#include "net/game_client.h"
+#include "ui/window_ids.h"
+#include "ui/window_manager.h"
+#include "utils/config/config_manager.h"
+#include "utils/config/stage_tables.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kPvePlan = 1;
+
+engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
+
+std::string oneLine(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+}  // namespace
+
+HostCampaignBattle::HostCampaignBattle(Options options, std::function<void()> onDone)
+    : options_(std::move(options)), onDone_(std::move(onDone)) {}
+
+HostCampaignBattle::~HostCampaignBattle() { closeTrace(); }
+
+void HostCampaignBattle::begin() {
+    if (begun_) return;
+    begun_ = true;
+    scheduler()->schedule(this, engine::handler(&HostCampaignBattle::waitForPlan), 0, false);
+}
+
+void HostCampaignBattle::stop() {
+    scheduler()->unscheduleAll(this);
+    if (map_ != nullptr && running_)
+        map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
+    running_ = false;
+    map_ = nullptr;
+    closeTrace();
+}
+
+// The plan, its tanks and the frontier come after the login, in their own
+// messages.
+void HostCampaignBattle::waitForPlan(float) {
+    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
+    if (plan == nullptr || plan->tankSets.empty() ||
+        game::tank::TankManager::getInstance()->getTankDataList().empty() ||
+        game::Game::getInstance()->getMissionId() == 0)
+        return;
+    scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::waitForPlan));
+    startBattle();
+}
+
+void HostCampaignBattle::startBattle() {
+    game::Game* game = game::Game::getInstance();
+    stage_ = static_cast<int>(game->getMissionId());
+    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage_);
+    if (row == nullptr) {
+        engine::log("host: stage %d has no configuration row; no battle", stage_);
+        return;
+    }
+    const unsigned energy = row->energy > 0 ? static_cast<unsigned>(row->energy) : 0u;
+    if (game->getEnergy() < energy) {
+        engine::log("host: stage %d needs %u energy, the player has %u; no battle", stage_, energy,
+                    game->getEnergy());
+        return;
+    }
+    if (energy > 0) game->subEnergy(energy);
+    net::GameClient::getInstance()->sendPveStart(std::to_string(stage_));
+
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    map_ = battlefield::_BattleMap::create();
+    if (map_ == nullptr || windows->getBattleLayer() == nullptr) {
+        engine::log("host: no battle map; no battle");
+        map_ = nullptr;
+        return;
+    }
+    windows->getBattleLayer()->addChild(map_);
+    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
+    game::pve::PveManager::getInstance()->start(stage_, plan, map_);
+    srand48(static_cast<long>(options_.seed));
+    map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
+                           engine::handler(&HostCampaignBattle::onStop));
+    running_ = true;
+    map_->runWithMap(1, stage_, plan);
+
+    battlefield::readBattleState(*map_, state_);
+    int own = 0;
+    for (const battlefield::UnitState& u : state_.units) own += u.team == 1;
+    engine::log("host: stage %d started (%u energy taken): %d own units against %d, seed %u",
+                stage_, energy, own, static_cast<int>(state_.units.size()) - own, options_.seed);
+
+    if (!options_.tracePath.empty()) {
+        trace_ = std::fopen(options_.tracePath.c_str(), "w");
+        if (trace_ == nullptr) engine::log("host: the battle trace cannot be written");
+    }
+    if (trace_ != nullptr) {
+        const engine::Size size = map_->getMapSize();
+        Json::Value header;
+        header["stage"] = stage_;
+        header["map"] = row->mapFile;
+        header["columns"] = static_cast<int>(size.width);
+        header["rows"] = static_cast<int>(size.height);
+        header["seed"] = options_.seed;
+        writeTrace(oneLine(header));
+    }
+    // Timers run in their order: this one after the battle's own frame.
+    scheduler()->schedule(this, engine::handler(&HostCampaignBattle::onFrame), 0, false);
+}
+
+void HostCampaignBattle::onFrame(float dt) {
+    if (map_ == nullptr) return;
+    ++frame_;
+    seconds_ += dt;
+    if (trace_ != nullptr) {
+        battlefield::readBattleState(*map_, state_);
+        Json::Value line;
+        line["frame"] = frame_;
+        line["time"] = seconds_;
+        Json::Value& units = line["units"] = Json::Value(Json::arrayValue);
+        for (const battlefield::UnitState& u : state_.units) {
+            Json::Value unit;
+            unit["id"] = static_cast<Json::UInt64>(u.recordId);
+            unit["side"] = u.team;
+            unit["tank"] = u.tankId;
+            unit["i"] = u.i;
+            unit["j"] = u.j;
+            unit["hp"] = u.hp;
+            unit["maxHp"] = u.maxHp;
+            unit["alive"] = !u.dead();
+            units.append(unit);
+        }
+        writeTrace(oneLine(line));
+    }
+    if (result_ == 0) return;
+    // The battle has ended in this frame.
+    scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::onFrame));
+    if (trace_ != nullptr) {
+        Json::Value outcome;
+        outcome["outcome"] = result_ == 1 ? "won" : "lost";
+        outcome["frames"] = frame_;
+        outcome["time"] = seconds_;
+        writeTrace(oneLine(outcome));
+    }
+    closeTrace();
+
+    battlefield::readBattleState(*map_, state_);
+    int own = 0;
+    for (const battlefield::UnitState& u : state_.units) own += u.team == 1;
+    ui::WindowManager::getInstance()->open(ui::WindowId::JiaZai);
+    game::pve::PveManager* pve = game::pve::PveManager::getInstance();
+    pve->finish(result_ == 1);
+    const auto& sent = pve->getResult();
+    engine::log("host: stage %d %s: %zu kills, %d of %d units left, %d stars sent", stage_,
+                result_ == 1 ? "won" : "lost", sent.destroyedTanks.size(), state_.alive[1], own,
+                sent.stars);
+}
+
+void HostCampaignBattle::onStop(engine::EngineObject* result) {
+    auto* value = dynamic_cast<engine::Integer*>(result);
+    result_ = value != nullptr ? value->getValue() : 2;
+    if (map_ != nullptr) map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
+    running_ = false;
+}
+
+void HostCampaignBattle::onResult(const PveOverData& data) {
+    std::string items;
+    for (const IdValue& item : data.items)
+        items += (items.empty() ? "" : ", ") + std::to_string(item.id) + " x" +
+                 std::to_string(item.value);
+    engine::log("host: credit of stage %d: %d stars, %d coins, %d experience, items %s",
+                data.stageId, data.stars, data.coin, data.experience,
+                items.empty() ? "none" : items.c_str());
+    done_ = true;
+    if (onDone_) onDone_();
+}
+
+void HostCampaignBattle::writeTrace(const std::string& line) {
+    if (trace_ == nullptr) return;
+    std::fputs(line.c_str(), trace_);
+    std::fputc('\n', trace_);
+}
+
+void HostCampaignBattle::closeTrace() {
+    if (trace_ != nullptr) std::fclose(trace_);
+    trace_ = nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,77 @@
+// HostCampaignBattle: the campaign road after the login, driven by the host
+// while the chapter, preparation, loading and battle screens do not exist.
+// Once the main panel has opened and the player's plans and tanks are in, it
+// takes the frontier stage (Game::getMissionId), takes the stage's energy,
+// sends the battle's start, puts a battle map in the window manager's
+// battle layer, starts the campaign manager's battle with PvE plan 1, seeds
+// the battle's random source and runs the battle to "Map::BATTLE_STOP"; then
+// it opens the busy spinner (window 53) and has the campaign manager finish,
+// whose server answer opens the result (window 20).
+//
+// It logs two summary lines: the battle's (stage, won or lost, kills, own
+// units left, stars sent) and the credit the answer brought.
+//
+// The battle trace, when asked for, is one JSON object a line: a header
+// (stage, map file, grid size, seed), one object per battle frame (frame
+// number, simulated seconds since the start, and every unit: battle record
+// id, side, tank id, cell, hit points and maximum, alive) and the outcome.
+// It reads the frames through battlefield::readBattleState and holds no
+// wall-clock value.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "battlefield/battle_state.h"
+#include "engine/base/object.h"
+#include "game/battles/pve_over_data.h"
+
+namespace battlefield {
+class _BattleMap;
+}
+
+namespace host {
+
+class HostCampaignBattle : public engine::EngineObject {
+public:
+    struct Options {
+        unsigned seed = 1;
+        std::string tracePath;  // empty: no trace
+    };
+
+    HostCampaignBattle(Options options, std::function<void()> onDone);
+    ~HostCampaignBattle() override;
+
+    // The main panel has opened: the road starts once the plan has come.
+    void begin();
+    // The result window's arguments.
+    void onResult(const PveOverData& data);
+    // The result has come.
+    bool done() const { return done_; }
+    // Stops every callback (shut-down).
+    void stop();
+
+private:
+    void waitForPlan(float dt);
+    void startBattle();
+    void onFrame(float dt);
+    void onStop(engine::EngineObject* result);
+    void writeTrace(const std::string& line);
+    void closeTrace();
+
+    Options options_;
+    std::function<void()> onDone_;
+    battlefield::_BattleMap* map_ = nullptr;  // held by the battle layer
+    battlefield::BattleState state_;
+    std::FILE* trace_ = nullptr;
+    int stage_ = 0;
+    int frame_ = 0;
+    double seconds_ = 0;
+    int result_ = 0;
+    bool begun_ = false;
+    bool running_ = false;
+    bool done_ = false;
+};
+
+}  // namespace host

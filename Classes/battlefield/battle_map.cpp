@@ -2,6 +2,7 @@
 #include "battlefield/battle_map.h"
 
 #include "assert/sound_engine.h"
+#include "battlefield/buff/buff_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
@@ -85,6 +86,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     initNodes();
     static const std::vector<PlanTank> kNoTanks;
     initTanks(plan != nullptr ? plan->tankSets : kNoTanks);
+    buff::BuffManager::getInstance()->initialize(this);
     bullet::BulletFactory::getInstance()->initialize();
     DamageManager::loadSettings();
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
@@ -97,6 +99,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
     bullet::BulletFactory::getInstance()->onUpdate(dt);
+    buff::BuffManager::getInstance()->tickTerrarinBuff(dt);
     const bool research = needResearch_;
     needResearch_ = false;
     stepUnits(dt, research);
@@ -135,6 +138,7 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    if (auto* terrain = buff::BuffManager::existingInstance()) terrain->cleanup();
     if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
     resetUnits();
 

@@ -1,10 +1,13 @@
 #include "battlefield/damage_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "battlefield/base_map.h"
+#include "battlefield/buff/buff.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
@@ -197,13 +200,21 @@ int DamageManager::attack(const DamageNeed& need, MapNode* centre, _BaseTank* ta
         code = getDamage(need, centre, unit, target, damage);
     else if (GeneralSet* general = need.general())
         code = getDamage(need, centre, general, target, damage);
-    // A commander's buff on the target joins with the unit buffs.
+    if (GeneralSet* general = need.general(); general != nullptr && need.isBuff() &&
+                                              need.skill != nullptr &&
+                                              need.skill->buff != nullptr) {
+        if (buff::_Buff* list = target->getBuff())
+            list->addBuff(need.skill->buff, need.skill, 0, general->skillPercent, 100, general, -1);
+    }
     if (damage > 0) {
         target->underAttack(code, damage, need.hitTag);
         _BaseTank* unit = need.unit();
         if (unit != nullptr && !unit->isDead()) {
             if (skill::_Skill* special = unit->getSkill()) special->dealSkillAtk(target);
-            // The shot's buff on the target joins with the unit buffs.
+            if (need.isBuff() && need.skill != nullptr && need.skill->buff != nullptr)
+                if (buff::_Buff* list = target->getBuff())
+                    list->addBuff(need.skill->buff, need.skill, need.level, 100, need.damagePercent,
+                                  nullptr, -1);
         }
     }
     return damage;

@@ -29,6 +29,9 @@ namespace battlefield {
 class BaseMap;
 struct MapNode;
 
+namespace build {
+class _BuildSprite;
+}
 namespace tank {
 class _BaseTank;
 }

@@ -37,8 +37,9 @@ inline constexpr int kImmuneTankId = 20;
 class BuffFixture : public UnitFixture {
 protected:
     BuffFixture() {
-        battle.ini += "ImmunityEffect=1\nRatiosPierce=50\nRatiosAim=100\nRatiosHit=100\n"
-                      "RatiosJump=100\n";
+        battle.ini +=
+            "ImmunityEffect=1\nRatiosPierce=50\nRatiosAim=100\nRatiosHit=100\n"
+            "RatiosJump=100\n";
         buffs = {
             row(kAtkOnce, 3, 1, "0_10_0_0", "10;0"),
             row(kAtkTwice, 3, 2, "0_10_0_0", "10;0"),
@@ -66,8 +67,7 @@ protected:
     }
 
     void openBuffs(int stage = kUnitStage) {
-        battle.addTable("BuffCfg", tableText("BuffCfg", buffs),
-                        &utils::ConfigManager::loadBuffCfg);
+        battle.addTable("BuffCfg", tableText("BuffCfg", buffs), &utils::ConfigManager::loadBuffCfg);
         ASSERT_NO_FATAL_FAILURE(open(stage));
     }
 

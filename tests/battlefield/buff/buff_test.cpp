@@ -27,7 +27,8 @@ protected:
         ASSERT_NE(list, nullptr);
     }
     void add(int id, int level = 0, int skillPercent = 100, GeneralSet* general = nullptr) {
-        list->addBuff(test_support::BuffFixture::buffRow(id), nullptr, level, skillPercent, 100, general, -1);
+        list->addBuff(test_support::BuffFixture::buffRow(id), nullptr, level, skillPercent, 100,
+                      general, -1);
     }
     std::vector<int> ids() const {
         std::vector<int> out;
@@ -140,7 +141,8 @@ TEST_F(BuffTest, AnEntryKeepsItsGivenLevelApartAndItsValueLevelStaysZero) {
     general.level = 3;
     add(test_support::kScaled, 2);
     add(test_support::kAtkOnce, 0, 100, &general);
-    list->addBuff(test_support::BuffFixture::buffRow(test_support::kScaled), nullptr, 0, 100, 100, &general, -1);
+    list->addBuff(test_support::BuffFixture::buffRow(test_support::kScaled), nullptr, 0, 100, 100,
+                  &general, -1);
     ASSERT_EQ(list->getBuffs().size(), 2u);
     // The second kScaled replaced the first (limit 1).
     const BattleBuff* byCommander = list->getBuffs()[1];
@@ -175,7 +177,8 @@ TEST_F(BuffTest, RemovingAnEntryNoLongerListedOrByHarmfulnessLeavesTheRestAlone)
 
 TEST_F(BuffTest, OwnIconsShowNewestFirstAndCommandersBuffsShowNone) {
     GeneralSet general;
-    list->addBuff(test_support::BuffFixture::buffRow(test_support::kIconA), nullptr, 0, 100, 100, &general, -1);
+    list->addBuff(test_support::BuffFixture::buffRow(test_support::kIconA), nullptr, 0, 100, 100,
+                  &general, -1);
     EXPECT_EQ(unit->getBuffEffect()->getFirstIcon(), nullptr);
     add(test_support::kIconA);
     ASSERT_NE(unit->getBuffEffect()->getFirstIcon(), nullptr);
@@ -197,14 +200,16 @@ TEST_F(ImmunityTest, AnImmunityRefusesAHarmfulBuffLeadingWithItsCodeWithTheImmun
     EXPECT_EQ(unit->getBody()->getBattleEffect(), nullptr);
 
     const float atk = unit->getProperty(PROP_ATK);
-    list->addBuff(test_support::BuffFixture::buffRow(test_support::kHarmAtk), nullptr, 0, 100, 100, nullptr, -1);
+    list->addBuff(test_support::BuffFixture::buffRow(test_support::kHarmAtk), nullptr, 0, 100, 100,
+                  nullptr, -1);
     EXPECT_TRUE(list->getBuffs().empty());
     EXPECT_FLOAT_EQ(unit->getProperty(PROP_ATK), atk);
     ASSERT_NE(unit->getBody()->getBattleEffect(), nullptr);
     EXPECT_EQ(unit->getBody()->getBattleEffect()->getEffectID(), 1);
 
     // Only the first property counts: this one leads with defence.
-    list->addBuff(test_support::BuffFixture::buffRow(test_support::kHarmDef), nullptr, 0, 100, 100, nullptr, -1);
+    list->addBuff(test_support::BuffFixture::buffRow(test_support::kHarmDef), nullptr, 0, 100, 100,
+                  nullptr, -1);
     ASSERT_EQ(list->getBuffs().size(), 1u);
     EXPECT_FLOAT_EQ(unit->getProperty(PROP_ATK), atk - 10);
     list->onClear();

@@ -3,6 +3,7 @@
 
 #include "assert/sound_engine.h"
 #include "battlefield/buff/buff_manager.h"
+#include "battlefield/build/build_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
@@ -88,6 +89,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     initTanks(plan != nullptr ? plan->tankSets : kNoTanks);
     buff::BuffManager::getInstance()->initialize(this);
     bullet::BulletFactory::getInstance()->initialize();
+    build::BuildManager::getInstance()->initialize(this);
     DamageManager::loadSettings();
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
 
@@ -140,6 +142,7 @@ void _BattleMap::reset() {
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
     if (auto* terrain = buff::BuffManager::existingInstance()) terrain->cleanup();
     if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
+    if (auto* buildings = build::BuildManager::existingInstance()) buildings->cleanup();
     resetUnits();
 
     if (backgroundLayer_ != nullptr) {

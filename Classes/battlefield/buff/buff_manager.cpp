@@ -315,9 +315,9 @@ void BuffManager::dealIntervl(tank::_BaseTank* unit, BattleBuff* buff) {
     double total = 0;
     for (const ProTypeValueMode& p : row.props) {
         if (p.type != PROP_HP) continue;
-        const double v = static_cast<double>(cfg->getLevelValue(buff->valueLevel, p.value,
-                                                                p.valuePerLevel)) *
-                         buff->damagePercent / 100;
+        const double v =
+            static_cast<double>(cfg->getLevelValue(buff->valueLevel, p.value, p.valuePerLevel)) *
+            buff->damagePercent / 100;
         if (p.isPercent)
             total += unit->getProperty(PROP_HP) * v / 100 * buff->skillPercent / 100;
         else

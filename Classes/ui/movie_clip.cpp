@@ -112,8 +112,8 @@ void MovieClip::onEnterTransitionDidFinish() {
     if (engine::TextureCache::instance().textureForKey(picture) != nullptr)
         SourcePreLoadEnd(nullptr);
     else
-        engine::TextureCache::instance().addImageAsync(picture, this,
-                                                       engine::handler(&MovieClip::SourcePreLoadEnd));
+        engine::TextureCache::instance().addImageAsync(
+            picture, this, engine::handler(&MovieClip::SourcePreLoadEnd));
 }
 
 void MovieClip::SourcePreLoadEnd(engine::EngineObject*) {
@@ -178,7 +178,8 @@ void MovieClip::setEffAnchorPoint(float x, float y) {
 }
 
 void MovieClip::setEffOpacity(int opacity) {
-    if (engine::Sprite* sprite = getSprite()) sprite->setOpacity(static_cast<uint8_t>(std::clamp(opacity, 0, 255)));
+    if (engine::Sprite* sprite = getSprite())
+        sprite->setOpacity(static_cast<uint8_t>(std::clamp(opacity, 0, 255)));
 }
 
 void MovieClip::runOtherAction(engine::Action* action) {

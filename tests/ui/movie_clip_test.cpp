@@ -47,8 +47,7 @@ TEST_F(MovieClipTest, AnIdBelowOneGivesNoClip) {
 TEST_F(MovieClipTest, AOneShotClipEndsHiddenAndDisposingWhenDoneLeavesItsParent) {
     for (bool disposeWhenDone : {false, true}) {
         SCOPED_TRACE(disposeWhenDone);
-        MovieClip* clip =
-            MovieClip::createMc(test_support::kFixtureEffect, false, disposeWhenDone);
+        MovieClip* clip = MovieClip::createMc(test_support::kFixtureEffect, false, disposeWhenDone);
         clip->retain();
         parent->addChild(clip);
         battle.h.frame();  // the sheet arrives and the run starts

@@ -249,7 +249,8 @@ void BuildManager::cleanup() {
 }
 
 void BuildManager::hurtBuild() {
-    for (engine::EngineObject* o : builds_->snapshot()) static_cast<_BuildSprite*>(o)->SetDamage(100);
+    for (engine::EngineObject* o : builds_->snapshot())
+        static_cast<_BuildSprite*>(o)->SetDamage(100);
 }
 
 }  // namespace battlefield::build

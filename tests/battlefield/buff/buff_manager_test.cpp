@@ -45,25 +45,24 @@ protected:
         buffs.push_back(row(6, 1, 1, "6_100_0_0", ""));
         buffs.push_back(row(7, 1, 1, "6_50_0_0", ""));
         buffs.push_back(row(8, 1, 1, "0_10_0_0;1_50_0_1", "", {{"harmful", "1"}}));
-        buffs.push_back(row(kAreaBuff, 3, 1, "1_20_0_0", "3;0",
-                            {{"startEffect", "1;0_0"},
-                             {"bodyEffect", "1;0_0"},
-                             {"endEffect", "1;0_0"}}));
+        buffs.push_back(
+            row(kAreaBuff, 3, 1, "1_20_0_0", "3;0",
+                {{"startEffect", "1;0_0"}, {"bodyEffect", "1;0_0"}, {"endEffect", "1;0_0"}}));
         skills.push_back({{"id", std::to_string(kAreaSkill)},
                           {"kind", "18"},
                           {"area", "2;2"},
                           {"buff", std::to_string(kAreaBuff)}});
         engine::test::TmxSpec desc = test_support::battleMapSpec();
         desc.objectGroups[0].objects = {
-            object("0", 0, 0, 64),   // columns 0 to 2 of row 0, the far edge included
-            object("5,0", 0, 2),     // blocks and adds 5
-            object("x", 0, 4),       // skipped
-            object("5, x", 0, 6),    // 5; the piece that is not a number is skipped
-            object("", 0, 8),        // no "id": skipped
-            object("6,7", 4, 10),    // two opacities
-            object("8", 6, 10),      // reduced by terrain defence
-            object("5", 19, 12, 64), // past the right edge: column 19 only
-            object("0", -40, 14),    // off the grid
+            object("0", 0, 0, 64),             // columns 0 to 2 of row 0, the far edge included
+            object("5,0", 0, 2),               // blocks and adds 5
+            object("x", 0, 4),                 // skipped
+            object("5, x", 0, 6),              // 5; the piece that is not a number is skipped
+            object("", 0, 8),                  // no "id": skipped
+            object("6,7", 4, 10),              // two opacities
+            object("8", 6, 10),                // reduced by terrain defence
+            object("5", 19, 12, 64),           // past the right edge: column 19 only
+            object("0", -40, 14),              // off the grid
             object("5", 2, 16, 0, 32 * 1000),  // far past the bottom
         };
         battle.addMap(kTerrainMap, desc);
@@ -91,8 +90,8 @@ TEST_F(TerrainTest, TerrainObjectsBlockAndListTheirBuffsOnTheCellsTheyCover) {
         std::vector<int> buffs;
     };
     const Case cases[] = {
-        {0, 0, true, {}},  {1, 0, true, {}},  {2, 0, true, {}},   {3, 0, false, {}},
-        {0, 2, true, {5}}, {0, 4, false, {}}, {0, 6, false, {5}}, {0, 8, false, {}},
+        {0, 0, true, {}},     {1, 0, true, {}},   {2, 0, true, {}},    {3, 0, false, {}},
+        {0, 2, true, {5}},    {0, 4, false, {}},  {0, 6, false, {5}},  {0, 8, false, {}},
         {19, 12, false, {5}}, {0, 14, false, {}}, {2, 16, false, {5}}, {2, 29, false, {5}},
     };
     for (const Case& c : cases) {

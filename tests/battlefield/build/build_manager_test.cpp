@@ -140,9 +140,9 @@ TEST_F(BuildTest, AHundredPointBuildingTurnsDamagedOnceBelowThreeQuartersAndDest
     EXPECT_NE(house->getDestroyEffect(), nullptr);
     house->SetDamage(5);
     EXPECT_EQ(house->getHP(), 0);
-    EXPECT_EQ(played(), (std::vector<std::string>{
-                            test_support::soundFile(21), test_support::soundFile(21),
-                            test_support::soundFile(21), test_support::soundFile(22)}));
+    EXPECT_EQ(played(),
+              (std::vector<std::string>{test_support::soundFile(21), test_support::soundFile(21),
+                                        test_support::soundFile(21), test_support::soundFile(22)}));
 }
 
 TEST_F(BuildTest, AThreePointBuildingNeverShowsItsDamagedLook) {

@@ -37,10 +37,6 @@ public:
     }
 };
 
-const EffectConfig* effectRow(int id) {
-    return utils::ConfigManager::getInstance()->getEffectCfg(id);
-}
-
 }  // namespace
 
 MovieClip* MovieClip::create() { return engine::initialized(new MovieClip()); }
@@ -55,6 +51,7 @@ MovieClip* MovieClip::createMc(int effectId, bool flipX, bool disposeWhenDone) {
     clip->effRotation_ = 0;
     clip->effPos_ = engine::Point::Zero;
     clip->added_ = false;
+    clip->row();
     return clip;
 }
 
@@ -72,9 +69,18 @@ engine::Sprite* MovieClip::getSprite() const {
     return dynamic_cast<engine::Sprite*>(getChildByTag(kSpriteTag));
 }
 
+const EffectConfig* MovieClip::row() {
+    if (rowId_ != effectId_) {
+        row_ =
+            effectId_ > 0 ? utils::ConfigManager::getInstance()->getEffectCfg(effectId_) : nullptr;
+        rowId_ = effectId_;
+    }
+    return row_;
+}
+
 bool MovieClip::build() {
     if (runAction_ != nullptr) return false;
-    const EffectConfig* row = effectRow(effectId_);
+    const EffectConfig* row = this->row();
     if (row == nullptr) return false;
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
     const std::string picture = row->sheetName + ".png";
@@ -106,8 +112,9 @@ void MovieClip::configEffAction() { build(); }
 
 void MovieClip::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
-    const EffectConfig* row = effectRow(effectId_);
-    if (row == nullptr || runAction_ != nullptr) return;
+    if (runAction_ != nullptr) return;
+    const EffectConfig* row = this->row();
+    if (row == nullptr) return;
     const std::string picture = row->sheetName + ".png";
     if (engine::TextureCache::instance().textureForKey(picture) != nullptr)
         SourcePreLoadEnd(nullptr);
@@ -119,7 +126,7 @@ void MovieClip::onEnterTransitionDidFinish() {
 void MovieClip::SourcePreLoadEnd(engine::EngineObject*) {
     if (!build()) return;
     engine::Sprite* sprite = getSprite();
-    const EffectConfig* row = effectRow(effectId_);
+    const EffectConfig* row = this->row();
     sprite->setFlipX(flipX_);
     running_ = true;
     const engine::Size size = sprite->getContentSize();

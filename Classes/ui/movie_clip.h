@@ -15,6 +15,9 @@
 // the sheet's texture is cached, else when the texture cache's asynchronous
 // load completes (a clip built in the meantime ignores the completion).
 //
+// The row is looked up once, when the clip is made, so a clip made before
+// the frames of a battle looks nothing up during them.
+//
 // dispose stops and hides the clip; with dispose-when-done it also leaves
 // its parent. The run action calls back through the sprite, so the clip's
 // own reference to it makes no cycle.
@@ -24,6 +27,8 @@
 
 #include "engine/base/geometry.h"
 #include "engine/core/layer.h"
+
+struct EffectConfig;
 
 namespace engine {
 class Action;
@@ -86,6 +91,8 @@ private:
     // Builds the sprite and the run action; false when the row, the frames
     // or the sprite are missing.
     bool build();
+    // The row of the effect id, looked up once per id.
+    const EffectConfig* row();
 
     int effectId_ = 0;
     bool flipX_ = false;
@@ -96,4 +103,6 @@ private:
     bool running_ = false;
     bool added_ = false;
     engine::Action* runAction_ = nullptr;  // one reference held
+    const EffectConfig* row_ = nullptr;
+    int rowId_ = -1;  // the id row_ answers for
 };

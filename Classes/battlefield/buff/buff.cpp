@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battlefield/buff/buff_manager.h"
+#include "battlefield/bullet/effect_cache.h"
 #include "battlefield/tank/base_tank.h"
 #include "battlefield/tank/component/body.h"
 #include "battlefield/tank/component/overlays.h"
@@ -50,6 +51,10 @@ bool _Buff::init(tank::_BaseTank* unit) {
     tank_ = unit;
     utils::ConfigManager* cfg = utils::ConfigManager::getInstance();
     immunityEffect_ = cfg->getInteger("ImmunityEffect");
+    // An immunity effect without its row refuses silently; one with a row is
+    // resolved now, so that refusing looks nothing up.
+    if (immunityEffect_ > 0 && cfg->getEffectCfg(immunityEffect_) == nullptr) immunityEffect_ = 0;
+    if (immunityEffect_ > 0) bullet::EffectCache::getInstance()->find(immunityEffect_);
     ratios_[0] = cfg->getFloat("RatiosPierce");
     ratios_[1] = cfg->getFloat("RatiosAim");
     ratios_[2] = cfg->getFloat("RatiosHit");
@@ -88,8 +93,7 @@ void _Buff::addBuff(BuffConfig* buff, const SkillConfig*, int level, int skillPe
         const int first = buff->props.front().type;
         if (std::find(immunities_.begin(), immunities_.end(), first) != immunities_.end()) {
             tank::component::Body* body = tank_->getBody();
-            if (body != nullptr && immunityEffect_ > 0 &&
-                utils::ConfigManager::getInstance()->getEffectCfg(immunityEffect_) != nullptr) {
+            if (body != nullptr && immunityEffect_ > 0) {
                 const EffectData effect{immunityEffect_, 0, 0};
                 body->showBattleEffect(&effect, true);
             }

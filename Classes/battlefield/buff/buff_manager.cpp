@@ -7,6 +7,7 @@
 #include "battlefield/base_map.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/bullet/effect.h"
+#include "battlefield/bullet/effect_cache.h"
 #include "battlefield/map_objects.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
@@ -72,6 +73,10 @@ void BuffManager::readTerrain() {
             else if (BuffConfig* row = cfg->getBuffConfig(id))
                 listed.push_back(row);
         }
+        // The icons units on these cells show, resolved before the frames.
+        for (const BuffConfig* row : listed)
+            if (row->iconEffect.id > 0)
+                bullet::EffectCache::getInstance()->find(row->iconEffect.id);
         for (int i = std::max(area.i0, 0); i <= std::min(area.i1, columns - 1); ++i)
             for (int j = std::max(area.j0, 0); j <= std::min(area.j1, rows - 1); ++j) {
                 MapNode* cell = map_->getNode(i, j);
@@ -129,6 +134,7 @@ void BuffManager::applyRow(const BuffConfig& row, const std::vector<float>& basi
 
 void BuffManager::dealTerrarinBuff(tank::_BaseTank* unit, std::vector<float>& props) {
     if (unit == nullptr) return;
+    const std::vector<float> before = props;
     const std::vector<float>& basic = unit->getBasicProps();
     props = basic;
     props.resize(kPropTypeCount, 0);
@@ -137,14 +143,15 @@ void BuffManager::dealTerrarinBuff(tank::_BaseTank* unit, std::vector<float>& pr
         for (auto it = cell->buffs.rbegin(); it != cell->buffs.rend(); ++it)
             if (*it != nullptr) applyRow(**it, basic, props, opacitySet);
     if (!opacitySet) props[PROP_6] = kUnsetOpacity;
-    dealSpecialTerrarinBuff(unit);
+    specialTerrain(unit, props != before);
     if (_Buff* list = unit->getBuff()) list->updateBuffEffect();
 }
 
-void BuffManager::dealSpecialTerrarinBuff(tank::_BaseTank* unit) {
+void BuffManager::dealSpecialTerrarinBuff(tank::_BaseTank* unit) { specialTerrain(unit, true); }
+
+void BuffManager::specialTerrain(tank::_BaseTank* unit, bool refresh) {
     if (unit == nullptr) return;
-    std::vector<float>& set = unit->getSpecialTerrainProps();
-    set.assign(kPropTypeCount, 0);
+    std::vector<float> set(kPropTypeCount, 0);
     set[PROP_6] = kUnsetOpacity;
     bool opacitySet = false;
     if (const MapNode* cell = unit->getNode())
@@ -153,6 +160,10 @@ void BuffManager::dealSpecialTerrarinBuff(tank::_BaseTank* unit) {
                 buff->covers(cell->i, cell->j))
                 applyRow(*buff->config, unit->getBasicProps(), set, opacitySet);
     if (!opacitySet) set[PROP_6] = kUnsetOpacity;
+    std::vector<float>& current = unit->getSpecialTerrainProps();
+    // A step onto a cell that changes nothing leaves the final set as it is.
+    if (!refresh && set == current) return;
+    current = set;
     unit->updateFinalProps();
 }
 

@@ -117,6 +117,9 @@ private:
     static void applyRow(const BuffConfig& row, const std::vector<float>& basic,
                          std::vector<float>& props, bool& opacitySet);
     void removeEffect(bullet::Effect* effect);
+    // The special-terrain set; the final set is recomputed when refresh is
+    // set or the set changed.
+    void specialTerrain(tank::_BaseTank* unit, bool refresh);
 
     BaseMap* map_ = nullptr;
     std::vector<TerrarinBuff*> buffs_;  // owned, in the order laid

@@ -68,6 +68,8 @@ _BuildSprite::~_BuildSprite() {
     retainInto(idleAction_, nullptr);
     retainInto(hurtAction_, nullptr);
     retainInto(deadAction_, nullptr);
+    for (MovieClip* held : {heldDamaged_, heldDestroy1_, heldDestroy2_})
+        if (held != nullptr) held->release();
 }
 
 void _BuildSprite::setIdleAction(engine::Action* action) { retainInto(idleAction_, action); }
@@ -100,19 +102,35 @@ bool _BuildSprite::initWithData(BuildingConfig* config) {
     if (image_ == nullptr) return false;
     if (idleAction_ != nullptr) image_->runAction(idleAction_);
     status_ = BUILD_INTACT;
-    intactEffect_ =
-        showEffect(config->idleEffect.id, config->idleEffect.x, config->idleEffect.y, true, false);
+    MovieClip* intact = prepareEffect(config->idleEffect.id, true, false);
+    intactEffect_ = showEffect(intact, config->idleEffect.x, config->idleEffect.y);
+    heldDamaged_ = prepareEffect(config->hurtEffect.id, false, false);
+    heldDestroy1_ = prepareEffect(config->destroyEffect.id, false, false);
+    heldDestroy2_ = prepareEffect(config->destroyEffect2.id, false, true);
+    for (int sound : {config->hurtSound, config->destroySound})
+        if (sound > 0) assert::SoundEngine::getInstance()->preload(sound);
     return true;
 }
 
-MovieClip* _BuildSprite::showEffect(int id, float x, float y, bool flipX, bool disposeWhenDone) {
+MovieClip* _BuildSprite::prepareEffect(int id, bool flipX, bool disposeWhenDone) {
     MovieClip* clip = MovieClip::createMc(id, flipX, disposeWhenDone);
-    if (clip == nullptr || image_ == nullptr) return nullptr;
+    if (clip == nullptr) return nullptr;
     clip->configEffAction();
-    image_->addChild(clip);
-    clip->replay();
-    clip->setPosition(x, y);
+    clip->retain();
     return clip;
+}
+
+MovieClip* _BuildSprite::showEffect(MovieClip*& held, float x, float y) {
+    MovieClip* clip = held;
+    held = nullptr;
+    if (clip == nullptr) return nullptr;
+    if (image_ != nullptr) {
+        image_->addChild(clip);
+        clip->replay();
+        clip->setPosition(x, y);
+    }
+    clip->release();
+    return image_ != nullptr ? clip : nullptr;
 }
 
 void _BuildSprite::dropEffect(MovieClip*& clip) {
@@ -139,8 +157,7 @@ void _BuildSprite::hurt() {
     if (hp_ >= 3 * quarter || status_ == BUILD_DAMAGED) return;
     showTexture(image_, config_->damagedImage);
     dropEffect(intactEffect_);
-    damagedEffect_ = showEffect(config_->hurtEffect.id, config_->hurtEffect.x,
-                                config_->hurtEffect.y, false, false);
+    damagedEffect_ = showEffect(heldDamaged_, config_->hurtEffect.x, config_->hurtEffect.y);
     status_ = BUILD_DAMAGED;
 }
 
@@ -151,10 +168,9 @@ void _BuildSprite::dead() {
     showTexture(image_, config_->destroyedImage);
     dropEffect(intactEffect_);
     dropEffect(damagedEffect_);
-    const EffectData& first = config_->destroyEffect;
-    destroyEffect1_ = showEffect(first.id, first.x, first.y, false, false);
-    const EffectData& second = config_->destroyEffect2;
-    destroyEffect2_ = showEffect(second.id, second.x, second.y, false, true);
+    destroyEffect1_ = showEffect(heldDestroy1_, config_->destroyEffect.x, config_->destroyEffect.y);
+    destroyEffect2_ =
+        showEffect(heldDestroy2_, config_->destroyEffect2.x, config_->destroyEffect2.y);
     status_ = BUILD_DESTROYED;
 }
 

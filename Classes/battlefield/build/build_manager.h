@@ -99,9 +99,13 @@ public:
 
 private:
     _BuildSprite() = default;
-    // A clip of the effect id on the image at (x, y), replayed; null for an
-    // id of 0 or below.
-    MovieClip* showEffect(int id, float x, float y, bool flipX, bool disposeWhenDone);
+    // A clip of the effect id, built and held (null for an id of 0 or
+    // below); made with the building, so that a look changing in a battle
+    // frame looks no effect row up.
+    static MovieClip* prepareEffect(int id, bool flipX, bool disposeWhenDone);
+    // The held clip on the image at (x, y), replayed; the image holds it
+    // from then on.
+    MovieClip* showEffect(MovieClip*& held, float x, float y);
     // Sets the clip to dispose itself, disposes it and forgets it.
     static void dropEffect(MovieClip*& clip);
 
@@ -122,6 +126,10 @@ private:
     MovieClip* damagedEffect_ = nullptr;
     MovieClip* intactEffect_ = nullptr;
     MovieClip* destroyEffect2_ = nullptr;
+    // The clips of the later looks until they show (held).
+    MovieClip* heldDamaged_ = nullptr;
+    MovieClip* heldDestroy1_ = nullptr;
+    MovieClip* heldDestroy2_ = nullptr;
 };
 
 class BuildManager : public engine::EngineObject,

@@ -2,6 +2,8 @@
 #include "battlefield/battle_map.h"
 
 #include "assert/sound_engine.h"
+#include "battlefield/buff/buff_manager.h"
+#include "battlefield/build/build_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
@@ -85,7 +87,9 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     initNodes();
     static const std::vector<PlanTank> kNoTanks;
     initTanks(plan != nullptr ? plan->tankSets : kNoTanks);
+    buff::BuffManager::getInstance()->initialize(this);
     bullet::BulletFactory::getInstance()->initialize();
+    build::BuildManager::getInstance()->initialize(this);
     DamageManager::loadSettings();
     missEffect_ = utils::ConfigManager::getInstance()->getInteger("BulletMissEffect");
     if (missEffect_ > 0) bullet::EffectCache::getInstance()->find(missEffect_);
@@ -99,7 +103,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
     bullet::BulletFactory::getInstance()->onUpdate(dt);
-    // Terrain buffs tick here once they exist.
+    buff::BuffManager::getInstance()->tickTerrarinBuff(dt);
     // The sides' sizes now, less the dead met in the walk.
     int alive[3] = {0, static_cast<int>(blueTanks_->count()), static_cast<int>(redTanks_->count())};
     const bool research = needResearch_;
@@ -140,7 +144,9 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    if (auto* terrain = buff::BuffManager::existingInstance()) terrain->cleanup();
     if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
+    if (auto* buildings = build::BuildManager::existingInstance()) buildings->cleanup();
     resetUnits();
 
     if (backgroundLayer_ != nullptr) {

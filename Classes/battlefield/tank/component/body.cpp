@@ -6,6 +6,7 @@
 
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/buff/buff.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/bullet/ellipse.h"
 #include "battlefield/skill/skill.h"
@@ -300,8 +301,10 @@ void Body::showBuffEffect(const EffectData& a, const EffectData& b, float delay,
             scheduleOnce(engine::handler(&Body::onDelayBuffCallBack), delay);
         }
     }
-    // A copy buff's second effect (kind 8) joins with the unit buffs.
-    if (b.id > 0 && (buffB_ = place(b)) != nullptr) buffB_->setVisible(false);
+    // A copy buff's second effect belongs to the copy it makes.
+    const bool copies =
+        entry != nullptr && entry->config != nullptr && entry->config->kind == buff::kCopyBuff;
+    if (b.id > 0 && !copies && (buffB_ = place(b)) != nullptr) buffB_->setVisible(false);
     if (delay <= 0) onDelayBuffCallBack();
 }
 

@@ -2,9 +2,12 @@
 #include "battlefield/battle_map.h"
 
 #include "assert/sound_engine.h"
+#include "battlefield/battle_general.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
+#include "battlefield/skill/air_craft_new.h"
+#include "battlefield/skill/bomb_craft.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
@@ -64,6 +67,9 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     if (plan == nullptr) {
         initGuidePlan();
         plan = getGuidePlan();
+    }
+    plan_ = plan;
+    if (plan == nullptr) {
         // A tutorial battle marks its step done here (GuideManager::dealGuideDone)
         // once the tutorial's manager is built.
     }
@@ -88,6 +94,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     bullet::BulletFactory::getInstance()->initialize();
     DamageManager::loadSettings();
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
+    if (plan_ != nullptr) BattleGeneral::getInstance()->bind(this);
 
     schedule(engine::handler(&_BattleMap::onUpdate));
     postNotification(BATTLE_START, this);
@@ -128,6 +135,7 @@ void _BattleMap::stop(int result) {
     sound->pauseAll();
     sound->stopBackgroundMusic();
     pause();
+    clearStrikes();
     postNotification(BATTLE_STOP, engine::Integer::create(result));
 }
 
@@ -135,6 +143,9 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    // No strike outlives the commanders it belongs to.
+    clearStrikes();
+    if (BattleGeneral* generals = BattleGeneral::existingInstance()) generals->unbind();
     if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
     resetUnits();
 
@@ -160,6 +171,7 @@ void _BattleMap::reset() {
         tiledMap_ = nullptr;
     }
     gameConfig_ = nullptr;
+    plan_ = nullptr;
     guidePlan_ = game::plan::Plan{};
     guideGenerals_.clear();
     hasGuidePlan_ = false;
@@ -183,6 +195,15 @@ void _BattleMap::addBombCraft(engine::EngineObject* bombardment) {
 
 void _BattleMap::removeBombCraft(engine::EngineObject* bombardment) {
     bombCrafts_->removeObject(bombardment);
+}
+
+void _BattleMap::clearStrikes() {
+    const std::vector<engine::EngineObject*> strikes = planes_->snapshot();
+    for (auto it = strikes.rbegin(); it != strikes.rend(); ++it)
+        static_cast<skill::_AirCraftNew*>(*it)->clearAll();
+    const std::vector<engine::EngineObject*> shells = bombCrafts_->snapshot();
+    for (auto it = shells.rbegin(); it != shells.rend(); ++it)
+        static_cast<skill::_BombCraft*>(*it)->clearAll();
 }
 
 const MapNode* _BattleMap::cellAt(int i, int j) const {

@@ -96,8 +96,8 @@ void BattleGeneral::bind(_BattleMap* map) {
         for (game::RecordId id : ids) {
             const auto* data = generals->getGeneralData(id);
             if (data == nullptr) continue;
-            addGeneral(1, data->generalId, data->level, data->skillLevel, data->stage,
-                       data->config, data->config ? data->config->skill : nullptr);
+            addGeneral(1, data->generalId, data->level, data->skillLevel, data->stage, data->config,
+                       data->config ? data->config->skill : nullptr);
         }
     }
     // PvP, conquest, robbery and hard-stage enemies come from their managers.
@@ -106,8 +106,10 @@ void BattleGeneral::bind(_BattleMap* map) {
             addGeneral(2, g.id, g.level, g.skillLevel, g.stage, g.config, g.skill);
     }
 
-    map->addEventListener(BaseMap::BATTLE_PAUSE, this, engine::handler(&BattleGeneral::onBattlePause));
-    map->addEventListener(BaseMap::BATTLE_PLAY, this, engine::handler(&BattleGeneral::onBattlePause));
+    map->addEventListener(BaseMap::BATTLE_PAUSE, this,
+                          engine::handler(&BattleGeneral::onBattlePause));
+    map->addEventListener(BaseMap::BATTLE_PLAY, this,
+                          engine::handler(&BattleGeneral::onBattlePause));
     scheduler()->schedule(this, engine::handler(&BattleGeneral::tick), kTickInterval);
     ticking_ = true;
 }
@@ -330,8 +332,7 @@ int BattleGeneral::chooseSkillArea(GeneralSet* entry, engine::Sprite** pointerOu
     if (target == nullptr || layer == nullptr) return nothing();
 
     engine::Sprite* pointer = spriteOrEmpty(kPointerPicture);
-    engine::Sprite* area =
-        spriteOrEmpty(skill->areaImage + std::to_string(side) + ".png");
+    engine::Sprite* area = spriteOrEmpty(skill->areaImage + std::to_string(side) + ".png");
     if (pointer == nullptr || area == nullptr) return nothing();
     pointer->setUserData(entry);
     pointer->setPosition(target->getNodePosition());
@@ -458,7 +459,8 @@ int BattleGeneral::mapScaleEnd(engine::Node* pointer) {
             area->runAction(engine::Sequence::create(
                 engine::DelayTime::create(0.3f), engine::ScaleBy::create(0.1f, 1.08f),
                 engine::EaseOut::create(engine::ScaleTo::create(0.3f, 0), 2),
-                engine::CallFuncN::create(this, engine::handler(&BattleGeneral::onSkillEffectEnd))));
+                engine::CallFuncN::create(this,
+                                          engine::handler(&BattleGeneral::onSkillEffectEnd))));
         } else {
             onSkillEffectEnd(nullptr);
         }

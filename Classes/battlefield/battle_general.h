@@ -46,12 +46,12 @@ class _BaseTank;
 
 // A side's morale.
 struct GeneralPowerInfo {
-    int point = 0;          // 0 to 9
-    float tick = 0;         // seconds per point ("MeraleTick")
-    int extraCost = 0;      // added to every skill cost by the HUD
-    float counted = 0;      // seconds counted towards the next point
-    float buffAmount = 0;   // seconds taken off `tick` while a morale buff lasts
-    int buffSeconds = 0;    // seconds the morale buff has left
+    int point = 0;         // 0 to 9
+    float tick = 0;        // seconds per point ("MeraleTick")
+    int extraCost = 0;     // added to every skill cost by the HUD
+    float counted = 0;     // seconds counted towards the next point
+    float buffAmount = 0;  // seconds taken off `tick` while a morale buff lasts
+    int buffSeconds = 0;   // seconds the morale buff has left
 };
 
 // Removes an aiming pointer through the commanders while they exist (the
@@ -74,7 +74,9 @@ public:
     static constexpr float kZoomStep = 0.03f;
     static constexpr int kMaxPoint = 9;
     // The kinds cast at once, without an area.
-    static bool castAtOnce(int kind) { return kind == 15 || kind == 16 || kind == 17 || kind == 19; }
+    static bool castAtOnce(int kind) {
+        return kind == 15 || kind == 16 || kind == 17 || kind == 19;
+    }
 
     ~BattleGeneral() override;
 
@@ -172,8 +174,8 @@ private:
     GeneralPowerInfo redPower_;
     int blueRunning_ = -1;
     int redRunning_ = -1;
-    float scaleBack_ = 1;   // the scale to return to
-    float scaleTo_ = 1;     // the scale to reach
+    float scaleBack_ = 1;  // the scale to return to
+    float scaleTo_ = 1;    // the scale to reach
     std::vector<int> blueForbid_;
     std::vector<int> redForbid_;
     bool zooming_ = false;

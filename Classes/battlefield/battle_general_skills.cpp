@@ -136,8 +136,8 @@ void BattleGeneral::skillAirCraft(GeneralSet* entry, engine::Node* target, int) 
 void BattleGeneral::skillDamage(GeneralSet* entry, engine::Node* target, int) {
     if (map_ == nullptr) return;
     const int side = sideOf(entry);
-    skill::_BombCraft* shells = engine::autoreleased(
-        new skill::_BombCraft(map_, getTargetNode(side), side, entry, target));
+    skill::_BombCraft* shells =
+        engine::autoreleased(new skill::_BombCraft(map_, getTargetNode(side), side, entry, target));
     shells->start();
 }
 
@@ -180,7 +180,8 @@ void BattleGeneral::skillPoint(GeneralSet* entry) {
         for (char c : entry->text) listedCount += c == '_';
     }
     const size_t wanted =
-        buff->kind == 8 ? 1 : static_cast<size_t>(std::max(0.0f, std::trunc(entry->skill->value.base)));
+        buff->kind == 8 ? 1
+                        : static_cast<size_t>(std::max(0.0f, std::trunc(entry->skill->value.base)));
     if (listedCount >= wanted) {
         entry->inEffect = false;
         entry->text.clear();

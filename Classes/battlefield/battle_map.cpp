@@ -3,6 +3,8 @@
 
 #include "assert/sound_engine.h"
 #include "battlefield/battle_general.h"
+#include "battlefield/buff/buff_manager.h"
+#include "battlefield/build/build_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
@@ -91,7 +93,9 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     initNodes();
     static const std::vector<PlanTank> kNoTanks;
     initTanks(plan != nullptr ? plan->tankSets : kNoTanks);
+    buff::BuffManager::getInstance()->initialize(this);
     bullet::BulletFactory::getInstance()->initialize();
+    build::BuildManager::getInstance()->initialize(this);
     DamageManager::loadSettings();
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
     if (plan_ != nullptr) BattleGeneral::getInstance()->bind(this);
@@ -104,6 +108,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
     bullet::BulletFactory::getInstance()->onUpdate(dt);
+    buff::BuffManager::getInstance()->tickTerrarinBuff(dt);
     const bool research = needResearch_;
     needResearch_ = false;
     stepUnits(dt, research);
@@ -145,8 +150,10 @@ void _BattleMap::reset() {
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
     // No strike outlives the commanders it belongs to.
     clearStrikes();
+    if (auto* terrain = buff::BuffManager::existingInstance()) terrain->cleanup();
     if (BattleGeneral* generals = BattleGeneral::existingInstance()) generals->unbind();
     if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
+    if (auto* buildings = build::BuildManager::existingInstance()) buildings->cleanup();
     resetUnits();
 
     if (backgroundLayer_ != nullptr) {

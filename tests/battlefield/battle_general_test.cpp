@@ -15,8 +15,8 @@
 
 namespace {
 
-using battlefield::BattleGeneral;
 using battlefield::_BattleMap;
+using battlefield::BattleGeneral;
 using battlefield::tank::_BaseTank;
 using test_support::kTankId;
 
@@ -73,9 +73,9 @@ TEST_F(CommanderTest, BindMakesFreshEntriesOfBothSidesAndLeavesTheStageRowAlone)
     EXPECT_EQ(power(2).point, 0);
 
     ASSERT_EQ(cast(2, 0), 17);
-    const GeneralSet& row =
-        utils::ConfigManager::getInstance()->getGameCfg(test_support::kCommanderStage)
-            ->enemyGenerals.front();
+    const GeneralSet& row = utils::ConfigManager::getInstance()
+                                ->getGameCfg(test_support::kCommanderStage)
+                                ->enemyGenerals.front();
     EXPECT_FLOAT_EQ(row.coolDown, -1);  // the entry cooled down, not the row
     EXPECT_GT(commanders->getGeneral(2, 0, 100)->coolDown, 0);
     EXPECT_NE(&row, commanders->getGeneral(2, 0, 100));
@@ -251,7 +251,7 @@ TEST_F(CommanderTest, AimingPausesAndATimeOutCastsAtThePointersLastPlaceAfterThe
     EXPECT_EQ(g->targetY, 4);
 
     const float start = battle.map->getScale();
-    battle.h.frame();  // the zoom of the aim itself ends at once
+    battle.h.frame();                     // the zoom of the aim itself ends at once
     battle.map->setScale(start + 0.29f);  // the player zooms in
     pointer->setPosition(battle.map->getNode(12, 9)->getNodePosition());
     battle.h.advance(2.9);

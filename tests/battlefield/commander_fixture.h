@@ -40,10 +40,8 @@ protected:
 
     // Starts the campaign battle: own generals (config ids), the stage's
     // enemy generals as "id;level;stage;skillLevel|...".
-    void start(const std::vector<int>& own, const std::string& enemies = "",
-               int skillLevel = 1) {
-        battle.addGame(kCommanderStage, kFixtureMap, 1, 0,
-                       {{25, enemies}, {28, "1"}, {34, "1"}});
+    void start(const std::vector<int>& own, const std::string& enemies = "", int skillLevel = 1) {
+        battle.addGame(kCommanderStage, kFixtureMap, 1, 0, {{25, enemies}, {28, "1"}, {34, "1"}});
         battle.data.emplace_back("config/TankCfg.txt", tableText("TankCfg", tanks));
         battle.data.emplace_back("config/SkillCfg.txt", tableText("SkillCfg", skills));
         battle.data.emplace_back("config/SoundCfg.txt", tableText("SoundCfg", sounds));

@@ -122,8 +122,8 @@ void _AirCraftNew::createPlan(int k) {
 
     const float flight = engine::Point::distance(s, e) / planeSpeed * kStep;
     const float delay = (k % 2 == 1 && interval_ >= 0) ? interval_ : 0;
-    plane->runAction(
-        engine::Sequence::create(engine::DelayTime::create(delay), engine::MoveTo::create(flight, e)));
+    plane->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
+                                              engine::MoveTo::create(flight, e)));
     if (flight + delay + kStep > timeLeft_) timeLeft_ = flight + delay + kStep;
 
     const float bombSpeed = bullet_->speed / 2;
@@ -257,7 +257,8 @@ void _AirCraftNew::finish() {
 
 void _AirCraftNew::clearAll() {
     if (listening_ && map_ != nullptr) {
-        for (const char* name : {BaseMap::BATTLE_PAUSE, BaseMap::BATTLE_START, BaseMap::BATTLE_PLAY})
+        for (const char* name :
+             {BaseMap::BATTLE_PAUSE, BaseMap::BATTLE_START, BaseMap::BATTLE_PLAY})
             map_->removeEventListener(name, this);
     }
     listening_ = false;
@@ -296,7 +297,8 @@ void _AirCraftNew::onBattlePause(engine::EngineObject*) {
         pauseNode(plane, paused);
         pauseNode(plane->getChildByTag(kPropellerTag), paused);
     }
-    for (engine::EngineObject* o : bombs_->snapshot()) pauseNode(static_cast<engine::Node*>(o), paused);
+    for (engine::EngineObject* o : bombs_->snapshot())
+        pauseNode(static_cast<engine::Node*>(o), paused);
 }
 
 }  // namespace battlefield::skill

@@ -38,8 +38,7 @@ public:
     static constexpr float kFirstShell = 1.0f;
     static constexpr float kShellInterval = 0.3f;
 
-    _BombCraft(BaseMap* map, MapNode* target, int side, GeneralSet* general,
-               engine::Node* pointer);
+    _BombCraft(BaseMap* map, MapNode* target, int side, GeneralSet* general, engine::Node* pointer);
     ~_BombCraft() override;
 
     void start();

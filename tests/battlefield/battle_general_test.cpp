@@ -9,6 +9,9 @@
 
 #include "battle/hud_driver.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/buff/buff.h"
+#include "battlefield/bullet/effect.h"
+#include "battlefield/tank/component/body.h"
 #include "commander_fixture.h"
 #include "utils/config/stage_tables.h"
 #include "utils/config/unit_tables.h"
@@ -32,6 +35,12 @@ enum Skill {
     kRebornSkill = 48,   // kind 6, no filters
     kAssistSkill = 49,   // kind 19, unit 1
     kSingleAimed = 50,   // kind 0, aimed, 1 x 1
+    kAreaBuff = 51,      // kind 2, 3 x 3, buff 65 with a start effect
+    kTurnPoint = 52,     // kind 15, base 3, buff 66 (change side), the other side
+    kCopyPoint = 53,     // kind 15, buff 67 (copy), the other side
+    kShownPoint = 54,    // kind 15, base 3, buff 68 with a start effect, the other side
+    kCleanseKind7 = 55,  // kind 7, 3 x 3, the other side
+    kCleanseKind8 = 56,  // kind 8, 3 x 3, the other side
 };
 
 class CommanderTest : public test_support::CommanderFixture {
@@ -55,8 +64,58 @@ protected:
         buffs = {{{"id", "60"}, {"kind", "1"}},
                  {{"id", "61"}, {"kind", "5"}, {"moraleBoost", "2"}, {"duration", "5;0"}},
                  {{"id", "62"}, {"kind", "5"}, {"moraleBoost", "1"}, {"duration", "3;0"}}};
-        for (int id = 40; id <= 50; ++id) general(500 + id, id);
+        skill({{"id", "51"}, {"kind", "2"}, {"area", "3;3"}, {"buff", "65"}});
+        skill({{"id", "52"},
+               {"kind", "15"},
+               {"value", "3;0"},
+               {"buff", "66"},
+               {"opposingSide", "1"}});
+        skill({{"id", "53"},
+               {"kind", "15"},
+               {"value", "3;0"},
+               {"buff", "67"},
+               {"opposingSide", "1"}});
+        skill({{"id", "54"},
+               {"kind", "15"},
+               {"value", "3;0"},
+               {"buff", "68"},
+               {"opposingSide", "1"}});
+        skill({{"id", "55"}, {"kind", "7"}, {"area", "3;3"}, {"opposingSide", "1"}});
+        skill({{"id", "56"}, {"kind", "8"}, {"area", "3;3"}, {"opposingSide", "1"}});
+        buffs.push_back({{"id", "65"}, {"kind", "1"}, {"startEffect", "1;0_0"}});
+        buffs.push_back({{"id", "66"}, {"kind", "7"}, {"startEffect", "1;0_0"}});
+        buffs.push_back(
+            {{"id", "67"}, {"kind", "8"}, {"startEffect", "1;0_0"}, {"endEffect", "1;0_0"}});
+        buffs.push_back({{"id", "68"}, {"kind", "1"}, {"startEffect", "1;0_0"}});
+        buffs.push_back({{"id", "69"}, {"kind", "3"}, {"maxStack", "5"}, {"duration", "30;0"}});
+        buffs.push_back({{"id", "70"},
+                         {"kind", "3"},
+                         {"maxStack", "5"},
+                         {"duration", "30;0"},
+                         {"props", "0_10_0_0"},
+                         {"harmful", "1"}});
+        for (int id = 40; id <= 56; ++id) general(500 + id, id);
     }
+
+    // A unit in the area with one harmless and one harmful buff, cleansed.
+    void cleanse(int generalId, size_t harmlessLeft, size_t harmfulLeft) {
+        ASSERT_NO_FATAL_FAILURE(start({generalId}));
+        place(1, kTankId, 5, 25);
+        _BaseTank* enemy = place(2, kTankId, 10, 10);
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        other.level = 1;
+        enemy->getBuff()->addBuff(config->getBuffConfig(69), nullptr, 0, 100, 100, &other, -1);
+        enemy->getBuff()->addBuff(config->getBuffConfig(70), nullptr, 0, 100, 100, &other, -1);
+        ASSERT_EQ(enemy->getBuff()->getBuffs().size(), 2u);
+        ASSERT_NO_FATAL_FAILURE(aimAt(0, 10, 10));
+        size_t harmless = 0, harmful = 0;
+        for (const battlefield::buff::BattleBuff* b : enemy->getBuff()->getBuffs())
+            ++(b->config->harmful ? harmful : harmless);
+        EXPECT_EQ(harmless, harmlessLeft);
+        EXPECT_EQ(harmful, harmfulLeft);
+    }
+
+    GeneralSet other;  // the commander of the buffs cleansed
 };
 
 TEST_F(CommanderTest, BindMakesFreshEntriesOfBothSidesAndLeavesTheStageRowAlone) {
@@ -229,6 +288,89 @@ TEST_F(CommanderTest, ReinforcementsWithEveryCellTakenPlaceFewerAndTheBattleGoes
     EXPECT_EQ(battle.map->getTanks(1)->count(), before);
     battle.h.frame();
     EXPECT_FALSE(battle.map->isPause());
+}
+
+// ---- buffs ----
+
+TEST_F(CommanderTest, AnAreaBuffReachesAUnit144PointsFromTheAimedPoint028SecondsAfterTheCast) {
+    ASSERT_NO_FATAL_FAILURE(start({551}));
+    _BaseTank* unit = place(1, kTankId, 10, 20);
+    place(2, kTankId, 5, 5);
+    engine::Sprite* pointer = nullptr;
+    ASSERT_EQ(cast(1, 0, &pointer), 0);
+    pointer->setPosition(battle.map->getNode(10, 20)->getNodePosition());
+    commanders->chooseSkillAreaEnd(pointer);
+    unit->setPosition(battle.map->getNode(10, 20)->getNodePosition() + engine::Point{144, 0});
+    battle.h.frame();  // the cast
+    ASSERT_EQ(unit->getBuff()->getBuffs().size(), 1u);
+    int frames = 0;
+    const auto shown = [&] {
+        battlefield::bullet::Effect* a = unit->getBody()->getBuffEffectA();
+        return a != nullptr && a->isVisible();
+    };
+    while (!shown() && frames < 60) {
+        battle.h.frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 0.28, 1.5 / 60);
+}
+
+TEST_F(CommanderTest, AChangeSidePointBuffTurnsItsUnitAtTheEffectsEndAndMovesOnLater) {
+    ASSERT_NO_FATAL_FAILURE(start({552}));
+    place(1, kTankId, 5, 25);
+    std::vector<_BaseTank*> enemies = {place(2, kTankId, 5, 5), place(2, kTankId, 7, 5),
+                                       place(2, kTankId, 9, 5)};
+    GeneralSet* g = commanders->getGeneral(1, 0, 100);
+    ASSERT_EQ(cast(1, 0), 15);
+    _BaseTank* first = nullptr;
+    for (_BaseTank* u : enemies)
+        if (!u->getBuff()->getBuffs().empty()) first = u;
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return first->getTeam() == 1; }, 1));
+    EXPECT_TRUE(first->getBuff()->getBuffs().empty());
+    EXPECT_EQ(g->text.find('_'), std::string::npos);  // not moved on yet
+    battle.h.advance(0.15);
+    EXPECT_EQ(g->text.find('_'), std::string::npos);
+    battle.h.advance(0.1);
+    EXPECT_NE(g->text.find('_'), std::string::npos) << g->text;
+    EXPECT_TRUE(g->inEffect);
+}
+
+TEST_F(CommanderTest, ACopyPointBuffPutsACopyBesideItsUnit) {
+    ASSERT_NO_FATAL_FAILURE(start({553}));
+    place(1, kTankId, 5, 25);
+    _BaseTank* enemy = place(2, kTankId, 5, 5);
+    ASSERT_EQ(cast(1, 0), 15);
+    ASSERT_EQ(enemy->getBuff()->getBuffs().size(), 1u);
+    EXPECT_TRUE(battle.h.advanceUntil([&] { return battle.map->getTanks(2)->count() == 2; }, 1));
+    EXPECT_TRUE(enemy->getBuff()->getBuffs().empty());
+    battle.h.advance(0.3);
+    EXPECT_FALSE(commanders->getGeneral(1, 0, 100)->inEffect);  // a copy buff takes one unit
+}
+
+TEST_F(CommanderTest, ABuffedUnitsDeathMovesThePointOn) {
+    ASSERT_NO_FATAL_FAILURE(start({554}));
+    place(1, kTankId, 5, 25);
+    place(2, kTankId, 5, 5);
+    place(2, kTankId, 7, 5);
+    GeneralSet* g = commanders->getGeneral(1, 0, 100);
+    ASSERT_EQ(cast(1, 0), 15);
+    _BaseTank* buffed = nullptr;
+    for (engine::EngineObject* o : battle.map->getTanks(2)->snapshot()) {
+        auto* u = static_cast<_BaseTank*>(o);
+        if (!u->getBuff()->getBuffs().empty()) buffed = u;
+    }
+    ASSERT_NE(buffed, nullptr);
+    buffed->selfDestroy();
+    EXPECT_NE(g->text.find('_'), std::string::npos) << g->text;
+}
+
+TEST_F(CommanderTest, KindSevenCleansesTheAreasHarmlessBuffs) {
+    ASSERT_NO_FATAL_FAILURE(cleanse(555, 0, 1));
+}
+
+TEST_F(CommanderTest, KindEightCleansesTheAreasHarmfulBuffs) {
+    ASSERT_NO_FATAL_FAILURE(cleanse(556, 1, 0));
 }
 
 // ---- aiming ----

@@ -7,6 +7,7 @@
 #include "battlefield/base_map.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/bullet/effect.h"
+#include "battlefield/map_objects.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
 #include "engine/core/node.h"
@@ -15,8 +16,6 @@
 #include "utils/config/cells.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/unit_tables.h"
-#include "utils/lexical_cast.h"
-#include "utils/string_helpers.h"
 
 namespace battlefield::buff {
 
@@ -31,11 +30,6 @@ int truncated(double value) {
     constexpr double lo = std::numeric_limits<int>::min();
     constexpr double hi = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(std::trunc(value), lo, hi));
-}
-
-float number(const engine::Dictionary* object, const char* key) {
-    const engine::String* text = object->valueForKey(key);
-    return text ? utils::lexical_float_cast(text->getCString()) : 0;
 }
 
 bool sameTeam(const tank::_BaseTank* unit, int side) {
@@ -66,31 +60,20 @@ void BuffManager::readTerrain() {
         auto* object = dynamic_cast<engine::Dictionary*>(o);
         const engine::String* idText = object ? object->valueForKey("id") : nullptr;
         if (idText == nullptr) continue;
-        std::vector<std::string> pieces;
-        SplitString(idText->getCString(), ",", pieces);
+        // Pieces that are not numbers are left out: read as 0 they would block.
+        const std::vector<int> ids = mapObjectIds(idText->str());
+        MapObjectCells area;
+        if (ids.empty() || !mapObjectCells(*object, cs, rows, area)) continue;
         bool blocks = false;
-        bool any = false;
         std::vector<BuffConfig*> listed;
-        for (const std::string& piece : pieces) {
-            int id = 0;
-            // A piece that is not a number is skipped: read as 0 it would block.
-            if (!utils::lexical_int_parse(piece, id)) continue;
-            any = true;
+        for (int id : ids) {
             if (id == 0)
                 blocks = true;
             else if (BuffConfig* row = cfg->getBuffConfig(id))
                 listed.push_back(row);
         }
-        if (!any) continue;
-        const double x = number(object, "x"), y = number(object, "y");
-        const double w = number(object, "width"), h = number(object, "height");
-        const double top = rows * cs;
-        const int i0 = std::max(truncated(x / cs), 0);
-        const int i1 = std::min(truncated((x + w) / cs), columns - 1);
-        const int j0 = std::max(truncated((top - (y + h)) / cs), 0);
-        const int j1 = std::min(truncated((top - y) / cs), rows - 1);
-        for (int i = i0; i <= i1; ++i)
-            for (int j = j0; j <= j1; ++j) {
+        for (int i = std::max(area.i0, 0); i <= std::min(area.i1, columns - 1); ++i)
+            for (int j = std::max(area.j0, 0); j <= std::min(area.j1, rows - 1); ++j) {
                 MapNode* cell = map_->getNode(i, j);
                 if (cell == nullptr) continue;
                 cell->blocked = blocks;

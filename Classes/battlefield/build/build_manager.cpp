@@ -1,13 +1,12 @@
 #include "battlefield/build/build_manager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <vector>
 
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/map_objects.h"
 #include "engine/assets/animation.h"
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/texture_cache.h"
@@ -41,20 +40,6 @@ void showTexture(engine::Sprite* image, const std::string& file) {
     if (file.empty()) return;
     if (engine::Texture* texture = engine::TextureCache::instance().addImage(file))
         image->setTexture(texture);
-}
-
-// A cell index of a map coordinate: truncated, false when not finite.
-bool cellIndex(double value, int& out) {
-    if (!std::isfinite(value)) return false;
-    const double t = std::trunc(value);
-    if (t < std::numeric_limits<int>::min() || t > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(t);
-    return true;
-}
-
-float number(const engine::Dictionary* object, const char* key) {
-    const engine::String* text = object->valueForKey(key);
-    return text ? utils::lexical_float_cast(text->getCString()) : 0;
 }
 
 }  // namespace
@@ -209,7 +194,6 @@ void BuildManager::initialize(BaseMap* map) {
     const engine::Size size = map->getMapSize();
     const int columns = static_cast<int>(size.width);
     const int rows = static_cast<int>(size.height);
-    if (!(cs > 0)) return;
     for (engine::EngineObject* o : *group->getObjects()) {
         auto* object = dynamic_cast<engine::Dictionary*>(o);
         const engine::String* name = object ? object->valueForKey("name") : nullptr;
@@ -217,10 +201,8 @@ void BuildManager::initialize(BaseMap* map) {
         // A name that is not a number names no building (read as 0 it would
         // still be looked up).
         if (name == nullptr || !utils::lexical_int_parse(name->str(), id)) continue;
-        const double x = number(object, "x"), y = number(object, "y");
-        const double h = number(object, "height");
         int i0 = 0, j0 = 0;
-        if (!cellIndex(x / cs, i0) || !cellIndex((rows * cs - (y + h)) / cs, j0)) continue;
+        if (!mapObjectFirstCell(*object, cs, rows, i0, j0)) continue;
         BuildingConfig* row = cfg->getBuildingConfig(id);
         if (row == nullptr) continue;
         MapNode* cell = map->getNode(i0, j0);

@@ -41,6 +41,7 @@ engine::test::TmxObject object(const std::string& id, int i, int j, float width 
 class TerrainTest : public test_support::BuffFixture {
 protected:
     void SetUp() override {
+        battle.h.failOnLeaks();
         buffs.push_back(row(5, 1, 1, "0_10_0_0", "", {{"iconEffect", "1;0_0"}}));
         buffs.push_back(row(6, 1, 1, "6_100_0_0", ""));
         buffs.push_back(row(7, 1, 1, "6_50_0_0", ""));

@@ -97,6 +97,8 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     bullet::BulletFactory::getInstance()->initialize();
     build::BuildManager::getInstance()->initialize(this);
     DamageManager::loadSettings();
+    missEffect_ = utils::ConfigManager::getInstance()->getInteger("BulletMissEffect");
+    if (missEffect_ > 0) bullet::EffectCache::getInstance()->find(missEffect_);
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
     if (plan_ != nullptr) BattleGeneral::getInstance()->bind(this);
 
@@ -109,11 +111,13 @@ void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
     bullet::BulletFactory::getInstance()->onUpdate(dt);
     buff::BuffManager::getInstance()->tickTerrarinBuff(dt);
+    // The sides' sizes now, less the dead met in the walk.
+    int alive[3] = {0, static_cast<int>(blueTanks_->count()), static_cast<int>(redTanks_->count())};
     const bool research = needResearch_;
     needResearch_ = false;
-    stepUnits(dt, research);
-    const int own = static_cast<int>(blueTanks_->count());
-    const int enemy = static_cast<int>(redTanks_->count());
+    stepUnits(dt, research, alive);
+    const int own = alive[1];
+    const int enemy = alive[2];
     if (own <= 0) {
         stop(2);
     } else if (enemy <= 0) {

@@ -50,7 +50,8 @@ bool mapObjectCells(const engine::Dictionary& object, double cellSide, int rows,
     if (!mapObjectFirstCell(object, cellSide, rows, out.i0, out.j0)) return false;
     const double x = mapObjectNumber(object, "x"), y = mapObjectNumber(object, "y");
     const double w = mapObjectNumber(object, "width");
-    return cellIndex((x + w) / cellSide, out.i1) && cellIndex((rows * cellSide - y) / cellSide, out.j1);
+    return cellIndex((x + w) / cellSide, out.i1) &&
+           cellIndex((rows * cellSide - y) / cellSide, out.j1);
 }
 
 }  // namespace battlefield

@@ -192,10 +192,9 @@ class RoutingFixture : public game_test::ConnectedGame {
 protected:
     void SetUp() override {
         test_support::serveFolder(assets, TANK_SAMPLE_DATA_DIR);
-        test_support::forEachConfigStep(*utils::ConfigManager::getInstance(),
-                                        [](const char* key, bool loaded) {
-                                            ASSERT_TRUE(loaded) << (key ? key : "ini lists");
-                                        });
+        test_support::forEachConfigStep(
+            *utils::ConfigManager::getInstance(),
+            [](const char* key, bool loaded) { ASSERT_TRUE(loaded) << (key ? key : "ini lists"); });
         ASSERT_NO_FATAL_FAILURE(language(kLanguage));
         // A problem report fails at once.
         game().setHttpHost("127.0.0.1");
@@ -277,7 +276,8 @@ TEST_F(RoutingFixture, AFailedGeneralUpgradeShowsTheFatalErrorAndKeepsTheSession
     proto::OnUpgradeGeneral m;
     m.result = 1;
     ASSERT_NO_FATAL_FAILURE(receive(m));
-    EXPECT_EQ(takeWindowEvents(), (std::vector<std::string>{"34:post(\"Connection lost\")", "34:enter"}));
+    EXPECT_EQ(takeWindowEvents(),
+              (std::vector<std::string>{"34:post(\"Connection lost\")", "34:enter"}));
     EXPECT_TRUE(client()->hasObserver(&game(), "SMSG_OnPlayerData"));
 }
 
@@ -308,9 +308,9 @@ TEST_F(GiftCodeTest, AUsedBatchIsToldByItsToastAfterBothWindowsClose) {
 
 TEST_F(GiftCodeTest, AnyOtherResultShowsTheItemsAsBagEntriesAndCreditsNothing) {
     ASSERT_NO_FATAL_FAILURE(answer(7, {{1001, 2}, {1, 1}}));
-    EXPECT_EQ(takeWindowEvents(),
-              (std::vector<std::string>{"44:exit", "53:exit",
-                                        "23:post(0, \"Your gift\", [5_1001_2 5_1_1])", "23:enter"}));
+    EXPECT_EQ(takeWindowEvents(), (std::vector<std::string>{
+                                      "44:exit", "53:exit",
+                                      "23:post(0, \"Your gift\", [5_1001_2 5_1_1])", "23:enter"}));
     EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, 1001), 0);
     EXPECT_EQ(game().getCash(), 0u);
 }

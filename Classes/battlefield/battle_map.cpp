@@ -2,11 +2,14 @@
 #include "battlefield/battle_map.h"
 
 #include "assert/sound_engine.h"
+#include "battlefield/battle_general.h"
 #include "battlefield/buff/buff_manager.h"
 #include "battlefield/build/build_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
+#include "battlefield/skill/air_craft_new.h"
+#include "battlefield/skill/bomb_craft.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
@@ -69,6 +72,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
         plan = getGuidePlan();
         if (isGuideBattle()) game::guide::GuideManager::getInstance()->dealGuideDone();
     }
+    plan_ = plan;
 
     // Without a game row there is no map to fight on.
     if (gameConfig_ == nullptr) {
@@ -94,6 +98,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     missEffect_ = utils::ConfigManager::getInstance()->getInteger("BulletMissEffect");
     if (missEffect_ > 0) bullet::EffectCache::getInstance()->find(missEffect_);
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
+    if (plan_ != nullptr) BattleGeneral::getInstance()->bind(this);
 
     schedule(engine::handler(&_BattleMap::onUpdate));
     postNotification(BATTLE_START, this);
@@ -137,6 +142,7 @@ void _BattleMap::stop(int result) {
     sound->pauseAll();
     sound->stopBackgroundMusic();
     pause();
+    clearStrikes();
     postNotification(BATTLE_STOP, engine::Integer::create(result));
 }
 
@@ -144,7 +150,10 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    // No strike outlives the commanders it belongs to.
+    clearStrikes();
     if (auto* terrain = buff::BuffManager::existingInstance()) terrain->cleanup();
+    if (BattleGeneral* generals = BattleGeneral::existingInstance()) generals->unbind();
     if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
     if (auto* buildings = build::BuildManager::existingInstance()) buildings->cleanup();
     resetUnits();
@@ -171,6 +180,7 @@ void _BattleMap::reset() {
         tiledMap_ = nullptr;
     }
     gameConfig_ = nullptr;
+    plan_ = nullptr;
     guidePlan_ = game::plan::Plan{};
     guideGenerals_.clear();
     hasGuidePlan_ = false;
@@ -194,6 +204,15 @@ void _BattleMap::addBombCraft(engine::EngineObject* bombardment) {
 
 void _BattleMap::removeBombCraft(engine::EngineObject* bombardment) {
     bombCrafts_->removeObject(bombardment);
+}
+
+void _BattleMap::clearStrikes() {
+    const std::vector<engine::EngineObject*> strikes = planes_->snapshot();
+    for (auto it = strikes.rbegin(); it != strikes.rend(); ++it)
+        static_cast<skill::_AirCraftNew*>(*it)->clearAll();
+    const std::vector<engine::EngineObject*> shells = bombCrafts_->snapshot();
+    for (auto it = shells.rbegin(); it != shells.rend(); ++it)
+        static_cast<skill::_BombCraft*>(*it)->clearAll();
 }
 
 const MapNode* _BattleMap::cellAt(int i, int j) const {

@@ -15,13 +15,16 @@
 #include <vector>
 
 #include "battle/battle_fixture.h"
+#include "battle/hud_driver.h"
 #include "battlefield/battle_state.h"
 #include "battlefield/tank/base_tank.h"
 #include "config_tables/table_steps.h"
 #include "engine/base/values.h"
+#include "game/general/general_manager.h"
 #include "game/tank/tank_manager.h"
 #include "net/protocol/messages.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/stage_tables.h"
 
 namespace {
 
@@ -30,10 +33,12 @@ using battlefield::BattleState;
 using battlefield::UnitState;
 using battlefield::tank::_BaseTank;
 
-// The digest of the won battle (kStrongPlan, seed test_support::kBattleSeed):
-// the one value the release and the sanitizer trees both check. A change of
-// the battle's behaviour changes it; update it on purpose and say why.
-constexpr uint64_t kWonBattleDigest = 0x31ea71fc6563d47cull;
+// The digest of the won battle (kStrongPlan with generals on both sides, seed
+// test_support::kBattleSeed): the one value the release and the sanitizer
+// trees both check. A change of the battle's behaviour changes it; update it
+// on purpose and say why. Last changed: the generals joined the battle, with
+// the buffs their skills lay.
+constexpr uint64_t kWonBattleDigest = 0x1ebb449d0bc60ceeull;
 
 constexpr int kStage = 101;
 constexpr int kFrameCap = 10 * 60 * 60;  // ten simulated minutes
@@ -44,6 +49,10 @@ constexpr double kFrame = 1.0 / 60;
 const std::vector<game::plan::PlanTankSet> kStrongPlan = {
     {1004, 0, 0}, {1001, 2, 0}, {1002, 4, 0}, {1003, 7, 0}};
 const std::vector<game::plan::PlanTankSet> kWeakPlan = {{1001, 2, 0}};
+// Generals of the sample (their skills: an area buff, an air strike, a morale
+// buff): the player's three, the enemy's two.
+const int kOwnGenerals[] = {1, 2, 3};
+const int kEnemyGenerals[] = {2, 3};
 
 const char* const kEvents[] = {BaseMap::BATTLE_START,
                                BaseMap::BATTLE_PLAY,
@@ -104,8 +113,9 @@ struct Fight {
     std::vector<Event> events;
     BattleState first, last;
     int frames = 0;
-    int stop = 0;                     // the result posted, 0 none
-    std::vector<std::string> faults;  // the frame checks that failed, first few
+    int stop = 0;                      // the result posted, 0 none
+    std::vector<std::string> faults;   // the frame checks that failed, first few
+    int ownCasts = 0, enemyCasts = 0;  // with generals
 };
 
 class HeadlessBattle : public ::testing::Test {
@@ -129,10 +139,13 @@ protected:
     // pauseFrames frames from that frame on and checks that no projectile
     // moves meanwhile.
     Fight fight(const std::vector<game::plan::PlanTankSet>& tanks, unsigned seed, int pauseAt = 0,
-                int pauseFrames = 0) {
+                int pauseFrames = 0, bool generals = false) {
         Fight out;
         game::plan::Plan plan;
         plan.tankSets = tanks;
+        GameConfig* stage = utils::ConfigManager::getInstance()->getGameCfg(kStage);
+        const std::vector<GeneralSet> stageGenerals = stage->enemyGenerals;
+        if (generals) addGenerals(plan, *stage);
         int frame = 0;
         std::vector<std::unique_ptr<EventLog>> logs;
         for (const char* name : kEvents) {
@@ -141,6 +154,9 @@ protected:
         }
         battle.h.seedRandom(seed);
         battle.map->runWithMap(1, kStage, &plan);
+        // The HUD's clock and the player, who releases the first card that can cast.
+        std::unique_ptr<test_support::HudDriver> hud;
+        if (generals) hud = std::make_unique<test_support::HudDriver>(battle.map);
         BattleState state;
         size_t seen = 0;
         const auto take = [&] {
@@ -166,6 +182,9 @@ protected:
                 battle.map->play();
             }
             battle.h.frame();
+            if (hud && !battle.map->isPause())
+                for (int k = 0; k < 3; ++k)
+                    if (hud->cast(k) == test_support::HudDriver::Cast::Fired) break;
             take();
             for (size_t k = seen; k < out.events.size(); ++k)
                 if (out.events[k].name == BaseMap::BATTLE_STOP)
@@ -179,7 +198,36 @@ protected:
         out.digest = digest.value;
         for (size_t k = 0; k < logs.size(); ++k)
             battle.map->removeEventListener(kEvents[k], logs[k].get());
+        if (hud) {
+            out.ownCasts = static_cast<int>(named(out, BaseMap::BATTLE_LAUNCH_BLUE_GENERAL).size());
+            out.enemyCasts = hud->enemyCasts;
+        }
+        stage->enemyGenerals = stageGenerals;
         return out;
+    }
+
+    // The player's generals in the roster and the plan; the stage's enemy
+    // generals for this battle.
+    static void addGenerals(game::plan::Plan& plan, GameConfig& stage) {
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        game::general::GeneralManager* roster = game::general::GeneralManager::getInstance();
+        game::RecordId record = 8000;
+        for (int id : kOwnGenerals) {
+            net::protocol::game::GeneralData g;
+            g.id = std::to_string(++record);
+            g.generalId = id;
+            g.level = 1;
+            g.skillLevel = 1;
+            roster->update(g, false);
+            plan.generals.push_back(record);
+        }
+        stage.enemyGenerals.clear();
+        for (int id : kEnemyGenerals) {
+            GeneralSet g;
+            g.id = id;
+            g.level = g.stage = g.skillLevel = 1;
+            if (config->resolveGeneralSet(g)) stage.enemyGenerals.push_back(g);
+        }
     }
 
     static uint64_t hashFrame(int frame, const BattleState& state, const std::vector<Event>& events,
@@ -292,7 +340,9 @@ void expectWholeBattle(const Fight& f, int result) {
 }
 
 TEST_F(HeadlessBattle, AStrongerPlanWinsAndTheEnemysLossesAddUpToItsHitPoints) {
-    const Fight f = fight(kStrongPlan, test_support::kBattleSeed);
+    const Fight f = fight(kStrongPlan, test_support::kBattleSeed, 0, 0, true);
+    EXPECT_GT(f.ownCasts, 0);
+    EXPECT_GT(f.enemyCasts, 0);
     ASSERT_NO_FATAL_FAILURE(expectWholeBattle(f, 1));
     // Team 1 as planned, team 2 as the stage lists them.
     std::vector<int> own, enemy;
@@ -316,10 +366,10 @@ TEST_F(HeadlessBattle, AWeakerPlanLoses) {
 }
 
 TEST_F(HeadlessBattle, OneSeedReplaysTheBattleFrameByFrameAndAnotherSeedFightsAnother) {
-    const Fight a = fight(kStrongPlan, test_support::kBattleSeed);
-    const Fight b = fight(kStrongPlan, test_support::kBattleSeed);
+    const Fight a = fight(kStrongPlan, test_support::kBattleSeed, 0, 0, true);
+    const Fight b = fight(kStrongPlan, test_support::kBattleSeed, 0, 0, true);
     EXPECT_EQ(a.hashes, b.hashes);
-    const Fight c = fight(kStrongPlan, test_support::kBattleSeed + 1);
+    const Fight c = fight(kStrongPlan, test_support::kBattleSeed + 1, 0, 0, true);
     EXPECT_NE(a.digest, c.digest);
     expectWholeBattle(c, 1);
 }

@@ -155,7 +155,7 @@ public:
                   bool (utils::ConfigManager::*loader)(), bool beforeGames = false) {
         ini += key + "=config/" + key + ".txt\n";
         data.emplace_back("config/" + key + ".txt", text);
-        (beforeGames ? firstLoaders : loaders).push_back(loader);
+        (beforeGames ? earlyLoaders : loaders).push_back(loader);
     }
 
     // Writes the packages, loads the game and effect tables and puts the map
@@ -191,7 +191,9 @@ public:
     PackageEntries data;
     PackageEntries art;
     std::vector<bool (utils::ConfigManager::*)()> loaders;
-    std::vector<bool (utils::ConfigManager::*)()> firstLoaders;
+    // Loaded before the game table, in order: the tables its rows refer to
+    // (a stage's generals need the generals, theirs the skills).
+    std::vector<bool (utils::ConfigManager::*)()> earlyLoaders;
     engine::Layer* root = nullptr;
     ui::WindowManager* windows = nullptr;
     battlefield::_BattleMap* map = nullptr;  // held by the battle layer
@@ -208,7 +210,7 @@ private:
     void load() {
         ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
-        for (auto loader : firstLoaders) ASSERT_TRUE((config->*loader)());
+        for (auto loader : earlyLoaders) ASSERT_TRUE((config->*loader)());
         ASSERT_TRUE(config->loadGameCfg());
         ASSERT_TRUE(config->loadEffectCfg());
         for (auto loader : loaders) ASSERT_TRUE((config->*loader)());

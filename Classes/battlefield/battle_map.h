@@ -38,6 +38,9 @@
 #include "game/plan/plan.h"
 #include "game/tank/tank_manager.h"
 
+namespace game::battles {
+class BattleManager;
+}
 namespace engine {
 class Layer;
 }
@@ -154,6 +157,11 @@ public:
     // skipped; an entry whose cell is outside 0 to 19 or taken by an
     // earlier entry gets the side's first free cell, none free: skipped.
     void placeFormation(int team, const std::vector<FormationEntry>& entries);
+    // Team 2 of a PvP battle: the opponent's stored army (nothing without one).
+    void initPvpEnemy();
+    // The manager whose enemy a conquest, robbery or hard-stage battle
+    // fights; null for other battles.
+    const game::battles::BattleManager* modeManager() const;
     // The tutorial plan built by initGuidePlan (null when none) and the
     // generals it lists.
     const game::plan::Plan* getGuidePlan() const { return hasGuidePlan_ ? &guidePlan_ : nullptr; }

@@ -18,13 +18,13 @@ inline constexpr int32_t DefencePlan = 5;  // the PvP defence plan editor
 }  // namespace ZhanQianWinType
 
 struct PrewarData {
-    int32_t chapterId = 0;    // the campaign chapter to return to (type 1)
-    int32_t gameId = 0;       // GameConfig id of the battle; below 1: plan editing
-    int32_t planChoosed = 0;  // the plan shown and fought with
-    int32_t winType = 0;      // ZhanQianWinType
-    int32_t battleType = 0;   // BattleType; 0 when editing
-    int32_t returnTarget = 0; // the editors: 1 the main panel, other values the PvP ladder
-    int32_t missionId = 0;    // the campaign mission to return to (type 1)
+    int32_t chapterId = 0;     // the campaign chapter to return to (type 1)
+    int32_t gameId = 0;        // GameConfig id of the battle; below 1: plan editing
+    int32_t planChoosed = 0;   // the plan shown and fought with
+    int32_t winType = 0;       // ZhanQianWinType
+    int32_t battleType = 0;    // BattleType; 0 when editing
+    int32_t returnTarget = 0;  // the editors: 1 the main panel, other values the PvP ladder
+    int32_t missionId = 0;     // the campaign mission to return to (type 1)
     bool focusCurrent = false;
 };
 

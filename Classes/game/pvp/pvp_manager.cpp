@@ -6,7 +6,6 @@
 
 #include "assert/lang_helper.h"
 #include "battlefield/base_map.h"
-#include "game/battles/battle_round.h"
 #include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/record/game_record.h"
@@ -118,38 +117,17 @@ void PvpManager::start(plan::Plan* plan, battlefield::BaseMap* map) {
     if (!pvpData_ || map == nullptr) return;
     result_.score = 0;
     plan_ = plan;
-    result_.generals.clear();
-    result_.generals.reserve(4);
-    result_.destroyedTanks.clear();
-    result_.destroyedTanks.reserve(pvpData_->tanks.size());
-
-    std::vector<battles::GeneralLevels> enemy;
-    for (const PvpGeneral& g : pvpData_->generals) enemy.push_back({g.configId, g.level, g.stage});
-    battles::fillSums(sums_, battles::ownGeneralLevels(plan), enemy);
+    std::vector<general::GeneralManager::GeneralData> records;
+    sumSides(planGenerals(plan), opponentGenerals(records));
+    beginRun(map, result_.destroyedTanks, pvpData_->tanks.size(), result_.generals);
 
     role::RoleManager::VipData* vip = role::RoleManager::getInstance()->getVipDataPtr();
     if (vip != nullptr && vip->vip != nullptr) --vip->pvpTimes;
-
-    map->addEventListener("Map::BATTLE_DESTROY_TANK", this,
-                          engine::handler(&PvpManager::onDestoryTank));
-    map->addEventListener("Map::BATTLE_LAUNCH_BLUE_GENERAL", this,
-                          engine::handler(&PvpManager::onLaunchBlueGeneral));
 }
 
-void PvpManager::onDestoryTank(engine::EngineObject* unit) {
-    battles::recordDestroyedTank(result_, unit);
-}
-
-void PvpManager::onLaunchBlueGeneral(engine::EngineObject* value) {
-    battles::recordLaunchedGeneral(result_, value);
-}
-
-void PvpManager::finish(battlefield::BaseMap* map, bool win) {
+void PvpManager::finish(battlefield::BaseMap*, bool win) {
     if (!pvpData_) return;
-    if (map != nullptr) {
-        map->removeEventListener("Map::BATTLE_LAUNCH_BLUE_GENERAL", this);
-        map->removeEventListener("Map::BATTLE_DESTROY_TANK", this);
-    }
+    endRun();
     plan_ = nullptr;
     record::GameRecord* statistics = record::GameRecord::getInstance();
     statistics->addPvp();
@@ -169,23 +147,17 @@ void PvpManager::finish(battlefield::BaseMap* map, bool win) {
     addStar(change);
     updateUserStatus(pvpData_->id, win);
     result_.score = score;
-    battles::useUpBattleBuff(plan::PlanManager::getInstance()->getPlan(1, true));
+    useUpBattleBuff(plan::PlanManager::getInstance()->getPlan(1, true));
 
     net::GameClient::getInstance()->sendPvpOver(recordIdText(pvpData_->id), &result_);
     mission::MissionManager::pvp(result_);
 }
 
-void PvpManager::addGeneralPropToTank(const TankConfig* config, const std::vector<float>& base,
-                                      std::vector<float>& extra, int team, int mapType) const {
-    if (team == 1) {
-        if (plan_ != nullptr) battles::addPlanGeneralsToTank(config, base, extra, *plan_, mapType);
-        return;
-    }
-    if (!pvpData_) return;
-    // The opponent's generals as records of their own, for the partner test
-    // and the bonuses.
+PvpManager::GeneralList PvpManager::opponentGenerals(
+    std::vector<general::GeneralManager::GeneralData>& records) const {
+    records.clear();
+    if (!pvpData_) return {};
     utils::ConfigManager* tables = utils::ConfigManager::getInstance();
-    std::vector<general::GeneralManager::GeneralData> records;
     records.reserve(pvpData_->generals.size());
     for (const PvpGeneral& g : pvpData_->generals) {
         general::GeneralManager::GeneralData record;
@@ -200,9 +172,19 @@ void PvpManager::addGeneralPropToTank(const TankConfig* config, const std::vecto
         record.config = tables->getGeneralCfg(g.configId);
         records.push_back(record);
     }
-    std::vector<general::GeneralManager::GeneralData*> side;
+    GeneralList side;
     for (auto& record : records) side.push_back(&record);
-    battles::addSideGeneralsToTank(config, base, extra, side, mapType);
+    return side;
+}
+
+void PvpManager::addGeneralPropToTank(const TankConfig* config, const std::vector<float>& base,
+                                      std::vector<float>& extra, int team, int mapType) const {
+    if (team == 1) {
+        if (plan_ != nullptr) addSideToTank(config, base, extra, planGenerals(plan_), mapType);
+        return;
+    }
+    std::vector<general::GeneralManager::GeneralData> records;
+    addSideToTank(config, base, extra, opponentGenerals(records), mapType);
 }
 
 void PvpManager::addStar(int delta) {

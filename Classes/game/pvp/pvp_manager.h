@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/object.h"
-#include "game/battles/general_sides.h"
+#include "game/battles/battle_run.h"
 #include "game/root/record_id.h"
 #include "game/tank/grid_affect.h"
 #include "game/tank/tank_manager.h"
@@ -39,7 +38,7 @@ struct Plan;
 
 namespace game::pvp {
 
-class PvpManager : public engine::EngineObject,
+class PvpManager : public battles::BattleRun,
                    public utils::Singleton::Of<PvpManager>,
                    private boost::noncopyable {
     friend class utils::Singleton::Of<PvpManager>;
@@ -114,9 +113,6 @@ public:
     // Both do nothing without an opponent.
     void start(plan::Plan* plan, battlefield::BaseMap* map);
     void finish(battlefield::BaseMap* map, bool win);
-    float getGeneralProperty(int team, int prop) const {
-        return sums_.getGeneralProperty(team, prop);
-    }
     // Team 1: the running battle's plan; other teams: the opponent's generals.
     void addGeneralPropToTank(const TankConfig* config, const std::vector<float>& base,
                               std::vector<float>& extra, int team, int mapType) const;
@@ -164,8 +160,9 @@ public:
     bool checkPvpReward(int rewardId) const;
 
 private:
-    void onDestoryTank(engine::EngineObject* unit);
-    void onLaunchBlueGeneral(engine::EngineObject* value);
+    // The opponent's generals as general records, for the side sums and the
+    // bonuses; `records` owns them.
+    GeneralList opponentGenerals(std::vector<general::GeneralManager::GeneralData>& records) const;
 
     std::unique_ptr<PvpData> pvpData_;
     plan::Plan* plan_ = nullptr;
@@ -179,7 +176,6 @@ private:
     int pvpRank_ = 0;
     int pvpBorder_ = 0;
     std::vector<int> pvpBorderList_;
-    battles::GeneralSums sums_;
     net::protocol::game::PvpResult result_;
 };
 

@@ -69,12 +69,13 @@ constexpr int kChatNotice = 4;
 // The handlers of server messages, in the order they are registered (after
 // the disconnect event). The areas whose managers are not built yet join at
 // their place in this order: 11, 19 and 20 (here), 12 (here), 15 lottery, 16
-// (here), 13, 14, 18 tank actions, 17 soldiers, then 21 (here), 22 PvP, 25 and
-// 26 (here), 28 PvP, 29 and 30 (here), 27 PvP, 32 (here), 34 mail, 35 general
-// upgrade, 37 PvP reward, 39 and 43 (here), 44 chapters, 47, 49 and 50 (here),
-// 51 and 48 campaign results and raids, 54 to 57 conquest, 59 to 65 robbery,
-// then 66, 68, the chat and notice manager's "SMSG_OnNotice" and 67 (here), 36
-// gift codes, 69 (here), 70 to 73 hard stages.
+// (here), 13, 14, 18 tank actions, 17 soldiers, then 21, 22, 25, 26, 28 to 30,
+// 27 and 32 (here), 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43
+// (here), 44 chapters, 47, 49 and 50 (here), 51 and 48 campaign results and
+// raids, 54, 56 and 57 (here), 55 conquest start, 59 to 61 (here), 62 and 63
+// robbery reward and start, 64 to 66, 68, the chat and notice manager's
+// "SMSG_OnNotice" and 67 (here), 36 gift codes, 69 and 70 (here), 71 hard
+// start, 72 and 73 (here).
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -88,22 +89,36 @@ const Route kRoutes[] = {
     {12, &Game::onGeneralData},
     {16, &Game::onGeneralLotteryData},
     {21, &Game::onPlanData},
+    {22, &Game::onPvpData},
     {25, &Game::onGlobalConfig},
     {26, &Game::onQuestionData},
+    {28, &Game::onPlayerPvpInfo},
     {29, &Game::onPvpRanking},
     {30, &Game::onUpdateMissionList},
+    {27, &Game::onPvpUserList},
     {32, &Game::onMailData},
     {39, &Game::onCountryData},
     {43, &Game::onRecordData},
     {47, &Game::onSignInData},
     {49, &Game::onVipData},
     {50, &Game::onBagData},
+    {54, &Game::onConquestData},
+    {56, &Game::onConquestOver},
+    {57, &Game::onConquestReward},
+    {59, &Game::onRobberyData},
+    {60, &Game::onOpenCompany},
+    {61, &Game::onSearchRobbery},
+    {64, &Game::onRobberyOver},
+    {65, &Game::onSearchEnemy},
     {66, &Game::onComponentData},
     {68, &Game::onCampaignData},
     {kChatNotice, &Game::onServerNotice, Source::Chat},
     {kChatNotice, &Game::onServerNotice, Source::Notices},
     {67, &Game::onNoticeData},
     {69, &Game::onShopData},
+    {70, &Game::onHardData},
+    {72, &Game::onHardOver},
+    {73, &Game::onHardReward},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }

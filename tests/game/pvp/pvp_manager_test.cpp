@@ -106,22 +106,20 @@ TEST_F(PvpTest, TheLadderStarRuleAsATable) {
         int level, star, delta, wantLevel, wantStar;
     };
     const Case cases[] = {
-        {1, 1, 1, 1, 2},   // within the level
-        {1, 2, 1, 2, 1},   // rising: star 1 of the next level
-        {3, 4, 2, 4, 1},   // rising by the win bonus
-        {4, 4, 1, 4, 5},   // the top level fills and stays
-        {4, 5, 2, 4, 5},
-        {2, 0, -1, 2, 0},  // stars cannot be lost here
-        {2, 3, -1, 2, 3},
-        {3, 0, -1, 2, 1},  // a loss at 0 falls to star 1 of the previous level
-        {3, 2, -1, 3, 1},
-        {1, 0, -1, 1, 0},  // the lowest level keeps its level at 0 stars
-        {9, 2, 1, 9, 2},   // a level without configuration changes nothing
+        {1, 1, 1, 1, 2},                     // within the level
+        {1, 2, 1, 2, 1},                     // rising: star 1 of the next level
+        {3, 4, 2, 4, 1},                     // rising by the win bonus
+        {4, 4, 1, 4, 5},                     // the top level fills and stays
+        {4, 5, 2, 4, 5},  {2, 0, -1, 2, 0},  // stars cannot be lost here
+        {2, 3, -1, 2, 3}, {3, 0, -1, 2, 1},  // a loss at 0 falls to star 1 of the previous level
+        {3, 2, -1, 3, 1}, {1, 0, -1, 1, 0},  // the lowest level keeps its level at 0 stars
+        {9, 2, 1, 9, 2},                     // a level without configuration changes nothing
     };
     for (const Case& c : cases) {
         standing(c.level, c.star);
         pvp().addStar(c.delta);
-        EXPECT_EQ(std::make_pair(pvp().getLevel(), pvp().getStar()), std::make_pair(c.wantLevel, c.wantStar))
+        EXPECT_EQ(std::make_pair(pvp().getLevel(), pvp().getStar()),
+                  std::make_pair(c.wantLevel, c.wantStar))
             << "level " << c.level << " star " << c.star << " delta " << c.delta;
     }
 }
@@ -167,8 +165,8 @@ TEST_F(PvpTest, AnOpponentArrivesWithItsArmyAndOpensPreparation) {
     ASSERT_EQ(data->generals.size(), 1u);  // config id 0 left out
     EXPECT_EQ(data->generals[0].id, 5001u);
     EXPECT_EQ(std::make_tuple(data->generals[0].configId, data->generals[0].level,
-                       data->generals[0].stage, data->generals[0].skillLevel,
-                       data->generals[0].stageBonus3),
+                              data->generals[0].stage, data->generals[0].skillLevel,
+                              data->generals[0].stageBonus3),
               std::make_tuple(21, 7, 2, 3, 3));
     ASSERT_EQ(data->tanks.size(), 1u);
     EXPECT_EQ(data->tanks[0].position, 25);
@@ -177,9 +175,9 @@ TEST_F(PvpTest, AnOpponentArrivesWithItsArmyAndOpensPreparation) {
 
     ASSERT_EQ(PrewarWindow::posted.size(), 1u);
     const ui::PrewarData& prewar = PrewarWindow::posted[0];
-    EXPECT_EQ(std::make_tuple(prewar.chapterId, prewar.gameId, prewar.planChoosed,
-                              prewar.winType, prewar.battleType, prewar.returnTarget,
-                              prewar.missionId, prewar.focusCurrent),
+    EXPECT_EQ(std::make_tuple(prewar.chapterId, prewar.gameId, prewar.planChoosed, prewar.winType,
+                              prewar.battleType, prewar.returnTarget, prewar.missionId,
+                              prewar.focusCurrent),
               std::make_tuple(0, 301, 1, 2, 2, 2, 0, false));
 }
 

@@ -140,6 +140,16 @@ TEST_F(MainSceneTest, RefusedLoginsReturnToAFreshLoginWindowAndShowTheirText) {
     }
 }
 
+// With the game root's session handlers on too, a refusal logs out once.
+TEST_F(MainSceneTest, ARefusedLoginLogsOutOnceBeforeItsToast) {
+    connected();
+    ASSERT_TRUE(connection()->hasObserver(game::Game::getInstance(), "SMSG_OnLoginError"));
+    takeEvents();
+    loginResult(6);
+    const std::string toast = "0:post(\"" + text("INVALID_ACCOUNT") + "\", true)";
+    EXPECT_EQ(takeEvents(), (Events{"3:exit", "3:post(0)", "3:enter", toast, "0:enter"}));
+}
+
 TEST_F(MainSceneTest, AfterARefusalOnlyADisconnectLetsTheNextResultBeHeard) {
     connected();
     loginResult(5);

@@ -177,7 +177,7 @@ TEST_F(WindowManagerTest, TypedOpensCompareTheArgumentTypesExactly) {
     bool shown = wm->open<const char*, int, EngineObject*, engine::BoolHandler>(
         Confirm::WINDOW_ID, "sure?", 2, &target, engine::handler(&Target::answer));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(takeEvents(), (Events{"CLOSE:18", "18:exit", "18:post(\"sure?\", 2, ptr, ?)",
+    EXPECT_EQ(takeEvents(), (Events{"CLOSE:18", "18:exit", "18:post(\"sure?\", 2, ptr, ptr)",
                                     "18:enter", "OPEN:18"}));
 
     // The callback target must be given as an EngineObject*, not as its own class.

@@ -329,6 +329,13 @@ public:
     void onBagData(engine::EngineObject* message);
     void onComponentData(engine::EngineObject* message);
     void onPveData(engine::EngineObject* message);
+    void onChapterData(engine::EngineObject* message);
+    // Accepted when its result is 0 and both charges (cash, raid coupons)
+    // can be taken: both are taken and the campaign credits the sweeps.
+    // Otherwise nothing is taken, "Raid_Error" is toasted and 53 closes.
+    void onRaid(engine::EngineObject* message);
+    // Handed to the campaign whatever its result.
+    void onPveOver(engine::EngineObject* message);
     void onUpdateMissionList(engine::EngineObject* message);
     void onQuestionData(engine::EngineObject* message);
     void onMailData(engine::EngineObject* message);
@@ -350,6 +357,25 @@ public:
     void onHardData(engine::EngineObject* message);
     void onHardOver(engine::EngineObject* message);
     void onHardReward(engine::EngineObject* message);
+    // Answers whose data arrives in messages of its own: nothing to do.
+    void onUpgradeTank(engine::EngineObject* message);
+    void onUnlockTank(engine::EngineObject* message);
+    void onUpgradeComponentLevel(engine::EngineObject* message);
+    void onMailReward(engine::EngineObject* message);
+    void onPvpReward(engine::EngineObject* message);
+    // A soldier's new level: slots 0 to 3, levels above 0.
+    void onGeneralSoldierUpgrade(engine::EngineObject* message);
+    // Result 1 opens the fatal-error window.
+    void onUpgradeGeneral(engine::EngineObject* message);
+    // Closes the gift-code window and the spinner; a failure's toast, or the
+    // reward popup (23) with the items, which it credits itself.
+    void onExchangeCode(engine::EngineObject* message);
+    // The start answers of conquest, robbery and hard stages close the spinner.
+    void onConquestStart(engine::EngineObject* message);
+    void onRobberyStart(engine::EngineObject* message);
+    void onStartHard(engine::EngineObject* message);
+    // Closes the spinner; on result 0 credits the loot, then the cash.
+    void onRobberyReward(engine::EngineObject* message);
     // The chat server's and the notice manager's "SMSG_OnNotice" (an engine
     // String of notice JSON): types 0 and 1 open the scrolling notice (82).
     void onServerNotice(engine::EngineObject* text);

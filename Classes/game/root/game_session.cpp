@@ -10,6 +10,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 #include "assert/lang_helper.h"
 #include "engine/base/log.h"
@@ -42,6 +43,7 @@
 #include "sdk/ovra_sdk.h"
 #include "settings/build_settings.h"
 #include "ui/window_manager.h"
+#include "utils/config/cells.h"
 #include "utils/config/config_manager.h"
 #include "utils/invariant.h"
 
@@ -65,17 +67,12 @@ struct Route {
 
 // The chat schema's notice.
 constexpr int kChatNotice = 4;
+// The bag kind of the raid coupons.
+constexpr int kRaidCouponBag = 10;
 
 // The handlers of server messages, in the order they are registered (after
-// the disconnect event). The areas whose managers are not built yet join at
-// their place in this order: 11, 19 and 20 (here), 12 (here), 15 lottery, 16
-// (here), 13, 14, 18 tank actions, 17 soldiers, then 21, 22, 25, 26, 28 to 30,
-// 27 and 32 (here), 34 mail, 35 general upgrade, 37 PvP reward, 39 and 43
-// (here), 44 chapters, 47, 49 and 50 (here), 51 and 48 campaign results and
-// raids, 54, 56 and 57 (here), 55 conquest start, 59 to 61 (here), 62 and 63
-// robbery reward and start, 64 to 66, 68, the chat and notice manager's
-// "SMSG_OnNotice" and 67 (here), 36 gift codes, 69 and 70 (here), 71 hard
-// start, 72 and 73 (here).
+// the disconnect event). The lottery's row 15 joins after 12, with the army
+// actions.
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -88,6 +85,10 @@ const Route kRoutes[] = {
     {20, &Game::onPveRewardData},
     {12, &Game::onGeneralData},
     {16, &Game::onGeneralLotteryData},
+    {13, &Game::onUpgradeTank},
+    {14, &Game::onUnlockTank},
+    {18, &Game::onUpgradeComponentLevel},
+    {17, &Game::onGeneralSoldierUpgrade},
     {21, &Game::onPlanData},
     {22, &Game::onPvpData},
     {25, &Game::onGlobalConfig},
@@ -97,17 +98,26 @@ const Route kRoutes[] = {
     {30, &Game::onUpdateMissionList},
     {27, &Game::onPvpUserList},
     {32, &Game::onMailData},
+    {34, &Game::onMailReward},
+    {35, &Game::onUpgradeGeneral},
+    {37, &Game::onPvpReward},
     {39, &Game::onCountryData},
     {43, &Game::onRecordData},
+    {44, &Game::onChapterData},
     {47, &Game::onSignInData},
     {49, &Game::onVipData},
     {50, &Game::onBagData},
+    {51, &Game::onPveOver},
+    {48, &Game::onRaid},
     {54, &Game::onConquestData},
+    {55, &Game::onConquestStart},
     {56, &Game::onConquestOver},
     {57, &Game::onConquestReward},
     {59, &Game::onRobberyData},
     {60, &Game::onOpenCompany},
     {61, &Game::onSearchRobbery},
+    {62, &Game::onRobberyReward},
+    {63, &Game::onRobberyStart},
     {64, &Game::onRobberyOver},
     {65, &Game::onSearchEnemy},
     {66, &Game::onComponentData},
@@ -115,8 +125,10 @@ const Route kRoutes[] = {
     {kChatNotice, &Game::onServerNotice, Source::Chat},
     {kChatNotice, &Game::onServerNotice, Source::Notices},
     {67, &Game::onNoticeData},
+    {36, &Game::onExchangeCode},
     {69, &Game::onShopData},
     {70, &Game::onHardData},
+    {71, &Game::onStartHard},
     {72, &Game::onHardOver},
     {73, &Game::onHardReward},
 };
@@ -151,6 +163,13 @@ std::string text(const char* key) { return assert::LangHelper::getInstance()->ge
 void openFatalError(const std::string& message) {
     ui::WindowManager::getInstance()->open(ui::WindowId::FatalError, message.c_str());
 }
+
+void closeSpinner() { ui::WindowManager::getInstance()->close(ui::WindowId::JiaZai); }
+
+// The toast texts of the gift-code failures 1 to 6.
+constexpr const char* kExchangeFailures[] = {"DataError",         "ExangeWrongCode",
+                                             "ExangeBatchUsed",   "ExangeCodeUsed",
+                                             "ExangeCodeExpired", "TankWasHave"};
 
 }  // namespace
 
@@ -245,9 +264,7 @@ void Game::onLoginError(engine::EngineObject* object) {
                                        OvraSdk::s_accountName);
             break;
         default:
-            // A refused login goes back to the login window, so that a retry
-            // connects afresh and its answer is heard.
-            userLogout();
+            // The root scene logs a refused login out and says why.
             break;
     }
 }
@@ -407,9 +424,90 @@ void Game::onPveData(engine::EngineObject* object) {
         pve::PveManager::getInstance()->update(m->stages);
 }
 
+void Game::onChapterData(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnLoadChapterData>(object))
+        pve::PveManager::getInstance()->updateChapter(m->chapters);
+}
+
+void Game::onRaid(engine::EngineObject* object) {
+    const auto* m = message<proto::OnRaid>(object);
+    if (m == nullptr) return;
+    bag::BagManager* bag = bag::BagManager::getInstance();
+    const int couponId = utils::ConfigManager::getInstance()->getInteger("RaidCouponID");
+    const unsigned cash = m->cash > 0 ? static_cast<unsigned>(m->cash) : 0u;
+    const int coupons = m->coupons > 0 ? m->coupons : 0;
+    // Both charges are tested before either is taken, so a refused answer
+    // takes nothing.
+    const bool payable = cash <= cash_ && bag->getNum(kRaidCouponBag, couponId) >= coupons;
+    if (m->result != 0 || !payable) {
+        toast(text("Raid_Error"));
+        ui::WindowManager::getInstance()->close(ui::WindowId::JiaZai);
+        return;
+    }
+    if (cash > 0) subCash(cash);
+    if (coupons > 0) bag->deleteItem(kRaidCouponBag, couponId, coupons);
+    pve::PveManager::getInstance()->onRaidBack(m->raids);
+}
+
+void Game::onPveOver(engine::EngineObject* object) {
+    if (const auto* m = message<proto::OnPveOver>(object))
+        pve::PveManager::getInstance()->onServerPveOver(m->reward);
+}
+
 void Game::onUpdateMissionList(engine::EngineObject* object) {
     if (const auto* m = message<proto::OnUpdateMissionList>(object))
         mission::MissionManager::getInstance()->update(m->missions);
+}
+
+void Game::onUpgradeTank(engine::EngineObject*) {}
+void Game::onUnlockTank(engine::EngineObject*) {}
+void Game::onUpgradeComponentLevel(engine::EngineObject*) {}
+void Game::onMailReward(engine::EngineObject*) {}
+void Game::onPvpReward(engine::EngineObject*) {}
+
+void Game::onGeneralSoldierUpgrade(engine::EngineObject* object) {
+    const auto* m = message<proto::OnGeneralSoldierUpgrade>(object);
+    if (m == nullptr || m->level <= 0 || m->slot < 0 || m->slot >= 4) return;
+    soldiers_[m->slot] = m->level;
+}
+
+void Game::onUpgradeGeneral(engine::EngineObject* object) {
+    const auto* m = message<proto::OnUpgradeGeneral>(object);
+    if (m != nullptr && m->result == 1) openFatalError(text("SERVER_DISCONNECT"));
+}
+
+void Game::onExchangeCode(engine::EngineObject* object) {
+    const auto* m = message<proto::OnExchangeCode>(object);
+    if (m == nullptr) return;
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    windows->close(ui::WindowId::DuiHuanJiangLi);
+    closeSpinner();
+    if (m->result >= 1 && m->result <= 6) {
+        toast(text(kExchangeFailures[m->result - 1]));
+        return;
+    }
+    // The popup credits the items; the bag data that follows replaces them.
+    constexpr int kBagItem = 5;
+    std::vector<IdValueNum> rewards;
+    for (const auto& item : m->rewards)
+        if (item) rewards.push_back({kBagItem, item->id, item->num});
+    if (rewards.empty()) return;
+    const std::string hint = text("RewardHintExchange");
+    windows->open<int, const char*, std::vector<IdValueNum>>(ui::WindowId::LingJiang, 0,
+                                                             hint.c_str(), rewards);
+}
+
+void Game::onConquestStart(engine::EngineObject*) { closeSpinner(); }
+void Game::onRobberyStart(engine::EngineObject*) { closeSpinner(); }
+void Game::onStartHard(engine::EngineObject*) { closeSpinner(); }
+
+void Game::onRobberyReward(engine::EngineObject* object) {
+    const auto* m = message<proto::OnRobberyReward>(object);
+    if (m == nullptr) return;
+    closeSpinner();
+    if (m->result != 0) return;
+    addMoney(static_cast<MoneyType>(m->moneyType), nonNegative(m->money));
+    addCash(nonNegative(m->cash));
 }
 
 void Game::userLogout() {

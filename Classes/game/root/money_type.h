@@ -10,3 +10,7 @@ enum class MoneyType : int {
     Industry = 3,
     PvpMoney = 5,
 };
+
+// Amounts and levels are unsigned in the game root; a negative number from the
+// server or a table is none at all.
+constexpr unsigned nonNegative(int value) { return value > 0 ? static_cast<unsigned>(value) : 0u; }

@@ -66,11 +66,14 @@ TEST_F(ConquestTest, TheStageEnemyExistsOnlyWhereTheRunHasThatStage) {
         std::optional<int> index;
     };
     const Case cases[] = {
-        {15, 1, 0},  {15, 3, 2}, {15, 15, 14},
+        {15, 1, 0},
+        {15, 3, 2},
+        {15, 15, 14},
         {15, 16, std::nullopt},  // the run is complete: no enemy
         {17, 16, 14},            // above 15 fights the last stage again
         {10, 12, std::nullopt},  // beyond the list
-        {15, 0, std::nullopt},   {15, -3, std::nullopt},
+        {15, 0, std::nullopt},
+        {15, -3, std::nullopt},
     };
     for (const Case& c : cases) {
         conquest().update(run(3, 15));

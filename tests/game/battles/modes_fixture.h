@@ -46,8 +46,8 @@ protected:
         utils::ConfigManager* c = utils::ConfigManager::getInstance();
         EXPECT_TRUE(c->loadToolCfg() && c->loadTankCfg() && c->loadGameCfg() &&
                     c->loadCompanyCfg() && c->loadVipCfg() && c->loadCountryCost());
-        for (auto reset : {&Spinner::reset, &StageResult::reset, &RobberyResult::reset,
-                           &PrewarWindow::reset})
+        for (auto reset :
+             {&Spinner::reset, &StageResult::reset, &RobberyResult::reset, &PrewarWindow::reset})
             reset();
         ui::WindowManager::registerWindow<Spinner>();
         ui::WindowManager::registerWindow<StageResult>();
@@ -67,12 +67,14 @@ protected:
 
     // The spinner is shown, as the screens show it before an answer.
     static void spin() { ui::WindowManager::getInstance()->open(ui::WindowId::JiaZai); }
-    static bool spinning() { return ui::WindowManager::getInstance()->isOpen(ui::WindowId::JiaZai); }
+    static bool spinning() {
+        return ui::WindowManager::getInstance()->isOpen(ui::WindowId::JiaZai);
+    }
 
     static boost::shared_ptr<proto::RaidData> reward(int stageId,
-                                                      std::vector<std::pair<int, int>> items,
-                                                      int stars = 0, int coin = 0,
-                                                      int experience = 0) {
+                                                     std::vector<std::pair<int, int>> items,
+                                                     int stars = 0, int coin = 0,
+                                                     int experience = 0) {
         auto r = net::protocol::makeRecord<proto::RaidData>();
         r->stageId = stageId;
         r->stars = stars;
@@ -89,7 +91,7 @@ protected:
 
     // A stored army: user id, one tank of each id on the given cells.
     static boost::shared_ptr<proto::EnemyData> army(const std::string& userId,
-                                                     std::vector<std::pair<int, int>> tanks = {}) {
+                                                    std::vector<std::pair<int, int>> tanks = {}) {
         auto e = net::protocol::makeRecord<proto::EnemyData>();
         e->id = userId;
         e->name = "Owner " + userId;
@@ -108,8 +110,8 @@ protected:
     }
 
     static boost::shared_ptr<proto::CompanyData> company(const std::string& id, int kind,
-                                                          const std::string& time, int done = 0,
-                                                          const std::string& owner = "42") {
+                                                         const std::string& time, int done = 0,
+                                                         const std::string& owner = "42") {
         auto c = net::protocol::makeRecord<proto::CompanyData>();
         c->id = id;
         c->userId = owner;

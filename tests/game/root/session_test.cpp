@@ -426,16 +426,18 @@ TEST_F(SessionEndTest, ALogOutHidesTheChannelsFloatingButtonAndReturnsToTheLogin
         << ::testing::PrintToString(events);
 }
 
-TEST_F(SessionEndTest, ARefusedLoginReturnsToTheLoginWindowAndClosesTheConnection) {
+// The root scene logs a refused login out (once); the game root changes nothing.
+TEST_F(SessionEndTest, ARefusedLoginChangesNothingInTheGameRoot) {
     answerLogins({loginReply(5, "")});
     logIn();
-    ASSERT_TRUE(tickUntil(
-        [&] { return Login::instance != nullptr && !net::GameClient::getInstance()->isOpen(); }));
+    auto heard = h.record(net::GameClient::getInstance(), {"SMSG_OnLoginError"});
+    ASSERT_TRUE(tickUntil([&] { return heard.count("SMSG_OnLoginError") > 0; }));
     const HandlerState state = handlers();
-    EXPECT_TRUE(state.connect);
-    EXPECT_FALSE(state.loginError);
+    EXPECT_FALSE(state.connect);
+    EXPECT_TRUE(state.loginError);
+    EXPECT_TRUE(net::GameClient::getInstance()->isOpen());
     const auto events = takeWindowEvents();
-    EXPECT_NE(std::find(events.begin(), events.end(), "3:post(0)"), events.end())
+    EXPECT_EQ(std::find(events.begin(), events.end(), "3:post(0)"), events.end())
         << ::testing::PrintToString(events);
     EXPECT_EQ(game().getUserId(), 0u);
 }

@@ -40,8 +40,17 @@ std::string describeArgument(const T& value) {
         return "\"" + value + "\"";
     } else if constexpr (std::is_arithmetic_v<T>) {
         return std::to_string(value);
-    } else if constexpr (std::is_pointer_v<T>) {
+    } else if constexpr (std::is_pointer_v<T> || std::is_member_function_pointer_v<T>) {
         return value ? "ptr" : "null";
+    } else if constexpr (requires { value.id + value.value + value.num; }) {
+        // A reward cell: type_value_num.
+        return std::to_string(value.id) + "_" + std::to_string(value.value) + "_" +
+               std::to_string(value.num);
+    } else if constexpr (requires { value.begin() != value.end(); }) {
+        std::string list;
+        for (const auto& element : value)
+            list += (list.empty() ? "" : " ") + describeArgument(element);
+        return "[" + list + "]";
     } else {
         return "?";
     }

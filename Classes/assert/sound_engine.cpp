@@ -33,9 +33,15 @@ void SoundEngine::stopBackgroundMusic() {
     backgroundMusicId_ = -1;
 }
 
-bool SoundEngine::play(int soundId, bool loop) {
-    return play(config().getSoundConfig(soundId), loop);
+SoundConfig* SoundEngine::preload(int soundId) {
+    auto it = records_.find(soundId);
+    if (it != records_.end()) return it->second;
+    SoundConfig* record = config().getSoundConfig(soundId);
+    if (record != nullptr) records_.emplace(soundId, record);
+    return record;
 }
+
+bool SoundEngine::play(int soundId, bool loop) { return play(preload(soundId), loop); }
 
 bool SoundEngine::playByFunctionId(int functionId, bool loop) {
     return play(config().getSoundConfigByFunctionId(functionId), loop);
@@ -57,7 +63,7 @@ bool SoundEngine::play(SoundConfig* config, bool loop) {
 
 void SoundEngine::stop(int soundId) {
     if (soundId == -1) return;
-    stop(config().getSoundConfig(soundId));
+    stop(preload(soundId));
 }
 
 void SoundEngine::stopByFunctionid(int functionId) {

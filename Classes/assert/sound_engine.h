@@ -19,6 +19,7 @@
 
 #include <boost/noncopyable.hpp>
 #include <set>
+#include <unordered_map>
 
 #include "assert/private/coco_engine.h"
 #include "engine/base/object.h"
@@ -46,6 +47,12 @@ public:
     // Stops the music, releasing its data; the current music id becomes -1.
     void stopBackgroundMusic();
     int getBackgroundMusicId() const { return backgroundMusicId_; }
+
+    // The record of a sound id, remembered once found, so that a sound
+    // played again looks nothing up; null when the table has none (not
+    // remembered: the table may still be loaded). A battle resolves the
+    // sounds of its units this way when it sets them up.
+    SoundConfig* preload(int soundId);
 
     // Effects: true when an effect started.
     bool play(int soundId, bool loop = false);
@@ -85,6 +92,7 @@ private:
     int backgroundMusicId_ = -1;
     // Every record that has started an effect; never emptied.
     std::set<SoundConfig*> playedSounds_;
+    std::unordered_map<int, SoundConfig*> records_;  // by sound id, found so far
     Private::CocoEngine backEnd_;
 };
 

@@ -197,7 +197,7 @@ void _BattleMap::shack() {
 void _BattleMap::miss(tank::_BaseTank* shooter, engine::Node* shot) {
     if (shot == nullptr) return;
     EffectData data;
-    data.id = utils::ConfigManager::getInstance()->getInteger("BulletMissEffect");
+    data.id = missEffect_;
     const engine::Point at = shot->getPosition();
     bullet::Effect* sign = addEffect(data, at);
     if (sign == nullptr) return;

@@ -87,6 +87,8 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     initTanks(plan != nullptr ? plan->tankSets : kNoTanks);
     bullet::BulletFactory::getInstance()->initialize();
     DamageManager::loadSettings();
+    missEffect_ = utils::ConfigManager::getInstance()->getInteger("BulletMissEffect");
+    if (missEffect_ > 0) bullet::EffectCache::getInstance()->find(missEffect_);
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
 
     schedule(engine::handler(&_BattleMap::onUpdate));
@@ -97,11 +99,14 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
     bullet::BulletFactory::getInstance()->onUpdate(dt);
+    // Terrain buffs tick here once they exist.
+    // The sides' sizes now, less the dead met in the walk.
+    int alive[3] = {0, static_cast<int>(blueTanks_->count()), static_cast<int>(redTanks_->count())};
     const bool research = needResearch_;
     needResearch_ = false;
-    stepUnits(dt, research);
-    const int own = static_cast<int>(blueTanks_->count());
-    const int enemy = static_cast<int>(redTanks_->count());
+    stepUnits(dt, research, alive);
+    const int own = alive[1];
+    const int enemy = alive[2];
     if (own <= 0) {
         stop(2);
     } else if (enemy <= 0) {

@@ -14,8 +14,10 @@
 // which makes it a tutorial battle); map (no game row or no map file: nothing
 // more happens, no event, no update); the map's position; backgrounds,
 // layers, cells, units; every unit's go; the frame update;
-// "Map::BATTLE_START"; scale 0.8. A frame: nothing while paused; then the end test over the two
-// sides (the own side first, so a frame that empties both is lost).
+// "Map::BATTLE_START"; scale 0.8. A frame: nothing while paused; projectiles,
+// then every unit in placement order, then the end test: a side none of
+// whose units lives after the walk has lost (the own side first, so a frame
+// that empties both is lost). Dead units stay in the arrays.
 //
 // Layers that the map file lacks stay null and nothing is ever added to
 // them; initLayers logs one line for a missing required layer.
@@ -262,8 +264,10 @@ private:
     engine::Retained<engine::Array> bombCrafts_;  // running bombardments
 
     // Every unit's frame step (after its reSearch when research is set),
-    // then the move sounds of kinds with no live unit left.
-    void stepUnits(float dt, bool research);
+    // then the move sounds of kinds with no live unit left. A unit dead
+    // after its step takes 1 off alive[its team] (teams 1 and 2).
+    void stepUnits(float dt, bool research, int alive[3]);
+    std::vector<engine::EngineObject*> walk_;
     // Units leave, then their records go.
     void resetUnits();
 
@@ -277,6 +281,7 @@ private:
     bool pinching_ = false;
     float lastPinch_ = 0;
 
+    int missEffect_ = 0;  // "BulletMissEffect", read at the start
     bool paused_ = false;
     bool needResearch_ = false;
     bool listening_ = false;

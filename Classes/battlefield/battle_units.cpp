@@ -82,19 +82,24 @@ void stopMoveSound(int type) {
 
 }  // namespace
 
-void _BattleMap::stepUnits(float dt, bool research) {
-    // A unit's step may change the arrays (a side change): walk a copy.
-    const std::vector<engine::EngineObject*> units = tanks_->snapshot();
-    bool alive[4] = {false, false, false, false};
-    for (engine::EngineObject* o : units) {
+void _BattleMap::stepUnits(float dt, bool research, int alive[3]) {
+    // A unit's step may change the arrays (a side change): walk a copy, kept
+    // from frame to frame.
+    walk_.assign(tanks_->begin(), tanks_->end());
+    bool living[4] = {false, false, false, false};
+    for (engine::EngineObject* o : walk_) {
         auto* unit = static_cast<tank::_BaseTank*>(o);
         if (research) unit->reSearch();
         unit->onUpdate(dt);
-        if (!unit->isDead() && unit->getType() >= 1 && unit->getType() <= 3)
-            alive[unit->getType()] = true;
+        if (unit->isDead()) {
+            const int team = unit->getTeam();
+            if (team == 1 || team == 2) --alive[team];
+        } else if (unit->getType() >= 1 && unit->getType() <= 3) {
+            living[unit->getType()] = true;
+        }
     }
     for (int type = 1; type <= 3; ++type)
-        if (!alive[type]) stopMoveSound(type);
+        if (!living[type]) stopMoveSound(type);
 }
 
 void _BattleMap::resetUnits() {

@@ -28,6 +28,7 @@ void IniReader::parse(std::string_view text) {
 
 const char* IniReader::get(const char* key) {
     if (key == nullptr) return nullptr;
+    ++reads_;
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : it->second.c_str();
 }

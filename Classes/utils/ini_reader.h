@@ -31,11 +31,14 @@ public:
     virtual unsigned long getULong(const char* key);
     virtual float getFloat(const char* key);
     virtual double getDouble(const char* key);
+    // Keys read so far, to show where they are read (a battle's frames read none).
+    unsigned long long readCount() const { return reads_; }
 
 private:
     void parse(std::string_view text);
 
     std::unordered_map<std::string, std::string> values_;
+    unsigned long long reads_ = 0;
 };
 
 }  // namespace utils

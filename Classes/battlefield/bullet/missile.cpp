@@ -19,7 +19,6 @@ namespace battlefield::bullet {
 namespace {
 
 // The launch sound of every missile.
-constexpr int kLaunchSound = 46;
 constexpr float kShellFadeIn = 0.2f;
 constexpr float kShellTurn = 90;
 constexpr double kDegrees = 180 / 3.141592653589793;

@@ -26,6 +26,8 @@ class Missile : public engine::Node {
 public:
     // Puffs animated at a time; older ones are dropped.
     static constexpr size_t kLivePuffs = 10;
+    // The launch sound of every missile.
+    static constexpr int kLaunchSound = 46;
 
     // One smoke puff: a small one plays 9 frames at 0.01 s a step, a large
     // one (number n with n % 10 == 9) 4 frames at 0.1 s; it advances at most

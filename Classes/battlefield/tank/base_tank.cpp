@@ -8,6 +8,8 @@
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
 #include "battlefield/bullet/bullet_factory.h"
+#include "battlefield/bullet/effect_cache.h"
+#include "battlefield/bullet/missile.h"
 #include "battlefield/path/path_finder.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/component/body.h"
@@ -155,6 +157,7 @@ void _BaseTank::bind(BaseMap* map) {
     }
     // The unit's buff list joins with the unit buffs.
     skill_.reset(skill::_Skill::create(this));
+    resolveShowAndSounds();
     fireSound_ = static_cast<int>(lrand48() % 3);
     explosionSound_ = static_cast<int>(lrand48() % 3);
     if (body_ != nullptr && config_ != nullptr) body_->setScale(config_->trackScale);
@@ -168,6 +171,41 @@ void _BaseTank::bind(BaseMap* map) {
             body_->shack(3);
         else
             onJoined();
+    }
+}
+
+void _BaseTank::resolveShowAndSounds() {
+    bullet::EffectCache* effects = bullet::EffectCache::getInstance();
+    assert::SoundEngine* sounds = assert::SoundEngine::getInstance();
+    const auto effect = [effects](int id) {
+        if (id > 0) effects->find(id);
+    };
+    const auto sound = [sounds](int id) {
+        if (id > 0) sounds->preload(id);
+    };
+    if (config_ != nullptr) {
+        effect(config_->dustEffect.id);
+        effect(config_->skillSmokeEffect.id);
+        for (const EffectData& e : config_->wreckEffects) effect(e.id);
+        for (int id : {config_->moveSound, config_->deadSound, config_->deadEffectValue1,
+                       config_->deadEffectValue2, config_->deadEffectValue3})
+            sound(id);
+    }
+    effect(ini_.confuseFireEffect);
+    effect(ini_.tankHurtEffect);
+    for (int id : ini_.teamDeadSound) sound(id);
+    if (type_ == 3) sound(bullet::Missile::kLaunchSound);
+    for (const SkillConfig* skill : {attackSkill_, tankSkill_}) {
+        if (skill == nullptr) continue;
+        effect(skill->fireEffect.id);
+        effect(skill->castEffect.id);
+        sound(skill->castSound);
+        if (const BulletConfig* b = skill->bullet) {
+            for (int id : b->explosionEffects) effect(id);
+            for (int id : {b->fireSound0, b->fireSound1, b->fireSound2, b->explosionSound0,
+                           b->explosionSound1, b->explosionSound2})
+                sound(id);
+        }
     }
 }
 

@@ -229,6 +229,9 @@ protected:
     MapNode* nextStepCell();
     // The blink of a joining unit ended.
     void onJoined();
+    // Resolves the effect and sound rows the unit's rows name, so that its
+    // frames look none up.
+    void resolveShowAndSounds();
 
     TankData* record_;
     const TankConfig* config_ = nullptr;

@@ -176,6 +176,8 @@ public:
     // row order and gives the first row with that id, or null.
 
     TankConfig* getTankCfg(int id) const;
+    // Row lookups by value so far, over every table.
+    std::uint64_t lookupCount() const { return lookups_.count(); }
     // Every tank row.
     const std::vector<TankConfig*>& getTankList() const;
     // List 0 holds every tank; a row whose kind is not 0 is also in list 5

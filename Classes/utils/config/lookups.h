@@ -22,11 +22,15 @@ public:
     // The first row whose field equals `value`; null when none.
     template <class R, std::integral F, std::integral V>
     R* find(const std::vector<R*>& rows, F R::*field, const V& value) {
+        ++finds_;
         Index<R, F>& index = indexOf(rows, field);
         R* row = index.find(static_cast<F>(value));
         // The same comparison as a scan, for a value that does not fit F.
         return row != nullptr && row->*field == value ? row : nullptr;
     }
+
+    // Lookups so far, to show where they happen (a battle's frames make none).
+    std::uint64_t count() const { return finds_; }
 
 private:
     struct Base {
@@ -114,6 +118,7 @@ private:
 
     std::vector<std::unique_ptr<Base>> indexes_;
     Base* last_ = nullptr;
+    std::uint64_t finds_ = 0;
 };
 
 }  // namespace utils::config

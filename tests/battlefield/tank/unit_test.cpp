@@ -126,6 +126,45 @@ TEST_F(UnitTest, HitsPostTheRemovedHpAndDeathPostsTheUnit) {
     EXPECT_EQ(all.back(), test_support::soundFile(test_support::kTeamDeadSound1));
 }
 
+// The end test counts the living: wrecks stay in the arrays but a side of
+// wrecks has lost.
+TEST_F(UnitTest, ASideOfWrecksLosesOnceAndAFrameThatEmptiesBothSidesIsLost) {
+    struct Case {
+        const char* name;
+        bool killOwn, killEnemies;
+        std::vector<Post> stops;
+    };
+    const Case cases[] = {
+        {"enemies gone", false, true, {{BaseMap::BATTLE_STOP, 1}}},
+        {"own side gone", true, false, {{BaseMap::BATTLE_STOP, 2}}},
+        {"both gone in one frame", true, true, {{BaseMap::BATTLE_STOP, 2}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        battle.map->runWithMap(1, test_support::kUnitStage);
+        _BaseTank* blue = place(1, test_support::kTankId, 5, 20);
+        _BaseTank* red1 = place(2, test_support::kTankId, 5, 5);
+        _BaseTank* red2 = place(2, test_support::kAntiTankId, 9, 5);
+        ASSERT_TRUE(blue && red1 && red2);
+        posts.clear();
+        listeners.clear();
+        listen({BaseMap::BATTLE_STOP});
+        red1->selfDestroy();
+        battle.h.frames(3);
+        EXPECT_TRUE(posts.empty()) << "one enemy still lives";
+        if (c.killEnemies) red2->selfDestroy();
+        if (c.killOwn) blue->selfDestroy();
+        battle.h.frame();
+        EXPECT_EQ(posts, c.stops);
+        battle.h.frames(5);
+        EXPECT_EQ(posts, c.stops) << "the update posts no second stop";
+        EXPECT_EQ(battle.map->getTanks(0)->count(), 3u);  // the wrecks stay
+        for (auto& l : listeners) battle.map->removeEventListener(l->name, l.get());
+        listeners.clear();
+    }
+}
+
 TEST_F(UnitTest, RebirthSparesOnceAndRevivesAtTheAppearEffectsEnd) {
     ASSERT_NO_FATAL_FAILURE(open());
     _BaseTank* blue = place(1, test_support::kTankId, 5, 20, test_support::kRebirthSkill);

@@ -184,6 +184,8 @@ public:
         "CellSide=32\nMapDragLeft=-2000\nMapDragUp=-1500\nMapDragWidth=3000\n"
         "MapDragHeight=2000\n";
     std::string gameRows;
+    // The effect table (EffectCfg) of the data package.
+    std::string effectRows = kEffectRows;
     // More files of the data package (further tables).
     PackageEntries data;
     PackageEntries art;
@@ -196,7 +198,7 @@ private:
     PackageEntries dataEntries() const {
         PackageEntries entries = {{"gamecfg.ini", ini},
                                   {"config/GameCfg.txt", kGameHeader + gameRows},
-                                  {"config/EffectCfg.txt", kEffectRows}};
+                                  {"config/EffectCfg.txt", effectRows}};
         entries.insert(entries.end(), data.begin(), data.end());
         return entries;
     }

@@ -1,0 +1,72 @@
+#include "battlefield/battle_state.h"
+
+#include <type_traits>
+
+#include "battlefield/battle_map.h"
+#include "battlefield/bullet/bomb.h"
+#include "battlefield/bullet/bullet.h"
+#include "battlefield/bullet/bullet_factory.h"
+#include "battlefield/bullet/missile.h"
+#include "battlefield/tank/base_tank.h"
+#include "engine/base/values.h"
+
+namespace battlefield {
+
+namespace {
+
+template <class P>
+void readProjectiles(const engine::Array* list, int kind, std::vector<ProjectileState>& out) {
+    if (list == nullptr) return;
+    for (engine::EngineObject* o : *list) {
+        const P* projectile = static_cast<P*>(o);
+        const engine::Node* node = projectile;
+        if constexpr (std::is_same_v<P, bullet::Missile>) {
+            if (const engine::Node* shell = projectile->getShell()) node = shell;
+        }
+        const engine::Point at = node->getPosition();
+        out.push_back({kind, at.x, at.y, !projectile->isFinished()});
+    }
+}
+
+}  // namespace
+
+bool UnitState::dead() const { return (state & tank::STATE_DEAD) != 0; }
+
+void readBattleState(const _BattleMap& map, BattleState& out) {
+    out.units.clear();
+    out.projectiles.clear();
+    out.alive[0] = out.alive[1] = out.alive[2] = 0;
+    for (engine::EngineObject* o : *map.getTanks(0)) {
+        const auto* unit = static_cast<const tank::_BaseTank*>(o);
+        UnitState s;
+        if (const game::tank::TankManager::TankData* record = unit->getTankData()) {
+            s.recordId = record->id;
+            s.tankId = record->tankId;
+        }
+        if (const tank::_BaseTank* target = unit->getTarget()) {
+            if (const auto* record = target->getTankData()) s.targetId = record->id;
+        }
+        s.team = unit->getTeam();
+        s.type = unit->getType();
+        if (const MapNode* cell = unit->getNode()) {
+            s.i = cell->i;
+            s.j = cell->j;
+        }
+        const engine::Point at = unit->getPosition();
+        s.x = at.x;
+        s.y = at.y;
+        s.hp = unit->getHP();
+        s.maxHp = unit->getMaxHP();
+        s.state = unit->getState();
+        if (!s.dead() && (s.team == 1 || s.team == 2)) ++out.alive[s.team];
+        out.units.push_back(s);
+    }
+    const bullet::BulletFactory* factory = bullet::BulletFactory::existingInstance();
+    if (factory == nullptr) return;
+    readProjectiles<bullet::_Bullet>(factory->getBullets(), ProjectileState::BULLET, out.projectiles);
+    readProjectiles<bullet::Missile>(factory->getMissiles(), ProjectileState::MISSILE,
+                                     out.projectiles);
+    readProjectiles<bullet::Bomb>(factory->getBombs(), ProjectileState::BOMB, out.projectiles);
+}
+
+}  // namespace battlefield

@@ -1,0 +1,349 @@
+// Whole battles on the sample map and art, through the sample packages: a
+// campaign plan of a tank, an anti-tank gun and artillery against stage 101's
+// enemies, fought at fixed 1/60 s frames from a seed to its end. Every frame
+// is hashed (the frame index; each unit's record id, team, cell, position,
+// HP, state bits and target; each projectile's position; the events posted
+// in it with their values) and the hashes of a battle make one digest.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "battle/battle_fixture.h"
+#include "battlefield/battle_state.h"
+#include "battlefield/tank/base_tank.h"
+#include "config_tables/table_steps.h"
+#include "engine/base/values.h"
+#include "game/tank/tank_manager.h"
+#include "net/protocol/messages.h"
+#include "utils/config/config_manager.h"
+
+namespace {
+
+using battlefield::BaseMap;
+using battlefield::BattleState;
+using battlefield::UnitState;
+using battlefield::tank::_BaseTank;
+
+// The digest of the won battle (kStrongPlan, seed test_support::kBattleSeed):
+// the one value the release and the sanitizer trees both check. A change of
+// the battle's behaviour changes it; update it on purpose and say why.
+constexpr uint64_t kWonBattleDigest = 0x31ea71fc6563d47cull;
+
+constexpr int kStage = 101;
+constexpr int kFrameCap = 10 * 60 * 60;  // ten simulated minutes
+constexpr double kFrame = 1.0 / 60;
+
+// Tank rows of the sample: a tank, a heavy tank, an anti-tank gun and
+// artillery; the stage's enemies are a tank and an anti-tank gun.
+const std::vector<game::plan::PlanTankSet> kStrongPlan = {
+    {1004, 0, 0}, {1001, 2, 0}, {1002, 4, 0}, {1003, 7, 0}};
+const std::vector<game::plan::PlanTankSet> kWeakPlan = {{1001, 2, 0}};
+
+const char* const kEvents[] = {
+    BaseMap::BATTLE_START,        BaseMap::BATTLE_PLAY,        BaseMap::BATTLE_PAUSE,
+    BaseMap::BATTLE_STOP,         BaseMap::BATTLE_BLUE_DAMAGE, BaseMap::BATTLE_RED_DAMAGE,
+    BaseMap::BATTLE_BLUE_MAXHP,   BaseMap::BATTLE_RED_MAXHP,   BaseMap::BATTLE_DESTROY_TANK,
+    BaseMap::BATTLE_LAUNCH_BLUE_GENERAL, BaseMap::BATTLE_LAUNCH_RED_GENERAL};
+
+// FNV-1a over the bytes of plain values.
+struct Hash {
+    uint64_t value = 0xcbf29ce484222325ull;
+    template <class T>
+    void add(const T& v) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) value = (value ^ b) * 0x100000001b3ull;
+    }
+    void add(const std::string& text) {
+        for (char c : text) add(c);
+        add('\0');
+    }
+};
+
+struct Event {
+    std::string name;
+    long long value = 0;  // the integer posted, or the dead unit's record id
+    int frame = 0;
+};
+
+class EventLog : public engine::EngineObject {
+public:
+    explicit EventLog(const std::string& name, std::vector<Event>* out, const int* frame)
+        : name_(name), out_(out), frame_(frame) {}
+    void on(engine::EngineObject* o) {
+        long long value = 0;
+        if (auto* integer = dynamic_cast<engine::Integer*>(o)) value = integer->getValue();
+        if (name_ == BaseMap::BATTLE_DESTROY_TANK)
+            value = static_cast<long long>(static_cast<_BaseTank*>(o)->getTankData()->id);
+        out_->push_back({name_, value, *frame_});
+    }
+
+private:
+    std::string name_;
+    std::vector<Event>* out_;
+    const int* frame_;
+};
+
+// One battle fought to its end.
+struct Fight {
+    std::vector<uint64_t> hashes;  // one per frame, frame 0 the start
+    std::vector<int> projectiles;  // in flight, per frame
+    uint64_t digest = 0;
+    std::vector<Event> events;
+    BattleState first, last;
+    int frames = 0;
+    int stop = 0;  // the result posted, 0 none
+    std::vector<std::string> faults;  // the frame checks that failed, first few
+};
+
+class HeadlessBattle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(battle.openSample());
+        test_support::forEachConfigStep(*utils::ConfigManager::getInstance(),
+                                        [](const char* key, bool ok) { ASSERT_TRUE(ok) << key; });
+        int record = 7000;
+        for (int tankId : {1001, 1002, 1003, 1004}) {
+            net::protocol::game::TankData t;
+            t.id = std::to_string(++record);
+            t.tankId = tankId;
+            t.level = 1;
+            game::tank::TankManager::getInstance()->update(t, true);
+        }
+        battle.h.setFrameStep(kFrame);
+    }
+
+    // Fights the plan from the seed; pauseAt > 0 pauses the battle for
+    // pauseFrames frames from that frame on and checks that no projectile
+    // moves meanwhile.
+    Fight fight(const std::vector<game::plan::PlanTankSet>& tanks, unsigned seed,
+                int pauseAt = 0, int pauseFrames = 0) {
+        Fight out;
+        game::plan::Plan plan;
+        plan.tankSets = tanks;
+        int frame = 0;
+        std::vector<std::unique_ptr<EventLog>> logs;
+        for (const char* name : kEvents) {
+            logs.push_back(std::make_unique<EventLog>(name, &out.events, &frame));
+            battle.map->addEventListener(name, logs.back().get(), engine::handler(&EventLog::on));
+        }
+        battle.h.seedRandom(seed);
+        battle.map->runWithMap(1, kStage, &plan);
+        BattleState state;
+        size_t seen = 0;
+        const auto take = [&] {
+            battlefield::readBattleState(*battle.map, state);
+            out.hashes.push_back(hashFrame(frame, state, out.events, seen));
+            int flying = 0;
+            for (const auto& p : state.projectiles) flying += p.flying;
+            out.projectiles.push_back(flying);
+            check(frame, state, out.faults);
+        };
+        take();
+        out.first = state;
+        while (frame < kFrameCap && out.stop == 0) {
+            ++frame;
+            if (pauseAt > 0 && frame == pauseAt) {
+                battle.map->pause();
+                BattleState before;
+                battlefield::readBattleState(*battle.map, before);
+                battle.h.frames(pauseFrames);
+                BattleState after;
+                battlefield::readBattleState(*battle.map, after);
+                checkStill(before, after, out.faults);
+                battle.map->play();
+            }
+            battle.h.frame();
+            take();
+            for (size_t k = seen; k < out.events.size(); ++k)
+                if (out.events[k].name == BaseMap::BATTLE_STOP) out.stop = static_cast<int>(out.events[k].value);
+            seen = out.events.size();
+        }
+        out.frames = frame;
+        out.last = state;
+        Hash digest;
+        for (uint64_t h : out.hashes) digest.add(h);
+        out.digest = digest.value;
+        for (size_t k = 0; k < logs.size(); ++k)
+            battle.map->removeEventListener(kEvents[k], logs[k].get());
+        return out;
+    }
+
+    static uint64_t hashFrame(int frame, const BattleState& state, const std::vector<Event>& events,
+                              size_t from) {
+        Hash h;
+        h.add(frame);
+        for (const UnitState& u : state.units) {
+            h.add(static_cast<uint64_t>(u.recordId));
+            h.add(u.team);
+            h.add(u.i);
+            h.add(u.j);
+            h.add(u.x);
+            h.add(u.y);
+            h.add(u.hp);
+            h.add(u.state);
+            h.add(static_cast<uint64_t>(u.targetId));
+        }
+        h.add(state.projectiles.size());
+        for (const auto& p : state.projectiles) {
+            h.add(p.kind);
+            h.add(p.x);
+            h.add(p.y);
+        }
+        for (size_t k = from; k < events.size(); ++k) {
+            h.add(events[k].name);
+            h.add(events[k].value);
+        }
+        return h.value;
+    }
+
+    // No two live units on a cell, and each live unit's cell names it.
+    void check(int frame, const BattleState& state, std::vector<std::string>& faults) const {
+        std::set<std::pair<int, int>> cells;
+        engine::Array* units = battle.map->getTanks(0);
+        for (size_t k = 0; k < state.units.size(); ++k) {
+            const UnitState& u = state.units[k];
+            if (u.dead()) continue;
+            std::string fault;
+            const battlefield::MapNode* cell = battle.map->getNode(u.i, u.j);
+            if (cell == nullptr)
+                fault = "has no cell";
+            else if (!cells.insert({u.i, u.j}).second)
+                fault = "shares its cell";
+            else if (cell->unit != units->objectAtIndex(k))
+                fault = "is not named by its cell";
+            if (!fault.empty() && faults.size() < 5)
+                faults.push_back("frame " + std::to_string(frame) + ": unit " +
+                                 std::to_string(u.recordId) + " " + fault);
+        }
+    }
+
+    // Projectiles in flight at the pause neither moved nor went; an
+    // explosion's effect may still end meanwhile.
+    static void checkStill(const BattleState& before, const BattleState& after,
+                           std::vector<std::string>& faults) {
+        int flying = 0;
+        for (const auto& p : before.projectiles) flying += p.flying;
+        if (flying == 0) faults.push_back("no projectile flew at the pause");
+        if (after.projectiles.size() < before.projectiles.size()) {
+            faults.push_back("projectiles went while paused");
+            return;
+        }
+        for (size_t k = 0; k < before.projectiles.size(); ++k) {
+            const auto& a = before.projectiles[k];
+            const auto& b = after.projectiles[k];
+            if (a.flying && (!b.flying || a.x != b.x || a.y != b.y))
+                faults.push_back("a projectile moved while paused");
+        }
+    }
+
+    static std::vector<const Event*> named(const Fight& f, const char* name) {
+        std::vector<const Event*> out;
+        for (const Event& e : f.events)
+            if (e.name == name) out.push_back(&e);
+        return out;
+    }
+
+    test_support::BattleFixture battle;
+};
+
+// The rules every whole battle keeps, and its outcome.
+void expectWholeBattle(const Fight& f, int result) {
+    EXPECT_EQ(f.faults, std::vector<std::string>{});
+    ASSERT_FALSE(f.events.empty());
+    EXPECT_EQ(f.events.front().name, BaseMap::BATTLE_START);
+    int starts = 0, stops = 0;
+    for (const Event& e : f.events) {
+        starts += e.name == BaseMap::BATTLE_START;
+        stops += e.name == BaseMap::BATTLE_STOP;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(f.stop, result) << "after " << f.frames << " frames";
+    EXPECT_LT(f.frames, kFrameCap);
+
+    // Each death posted once, for a unit left at 0 HP.
+    std::multiset<long long> destroyed;
+    for (const Event& e : f.events)
+        if (e.name == BaseMap::BATTLE_DESTROY_TANK) destroyed.insert(e.value);
+    std::multiset<long long> dead;
+    for (const UnitState& u : f.last.units)
+        if (u.dead()) {
+            dead.insert(static_cast<long long>(u.recordId));
+            EXPECT_EQ(u.hp, 0) << u.recordId;
+        }
+    EXPECT_EQ(destroyed, dead);
+    const int loser = result == 1 ? 2 : 1;
+    EXPECT_EQ(f.last.alive[loser], 0);
+    EXPECT_GT(f.last.alive[3 - loser], 0);
+}
+
+TEST_F(HeadlessBattle, AStrongerPlanWinsAndTheEnemysLossesAddUpToItsHitPoints) {
+    const Fight f = fight(kStrongPlan, test_support::kBattleSeed);
+    ASSERT_NO_FATAL_FAILURE(expectWholeBattle(f, 1));
+    // Team 1 as planned, team 2 as the stage lists them.
+    std::vector<int> own, enemy;
+    int enemyHp = 0;
+    for (const UnitState& u : f.first.units) {
+        (u.team == 1 ? own : enemy).push_back(u.tankId);
+        if (u.team == 2) enemyHp += u.maxHp;
+    }
+    EXPECT_EQ(own, (std::vector<int>{1004, 1001, 1002, 1003}));
+    EXPECT_EQ(enemy, (std::vector<int>{1001, 1002}));
+    long long lost = 0;
+    for (const Event* e : named(f, BaseMap::BATTLE_RED_DAMAGE)) lost += e->value;
+    EXPECT_EQ(lost, enemyHp);
+    EXPECT_TRUE(named(f, BaseMap::BATTLE_RED_MAXHP).empty());
+    EXPECT_EQ(f.digest, kWonBattleDigest) << std::hex << "0x" << f.digest;
+}
+
+TEST_F(HeadlessBattle, AWeakerPlanLoses) {
+    const Fight f = fight(kWeakPlan, test_support::kBattleSeed);
+    expectWholeBattle(f, 2);
+}
+
+TEST_F(HeadlessBattle, OneSeedReplaysTheBattleFrameByFrameAndAnotherSeedFightsAnother) {
+    const Fight a = fight(kStrongPlan, test_support::kBattleSeed);
+    const Fight b = fight(kStrongPlan, test_support::kBattleSeed);
+    EXPECT_EQ(a.hashes, b.hashes);
+    const Fight c = fight(kStrongPlan, test_support::kBattleSeed + 1);
+    EXPECT_NE(a.digest, c.digest);
+    expectWholeBattle(c, 1);
+}
+
+TEST_F(HeadlessBattle, APausedBattleStepsNoProjectile) {
+    // The first frame after which projectiles fly; the battle pauses there.
+    const Fight plain = fight(kStrongPlan, test_support::kBattleSeed);
+    int at = 0;
+    while (at < static_cast<int>(plain.projectiles.size()) && plain.projectiles[at] < 1) ++at;
+    ASSERT_LT(at, static_cast<int>(plain.projectiles.size()));
+    const Fight paused = fight(kStrongPlan, test_support::kBattleSeed, at + 1, 120);
+    expectWholeBattle(paused, 1);
+    const auto pauses = named(paused, BaseMap::BATTLE_PAUSE);
+    ASSERT_EQ(pauses.size(), 2u);  // the test's and the stop's
+    EXPECT_EQ(pauses.front()->frame, at + 1);
+    EXPECT_EQ(named(paused, BaseMap::BATTLE_PLAY).size(), 1u);
+}
+
+// Set-up resolves what the frames read: no row is looked up by id and no ini
+// key read while the battle runs.
+TEST_F(HeadlessBattle, TheFramesLookUpNoConfigurationRowAndReadNoIniKey) {
+    utils::ConfigManager* config = utils::ConfigManager::getInstance();
+    game::plan::Plan plan;
+    plan.tankSets = kStrongPlan;
+    battle.h.seedRandom(test_support::kBattleSeed);
+    battle.map->runWithMap(1, kStage, &plan);
+    const uint64_t lookups = config->lookupCount();
+    const uint64_t reads = config->readCount();
+    battle.h.frames(3000);
+    EXPECT_EQ(config->lookupCount(), lookups);
+    EXPECT_EQ(config->readCount(), reads);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battlefield/battle_general.h"
 #include "battlefield/battle_map.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/tank/base_tank.h"
@@ -112,14 +113,14 @@ void _BattleMap::touchEnded(engine::Touch*) {
     if (isGuideBattle()) return;
     if (aiming_ && skillArea_ != nullptr) {
         aiming_ = false;
-        // The commanders' end of aiming (chooseSkillAreaEnd) joins with the commanders.
+        BattleGeneral::getInstance()->chooseSkillAreaEnd(skillArea_);
     }
 }
 
 void _BattleMap::touchCancelled(engine::Touch*) {
     if (aiming_ && skillArea_ != nullptr) {
         aiming_ = false;
-        // Outside the tutorial the commanders' chooseSkillAreaEnd joins here.
+        if (!isGuideBattle()) BattleGeneral::getInstance()->chooseSkillAreaEnd(skillArea_);
     }
 }
 

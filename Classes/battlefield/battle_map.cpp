@@ -2,9 +2,14 @@
 #include "battlefield/battle_map.h"
 
 #include "assert/sound_engine.h"
+#include "battlefield/battle_general.h"
+#include "battlefield/buff/buff_manager.h"
+#include "battlefield/build/build_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
+#include "battlefield/skill/air_craft_new.h"
+#include "battlefield/skill/bomb_craft.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
@@ -64,6 +69,9 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     if (plan == nullptr) {
         initGuidePlan();
         plan = getGuidePlan();
+    }
+    plan_ = plan;
+    if (plan == nullptr) {
         // A tutorial battle marks its step done here (GuideManager::dealGuideDone)
         // once the tutorial's manager is built.
     }
@@ -85,11 +93,14 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     initNodes();
     static const std::vector<PlanTank> kNoTanks;
     initTanks(plan != nullptr ? plan->tankSets : kNoTanks);
+    buff::BuffManager::getInstance()->initialize(this);
     bullet::BulletFactory::getInstance()->initialize();
+    build::BuildManager::getInstance()->initialize(this);
     DamageManager::loadSettings();
     missEffect_ = utils::ConfigManager::getInstance()->getInteger("BulletMissEffect");
     if (missEffect_ > 0) bullet::EffectCache::getInstance()->find(missEffect_);
     for (engine::EngineObject* o : tanks_->snapshot()) static_cast<tank::_BaseTank*>(o)->go();
+    if (plan_ != nullptr) BattleGeneral::getInstance()->bind(this);
 
     schedule(engine::handler(&_BattleMap::onUpdate));
     postNotification(BATTLE_START, this);
@@ -99,7 +110,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
 void _BattleMap::onUpdate(float dt) {
     if (paused_) return;
     bullet::BulletFactory::getInstance()->onUpdate(dt);
-    // Terrain buffs tick here once they exist.
+    buff::BuffManager::getInstance()->tickTerrarinBuff(dt);
     // The sides' sizes now, less the dead met in the walk.
     int alive[3] = {0, static_cast<int>(blueTanks_->count()), static_cast<int>(redTanks_->count())};
     const bool research = needResearch_;
@@ -133,6 +144,7 @@ void _BattleMap::stop(int result) {
     sound->pauseAll();
     sound->stopBackgroundMusic();
     pause();
+    clearStrikes();
     postNotification(BATTLE_STOP, engine::Integer::create(result));
 }
 
@@ -140,7 +152,12 @@ void _BattleMap::reset() {
     unschedule(engine::handler(&_BattleMap::onUpdate));
     // The effects' rows and frames are resolved once per battle.
     if (bullet::EffectCache* effects = bullet::EffectCache::existingInstance()) effects->clear();
+    // No strike outlives the commanders it belongs to.
+    clearStrikes();
+    if (auto* terrain = buff::BuffManager::existingInstance()) terrain->cleanup();
+    if (BattleGeneral* generals = BattleGeneral::existingInstance()) generals->unbind();
     if (auto* projectiles = bullet::BulletFactory::existingInstance()) projectiles->cleanup();
+    if (auto* buildings = build::BuildManager::existingInstance()) buildings->cleanup();
     resetUnits();
 
     if (backgroundLayer_ != nullptr) {
@@ -165,6 +182,7 @@ void _BattleMap::reset() {
         tiledMap_ = nullptr;
     }
     gameConfig_ = nullptr;
+    plan_ = nullptr;
     guidePlan_ = game::plan::Plan{};
     guideGenerals_.clear();
     hasGuidePlan_ = false;
@@ -188,6 +206,15 @@ void _BattleMap::addBombCraft(engine::EngineObject* bombardment) {
 
 void _BattleMap::removeBombCraft(engine::EngineObject* bombardment) {
     bombCrafts_->removeObject(bombardment);
+}
+
+void _BattleMap::clearStrikes() {
+    const std::vector<engine::EngineObject*> strikes = planes_->snapshot();
+    for (auto it = strikes.rbegin(); it != strikes.rend(); ++it)
+        static_cast<skill::_AirCraftNew*>(*it)->clearAll();
+    const std::vector<engine::EngineObject*> shells = bombCrafts_->snapshot();
+    for (auto it = shells.rbegin(); it != shells.rend(); ++it)
+        static_cast<skill::_BombCraft*>(*it)->clearAll();
 }
 
 const MapNode* _BattleMap::cellAt(int i, int j) const {

@@ -91,6 +91,8 @@ public:
     void removePlane(engine::EngineObject* strike);
     void addBombCraft(engine::EngineObject* bombardment);
     void removeBombCraft(engine::EngineObject* bombardment);
+    engine::Array* getPlanes() const { return planes_.get(); }
+    engine::Array* getBombCrafts() const { return bombCrafts_.get(); }
 
     // Set-up steps of runWithMap. The backgrounds need the game row; the
     // layers fail at the first required layer the map lacks; the cells
@@ -164,6 +166,8 @@ public:
     // The manager whose enemy a conquest, robbery or hard-stage battle
     // fights; null for other battles.
     const game::battles::BattleManager* modeManager() const;
+    // The plan the battle is fought with (null: none); not owned.
+    const game::plan::Plan* getBattlePlan() const { return plan_; }
     // The tutorial plan built by initGuidePlan (null when none) and the
     // generals it lists.
     const game::plan::Plan* getGuidePlan() const { return hasGuidePlan_ ? &guidePlan_ : nullptr; }
@@ -271,8 +275,12 @@ private:
     // Units leave, then their records go.
     void resetUnits();
 
+    // Ends every running air strike, then every bombardment, last to first.
+    void clearStrikes();
+
     std::vector<TankData*> tankRecords_;  // owned, freed by reset
-    game::plan::Plan guidePlan_;          // its tank sets only
+    const game::plan::Plan* plan_ = nullptr;
+    game::plan::Plan guidePlan_;  // its tank sets only
     std::vector<game::RecordId> guideGenerals_;
     bool hasGuidePlan_ = false;
 

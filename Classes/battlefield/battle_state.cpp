@@ -63,7 +63,8 @@ void readBattleState(const _BattleMap& map, BattleState& out) {
     }
     const bullet::BulletFactory* factory = bullet::BulletFactory::existingInstance();
     if (factory == nullptr) return;
-    readProjectiles<bullet::_Bullet>(factory->getBullets(), ProjectileState::BULLET, out.projectiles);
+    readProjectiles<bullet::_Bullet>(factory->getBullets(), ProjectileState::BULLET,
+                                     out.projectiles);
     readProjectiles<bullet::Missile>(factory->getMissiles(), ProjectileState::MISSILE,
                                      out.projectiles);
     readProjectiles<bullet::Bomb>(factory->getBombs(), ProjectileState::BOMB, out.projectiles);

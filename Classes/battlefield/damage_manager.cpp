@@ -1,10 +1,14 @@
 #include "battlefield/damage_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "battlefield/base_map.h"
+#include "battlefield/buff/buff.h"
+#include "battlefield/build/build_manager.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
@@ -178,15 +182,22 @@ void DamageManager::dealDamage(BaseMap* map, MapNode* centre, engine::Node* proj
         return;
     }
     const int a = static_cast<int>(need.damageRange);
+    std::vector<build::_BuildSprite*> buildings;
     for (int i = centre->i - a; i <= centre->i + a; ++i) {
         for (int j = centre->j - a; j <= centre->j + a; ++j) {
             MapNode* cell = map->getNode(i, j);
             if (cell == nullptr) continue;
             if (cell->unit != nullptr && cell->unit->getNode() == cell)
                 attack(need, centre, cell->unit);
-            // The cell's building, once per building, joins with the buildings.
+            build::_BuildSprite* building = cell->building;
+            if (building != nullptr &&
+                std::none_of(buildings.begin(), buildings.end(), [&](build::_BuildSprite* b) {
+                    return b->getRunningID() == building->getRunningID();
+                }))
+                buildings.push_back(building);
         }
     }
+    for (build::_BuildSprite* building : buildings) getDamage(need, building);
 }
 
 int DamageManager::attack(const DamageNeed& need, MapNode* centre, _BaseTank* target) {
@@ -197,13 +208,21 @@ int DamageManager::attack(const DamageNeed& need, MapNode* centre, _BaseTank* ta
         code = getDamage(need, centre, unit, target, damage);
     else if (GeneralSet* general = need.general())
         code = getDamage(need, centre, general, target, damage);
-    // A commander's buff on the target joins with the unit buffs.
+    if (GeneralSet* general = need.general(); general != nullptr && need.isBuff() &&
+                                              need.skill != nullptr &&
+                                              need.skill->buff != nullptr) {
+        if (buff::_Buff* list = target->getBuff())
+            list->addBuff(need.skill->buff, need.skill, 0, general->skillPercent, 100, general, -1);
+    }
     if (damage > 0) {
         target->underAttack(code, damage, need.hitTag);
         _BaseTank* unit = need.unit();
         if (unit != nullptr && !unit->isDead()) {
             if (skill::_Skill* special = unit->getSkill()) special->dealSkillAtk(target);
-            // The shot's buff on the target joins with the unit buffs.
+            if (need.isBuff() && need.skill != nullptr && need.skill->buff != nullptr)
+                if (buff::_Buff* list = target->getBuff())
+                    list->addBuff(need.skill->buff, need.skill, need.level, 100, need.damagePercent,
+                                  nullptr, -1);
         }
     }
     return damage;
@@ -292,6 +311,14 @@ int DamageManager::getDamage(const DamageNeed& need, MapNode* centre, GeneralSet
     v = v * (100 - target->getProperty(PROP_DEF_GENERAL)) / 100;
     damage = static_cast<int>(static_cast<float>(general->skillPercent) * v / 100);
     return HIT_NORMAL;
+}
+
+int DamageManager::getDamage(const DamageNeed& need, build::_BuildSprite* building) {
+    if (building == nullptr || building->IsDead()) return 0;
+    const float v = levelValue(need.skill, need.level) + need.attack;
+    const int damage = static_cast<int>(v);
+    if (v > 0) building->SetDamage(damage);
+    return damage;
 }
 
 }  // namespace battlefield

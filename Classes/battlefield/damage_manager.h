@@ -29,6 +29,9 @@ namespace battlefield {
 class BaseMap;
 struct MapNode;
 
+namespace build {
+class _BuildSprite;
+}
 namespace tank {
 class _BaseTank;
 }
@@ -115,7 +118,10 @@ public:
                          tank::_BaseTank* target, int& damage);
     static int getDamage(const DamageNeed& need, MapNode* centre, GeneralSet* general,
                          tank::_BaseTank* target, int& damage);
-    // Buildings hit by an area (once each) join with the buildings.
+    // A building of an area attack: the skill's value at the attack's level
+    // plus the attack, when above 0; gives that amount, truncated (0 for a
+    // null or destroyed building).
+    static int getDamage(const DamageNeed& need, build::_BuildSprite* building);
 };
 
 }  // namespace battlefield

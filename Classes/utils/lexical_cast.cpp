@@ -92,6 +92,28 @@ R fromString(const std::string& text, R (*cast)(const char*)) {
 }  // namespace
 
 int lexical_int_cast(const char* text) { return atoiSaturating(text); }
+
+bool lexical_int_parse(std::string_view text, int& value) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return false;
+    std::int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > static_cast<std::int64_t>(std::numeric_limits<int>::max()) + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v > std::numeric_limits<int>::max()) return false;
+    value = static_cast<int>(v);
+    return true;
+}
 int lexical_int_cast(const std::string& text) { return detail::atoiSaturating(text); }
 
 unsigned int lexical_uint_cast(const char* text) { return extract<std::uint32_t>(text); }

@@ -41,6 +41,10 @@ float lexical_float_cast(const std::string& text);
 float lexical_float_cast(std::string_view text);
 double lexical_double_cast(const char* text);
 double lexical_double_cast(const std::string& text);
+// Outside input that must not read as 0 when it is not a number: true, with
+// the value, only for blanks, an optional sign, decimal digits that fit an
+// int and blanks again.
+bool lexical_int_parse(std::string_view text, int& value);
 
 std::string lexical_string_cast(int value);
 std::string lexical_string_cast(unsigned int value);

@@ -45,11 +45,17 @@ const std::vector<game::plan::PlanTankSet> kStrongPlan = {
     {1004, 0, 0}, {1001, 2, 0}, {1002, 4, 0}, {1003, 7, 0}};
 const std::vector<game::plan::PlanTankSet> kWeakPlan = {{1001, 2, 0}};
 
-const char* const kEvents[] = {
-    BaseMap::BATTLE_START,        BaseMap::BATTLE_PLAY,        BaseMap::BATTLE_PAUSE,
-    BaseMap::BATTLE_STOP,         BaseMap::BATTLE_BLUE_DAMAGE, BaseMap::BATTLE_RED_DAMAGE,
-    BaseMap::BATTLE_BLUE_MAXHP,   BaseMap::BATTLE_RED_MAXHP,   BaseMap::BATTLE_DESTROY_TANK,
-    BaseMap::BATTLE_LAUNCH_BLUE_GENERAL, BaseMap::BATTLE_LAUNCH_RED_GENERAL};
+const char* const kEvents[] = {BaseMap::BATTLE_START,
+                               BaseMap::BATTLE_PLAY,
+                               BaseMap::BATTLE_PAUSE,
+                               BaseMap::BATTLE_STOP,
+                               BaseMap::BATTLE_BLUE_DAMAGE,
+                               BaseMap::BATTLE_RED_DAMAGE,
+                               BaseMap::BATTLE_BLUE_MAXHP,
+                               BaseMap::BATTLE_RED_MAXHP,
+                               BaseMap::BATTLE_DESTROY_TANK,
+                               BaseMap::BATTLE_LAUNCH_BLUE_GENERAL,
+                               BaseMap::BATTLE_LAUNCH_RED_GENERAL};
 
 // FNV-1a over the bytes of plain values.
 struct Hash {
@@ -98,7 +104,7 @@ struct Fight {
     std::vector<Event> events;
     BattleState first, last;
     int frames = 0;
-    int stop = 0;  // the result posted, 0 none
+    int stop = 0;                     // the result posted, 0 none
     std::vector<std::string> faults;  // the frame checks that failed, first few
 };
 
@@ -122,8 +128,8 @@ protected:
     // Fights the plan from the seed; pauseAt > 0 pauses the battle for
     // pauseFrames frames from that frame on and checks that no projectile
     // moves meanwhile.
-    Fight fight(const std::vector<game::plan::PlanTankSet>& tanks, unsigned seed,
-                int pauseAt = 0, int pauseFrames = 0) {
+    Fight fight(const std::vector<game::plan::PlanTankSet>& tanks, unsigned seed, int pauseAt = 0,
+                int pauseFrames = 0) {
         Fight out;
         game::plan::Plan plan;
         plan.tankSets = tanks;
@@ -162,7 +168,8 @@ protected:
             battle.h.frame();
             take();
             for (size_t k = seen; k < out.events.size(); ++k)
-                if (out.events[k].name == BaseMap::BATTLE_STOP) out.stop = static_cast<int>(out.events[k].value);
+                if (out.events[k].name == BaseMap::BATTLE_STOP)
+                    out.stop = static_cast<int>(out.events[k].value);
             seen = out.events.size();
         }
         out.frames = frame;

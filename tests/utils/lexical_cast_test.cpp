@@ -52,6 +52,26 @@ TEST(LexicalIntCast, ReadsLeadingDecimalAndSaturatesOutOfRange) {
                      CAST(lexical_int_cast), CAST(lexical_long_cast));
 }
 
+TEST(LexicalIntParse, AcceptsOnlyAWholeNumberThatFitsAndNeverReadsGarbageAsZero) {
+    const std::pair<const char*, int> good[] = {{"0", 0},
+                                                {" 5 ", 5},
+                                                {"-7", -7},
+                                                {"+3", 3},
+                                                {"2147483647", kIntMax},
+                                                {"-2147483648", kIntMin}};
+    for (const auto& [text, expected] : good) {
+        int value = 99;
+        EXPECT_TRUE(utils::lexical_int_parse(text, value)) << '"' << text << '"';
+        EXPECT_EQ(value, expected) << '"' << text << '"';
+    }
+    for (const char* text : {"", " ", "x", "5x", "5 5", "-", "+-1", "0x10", "1.5", "2147483648",
+                             "-2147483649", "99999999999999999999"}) {
+        int value = 99;
+        EXPECT_FALSE(utils::lexical_int_parse(text, value)) << '"' << text << '"';
+        EXPECT_EQ(value, 99) << '"' << text << '"';
+    }
+}
+
 TEST(LexicalUintCast, ExtractsFromAStreamAndSaturatesOutOfRange) {
     expectCasts<unsigned>({{"42", 42u},
                            {"12abc", 12u},

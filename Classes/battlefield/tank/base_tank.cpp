@@ -7,6 +7,8 @@
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/buff/buff.h"
+#include "battlefield/buff/buff_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/bullet/missile.h"
@@ -126,6 +128,7 @@ void _BaseTank::bind(BaseMap* map) {
     ini_.firstAI = cfg->getInteger("FirstAI") > 0;
 
     rebornArmed_ = true;
+    joining_ = false;
     terrain_ = basic_;
     buffProps_ = unsetProps();
     specialTerrain_ = unsetProps();
@@ -155,7 +158,8 @@ void _BaseTank::bind(BaseMap* map) {
         buffEffect_->setAnchorPoint({0.5f, 0.5f});
         addChild(buffEffect_);
     }
-    // The unit's buff list joins with the unit buffs.
+    if (buff_ != nullptr) buff_->onClear();
+    buff_ = buff::_Buff::create(this);
     skill_.reset(skill::_Skill::create(this));
     resolveShowAndSounds();
     fireSound_ = static_cast<int>(lrand48() % 3);
@@ -166,6 +170,7 @@ void _BaseTank::bind(BaseMap* map) {
     if (isNew_) {
         post(map_, team_ == 1 ? BaseMap::BATTLE_BLUE_MAXHP : BaseMap::BATTLE_RED_MAXHP, -maxHp_);
         if (confuse_ > 0) stepCount_ = kPlanningSteps;
+        joining_ = true;
         final_[PROP_15] = 1;
         if (body_ != nullptr)
             body_->shack(3);
@@ -211,6 +216,7 @@ void _BaseTank::resolveShowAndSounds() {
 
 void _BaseTank::onJoined() {
     go();
+    joining_ = false;
     final_[PROP_15] = 0;
     final_[PROP_FIRE_ME] = 0;
 }
@@ -222,7 +228,7 @@ bool _BaseTank::setNode(MapNode* node) {
     node->unit = this;
     engine::Point at = node->getNodePosition();
     setPosition(at);
-    // The terrain of the new cell joins with the terrain buffs.
+    buff::BuffManager::getInstance()->dealTerrarinBuff(this, terrain_);
     return true;
 }
 
@@ -279,6 +285,9 @@ void _BaseTank::updateFinalProps() {
         }
     final_[PROP_6] = opacity;
     game::tank::TankManager::getInstance()->getTankBattleProps(record_, final_);
+    // The cell's terrain and buffs recompute the set while a joining unit
+    // blinks: it stays unhurt until it acts.
+    if (joining_) final_[PROP_15] = 1;
     if (body_ != nullptr && body_->getTankOpacity() != static_cast<int>(opacity))
         body_->setTankOpacity(static_cast<int>(opacity));
 }
@@ -579,7 +588,7 @@ void _BaseTank::onMoveComplete() {
 void _BaseTank::onUpdate(float dt) {
     if (isDead()) return;
     if (body_ != nullptr) body_->onUpdate(dt);
-    // The buff list's tick joins with the unit buffs.
+    if (buff_ != nullptr) buff_->tickBuff(dt);
     if (skill_ != nullptr) skill_->tickSkillCD(dt);
     if (final_[PROP_25] > 0) return;
     if (!isMoving() && target_ != nullptr) {
@@ -758,7 +767,7 @@ void _BaseTank::resetSkillSound() {
 }
 
 void _BaseTank::onExit() {
-    // The buff list's clear joins with the unit buffs.
+    if (buff_ != nullptr) buff_->onClear();
     if (bloodBar_ != nullptr) bloodBar_->clear();
     if (buffEffect_ != nullptr) {
         buffEffect_->removeAllChildrenWithCleanup(true);

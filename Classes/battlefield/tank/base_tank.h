@@ -42,6 +42,10 @@ namespace battlefield::skill {
 class _Skill;
 }
 
+namespace battlefield::buff {
+class _Buff;
+}
+
 namespace battlefield::tank {
 
 namespace component {
@@ -128,6 +132,8 @@ public:
     component::_BloodBar* getBloodBar() const { return bloodBar_; }
     component::_BuffEffect* getBuffEffect() const { return buffEffect_; }
     skill::_Skill* getSkill() const { return skill_.get(); }
+    // The unit's buff list; null before bind and without a TankConfig.
+    buff::_Buff* getBuff() const { return buff_.get(); }
     _BaseTank* getTarget() const { return target_; }
     void setTarget(_BaseTank* target) { target_ = target; }
     std::list<MapNode*>& getPath() { return path_; }
@@ -262,9 +268,11 @@ protected:
     _BaseTank* target_ = nullptr;
     component::_BloodBar* bloodBar_ = nullptr;
     std::unique_ptr<skill::_Skill> skill_;
+    std::unique_ptr<buff::_Buff> buff_;
     int moreBullet_ = -1;
     bool rebornArmed_ = true;
     bool isNew_ = false;
+    bool joining_ = false;  // from a joining unit's bind until its blink ends
     int confuse_ = 0;
     int fireSound_ = 0;
     int explosionSound_ = 0;

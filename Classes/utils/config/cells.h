@@ -135,21 +135,22 @@ struct TankSet {
 
 // One general fielded by a stage. The cell gives the id, the levels and the
 // stage; the general's row and its skill are resolved while loading; the
-// remaining fields belong to the battle that fields the general.
+// remaining fields belong to the battle's commander entries, which are fresh
+// copies made when a battle starts (rows of the tables are never written).
 struct GeneralSet {
     int id = 0;
     int level = 0;
     int skillLevel = 0;
     int stage = 0;
     int side = 0;
-    int value5 = 0;
-    int targetX = 0;
+    float coolDown = -1;  // seconds left; below 0: ready
+    int targetX = 0;      // top-left cell of the aimed area
     int targetY = 0;
     GeneralConfig* config = nullptr;
     SkillConfig* skill = nullptr;
-    int skillPercent = 0;
-    int value11 = 0;
-    std::string text;
+    float skillPercent = 100;
+    bool inEffect = false;  // a pending block, or point buffs still being placed
+    std::string text;       // "_"-joined tank record ids carrying its point buff
 };
 
 // Bonuses a tank gives to one cell of the battle plan grid.

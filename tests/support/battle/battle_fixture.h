@@ -190,6 +190,9 @@ public:
     PackageEntries data;
     PackageEntries art;
     std::vector<bool (utils::ConfigManager::*)()> loaders;
+    // Loaded before the game table, in order: the tables its rows refer to
+    // (a stage's generals need the generals, theirs the skills).
+    std::vector<bool (utils::ConfigManager::*)()> earlyLoaders;
     engine::Layer* root = nullptr;
     ui::WindowManager* windows = nullptr;
     battlefield::_BattleMap* map = nullptr;  // held by the battle layer
@@ -206,6 +209,7 @@ private:
     void load() {
         ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        for (auto loader : earlyLoaders) ASSERT_TRUE((config->*loader)());
         ASSERT_TRUE(config->loadGameCfg());
         ASSERT_TRUE(config->loadEffectCfg());
         for (auto loader : loaders) ASSERT_TRUE((config->*loader)());

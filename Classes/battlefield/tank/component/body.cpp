@@ -6,15 +6,20 @@
 
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/battle_general.h"
+#include "battlefield/buff/buff.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/bullet/ellipse.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/base_tank.h"
 #include "battlefield/tank/component/component.h"
+#include "battlefield/tank/component/overlays.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/core/action.h"
 #include "engine/draw/sprite.h"
 #include "utils/config/army_tables.h"
+#include "utils/config/cells.h"
+#include "utils/config/config_manager.h"
 #include "utils/config/unit_tables.h"
 
 namespace battlefield::tank::component {
@@ -300,8 +305,10 @@ void Body::showBuffEffect(const EffectData& a, const EffectData& b, float delay,
             scheduleOnce(engine::handler(&Body::onDelayBuffCallBack), delay);
         }
     }
-    // A copy buff's second effect (kind 8) joins with the unit buffs.
-    if (b.id > 0 && (buffB_ = place(b)) != nullptr) buffB_->setVisible(false);
+    // A copy buff's second effect belongs to the copy it makes.
+    const bool copies =
+        entry != nullptr && entry->config != nullptr && entry->config->kind == buff::kCopyBuff;
+    if (b.id > 0 && !copies && (buffB_ = place(b)) != nullptr) buffB_->setVisible(false);
     if (delay <= 0) onDelayBuffCallBack();
 }
 
@@ -315,10 +322,62 @@ void Body::onDelayBuffCallBack(float) {
 
 void Body::onShowBuffEffectCallback(engine::Node*) { cleanBuffEffect(2); }
 
-void Body::cleanBuffEffect(int) {
-    // A commander's point skill moving on (kinds 7 and 8) joins with the commanders.
+void Body::cleanBuffEffect(int mode) {
+    if (buffA_ != nullptr) {
+        buffA_->stop();
+        auto* entry = static_cast<buff::BattleBuff*>(buffA_->getUserData());
+        GeneralSet* general = entry != nullptr ? entry->general : nullptr;
+        // A commander's point buff moves on to another unit once it is over.
+        if (general != nullptr && general->skill != nullptr && general->skill->kind == 15) {
+            buffA_->setUserData(nullptr);
+            if (mode == 0)
+                BattleGeneral::getInstance()->skillPoint(general);
+            else
+                carryOutPointBuff(entry, general, mode);
+        }
+    }
     dropMapEffect(buffA_);
     dropMapEffect(buffB_);
+}
+
+void Body::carryOutPointBuff(buff::BattleBuff* entry, GeneralSet* general, int mode) {
+    buff::_Buff* list = tank_->getBuff();
+    const BuffConfig* config = entry->config;
+    if (config != nullptr && config->kind == buff::kChangeSideBuff) {
+        tank_->changeSide();
+        if (list != nullptr) list->removeBuff(entry);
+    } else if (config != nullptr && config->kind == buff::kCopyBuff) {
+        const SkillConfig* skill = general->skill;
+        const int confuse = static_cast<int>(utils::ConfigManager::getInstance()->getLevelValue(
+            general->skillLevel, skill->value.base, skill->value.add));
+        EffectData data = config->endEffect;
+        if (BaseMap* map = tank_->getMap()) map->addConfuseTank(tank_, confuse, data);
+        if (list != nullptr) list->removeBuff(entry);
+    }
+    BattleGeneral* generals = BattleGeneral::getInstance();
+    _BloodBar* bar = tank_->getBloodBar();
+    if (mode == 1 || bar == nullptr) {
+        generals->skillPoint(general);
+        return;
+    }
+    // The hand-over waits 0.2 s on the HP bar; an earlier one still waiting goes first.
+    if (auto* earlier = static_cast<GeneralSet*>(bar->getUserData())) {
+        bar->stopAllActions();
+        bar->setUserData(nullptr);
+        generals->skillPoint(earlier);
+    }
+    bar->stopAllActions();
+    bar->setUserData(general);
+    bar->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kPointHandOver),
+        engine::CallFuncN::create(this, engine::handler(&Body::onChangeSideCallback))));
+}
+
+void Body::onChangeSideCallback(engine::Node* bar) {
+    if (bar == nullptr) return;
+    auto* general = static_cast<GeneralSet*>(bar->getUserData());
+    bar->setUserData(nullptr);
+    if (general != nullptr) BattleGeneral::getInstance()->skillPoint(general);
 }
 
 void Body::setBuffEffectDataNull(buff::BattleBuff* entry) {

@@ -13,6 +13,7 @@
 #include "engine/draw/sprite.h"
 
 struct EffectData;
+struct GeneralSet;
 struct SkillConfig;
 struct TankConfig;
 
@@ -41,6 +42,8 @@ class Body : public engine::Node {
 public:
     // The rocking action's tag.
     static constexpr int kShakeTag = 99;
+    // Seconds before a point buff carried out at its effect's end moves on.
+    static constexpr float kPointHandOver = 0.2f;
     static constexpr const char* kCritical = "battle/cartoon/tank_effect/critical.png";
     static constexpr const char* kMiss = "battle/cartoon/tank_effect/miss.png";
 
@@ -82,7 +85,10 @@ public:
     void showBuffEffect(const EffectData& a, const EffectData& b, float delay,
                         buff::BattleBuff* entry);
     // 0 death or exit, 1 replaced, 2 A's end.
+    // mode 0: death or exit, 1: replaced, 2: the start effect's end. A
+    // commander's point buff is carried out (1, 2) and moves on.
     void cleanBuffEffect(int mode);
+    void onChangeSideCallback(engine::Node* bar);
     void setBuffEffectDataNull(buff::BattleBuff* entry);
     bullet::Effect* getBuffEffectA() const { return buffA_; }
     bullet::Effect* getBuffEffectB() const { return buffB_; }
@@ -111,6 +117,7 @@ private:
     void removeWreckExplosion();
     // Stops a map effect and takes it off the map.
     void dropMapEffect(bullet::Effect*& effect);
+    void carryOutPointBuff(buff::BattleBuff* entry, GeneralSet* general, int mode);
     void followUnit(bullet::Effect* effect);
     void stopListening();
 

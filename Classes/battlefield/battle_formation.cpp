@@ -6,8 +6,12 @@
 #include "assert/resource_manager.h"
 #include "battlefield/battle_map.h"
 #include "battlefield/tank/base_tank.h"
+#include "game/battles/conquest_manager.h"
+#include "game/battles/hard_manager.h"
+#include "game/battles/rob_manager.h"
 #include "game/general/general_manager.h"
 #include "game/plan/plan_manager.h"
+#include "game/pvp/pvp_manager.h"
 #include "game/root/game.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
@@ -139,9 +143,46 @@ void _BattleMap::initTanks(const std::vector<PlanTank>& planTanks) {
         placeFormation(1, own);
     }
 
-    // The enemies of PvP, conquest, robbery and hard stages come from their
-    // mode managers' records and join through placeFormation.
-    if (isPveBattle() || isGuideBattle()) placeFormation(2, entriesOf(gameConfig_->enemyTanks));
+    if (isPveBattle() || isGuideBattle()) {
+        placeFormation(2, entriesOf(gameConfig_->enemyTanks));
+    } else if (isPvpBattle()) {
+        initPvpEnemy();
+    } else if (const game::battles::BattleManager* mode = modeManager()) {
+        if (const auto* enemy = mode->getEnemyData()) {
+            std::vector<FormationEntry> entries;
+            for (TankData* record : enemy->tanks)
+                if (record != nullptr) entries.push_back({record, 0, 0, record->cell});
+            placeFormation(2, entries);
+        }
+    }
+}
+
+const game::battles::BattleManager* _BattleMap::modeManager() const {
+    if (isConquestBattle()) return game::battles::ConquestManager::getInstance();
+    if (isRobberyBattle()) return game::battles::RobManager::getInstance();
+    if (isHardBattle()) return game::battles::HardManager::getInstance();
+    return nullptr;
+}
+
+void _BattleMap::initPvpEnemy() {
+    const game::pvp::PvpManager::PvpData* opponent =
+        game::pvp::PvpManager::getInstance()->getPvpData();
+    if (opponent == nullptr) return;
+    // The stored army as tank records of its own, copied by the placement.
+    utils::ConfigManager* config = utils::ConfigManager::getInstance();
+    std::vector<TankData> army(opponent->tanks.size());
+    std::vector<FormationEntry> entries;
+    for (size_t n = 0; n < opponent->tanks.size(); ++n) {
+        const game::pvp::PvpManager::PvpTank& tank = opponent->tanks[n];
+        TankData& record = army[n];
+        record.tankId = tank.tankId;
+        record.level = tank.level;
+        record.config = config->getTankCfg(tank.tankId);
+        record.skill = config->getSkillCfg(tank.skillId);
+        record.slots = tank.slots;
+        entries.push_back({&record, 0, 0, tank.position});
+    }
+    placeFormation(2, entries);
 }
 
 bool _BattleMap::initGuideTanks() {

@@ -14,7 +14,9 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/draw/sprite.h"
+#include "game/battles/battle_manager.h"
 #include "game/general/general_manager.h"
+#include "game/pvp/pvp_manager.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/general_tables.h"
@@ -100,10 +102,25 @@ void BattleGeneral::bind(_BattleMap* map) {
                        data->config ? data->config->skill : nullptr);
         }
     }
-    // PvP, conquest, robbery and hard-stage enemies come from their managers.
     if ((map->isPveBattle() || map->isGuideBattle()) && map->getGameConfig() != nullptr) {
         for (const GeneralSet& g : map->getGameConfig()->enemyGenerals)
             addGeneral(2, g.id, g.level, g.skillLevel, g.stage, g.config, g.skill);
+    } else if (map->isPvpBattle()) {
+        if (const auto* opponent = game::pvp::PvpManager::getInstance()->getPvpData()) {
+            for (const auto& g : opponent->generals) {
+                GeneralConfig* row = config->getGeneralCfg(g.configId);
+                addGeneral(2, g.configId, g.level, g.skillLevel, g.stage, row,
+                           row ? row->skill : nullptr);
+            }
+        }
+    } else if (const game::battles::BattleManager* mode = map->modeManager()) {
+        if (const auto* enemy = mode->getEnemyData()) {
+            for (const auto* g : enemy->generals) {
+                if (g == nullptr) continue;
+                addGeneral(2, g->generalId, g->level, g->skillLevel, g->stage, g->config,
+                           g->config ? g->config->skill : nullptr);
+            }
+        }
     }
 
     map->addEventListener(BaseMap::BATTLE_PAUSE, this,

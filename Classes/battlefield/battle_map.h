@@ -40,6 +40,9 @@
 #include "game/plan/plan.h"
 #include "game/tank/tank_manager.h"
 
+namespace game::battles {
+class BattleManager;
+}
 namespace engine {
 class Layer;
 }
@@ -158,6 +161,11 @@ public:
     // skipped; an entry whose cell is outside 0 to 19 or taken by an
     // earlier entry gets the side's first free cell, none free: skipped.
     void placeFormation(int team, const std::vector<FormationEntry>& entries);
+    // Team 2 of a PvP battle: the opponent's stored army (nothing without one).
+    void initPvpEnemy();
+    // The manager whose enemy a conquest, robbery or hard-stage battle
+    // fights; null for other battles.
+    const game::battles::BattleManager* modeManager() const;
     // The plan the battle is fought with (null: none); not owned.
     const game::plan::Plan* getBattlePlan() const { return plan_; }
     // The tutorial plan built by initGuidePlan (null when none) and the

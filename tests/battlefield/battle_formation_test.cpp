@@ -12,9 +12,14 @@
 #include "config_tables/table_text.h"
 #include "engine/base/values.h"
 #include "engine/tiled/tile_map.h"
+#include "game/battles/conquest_manager.h"
+#include "game/battles/hard_manager.h"
+#include "game/battles/rob_manager.h"
+#include "game/pvp/pvp_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "net/protocol/messages.h"
+#include "net/protocol/record_pool.h"
 
 namespace {
 
@@ -58,7 +63,35 @@ protected:
         battle.addGame(kEmptyStage, test_support::kFixtureMap, 1, 0, {{34, "1"}});
     }
 
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(battle.open()); }
+    void SetUp() override {
+        battle.ini += "HardMax=5\n";
+        ASSERT_NO_FATAL_FAILURE(battle.open());
+    }
+
+    // A stored army of tanks (tank id, formation cell as sent).
+    static boost::shared_ptr<net::protocol::game::EnemyData> army(
+        std::vector<std::pair<int, int>> tanks) {
+        namespace proto = net::protocol::game;
+        auto enemy = net::protocol::makeRecord<proto::EnemyData>();
+        enemy->id = "42";
+        for (auto [tankId, cell] : tanks) {
+            auto t = net::protocol::makeRecord<proto::TankData>();
+            t->userId = "42";
+            t->tankId = tankId;
+            t->level = 3;
+            t->extra6 = cell;
+            enemy->tanks.push_back(t);
+        }
+        return enemy;
+    }
+
+    // Team 2's tank ids and formation cells.
+    std::vector<std::pair<int, int>> enemies() const {
+        std::vector<std::pair<int, int>> placed;
+        for (const _BaseTank* unit : side(2))
+            placed.push_back({unit->getTankData()->tankId, unit->getGridIndex()});
+        return placed;
+    }
 
     // The player owns one tank of each id.
     void own(std::initializer_list<int> tankIds) {
@@ -231,6 +264,74 @@ TEST_F(BattleFormationTest, ThePlayersReinforcementsTurnTheViewToTheirCellsTheEn
     ASSERT_NE(tiled->getActionByTag(_BattleMap::kFocusTag), nullptr);
     battle.h.advance(5);
     EXPECT_EQ(tiled->getPosition(), target);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleFormationTest, ModeBattlesPlaceTheirManagersEnemiesOnTheRecordsCells) {
+    namespace proto = net::protocol::game;
+    own({101});
+    game::plan::Plan plan;
+    plan.tankSets = {{101, 0, 0}};
+    // Cells off the grid or given twice take the first free cell; a tank
+    // without a row is not placed.
+    const std::vector<std::pair<int, int>> stored = {{101, 3}, {999, 4}, {201, 25}, {301, 3}};
+    const std::vector<std::pair<int, int>> placed = {{101, 3}, {201, 0}, {301, 1}};
+
+    proto::ConquestData run;
+    run.progress = 1;
+    run.enemies.push_back(army(stored));
+    game::battles::ConquestManager::getInstance()->update(run);
+    game::battles::ConquestManager::getInstance()->setEnemy();
+    battle.map->runWithMap(4, kEmptyStage, &plan);
+    EXPECT_EQ(enemies(), placed) << "conquest";
+
+    game::battles::RobManager::getInstance()->setEnemyDataNet(army(stored));
+    battle.map->runWithMap(5, kEmptyStage, &plan);
+    EXPECT_EQ(enemies(), placed) << "robbery";
+    for (const _BaseTank* unit : side(2)) EXPECT_EQ(unit->getTankData()->level, 3);
+
+    proto::HardData hard;
+    hard.progress = 1;
+    auto stage = net::protocol::makeRecord<proto::StuffData>();
+    stage->id = kCampaign;
+    hard.missionInfo.push_back(stage);
+    game::battles::HardManager::getInstance()->update(hard);
+    battle.map->runWithMap(6, kEmptyStage, &plan);
+    EXPECT_EQ(enemies(), (std::vector<std::pair<int, int>>{{101, 0}, {201, 19}})) << "hard stage";
+
+    // Without an enemy team 2 stays empty.
+    game::battles::ConquestManager::getInstance()->update(proto::ConquestData{});
+    game::battles::ConquestManager::getInstance()->setEnemy();
+    battle.map->runWithMap(4, kEmptyStage, &plan);
+    EXPECT_TRUE(side(2).empty());
+}
+
+TEST_F(BattleFormationTest, ALadderBattlePlacesTheOpponentsStoredArmy) {
+    namespace proto = net::protocol::game;
+    own({101});
+    game::plan::Plan plan;
+    plan.tankSets = {{101, 0, 0}};
+    battle.map->runWithMap(2, kEmptyStage, &plan);
+    EXPECT_TRUE(side(2).empty()) << "no opponent yet";
+
+    proto::PvpData opponent;
+    for (auto [tankId, cell] : std::vector<std::pair<int, int>>{{201, 7}, {999, 8}, {301, 7}}) {
+        auto t = net::protocol::makeRecord<proto::PvpTankData>();
+        t->tankId = tankId;
+        t->level = 4;
+        t->position = cell;
+        opponent.tanks.push_back(t);
+    }
+    game::pvp::PvpManager::getInstance()->update(opponent);
+    battle.map->runWithMap(2, kEmptyStage, &plan);
+    EXPECT_EQ(enemies(), (std::vector<std::pair<int, int>>{{201, 7}, {301, 0}}));
+    for (const _BaseTank* unit : side(2)) {
+        EXPECT_EQ(unit->getTankData()->level, 4);
+        EXPECT_EQ(unit->getTankData()->userId, static_cast<game::RecordId>(-1));
+    }
 }
 
 }  // namespace

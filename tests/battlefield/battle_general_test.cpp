@@ -13,6 +13,10 @@
 #include "battlefield/bullet/effect.h"
 #include "battlefield/tank/component/body.h"
 #include "commander_fixture.h"
+#include "game/battles/rob_manager.h"
+#include "game/pvp/pvp_manager.h"
+#include "net/protocol/messages.h"
+#include "net/protocol/record_pool.h"
 #include "utils/config/stage_tables.h"
 #include "utils/config/unit_tables.h"
 
@@ -138,6 +142,47 @@ TEST_F(CommanderTest, BindMakesFreshEntriesOfBothSidesAndLeavesTheStageRowAlone)
     EXPECT_FLOAT_EQ(row.coolDown, -1);  // the entry cooled down, not the row
     EXPECT_GT(commanders->getGeneral(2, 0, 100)->coolDown, 0);
     EXPECT_NE(&row, commanders->getGeneral(2, 0, 100));
+}
+
+TEST_F(CommanderTest, TheModesEnemyGeneralsCommandSideTwo) {
+    namespace proto = net::protocol::game;
+    ASSERT_NO_FATAL_FAILURE(start({540}));
+    auto sideTwo = [this] {
+        std::vector<std::pair<int, int>> ids;
+        for (const GeneralSet* g : commanders->getGeneralList(2))
+            ids.push_back({g->id, g->skillLevel});
+        return ids;
+    };
+
+    // A stored army's generals (one without a row is left out).
+    auto enemy = net::protocol::makeRecord<proto::EnemyData>();
+    for (int id : {541, 999}) {
+        auto g = net::protocol::makeRecord<proto::GeneralData>();
+        g->id = "77";
+        g->generalId = id;
+        g->level = 2;
+        g->skillLevel = 3;
+        enemy->generals.push_back(g);
+    }
+    game::battles::RobManager::getInstance()->setEnemyDataNet(enemy);
+    battle.map->runWithMap(5, test_support::kCommanderStage, &plan);
+    EXPECT_EQ(sideTwo(), (std::vector<std::pair<int, int>>{{541, 3}}));
+    EXPECT_EQ(commanders->getGeneralList(1).size(), 1u);
+
+    // The ladder opponent's generals.
+    proto::PvpData opponent;
+    auto g = net::protocol::makeRecord<proto::PvpGeneralData>();
+    g->generalId = 542;
+    g->level = 1;
+    g->skillLevel = 2;
+    opponent.generals.push_back(g);
+    game::pvp::PvpManager::getInstance()->update(opponent);
+    battle.map->runWithMap(2, test_support::kCommanderStage, &plan);
+    EXPECT_EQ(sideTwo(), (std::vector<std::pair<int, int>>{{542, 2}}));
+
+    // No enemy: no commander on side 2.
+    battle.map->runWithMap(4, test_support::kCommanderStage, &plan);
+    EXPECT_TRUE(sideTwo().empty());
 }
 
 TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourteenUnpausedSeconds) {

@@ -345,6 +345,21 @@ public:
     void onSignInData(engine::EngineObject* message);
     void onNoticeData(engine::EngineObject* message);
     void onCampaignData(engine::EngineObject* message);
+    // The battle modes' messages (game_modes.cpp).
+    void onPvpData(engine::EngineObject* message);
+    void onPvpUserList(engine::EngineObject* message);
+    void onPlayerPvpInfo(engine::EngineObject* message);
+    void onConquestData(engine::EngineObject* message);
+    void onConquestOver(engine::EngineObject* message);
+    void onConquestReward(engine::EngineObject* message);
+    void onRobberyData(engine::EngineObject* message);
+    void onOpenCompany(engine::EngineObject* message);
+    void onSearchRobbery(engine::EngineObject* message);
+    void onRobberyOver(engine::EngineObject* message);
+    void onSearchEnemy(engine::EngineObject* message);
+    void onHardData(engine::EngineObject* message);
+    void onHardOver(engine::EngineObject* message);
+    void onHardReward(engine::EngineObject* message);
     // Answers whose data arrives in messages of its own: nothing to do.
     void onUpgradeTank(engine::EngineObject* message);
     void onUnlockTank(engine::EngineObject* message);

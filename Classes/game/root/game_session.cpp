@@ -71,10 +71,7 @@ constexpr int kChatNotice = 4;
 constexpr int kRaidCouponBag = 10;
 
 // The handlers of server messages, in the order they are registered (after
-// the disconnect event). The battle modes' rows join at their place in this
-// order: 22 after 21, 28 after 26 and 27 after 30 (PvP); 54 before 55, 56 and
-// 57 after it (conquest); 59 to 61 before 62, 64 and 65 after 63 (robbery); 70
-// before 71, 72 and 73 after it (hard stages).
+// the disconnect event).
 const Route kRoutes[] = {
     {1, &Game::onServerErrorMessage},
     {7, &Game::onKickout},
@@ -93,10 +90,13 @@ const Route kRoutes[] = {
     {18, &Game::onUpgradeComponentLevel},
     {17, &Game::onGeneralSoldierUpgrade},
     {21, &Game::onPlanData},
+    {22, &Game::onPvpData},
     {25, &Game::onGlobalConfig},
     {26, &Game::onQuestionData},
+    {28, &Game::onPlayerPvpInfo},
     {29, &Game::onPvpRanking},
     {30, &Game::onUpdateMissionList},
+    {27, &Game::onPvpUserList},
     {32, &Game::onMailData},
     {34, &Game::onMailReward},
     {35, &Game::onUpgradeGeneral},
@@ -109,9 +109,17 @@ const Route kRoutes[] = {
     {50, &Game::onBagData},
     {51, &Game::onPveOver},
     {48, &Game::onRaid},
+    {54, &Game::onConquestData},
     {55, &Game::onConquestStart},
+    {56, &Game::onConquestOver},
+    {57, &Game::onConquestReward},
+    {59, &Game::onRobberyData},
+    {60, &Game::onOpenCompany},
+    {61, &Game::onSearchRobbery},
     {62, &Game::onRobberyReward},
     {63, &Game::onRobberyStart},
+    {64, &Game::onRobberyOver},
+    {65, &Game::onSearchEnemy},
     {66, &Game::onComponentData},
     {68, &Game::onCampaignData},
     {kChatNotice, &Game::onServerNotice, Source::Chat},
@@ -119,7 +127,10 @@ const Route kRoutes[] = {
     {67, &Game::onNoticeData},
     {36, &Game::onExchangeCode},
     {69, &Game::onShopData},
+    {70, &Game::onHardData},
     {71, &Game::onStartHard},
+    {72, &Game::onHardOver},
+    {73, &Game::onHardReward},
 };
 
 net::GameClient* client() { return net::GameClient::getInstance(); }

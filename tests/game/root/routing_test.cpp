@@ -18,6 +18,9 @@
 #include "connected_game.h"
 #include "engine/platform/store_sdk.h"
 #include "game/bag/bag_manager.h"
+#include "game/battles/conquest_manager.h"
+#include "game/battles/hard_manager.h"
+#include "game/battles/rob_manager.h"
 #include "game/campaign/campaign_manager.h"
 #include "game/general/general_manager.h"
 #include "game/mail/mail_manager.h"
@@ -25,6 +28,7 @@
 #include "game/notice/notice_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
+#include "game/pvp/pvp_manager.h"
 #include "game/question/question_manager.h"
 #include "game/rank/rank_manager.h"
 #include "game/record/game_record.h"
@@ -95,6 +99,29 @@ boost::shared_ptr<R> record() {
 }
 
 game::Game& root() { return *game::Game::getInstance(); }
+game::pvp::PvpManager& ladder() { return *game::pvp::PvpManager::getInstance(); }
+game::battles::ConquestManager& conquest() {
+    return *game::battles::ConquestManager::getInstance();
+}
+game::battles::HardManager& hard() { return *game::battles::HardManager::getInstance(); }
+game::battles::RobManager& robbery() { return *game::battles::RobManager::getInstance(); }
+// A reward record of one tool 1 (a cash box of 10).
+template <class M>
+void cashReward(M& m, int stageId = 0) {
+    m.reward->stageId = stageId;
+    auto s = record<proto::StuffData>();
+    s->id = 1;
+    s->num = 1;
+    m.reward->items.push_back(s);
+}
+boost::shared_ptr<proto::CompanyData> companyOf(const char* id, const char* owner) {
+    auto c = record<proto::CompanyData>();
+    c->id = id;
+    c->userId = owner;
+    c->companyId = 1;
+    c->time = "5";
+    return c;
+}
 ui::WindowManager* windows() { return ui::WindowManager::getInstance(); }
 bool sdkSent(const char* kind) {
     for (const engine::SdkCall& call : engine::StoreSdk::instance().calls())
@@ -127,6 +154,9 @@ const std::vector<Row> kRows = {
     row<proto::OnUnlockTank>(Policy::Nothing, none, never),
     row<proto::OnUpgradeComponentLevel>(Policy::Nothing, none, never),
     row<proto::OnGeneralSoldierUpgrade>(Policy::NoResult, [](auto& m) { m.slot = 2; m.level = 5; }, [] { return root().getSoldier(2) == 5; }),
+    row<proto::OnPvpData>(Policy::IfZero, [](auto& m) { m.pvp->power = 5; }, [] { return ladder().getPower() == 5; }),
+    row<proto::OnPvpDatas>(Policy::NotRead, [](auto& m) { m.users.push_back(record<proto::PvpUser>()); }, [] { return ladder().getUserList().size() == 1; }),
+    row<proto::OnPlayerPvpInfo>(Policy::IfZero, [](auto& m) { m.info->level = 1; m.info->score = 77; }, [] { return ladder().getScore() == 77; }),
     row<proto::OnPlanData>(Policy::NotRead, [](auto& m) { m.plan->lineupLevel = 4; }, [] { return game::plan::PlanManager::getInstance()->getLineupLevel() == 4; }),
     row<proto::OnGlobalConfig>(Policy::NotRead, [](auto& m) { m.config->pvpRatio = "1.5"; }, [] { return game::reward::RewardManager::getInstance()->getPvpRatio() == 1.5f; }),
     row<proto::OnQuestionStagesData>(Policy::NotRead, [](auto& m) { m.stageIds = {1}; }, [] { root().setLevel(10); return !game::question::QuestionManager::getInstance()->hasQuestion(); }),
@@ -144,15 +174,26 @@ const std::vector<Row> kRows = {
     row<proto::OnLoadBagData>(Policy::NotRead, [](auto& m) { auto s = record<proto::StuffData>(); s->id = 1001; s->num = 3; m.bag->expend.push_back(s); }, [] { return game::bag::BagManager::getInstance()->getNum(10, 1001) == 3; }),
     row<proto::OnPveOver>(Policy::NotRead, [](auto& m) { game::pve::PveManager::getInstance()->createPveData(1); m.reward->stageId = 1; }, [] { return game::record::GameRecord::getInstance()->getPveNum() == 1; }),
     row<proto::OnRaid>(Policy::IfZero, [](auto& m) { auto r = record<proto::RaidData>(); r->stageId = 1; m.raids.push_back(r); }, [] { return game::pve::PveManager::getInstance()->getRaidDataListSize() == 1; }),
+    row<proto::OnLoadConquestData>(Policy::IfZero, [](auto& m) { m.conquest->progress = 4; }, [] { return conquest().isLoaded(); }),
     row<proto::OnStartConquest>(Policy::NotRead, none, spinnerClosed),
+    row<proto::OnConquestOver>(Policy::IfZero, [](auto& m) { cashReward(m); }, [] { return root().getCash() == 10; }),
+    row<proto::OnGetConquestReward>(Policy::IfZero, [](auto& m) { cashReward(m, 1); }, [] { return conquest().getRewardStatus()[1] == 2; }),
+    row<proto::OnLoadRobberyData>(Policy::IfZero, [](auto& m) { m.robbery->companies.push_back(companyOf("51", "9")); }, [] { return robbery().getCompanyNum() == 1; }),
+    row<proto::OnOpenCompany>(Policy::IfZero, [](auto& m) { m.company = companyOf("52", "9"); }, [] { return robbery().getCompanyDataById(52) != nullptr; }),
+    row<proto::OnSearchRobbery>(Policy::IfZero, [](auto& m) { m.company = companyOf("53", "9"); }, [] { return robbery().getSearchData()->ownerId == 9u; }),
     row<proto::OnRobberyReward>(Policy::IfZero, [](auto& m) { m.moneyType = 2; m.money = 300; m.cash = 7; }, [] { return root().getCoin() == 300 && root().getCash() == 7; }),
     row<proto::OnRobberyStart>(Policy::NotRead, none, spinnerClosed),
+    row<proto::OnRobberyOver>(Policy::IfZero, [](auto& m) { m.moneyType = 2; m.money = 40; }, [] { return root().getCoin() == 40; }),
+    row<proto::OnSearchEnemyData>(Policy::IfZero, [](auto& m) { m.found = 1; m.enemy->id = "9"; }, [] { return robbery().getEnemyData() != nullptr; }),
     row<proto::OnComponentData>(Policy::NotRead, [](auto& m) { auto c = record<proto::StuffCompData>(); c->id = 41; c->toolId = 2001; m.components.push_back(c); }, [] { return game::bag::BagManager::getInstance()->getBagCompItem(41) != nullptr; }),
     row<proto::OnCampaignData>(Policy::NotRead, [](auto& m) { auto c = record<proto::CampaignData>(); c->campaignId = 1; m.campaigns.push_back(c); }, [] { return game::campaign::CampaignManager::getInstance()->getCampaignData(1) != nullptr; }),
     row<proto::OnNoticeData>(Policy::NotRead, none, [] { return game::notice::NoticeManager::getInstance()->isActivated(); }),
     row<proto::OnExchangeCode>(Policy::IfZero, [](auto& m) { auto s = record<proto::StuffData>(); s->id = 1; s->num = 2; m.rewards.push_back(s); }, [] { return windows()->isOpen(RewardPopup::WINDOW_ID); }),
     row<proto::OnShopData>(Policy::IfZero, [](auto& m) { auto s = record<proto::ShopData>(); s->shopId = 1; s->refreshCount = 6; m.shops.push_back(s); }, [] { return game::shop::ShopManager::getInstance()->getShopData(1)->refreshCount == 6; }),
+    row<proto::OnHardData>(Policy::IfZero, [](auto& m) { auto s = record<proto::StuffData>(); s->id = 1; m.hard->missionInfo.push_back(s); }, [] { return !hard().isEnemyEmpty(); }),
     row<proto::OnStartHard>(Policy::NotRead, none, spinnerClosed),
+    row<proto::OnHardOver>(Policy::IfZero, [](auto& m) { cashReward(m); }, [] { return root().getCash() == 10; }),
+    row<proto::OnGetHardReward>(Policy::IfZero, [](auto& m) { cashReward(m, 2); }, [] { return hard().getRewardStatus()[2] == 2; }),
 };
 // clang-format on
 

@@ -27,13 +27,14 @@
 #include "game/record/game_record.h"
 #include "game/role/role_manager.h"
 #include "game/root/game.h"
+#include "game_server/client_pump.h"
 #include "game_server/game_server.h"
-#include "utils/config/stage_tables.h"
 #include "game_server/server_script.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
 #include "net/protocol/record_pool.h"
+#include "utils/config/stage_tables.h"
 #include "windows/prewar_window.h"
 #include "windows/result_window.h"
 
@@ -134,8 +135,8 @@ protected:
             for (auto& [name, value] : row)
                 if (name == "atk") value = "400";
 
-        for (auto reset : {&Spinner::reset, &StageResult::reset, &RobberyResult::reset,
-                           &PrewarWindow::reset})
+        for (auto reset :
+             {&Spinner::reset, &StageResult::reset, &RobberyResult::reset, &PrewarWindow::reset})
             reset();
         ui::WindowManager::registerWindow<Spinner>();
         ui::WindowManager::registerWindow<StageResult>();
@@ -143,8 +144,10 @@ protected:
         ui::WindowManager::registerWindow<PrewarWindow>();
 
         battle.data.emplace_back("config/TankCfg.txt", test_support::tableText("TankCfg", tanks));
-        battle.data.emplace_back("config/SkillCfg.txt", test_support::tableText("SkillCfg", skills));
-        battle.data.emplace_back("config/SoundCfg.txt", test_support::tableText("SoundCfg", sounds));
+        battle.data.emplace_back("config/SkillCfg.txt",
+                                 test_support::tableText("SkillCfg", skills));
+        battle.data.emplace_back("config/SoundCfg.txt",
+                                 test_support::tableText("SoundCfg", sounds));
         ASSERT_NO_FATAL_FAILURE(battle.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadSoundCfg() && config->loadSkillCfg() && config->loadTankCfg());
@@ -177,7 +180,8 @@ protected:
         proto::OnPlanData plans;
         plans.plan->pvePlanId = 1;
         plans.plan->lineupLevel = 1;
-        const std::vector<std::pair<int, int>> army = {{kTankId, 0}, {kFastTankId, 2}, {kTankId, 4}};
+        const std::vector<std::pair<int, int>> army = {
+            {kTankId, 0}, {kFastTankId, 2}, {kTankId, 4}};
         plans.plan->plan1 = planText(1, army);
         plans.plan->plan2 = planText(2, army);
         plans.plan->plan3 = planText(3, army);
@@ -186,8 +190,8 @@ protected:
 
         test_support::ServerScript s;
         s.builtin = test_support::ServerScript::Builtin::Game;
-        s.onFrame[proto::SendDoLogin::kId] = {send(login), send(player), send(tanks),
-                                              send(plans), send(vip)};
+        s.onFrame[proto::SendDoLogin::kId] = {send(login), send(player), send(tanks), send(plans),
+                                              send(vip)};
         for (const auto& a : loginMore) s.onFrame[proto::SendDoLogin::kId].push_back(a);
         for (const auto& [id, actions] : answers) s.onFrame[id] = actions;
         return s;
@@ -205,26 +209,12 @@ protected:
     }
 
     bool pumpUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            client()->run_once();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test_support::pumpClientUntil(done);
     }
 
     template <class M>
     std::vector<std::unique_ptr<M>> received() {
-        std::vector<std::unique_ptr<M>> out;
-        if (server.connectionCount() == 0) return out;
-        for (const auto& frame : server.frames(server.connectionCount() - 1)) {
-            if (frame.id != M::kId) continue;
-            auto m = std::make_unique<M>();
-            EXPECT_EQ(m->fromBuffer(frame.bytes.data(), frame.size), frame.size);
-            out.push_back(std::move(m));
-        }
-        return out;
+        return test_support::receivedFrames<M>(server);
     }
     template <class M>
     bool waitFor(size_t n) {
@@ -244,7 +234,9 @@ protected:
 
     // The HUD's part at the stop: the spinner, then the manager's finish.
     static void spin() { ui::WindowManager::getInstance()->open(ui::WindowId::JiaZai); }
-    static bool spinning() { return ui::WindowManager::getInstance()->isOpen(ui::WindowId::JiaZai); }
+    static bool spinning() {
+        return ui::WindowManager::getInstance()->isOpen(ui::WindowId::JiaZai);
+    }
 
     static game::plan::Plan* plan(int id) {
         return game::plan::PlanManager::getInstance()->getPlan(id, true);
@@ -295,7 +287,8 @@ TEST_F(ModeBattleTest, DISABLED_AConquestStageWonOpensItsChestAndCreditsOnlyTheI
     conquest->setEnemy();
     ASSERT_EQ(conquest->getEnemyData(), conquest->getEnemyDataList()[2]);
     spin();
-    client()->sendStartConquest(game::plan::PlanManager::getInstance()->getPlanTanks(plan(2), true, 0));
+    client()->sendStartConquest(
+        game::plan::PlanManager::getInstance()->getPlanTanks(plan(2), true, 0));
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
 
     const size_t planFrames = received<proto::SendPlayerPlan>().size();

@@ -34,6 +34,7 @@
 #include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/root/game.h"
+#include "game_server/client_pump.h"
 #include "game_server/game_server.h"
 #include "game_server/server_script.h"
 #include "net/game_client.h"
@@ -275,27 +276,13 @@ protected:
 
     // Pumps the game client until done() holds; false after 5 s.
     bool pumpUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            client()->run_once();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test_support::pumpClientUntil(done);
     }
 
     // The frames of client message M the server received.
     template <class M>
     std::vector<std::unique_ptr<M>> received() {
-        std::vector<std::unique_ptr<M>> out;
-        if (server.connectionCount() == 0) return out;
-        for (const auto& frame : server.frames(server.connectionCount() - 1)) {
-            if (frame.id != M::kId) continue;
-            auto m = std::make_unique<M>();
-            EXPECT_EQ(m->fromBuffer(frame.bytes.data(), frame.size), frame.size);
-            out.push_back(std::move(m));
-        }
-        return out;
+        return test_support::receivedFrames<M>(server);
     }
     // Waits until the server has n frames of M.
     template <class M>

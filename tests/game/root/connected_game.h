@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "game_server/client_pump.h"
 #include "game_server/game_server.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
@@ -70,13 +71,7 @@ protected:
     // Pumps the game client alone (no manager ticks) until done() holds;
     // false after 5 s.
     bool pumpUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            client()->run_once();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test_support::pumpClientUntil(done);
     }
 
     // The server sends the message; returns once the game root has handled it.

@@ -13,6 +13,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/platform/device.h"
+#include "game/root/account_reply.h"
 #include "game/root/game.h"
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
@@ -83,13 +84,9 @@ T* scheduleOnce(T* object, float delay) {
 
 bool OvraSdkCallback::readVerifyReply(const std::string& reply, std::string& accountId,
                                       std::string& nickName) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // The shared reader: it refuses deep nesting instead of throwing.
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors)) return false;
-    if (!root.isObject()) return false;
+    if (!game::readJsonObject(reply.data(), reply.size(), root)) return false;
     const Json::Value& id = root["accountId"];
     if (!id.isString() || id.asString().empty()) return false;
     accountId = id.asString();

@@ -180,6 +180,17 @@ TEST_F(OvraSdkCallbackTest, SessionChecksThatConfirmNoAccountReportMinusTwo) {
     }
 }
 
+// The reader itself takes any length: nesting past its limit is refused,
+// never thrown out of it.
+TEST(OvraSdkReplyTest, ADeeplyNestedReplyIsRefused) {
+    std::string accountId, nickName;
+    EXPECT_FALSE(OvraSdkCallback::readVerifyReply(std::string(5000, '['), accountId, nickName));
+    const std::string nested =
+        R"({"accountId":"7","n":)" + std::string(2000, '[') + std::string(2000, ']') + "}";
+    EXPECT_FALSE(OvraSdkCallback::readVerifyReply(nested, accountId, nickName));
+    EXPECT_TRUE(accountId.empty());
+}
+
 TEST_F(OvraSdkCallbackTest, AReplyOf255BytesIsStillRead) {
     verifyReplies(paddedReply(255));
     auto posts = h.record(sequencer(), {OvraSdk::Ovra_ACCOUNT_LOGIN});

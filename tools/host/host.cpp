@@ -49,6 +49,7 @@
 #include "engine/assets/files.h"
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/base/engine_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/object.h"
 #include "engine/core/director.h"
@@ -326,41 +327,48 @@ int main(int argc, char** argv) {
     registerPlaceholderWindows(login.get(), battle.get());
 
     engine::log("host: data folder %s", files.getWritablePath().c_str());
-    HostApplication app(args);
-    engine::HeadlessRunner::Options options;
-    options.pacing = args.fast ? engine::HeadlessRunner::Pacing::AsFastAsPossible
-                               : engine::HeadlessRunner::Pacing::RealTime;
-    options.timeLimitSeconds = args.seconds;
-    options.stop = &g_stop;
-    const engine::HeadlessRunner::Outcome outcome = engine::HeadlessRunner::run(app, options);
-    if (args.untilBattleDone && battle && battle->done())
-        engine::log("host: the battle's result has come; shutting down");
-    else if (args.untilLoggedIn && app.loggedIn())
-        engine::log("host: the player has logged in; shutting down");
-    else if (app.startupStopped())
-        engine::log("host: start-up stopped; shutting down");
-    else
-        engine::log("host: %s; shutting down", describe(outcome));
+    engine::HeadlessRunner::Outcome outcome{};
+    bool loggedIn = false, startupStopped = false, battleDone = false;
+    {
+        HostApplication app(args);
+        engine::HeadlessRunner::Options options;
+        options.pacing = args.fast ? engine::HeadlessRunner::Pacing::AsFastAsPossible
+                                   : engine::HeadlessRunner::Pacing::RealTime;
+        options.timeLimitSeconds = args.seconds;
+        options.stop = &g_stop;
+        outcome = engine::HeadlessRunner::run(app, options);
+        if (args.untilBattleDone && battle && battle->done())
+            engine::log("host: the battle's result has come; shutting down");
+        else if (args.untilLoggedIn && app.loggedIn())
+            engine::log("host: the player has logged in; shutting down");
+        else if (app.startupStopped())
+            engine::log("host: start-up stopped; shutting down");
+        else
+            engine::log("host: %s; shutting down", describe(outcome));
 
-    app.stopWatching();
-    engine::Director::instance()->stopRunningScene();
-    engine::PoolManager::instance().bottom().drain();
-    const bool loggedIn = app.loggedIn();
-    const bool startupStopped = app.startupStopped();
-    host::LoginWindow::onPost = nullptr;
-    host::MainPanelWindow::onPost = nullptr;
-    host::PveResultWindow::onPost = nullptr;
-    if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
-    login.reset();
-    const bool battleDone = battle && battle->done();
-    if (battle) battle->stop();
-    battle.reset();
-    engine::PoolManager::instance().bottom().drain();
-    // The engine's caches go last: what is alive after them has leaked.
-    engine::AnimationCache::instance().purge();
-    engine::SpriteFrameCache::instance().purge();
-    engine::TextureCache::instance().removeAll();
-    engine::PoolManager::instance().bottom().drain();
+        app.stopWatching();
+        engine::Director::instance()->stopRunningScene();
+        engine::PoolManager::instance().bottom().drain();
+        loggedIn = app.loggedIn();
+        startupStopped = app.startupStopped();
+        host::LoginWindow::onPost = nullptr;
+        host::MainPanelWindow::onPost = nullptr;
+        host::PveResultWindow::onPost = nullptr;
+        if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
+        login.reset();
+        battleDone = battle && battle->done();
+        if (battle) battle->stop();
+        battle.reset();
+        engine::PoolManager::instance().bottom().drain();
+        // The engine's caches go last: what is alive after them has leaked.
+        engine::AnimationCache::instance().purge();
+        engine::SpriteFrameCache::instance().purge();
+        engine::TextureCache::instance().removeAll();
+        engine::PoolManager::instance().bottom().drain();
+    }
+    // Then the engine itself (its view, shaders and scene): what is alive
+    // after that has leaked.
+    engine::detail::resetEngineState();
     if (const size_t left = engine::EngineObject::liveCount())
         engine::log("host: %zu engine objects still alive", left);
     engine::log("host: done");

@@ -128,6 +128,18 @@ protected:
         }
     };
     // Records the map's posts of these names into posts.
+    // The attack skill's shots fly as bullets of row 1 (the caller loads the
+    // bullet table after the packages are open).
+    void shotsFlyAsBullets() {
+        for (auto& [name, value] : skills[0])
+            if (name == "kind") value = "0";
+        skills[0].push_back({"bullet", "1"});
+        battle.ini += "BulletCfg=config/BulletCfg.txt\n";
+        battle.data.emplace_back(
+            "config/BulletCfg.txt",
+            test_support::tableText("BulletCfg", {{{"id", "1"}, {"speed", "30"}}}));
+    }
+
     void listen(const std::vector<std::string>& names) {
         for (const std::string& name : names) {
             auto l = std::make_unique<Listener>();

@@ -2,11 +2,6 @@
 // scripted game server, the test playing the screens' part: the start
 // request, the battle's start on the map, the frames to the stop, the busy
 // spinner and the manager's finish; the script answers as the server would.
-//
-// Disabled: on this fixture the fights do not reach their stop yet (the
-// damage factors "TankDefAdd", "AntiAtkFirstRat" and "ArtilleryDamage" are
-// unset, and the stop is not seen); the login, the start requests and the
-// answers run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,7 +110,8 @@ protected:
         battle.ini +=
             "PVPMap=301\nRobberyMap=302\nConquestMap=303\nHardMax=10\nHardBoxNeedStar=3;8;40\n"
             "HardTankStage=1|1|1|1|9\nContinuStarScore=3\nGeneralToTankRatios=1\n"
-            "RobberyEnergyBackTime=300\n";
+            "RobberyEnergyBackTime=300\nPVPDefAdd=1\n"
+            "TankDefAdd=1.0\nAntiAtkFirstRat=1.0\nArtilleryDamage=1.0\n";
         auto table = [this](const char* key, const std::vector<TableRow>& rows,
                             bool (utils::ConfigManager::*loader)()) {
             battle.addTable(key, test_support::tableText(key, rows), loader);
@@ -143,6 +139,7 @@ protected:
         ui::WindowManager::registerWindow<RobberyResult>();
         ui::WindowManager::registerWindow<PrewarWindow>();
 
+        shotsFlyAsBullets();
         battle.data.emplace_back("config/TankCfg.txt", test_support::tableText("TankCfg", tanks));
         battle.data.emplace_back("config/SkillCfg.txt",
                                  test_support::tableText("SkillCfg", skills));
@@ -150,7 +147,8 @@ protected:
                                  test_support::tableText("SoundCfg", sounds));
         ASSERT_NO_FATAL_FAILURE(battle.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
-        ASSERT_TRUE(config->loadSoundCfg() && config->loadSkillCfg() && config->loadTankCfg());
+        ASSERT_TRUE(config->loadSoundCfg() && config->loadBulletCfg() && config->loadSkillCfg() &&
+                    config->loadTankCfg());
     }
     ~ModeBattleTest() override {
         if (net::GameClient* c = net::GameClient::existingInstance()) c->close();
@@ -264,7 +262,7 @@ protected:
     std::function<bool()> loginDone;
 };
 
-TEST_F(ModeBattleTest, DISABLED_AConquestStageWonOpensItsChestAndCreditsOnlyTheItems) {
+TEST_F(ModeBattleTest, AConquestStageWonOpensItsChestAndCreditsOnlyTheItems) {
     proto::OnLoadConquestData run;
     run.conquest->progress = 3;
     run.conquest->refreshNum = 1;
@@ -321,7 +319,7 @@ TEST_F(ModeBattleTest, DISABLED_AConquestStageWonOpensItsChestAndCreditsOnlyTheI
     EXPECT_EQ(StageResult::maps[0], battle.map);
 }
 
-TEST_F(ModeBattleTest, DISABLED_AHardStageWonIsGradedAddsItsStarsAndCleansThePlan) {
+TEST_F(ModeBattleTest, AHardStageWonIsGradedAddsItsStarsAndCleansThePlan) {
     proto::OnHardData run;
     run.hard->progress = 4;
     run.hard->star = 1;
@@ -373,7 +371,7 @@ TEST_F(ModeBattleTest, DISABLED_AHardStageWonIsGradedAddsItsStarsAndCleansThePla
     EXPECT_FALSE(spinning());
 }
 
-TEST_F(ModeBattleTest, DISABLED_ARobberyFoughtAgainstTheFoundArmyCreditsTheLootOnce) {
+TEST_F(ModeBattleTest, ARobberyFoughtAgainstTheFoundArmyCreditsTheLootOnce) {
     proto::OnSearchRobbery found;
     found.company = net::protocol::makeRecord<proto::CompanyData>();
     found.company->id = "71";
@@ -427,7 +425,7 @@ TEST_F(ModeBattleTest, DISABLED_ARobberyFoughtAgainstTheFoundArmyCreditsTheLootO
     EXPECT_EQ(shown.coin, 250);
 }
 
-TEST_F(ModeBattleTest, DISABLED_ALadderBattleMovesTheStarsLocallyThenTakesTheServersStanding) {
+TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStanding) {
     proto::OnPlayerPvpInfo standing;
     standing.info->level = 1;
     standing.info->star = 2;

@@ -175,15 +175,8 @@ protected:
         ui::WindowManager::registerWindow<RaidResults>();
         ui::WindowManager::registerWindow<Toast>();
 
-        // The units' shots fly as bullets.
-        for (auto& [name, value] : skills[0])
-            if (name == "kind") value = "0";
-        skills[0].push_back({"bullet", "1"});
-        battle.ini += "BulletCfg=config/BulletCfg.txt\n";
+        shotsFlyAsBullets();
         battle.data.emplace_back("language/zh_CN.tab", "Raid_Error\tThe raid failed\n");
-        battle.data.emplace_back(
-            "config/BulletCfg.txt",
-            test_support::tableText("BulletCfg", {{{"id", "1"}, {"speed", "30"}}}));
         battle.data.emplace_back("config/TankCfg.txt", test_support::tableText("TankCfg", tanks));
         battle.data.emplace_back("config/SkillCfg.txt",
                                  test_support::tableText("SkillCfg", skills));

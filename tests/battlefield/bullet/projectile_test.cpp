@@ -3,9 +3,12 @@
 // and smoke, and shots that cannot fly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "../tank/unit_fixture.h"
 #include "battlefield/bullet/bullet.h"
@@ -290,6 +293,50 @@ TEST_F(ProjectileTest, TheResetTakesEveryProjectileOffTheMap) {
     EXPECT_EQ(factory->getMissiles()->count(), 0u);
     EXPECT_EQ(factory->getSmallSmoke(), nullptr);
 }
+
+// Without a positive height ratio the missile flies the straight line from
+// its launch to the target; with one it arcs off it.
+class MissileHeightTest : public ProjectileTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    MissileHeightTest() {
+        const std::string key = "MissileHeightRatios=4\n";
+        battle.ini.replace(battle.ini.find(key), key.size(),
+                           std::string("MissileHeightRatios=") + GetParam() + "\n");
+    }
+    // The largest distance of a shell position from the line through the first
+    // and the last position.
+    float offLine() {
+        _BaseTank* unit = shooter(kArcCannon, 5, 25);
+        factory->fire(unit, 12, 5);
+        engine::Retained<Missile> missile(
+            static_cast<Missile*>(factory->getMissiles()->lastObject()));
+        std::vector<engine::Point> path;
+        for (int k = 0; k < 300 && !missile->isEnded(); ++k) {
+            factory->onUpdate(1.0f / 60);
+            if (missile->getShell() != nullptr) path.push_back(missile->getShell()->getPosition());
+        }
+        if (path.size() < 3) return -1;
+        const engine::Point a = path.front(), b = path.back();
+        const float length = engine::Point::distance(a, b);
+        float worst = 0;
+        for (const engine::Point& p : path) {
+            const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            worst = std::max(worst, std::fabs(cross) / length);
+        }
+        return worst;
+    }
+};
+
+TEST_P(MissileHeightTest, OnlyAPositiveRatioArcs) {
+    const float off = offLine();
+    ASSERT_GE(off, 0);
+    if (std::string(GetParam()) == "4")
+        EXPECT_GT(off, 10);
+    else
+        EXPECT_LT(off, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, MissileHeightTest, ::testing::Values("4", "0", "-2"));
 
 // ---- geometry ----
 

@@ -258,6 +258,28 @@ TEST_F(TargetingTest, ADiagonalStepTakesOnePointFourOneFourTimesTheCellTime) {
     EXPECT_TRUE(unit->hasState(STATE_SEARCH));
 }
 
+// A pause stops the battle's clocks, not the move under way: the unit ends
+// its step and takes no other until the battle plays again.
+TEST_F(TargetingTest, APausedBattleLetsAUnitFinishItsStepAndTakeNoOther) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    battle.h.setFrameStep(0.01);
+    _BaseTank* unit = place(1, kTankId, 10, 20);
+    place(2, kTankId, 10, 5);
+    unit->setProperty(PROP_SPEED, 1.0f);
+    MapNode* cell = node(10, 19);
+    face(unit, cell);
+    unit->moveTo(cell);
+    ASSERT_TRUE(unit->isMoving());
+    battle.map->pause();
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return unit->getNode() == cell; }, 5));
+    battle.h.advance(5);
+    EXPECT_EQ(unit->getNode(), cell);
+    EXPECT_FALSE(unit->isMoving());
+    EXPECT_EQ(unit->getStepCount(), 1);
+    battle.map->play();
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return unit->getStepCount() > 1; }, 10));
+}
+
 TEST_F(TargetingTest, ATankStopsOnceItsTargetIsInRange) {
     ASSERT_NO_FATAL_FAILURE(open());
     for (int row : {15, 14}) {

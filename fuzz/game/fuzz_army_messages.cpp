@@ -19,6 +19,7 @@
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "memory_assets/memory_asset_helper.h"
+#include "message_routes.h"
 #include "net/game_client.h"
 #include "net/protocol/game_protocol_client.h"
 #include "net/protocol/messages.h"
@@ -28,28 +29,6 @@
 namespace {
 
 namespace proto = net::protocol::game;
-
-class Endpoint : public net::protocol::game::GameProtocolClient {
-public:
-    int send(const char*, unsigned int) override { return 0; }
-    char* alloc(unsigned int) override { return nullptr; }
-    void dealloc(char*, unsigned int) override {}
-};
-
-// Reads the body as message M with the game client's reader (a header is put
-// in front); null when the reader refuses it.
-template <class M>
-proto::NetEvent* read(const std::uint8_t* body, std::size_t size) {
-    const auto total = static_cast<std::uint32_t>(size + 8);
-    const std::uint32_t id = M::kId;
-    std::vector<char> frame(total);
-    std::memcpy(frame.data(), &total, 4);
-    std::memcpy(frame.data() + 4, &id, 4);
-    if (size > 0) std::memcpy(frame.data() + 8, body, size);
-    Endpoint endpoint;
-    const auto reader = net::protocol::game::GameProtocolClient::getEventHandler(M::kId);
-    return (endpoint.*reader)(frame.data(), total);
-}
 
 void computeEverything() {
     game::tank::TankManager* tanks = game::tank::TankManager::getInstance();
@@ -181,44 +160,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0 || size > (1u << 20)) return 0;
     // The message is read first, as the game client reads it before any
     // handler runs.
-    const std::uint8_t* body = data + 1;
-    const std::size_t length = size - 1;
+    static const fuzz_game::Route kRoutes[] = {
+        fuzz_game::route<proto::OnTankData>(&game::Game::onTankData),
+        fuzz_game::route<proto::OnGeneralData>(&game::Game::onGeneralData),
+        fuzz_game::route<proto::OnGeneralLotteryData>(&game::Game::onGeneralLotteryData),
+        fuzz_game::route<proto::OnLoadCountryData>(&game::Game::onCountryData),
+        fuzz_game::route<proto::OnPlanData>(&game::Game::onPlanData),
+        fuzz_game::route<proto::OnLoadBagData>(&game::Game::onBagData),
+        fuzz_game::route<proto::OnComponentData>(&game::Game::onComponentData),
+        fuzz_game::route<proto::OnGeneralLottery>(&game::Game::onGeneralLottery),
+    };
     proto::NetEvent* event = nullptr;
-    void (game::Game::*handler)(engine::EngineObject*) = nullptr;
-    switch (data[0] % 8) {
-        case 0:
-            event = read<proto::OnTankData>(body, length);
-            handler = &game::Game::onTankData;
-            break;
-        case 1:
-            event = read<proto::OnGeneralData>(body, length);
-            handler = &game::Game::onGeneralData;
-            break;
-        case 2:
-            event = read<proto::OnGeneralLotteryData>(body, length);
-            handler = &game::Game::onGeneralLotteryData;
-            break;
-        case 3:
-            event = read<proto::OnLoadCountryData>(body, length);
-            handler = &game::Game::onCountryData;
-            break;
-        case 4:
-            event = read<proto::OnPlanData>(body, length);
-            handler = &game::Game::onPlanData;
-            break;
-        case 5:
-            event = read<proto::OnLoadBagData>(body, length);
-            handler = &game::Game::onBagData;
-            break;
-        case 6:
-            event = read<proto::OnComponentData>(body, length);
-            handler = &game::Game::onComponentData;
-            break;
-        default:
-            event = read<proto::OnGeneralLottery>(body, length);
-            handler = &game::Game::onGeneralLottery;
-            break;
-    }
+    const fuzz_game::Handler handler = fuzz_game::pick(kRoutes, data, size, event).handler;
     static const bool loaded = [] {
         assets.data["gamecfg.ini"] =
             test_support::serveTableFixtures(

@@ -16,6 +16,7 @@
 #include "game/pve/pve_manager.h"
 #include "game/record/game_record.h"
 #include "game/root/game.h"
+#include "message_routes.h"
 #include "net/protocol/game_protocol_client.h"
 #include "net/protocol/messages.h"
 #include "utils/config/config_manager.h"
@@ -24,26 +25,6 @@ namespace {
 
 namespace proto = net::protocol::game;
 using game::mission::MissionManager;
-
-class Endpoint : public net::protocol::game::GameProtocolClient {
-public:
-    int send(const char*, unsigned int) override { return 0; }
-    char* alloc(unsigned int) override { return nullptr; }
-    void dealloc(char*, unsigned int) override {}
-};
-
-template <class M>
-proto::NetEvent* read(const std::uint8_t* body, std::size_t size) {
-    const auto total = static_cast<std::uint32_t>(size + 8);
-    const std::uint32_t id = M::kId;
-    std::vector<char> frame(total);
-    std::memcpy(frame.data(), &total, 4);
-    std::memcpy(frame.data() + 4, &id, 4);
-    if (size > 0) std::memcpy(frame.data() + 8, body, size);
-    Endpoint endpoint;
-    const auto reader = net::protocol::game::GameProtocolClient::getEventHandler(M::kId);
-    return (endpoint.*reader)(frame.data(), total);
-}
 
 void computeEverything() {
     MissionManager* m = MissionManager::getInstance();
@@ -85,36 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool quiet = (engine::setStderrLogging(false), true);
     (void)quiet;
     if (size == 0 || size > (1u << 20)) return 0;
-    const std::uint8_t* body = data + 1;
-    const std::size_t length = size - 1;
+    static const fuzz_game::Route kRoutes[] = {
+        fuzz_game::route<proto::OnUpdateMissionList>(&game::Game::onUpdateMissionList),
+        fuzz_game::route<proto::OnLoadRecordData>(&game::Game::onRecordData),
+        fuzz_game::route<proto::OnPveData>(&game::Game::onPveData),
+        fuzz_game::route<proto::OnLoadChapterData>(&game::Game::onChapterData),
+        fuzz_game::route<proto::OnRaid>(&game::Game::onRaid),
+        fuzz_game::route<proto::OnPveOver>(&game::Game::onPveOver),
+    };
     proto::NetEvent* event = nullptr;
-    void (game::Game::*handler)(engine::EngineObject*) = nullptr;
-    switch (data[0] % 6) {
-        case 0:
-            event = read<proto::OnUpdateMissionList>(body, length);
-            handler = &game::Game::onUpdateMissionList;
-            break;
-        case 1:
-            event = read<proto::OnLoadRecordData>(body, length);
-            handler = &game::Game::onRecordData;
-            break;
-        case 2:
-            event = read<proto::OnPveData>(body, length);
-            handler = &game::Game::onPveData;
-            break;
-        case 3:
-            event = read<proto::OnLoadChapterData>(body, length);
-            handler = &game::Game::onChapterData;
-            break;
-        case 4:
-            event = read<proto::OnRaid>(body, length);
-            handler = &game::Game::onRaid;
-            break;
-        default:
-            event = read<proto::OnPveOver>(body, length);
-            handler = &game::Game::onPveOver;
-            break;
-    }
+    const fuzz_game::Handler handler = fuzz_game::pick(kRoutes, data, size, event).handler;
     static const bool loaded = [] {
         assets.data["gamecfg.ini"] =
             test_support::serveTableFixtures(

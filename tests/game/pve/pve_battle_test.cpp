@@ -204,8 +204,8 @@ TEST_F(CampaignAnswerTest, ABetterWinReportsOnlyTheGainAndAWorseOneChangesNoStar
 
 TEST_F(CampaignAnswerTest, ANextChapterAboveThePlayersLevelReturnsToTheOwnChapter) {
     game().setLevel(kChapter2Level - 2);
-    ASSERT_EQ(fight(kStage), 1);
-    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(true));
+    // The answer alone decides the chapter and the frontier.
+    answer(kStage, 2);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].chapter, 1);
     EXPECT_FALSE(opened[0].next);

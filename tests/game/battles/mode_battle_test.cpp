@@ -225,6 +225,7 @@ protected:
     int fight(int type, int gameId, game::plan::Plan* plan, Manager* manager) {
         manager->start(plan, battle.map);
         listen({"Map::BATTLE_STOP"});
+        battle.h.seedRandom(test_support::kBattleSeed);
         battle.map->runWithMap(type, gameId, plan);
         for (int frame = 0; frame < 60 * 600 && posts.empty(); ++frame) battle.h.frame();
         return posts.empty() ? 0 : posts.back().value;

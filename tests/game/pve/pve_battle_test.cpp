@@ -59,6 +59,7 @@ protected:
         game().subEnergy(kStageEnergy);
         if (pve()->start(stageId, plan(), battle.map) != 1) return 0;
         listen({BaseMap::BATTLE_STOP});
+        battle.h.seedRandom(test_support::kBattleSeed);
         battle.map->runWithMap(1, stageId, plan());
         battle.map->postNotification(BaseMap::BATTLE_LAUNCH_BLUE_GENERAL,
                                      engine::Integer::create(kOwnGeneral));

@@ -209,6 +209,9 @@ private:
 
     void load() {
         ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
+        // The resource manager seeds from the wall time; battles here must
+        // come out the same at any hour.
+        h.seedRandom(kBattleSeed);
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         for (auto loader : earlyLoaders) ASSERT_TRUE((config->*loader)());
         ASSERT_TRUE(config->loadGameCfg());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "battle/hud_driver.h"
@@ -195,6 +196,7 @@ TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourtee
     EXPECT_EQ(posts[0].value, 543);  // the configuration id
     GeneralSet* g = commanders->getGeneral(1, 0, 100);
     EXPECT_FLOAT_EQ(g->coolDown, 14);
+    test_support::HudDriver hud(battle.map);
     battle.h.advance(7);
     battle.map->pause();
     battle.h.advance(30);  // paused time does not count
@@ -202,9 +204,13 @@ TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourtee
     battle.map->play();
     battle.h.advance(6.9);
     EXPECT_GE(g->coolDown, 0);
+    EXPECT_EQ(hud.cast(0), test_support::HudDriver::Cast::NotEnough);
     battle.h.advance(0.2);
     EXPECT_LT(g->coolDown, 0);
     EXPECT_GT(g->coolDown, -0.05);  // it stops just below 0
+    // The card casts again.
+    EXPECT_EQ(hud.cast(0), test_support::HudDriver::Cast::Fired);
+    EXPECT_EQ(posts.size(), 2u);
 }
 
 TEST_F(CommanderTest, QueuedBlocksSwallowTheNextCastsInOrder) {
@@ -388,6 +394,11 @@ TEST_F(CommanderTest, ACopyPointBuffPutsACopyBesideItsUnit) {
     ASSERT_EQ(cast(1, 0), 15);
     ASSERT_EQ(enemy->getBuff()->getBuffs().size(), 1u);
     EXPECT_TRUE(battle.h.advanceUntil([&] { return battle.map->getTanks(2)->count() == 2; }, 1));
+    auto* copy = static_cast<_BaseTank*>(battle.map->getTanks(2)->snapshot().back());
+    ASSERT_NE(copy, enemy);
+    ASSERT_NE(copy->getNode(), nullptr);
+    EXPECT_LE(std::abs(copy->getNode()->i - enemy->getNode()->i), 1);
+    EXPECT_LE(std::abs(copy->getNode()->j - enemy->getNode()->j), 1);
     EXPECT_TRUE(enemy->getBuff()->getBuffs().empty());
     battle.h.advance(0.3);
     EXPECT_FALSE(commanders->getGeneral(1, 0, 100)->inEffect);  // a copy buff takes one unit

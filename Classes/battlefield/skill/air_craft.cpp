@@ -19,8 +19,7 @@ constexpr float kDiagonal = 1.414f;
 
 }  // namespace
 
-_AirCraft::_AirCraft(BaseMap* map, MapNode* target, int, GeneralSet* general,
-                     engine::Node* pointer)
+_AirCraft::_AirCraft(BaseMap* map, MapNode* target, int, GeneralSet* general, engine::Node* pointer)
     : AirStrike(map, target, general, pointer) {
     if (bullet_ != nullptr && map_ != nullptr) speed_ = general_->skill->value6;
 }

@@ -32,8 +32,7 @@ public:
     // The explosions of a bomb go off within this many seconds of its landing.
     static constexpr int kExplosionSpreadCentiseconds = 30;
 
-    _AirCraft(BaseMap* map, MapNode* target, int side, GeneralSet* general,
-              engine::Node* pointer);
+    _AirCraft(BaseMap* map, MapNode* target, int side, GeneralSet* general, engine::Node* pointer);
     ~_AirCraft() override;
 
     void start();

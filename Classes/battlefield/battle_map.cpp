@@ -192,7 +192,7 @@ engine::Array* _BattleMap::getTanks(int team) const {
     return tanks_.get();
 }
 
-void _BattleMap::addPlane(engine::EngineObject* strike) {
+void _BattleMap::addPlane(skill::AirStrike* strike) {
     if (strike != nullptr) planes_->addObject(strike);
 }
 

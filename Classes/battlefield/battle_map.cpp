@@ -8,7 +8,7 @@
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/damage_manager.h"
-#include "battlefield/skill/air_craft_new.h"
+#include "battlefield/skill/air_strike.h"
 #include "battlefield/skill/bomb_craft.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/log.h"
@@ -192,7 +192,7 @@ engine::Array* _BattleMap::getTanks(int team) const {
     return tanks_.get();
 }
 
-void _BattleMap::addPlane(engine::EngineObject* strike) {
+void _BattleMap::addPlane(skill::AirStrike* strike) {
     if (strike != nullptr) planes_->addObject(strike);
 }
 
@@ -209,7 +209,7 @@ void _BattleMap::removeBombCraft(engine::EngineObject* bombardment) {
 void _BattleMap::clearStrikes() {
     const std::vector<engine::EngineObject*> strikes = planes_->snapshot();
     for (auto it = strikes.rbegin(); it != strikes.rend(); ++it)
-        static_cast<skill::_AirCraftNew*>(*it)->clearAll();
+        static_cast<skill::AirStrike*>(*it)->clearAll();
     const std::vector<engine::EngineObject*> shells = bombCrafts_->snapshot();
     for (auto it = shells.rbegin(); it != shells.rend(); ++it)
         static_cast<skill::_BombCraft*>(*it)->clearAll();

@@ -46,6 +46,9 @@ class BattleManager;
 namespace engine {
 class Layer;
 }
+namespace battlefield::skill {
+class AirStrike;
+}
 
 namespace battlefield {
 
@@ -87,7 +90,7 @@ public:
     void setNeedResearch() { needResearch_ = true; }
 
     // Running air strikes and bombardments (retained while registered).
-    void addPlane(engine::EngineObject* strike);
+    void addPlane(skill::AirStrike* strike);
     void removePlane(engine::EngineObject* strike);
     void addBombCraft(engine::EngineObject* bombardment);
     void removeBombCraft(engine::EngineObject* bombardment);

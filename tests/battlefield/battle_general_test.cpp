@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "battle/hud_driver.h"
@@ -195,6 +196,7 @@ TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourtee
     EXPECT_EQ(posts[0].value, 543);  // the configuration id
     GeneralSet* g = commanders->getGeneral(1, 0, 100);
     EXPECT_FLOAT_EQ(g->coolDown, 14);
+    test_support::HudDriver hud(battle.map);
     battle.h.advance(7);
     battle.map->pause();
     battle.h.advance(30);  // paused time does not count
@@ -202,9 +204,13 @@ TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourtee
     battle.map->play();
     battle.h.advance(6.9);
     EXPECT_GE(g->coolDown, 0);
+    EXPECT_EQ(hud.cast(0), test_support::HudDriver::Cast::NotEnough);
     battle.h.advance(0.2);
     EXPECT_LT(g->coolDown, 0);
     EXPECT_GT(g->coolDown, -0.05);  // it stops just below 0
+    // The card casts again.
+    EXPECT_EQ(hud.cast(0), test_support::HudDriver::Cast::Fired);
+    EXPECT_EQ(posts.size(), 2u);
 }
 
 TEST_F(CommanderTest, QueuedBlocksSwallowTheNextCastsInOrder) {
@@ -388,6 +394,11 @@ TEST_F(CommanderTest, ACopyPointBuffPutsACopyBesideItsUnit) {
     ASSERT_EQ(cast(1, 0), 15);
     ASSERT_EQ(enemy->getBuff()->getBuffs().size(), 1u);
     EXPECT_TRUE(battle.h.advanceUntil([&] { return battle.map->getTanks(2)->count() == 2; }, 1));
+    auto* copy = static_cast<_BaseTank*>(battle.map->getTanks(2)->snapshot().back());
+    ASSERT_NE(copy, enemy);
+    ASSERT_NE(copy->getNode(), nullptr);
+    EXPECT_LE(std::abs(copy->getNode()->i - enemy->getNode()->i), 1);
+    EXPECT_LE(std::abs(copy->getNode()->j - enemy->getNode()->j), 1);
     EXPECT_TRUE(enemy->getBuff()->getBuffs().empty());
     battle.h.advance(0.3);
     EXPECT_FALSE(commanders->getGeneral(1, 0, 100)->inEffect);  // a copy buff takes one unit
@@ -514,6 +525,47 @@ TEST_F(CommanderTest, AnEnemySkillWithNoUnitToTargetTakesACellPastTheTenthColumn
         EXPECT_GE(cell->j, 10);
     }
     EXPECT_FALSE(battle.map->isPause());  // the enemy's casts never pause
+}
+
+TEST_F(CommanderTest, OnAMapOfTenCellsOrFewerASkillWithNoUnitToTargetCastsNothing) {
+    // The cell past the tenth column and row is off a map that narrow.
+    struct Case {
+        int stage;
+        unsigned columns, rows;
+        bool cell;
+    };
+    const Case cases[] = {
+        {311, 8, 30, false}, {312, 20, 9, false}, {313, 10, 10, false}, {314, 11, 11, true}};
+    for (const Case& c : cases) {
+        const std::string file = "battle/map/narrow" + std::to_string(c.stage) + ".tmx";
+        battle.addMap(file, test_support::battleMapSpec(c.columns, c.rows));
+        battle.addGame(c.stage, file, 1, 0, {{25, "550;1;1;1"}, {28, "1"}, {34, "1"}});
+    }
+    ASSERT_NO_FATAL_FAILURE(start({544}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        battle.map->runWithMap(1, c.stage, &plan);
+        ASSERT_EQ(commanders->getGainstGeneralSize(), 1);
+        for (int k = 0; k < 10; ++k) {
+            ASSERT_EQ(cast(2, 0), 0);
+            const battlefield::MapNode* cell = commanders->getTargetNode(2);
+            if (c.cell) {
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->i, 10);
+                EXPECT_EQ(cell->j, 10);
+            } else {
+                EXPECT_EQ(cell, nullptr);
+            }
+        }
+        if (!c.cell) {
+            EXPECT_FLOAT_EQ(commanders->getGeneral(2, 0, 100)->coolDown, -1);  // not cast
+            EXPECT_EQ(battle.map->getSkillAreaLayer()->getChildrenCount(), 0u);
+            // The player's aim at nothing gives the battle back at once.
+            EXPECT_EQ(cast(1, 0), 0);
+            EXPECT_FALSE(battle.map->isPause());
+            EXPECT_FALSE(commanders->isAiming());
+        }
+    }
 }
 
 TEST_F(CommanderTest, SearchesKeepToTheFiltersAndTheArea) {

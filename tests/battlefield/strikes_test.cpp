@@ -8,6 +8,7 @@
 
 #include "battlefield/battle_map.h"
 #include "battlefield/buff/buff_manager.h"
+#include "battlefield/skill/air_craft.h"
 #include "battlefield/skill/air_craft_new.h"
 #include "battlefield/skill/bomb_craft.h"
 #include "commander_fixture.h"
@@ -17,6 +18,7 @@ namespace {
 
 using battlefield::_BattleMap;
 using battlefield::MapNode;
+using battlefield::skill::_AirCraft;
 using battlefield::skill::_AirCraftNew;
 using battlefield::skill::_BombCraft;
 using battlefield::tank::_BaseTank;
@@ -60,8 +62,17 @@ protected:
                     {"explosionEffects", "1"},
                     {"craterKind", "1"}},
                    {{"id", "81"}, {"value3", "1"}, {"explosionEffects", "1"}, {"craterKind", "1"}}};
+        // 74: a bombardment of one cell with three shells of 50.
+        skill({{"id", "74"},
+               {"kind", "14"},
+               {"value", "50;0"},
+               {"bullet", "82"},
+               {"area", "1;1"},
+               {"opposingSide", "1"}});
+        bullets.push_back(
+            {{"id", "82"}, {"value3", "3"}, {"explosionEffects", "1"}, {"craterKind", "1"}});
         buffs = {{{"id", "64"}, {"kind", "3"}, {"duration", "10;0"}}};
-        for (int id = 70; id <= 73; ++id) general(500 + id, id);
+        for (int id = 70; id <= 74; ++id) general(500 + id, id);
     }
 
     _AirCraftNew* strike() {
@@ -200,6 +211,34 @@ TEST_F(StrikeTest, ABombardmentWithoutABuffChanceLeavesNoTerrainBuff) {
     EXPECT_TRUE(battlefield::buff::BuffManager::getInstance()->getTerrarinBuffs().empty());
 }
 
+TEST_F(StrikeTest, ABombardmentOfOneCellWithSeveralShellsHitsThatCellAgainAndEnds) {
+    ASSERT_NO_FATAL_FAILURE(start({574}));
+    place(1, kTankId, 5, 25);
+    _BaseTank* target = place(2, kTankId, 10, 10);
+    _BaseTank* beside = place(2, kTankId, 11, 10);
+    ASSERT_NO_FATAL_FAILURE(aimAt(0, 10, 10));
+    _BombCraft* b = shells();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->getCells().size(), 1u);
+    ASSERT_EQ(b->getShellCount(), 3);
+    // A shell at 1 s, then every 0.3 s, each on the one cell.
+    std::vector<int> hits;
+    float last = target->getHP();
+    for (int f = 1; f <= 180; ++f) {
+        battle.h.frame();
+        if (target->getHP() < last) hits.push_back(f);
+        last = target->getHP();
+    }
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_NEAR(hits[0], 60, 1);
+    EXPECT_NEAR(hits[1] - hits[0], 18, 1);
+    EXPECT_NEAR(hits[2] - hits[1], 18, 1);
+    EXPECT_EQ(target->getHP(), target->getMaxHP() - 150);
+    EXPECT_EQ(beside->getHP(), beside->getMaxHP());
+    EXPECT_EQ(shells(), nullptr);
+    EXPECT_EQ(battle.map->getSkillAreaLayer()->getChildrenCount(), 0u);
+}
+
 TEST_F(StrikeTest, PausingFreezesPlanesBombsTheTimerAndTheStrikesClock) {
     ASSERT_NO_FATAL_FAILURE(start({570, 572}));
     place(1, kTankId, 5, 25);
@@ -253,6 +292,213 @@ TEST_F(StrikeTest, AStopDuringAStrikeAndABombardmentClearsEachOnce) {
     EXPECT_EQ(battlefield::buff::BuffManager::getInstance()->getTerrarinBuffs().size(), 1u);
     battle.h.advance(2);
     battle.map->reset();
+}
+
+// ---- the earlier air strike, which the battle never makes ----
+
+class EarlierStrikeTest : public StrikeTest {
+protected:
+    EarlierStrikeTest() {
+        // 75: 3 planes; 76: 8 planes. Both aim with sound 31 and loop 30.
+        for (const char* id : {"75", "76"})
+            skill({{"id", id},
+                   {"kind", "4"},
+                   {"value", "100;0"},
+                   {"value6", "40"},
+                   {"bullet", "80"},
+                   {"area", id[1] == '5' ? "3;3" : "8;8"},
+                   {"opposingSide", "1"},
+                   {"aimSound", "31"},
+                   {"castSound", "30"}});
+        general(575, 75);
+        general(576, 76);
+    }
+
+    // The general at `index` strikes (i, j), its pointer in the skill-area layer.
+    engine::Retained<_AirCraft> launch(int index, int i, int j) {
+        GeneralSet* g = commanders->getGeneral(1, index, 100);
+        engine::Sprite* pointer = engine::Sprite::create();
+        pointer->setUserData(g);
+        battle.map->getSkillAreaLayer()->addChild(pointer);
+        engine::Retained<_AirCraft> s(engine::autoreleased(
+            new _AirCraft(battle.map, battle.map->getNode(i, j), 1, g, pointer)));
+        s->start();
+        return s;
+    }
+    bool registered(const _AirCraft* s) {
+        return battle.map->getPlanes()->containsObject(const_cast<_AirCraft*>(s));
+    }
+    const engine::AudioCall* effectCall(int sound) {
+        for (const engine::AudioCall& call : battle.h.audio().calls())
+            if (call.op == "playEffect" &&
+                call.path.find(test_support::soundFile(sound)) != std::string::npos)
+                return &call;
+        return nullptr;
+    }
+};
+
+TEST_F(EarlierStrikeTest, ItsPlanesFlyAtTheFixedPatternAroundTheTargetCell) {
+    ASSERT_NO_FATAL_FAILURE(start({575, 576}));
+    place(1, kTankId, 5, 25);
+    struct Case {
+        int index, i, j;
+        std::vector<std::pair<int, int>> cells;  // the cell of each plane sent
+    };
+    const Case cases[] = {
+        {0, 10, 10, {{7, 7}, {10, 10}, {7, 13}}},
+        {1, 10, 15, {{2, 7}, {10, 15}, {2, 23}, {2, 15}, {18, 15}, {15, 7}, {15, 23}, {10, 15}}},
+        // Near a corner the planes aimed off the map are not sent.
+        {0, 1, 1, {{1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.i * 100 + c.j);
+        engine::Retained<_AirCraft> s = launch(c.index, c.i, c.j);
+        ASSERT_EQ(s->getPlanes()->count(), c.cells.size());
+        const engine::Point offset =
+            static_cast<engine::Node*>(s->getPlanes()->objectAtIndex(0))->getPosition() -
+            battle.map->getNode(c.cells[0].first, c.cells[0].second)->getNodePosition();
+        EXPECT_LT(offset.x, 0);
+        EXPECT_GT(offset.y, 400);
+        for (size_t k = 0; k < c.cells.size(); ++k) {
+            auto* plane = static_cast<engine::Node*>(s->getPlanes()->objectAtIndex(k));
+            const engine::Point from =
+                plane->getPosition() -
+                battle.map->getNode(c.cells[k].first, c.cells[k].second)->getNodePosition();
+            EXPECT_NEAR(from.x, offset.x, 0.5f) << k;
+            EXPECT_NEAR(from.y, offset.y, 0.5f) << k;
+        }
+        s->clearAll();
+    }
+}
+
+TEST_F(EarlierStrikeTest, ItsPlanesMoveBySpeedEachTickAndLeaveOnceTheyHaveFlownThePath) {
+    ASSERT_NO_FATAL_FAILURE(start({575}));
+    place(1, kTankId, 5, 25);
+    place(2, kTankId, 19, 1);  // the battle goes on
+    engine::Retained<_AirCraft> s = launch(0, 10, 10);
+    auto* plane = static_cast<engine::Node*>(s->getPlanes()->objectAtIndex(0));
+    const engine::Point from = plane->getPosition();
+    const float step = 40 * 1.414f;
+    battle.h.advance(0.5);
+    // Whole ticks of the 1/24 s schedule (the frames of 1/60 s may stretch them).
+    const float ticks = s->getFlown() / step;
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-3);
+    EXPECT_GE(ticks, 10);
+    EXPECT_LE(ticks, 12);
+    EXPECT_NEAR(plane->getPosition().x - from.x, 40 * ticks, 0.5f);
+    EXPECT_NEAR(plane->getPosition().y - from.y, -40 * ticks, 0.5f);
+    // The path: 20 cells of 64 points, once and a half.
+    ASSERT_FLOAT_EQ(s->getPathLength(), 1920);
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return s->getPlanes()->count() == 0; }, 3));
+    EXPECT_GT(s->getFlown(), 1920);
+    EXPECT_LE(s->getFlown() - step, 1920);
+    EXPECT_TRUE(registered(s.get()));  // its bombs still fall
+}
+
+TEST_F(EarlierStrikeTest, EachBombHitsItsCellTwoSecondsAndFourTenthsAPlaneAfterTheRelease) {
+    ASSERT_NO_FATAL_FAILURE(start({575}));
+    place(1, kTankId, 5, 25);
+    std::vector<_BaseTank*> under = {place(2, kTankId, 7, 7), place(2, kTankId, 10, 10),
+                                     place(2, kTankId, 7, 13)};
+    _BaseTank* between = place(2, kTankId, 8, 8);
+    engine::Retained<_AirCraft> s = launch(0, 10, 10);
+    EXPECT_EQ(s->getBombs()->count(), 0u);
+    battle.h.advance(1.1);
+    EXPECT_TRUE(s->isReleased());
+    EXPECT_EQ(s->getBombs()->count(), 3u);
+    const std::map<_BaseTank*, int> hit = hitFrames(under, 240);
+    ASSERT_EQ(hit.size(), 3u);
+    for (size_t k = 0; k < under.size(); ++k) {
+        // 1 s to the release (on a tick of 1/24 s), then 2 + 0.4 k s.
+        EXPECT_NEAR(66 + hit.at(under[k]), 60 * (3 + 0.4 * k), 3.5) << k;
+        EXPECT_EQ(under[k]->getHP(), under[k]->getMaxHP() - 100) << k;
+    }
+    EXPECT_EQ(between->getHP(), between->getMaxHP());
+}
+
+TEST_F(EarlierStrikeTest, ItEndsAfterItsLastBombsThreeExplosionsAndClearsItsPointerAndSounds) {
+    ASSERT_NO_FATAL_FAILURE(start({575}));
+    place(1, kTankId, 5, 25);
+    place(2, kTankId, 19, 1);  // the battle goes on
+    battle.h.audio().clearCalls();
+    engine::Retained<_AirCraft> s = launch(0, 10, 10);
+    const engine::AudioCall* aim = effectCall(31);
+    const engine::AudioCall* cast = effectCall(30);
+    ASSERT_NE(aim, nullptr);
+    ASSERT_NE(cast, nullptr);
+    EXPECT_FALSE(aim->loop);
+    EXPECT_TRUE(cast->loop);
+    const int aimId = aim->result, castId = cast->result;
+    EXPECT_EQ(battle.map->getSkillAreaLayer()->getChildrenCount(), 1u);
+
+    // The last bomb (plane 2) lands 3.8 s after the start; its explosions
+    // follow within 0.3 s.
+    battle.h.advance(3.7);
+    EXPECT_EQ(s->getBombs()->count(), 1u);
+    EXPECT_TRUE(registered(s.get()));
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return !registered(s.get()); }, 0.7));
+    EXPECT_EQ(s->getBombs()->count(), 0u);
+    EXPECT_EQ(s->getPendingExplosions(), 0u);
+    EXPECT_EQ(s->getExplosions(), 9);
+    EXPECT_EQ(battle.map->getSkillAreaLayer()->getChildrenCount(), 0u);
+    const std::vector<std::string> stops = stopped();
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "stopEffect " + std::to_string(castId)), 1);
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "stopEffect " + std::to_string(aimId)), 1);
+}
+
+TEST_F(EarlierStrikeTest, PausingFreezesItsPlanesBombsAndClock) {
+    ASSERT_NO_FATAL_FAILURE(start({575}));
+    place(1, kTankId, 5, 25);
+    _BaseTank* target = place(2, kTankId, 10, 10);
+    engine::Retained<_AirCraft> s = launch(0, 10, 10);
+    battle.h.advance(0.5);
+    battle.map->pause();
+    const float flown = s->getFlown();
+    std::vector<engine::Point> planes;
+    for (engine::EngineObject* o : s->getPlanes()->snapshot())
+        planes.push_back(static_cast<engine::Node*>(o)->getPosition());
+    battle.h.advance(1);
+    EXPECT_FLOAT_EQ(s->getFlown(), flown);
+    EXPECT_FALSE(s->isReleased());  // its second is not over
+    for (size_t k = 0; k < planes.size(); ++k)
+        EXPECT_EQ(static_cast<engine::Node*>(s->getPlanes()->objectAtIndex(k))->getPosition(),
+                  planes[k]);
+    battle.map->play();
+    battle.h.advance(0.6);
+    ASSERT_TRUE(s->isReleased());
+    std::vector<engine::Point> bombs;
+    battle.map->pause();
+    for (engine::EngineObject* o : s->getBombs()->snapshot())
+        bombs.push_back(static_cast<engine::Node*>(o)->getPosition());
+    ASSERT_FALSE(bombs.empty());
+    battle.h.advance(5);
+    for (size_t k = 0; k < bombs.size(); ++k)
+        EXPECT_EQ(static_cast<engine::Node*>(s->getBombs()->objectAtIndex(k))->getPosition(),
+                  bombs[k]);
+    EXPECT_EQ(target->getHP(), target->getMaxHP());
+    battle.map->play();
+    battle.h.advance(2.5);
+    EXPECT_LT(target->getHP(), target->getMaxHP());
+}
+
+TEST_F(EarlierStrikeTest, AStopDuringItClearsItOnce) {
+    ASSERT_NO_FATAL_FAILURE(start({575}));
+    place(1, kTankId, 5, 25);
+    _BaseTank* target = place(2, kTankId, 10, 10);
+    engine::Retained<_AirCraft> s = launch(0, 10, 10);
+    battle.h.advance(1.2);  // planes in the air, bombs falling
+    ASSERT_GT(s->getPlanes()->count(), 0u);
+    ASSERT_GT(s->getBombs()->count(), 0u);
+    battle.map->stop(1);
+    EXPECT_EQ(s->getPlanes()->count(), 0u);
+    EXPECT_EQ(s->getBombs()->count(), 0u);
+    EXPECT_EQ(battle.map->getSkillAreaLayer()->getChildrenCount(), 0u);
+    s->clearAll();  // once more: nothing left
+    EXPECT_EQ(s->getPendingExplosions(), 0u);
+    battle.h.advance(4);
+    EXPECT_EQ(target->getHP(), target->getMaxHP());
+    battle.map->reset();
+    s->clearAll();
 }
 
 }  // namespace

@@ -12,69 +12,35 @@
 // paused, and so do its planes and bombs. Engine thread only.
 #pragma once
 
-#include "battlefield/damage_manager.h"
-#include "engine/base/geometry.h"
-#include "engine/base/object.h"
-#include "engine/base/values.h"
-
-struct BulletConfig;
-struct GeneralSet;
-
-namespace engine {
-class Node;
-}
-
-namespace battlefield {
-class BaseMap;
-class _BattleMap;
-struct MapNode;
-}  // namespace battlefield
+#include "battlefield/skill/air_strike.h"
 
 namespace battlefield::skill {
 
-class _AirCraftNew : public engine::EngineObject {
+class _AirCraftNew : public AirStrike {
 public:
     static constexpr float kStep = 0.016f;
-    static constexpr int kPropellerTag = 1;
 
     _AirCraftNew(BaseMap* map, MapNode* target, int side, GeneralSet* general,
                  engine::Node* pointer);
     ~_AirCraftNew() override;
 
     void start();
-    void onUpdate(float dt);
+    void onUpdate(float dt) override;
     void createPlan(int row);
     MapNode* getPlanDestNode(int row);
     void onBombMoveEnd(engine::Node* bomb);
     void effectCallBack(engine::Node* effect);
     void startDamageByStep();
-    void clearAll();
-    void onBattlePause(engine::EngineObject* map);
 
     // Seconds; -1 while unset.
     float getFirstBombWait() const { return firstWait_; }
     float getColumnInterval() const { return interval_; }
     float getTimeLeft() const { return timeLeft_; }
     int getStep() const { return step_; }
-    MapNode* getTarget() const { return target_; }
     bool isStepping() const { return stepping_; }
-    engine::Array* getPlanes() const { return planes_.get(); }
-    engine::Array* getBombs() const { return bombs_.get(); }
 
 private:
-    void removePointer();
-    void finish();
-
-    _BattleMap* map_;
-    engine::Retained<engine::Node> pointer_;
-    GeneralSet* general_;
-    MapNode* target_;
-    const BulletConfig* bullet_ = nullptr;
     bool stepping_ = false;
-    float pathLength_ = 0;
-    engine::Retained<engine::Array> planes_;
-    engine::Retained<engine::Array> bombs_;
-    DamageManager::DamageNeed need_;
     int step_ = 0;
     int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
     float firstWait_ = -1;
@@ -83,8 +49,6 @@ private:
     float timeLeft_ = -1;
     // The landings of a plane's first two bombs while the interval is unset.
     float landing_[2] = {0, 0};
-    bool listening_ = false;
-    bool scheduled_ = false;
 };
 
 }  // namespace battlefield::skill

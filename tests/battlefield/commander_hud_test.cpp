@@ -1,0 +1,199 @@
+// The battle HUD's part with the commanders, through the HUD driver: the
+// tutorial's guided card step, the scripted show of the tutorial battle, and
+// the pause around the show of a block.
+#include <gtest/gtest.h>
+
+#include "battle/hud_driver.h"
+#include "battlefield/battle_general.h"
+#include "battlefield/battle_map.h"
+#include "commander_fixture.h"
+#include "game/guide/guide_manager.h"
+#include "game/root/game.h"
+
+namespace {
+
+using battlefield::_BattleMap;
+using test_support::HudDriver;
+using test_support::kTankId;
+
+constexpr int kTutorialStage = 321;
+// Tutorial steps: 7 the tutorial battle (its general: 544), 8 a step
+// elsewhere; 40 the guided card step of the HUD on card 1, then 41.
+constexpr int kBattleStep = 7;
+constexpr int kCardStep = 40;
+
+class CommanderHudTest : public test_support::CommanderFixture {
+protected:
+    CommanderHudTest() {
+        skill({{"id", "40"}, {"kind", "17"}, {"value", "3;0"}, {"coolDown", "10;0"}});
+        skill({{"id", "42"}, {"kind", "16"}, {"coolDown", "10;0"}});
+        skill({{"id", "44"},
+               {"kind", "0"},
+               {"area", "4;3"},
+               {"opposingSide", "1"},
+               {"cost", "2"},
+               {"coolDown", "10;0"}});
+        for (int id : {40, 42, 44}) general(500 + id, id);
+        battle.ini += "GuideCfg=config/GuideCfg.txt\nGuideFirstCfg=config/GuideFirstCfg.txt\n";
+        battle.data.emplace_back(
+            "config/GuideCfg.txt",
+            test_support::tableText(
+                "GuideCfg", {{{"c0", "7"}, {"c1", "4"}, {"c2", "8"}, {"c3", "544"}},
+                             {{"c0", "8"}, {"c1", "0"}, {"c14", "13"}},
+                             {{"c0", "40"}, {"c1", "1"}, {"c2", "41"}, {"c3", "1"}, {"c14", "16"}},
+                             {{"c0", "41"}, {"c1", "0"}, {"c14", "13"}}}));
+        // The show: a dialogue at 1 s, the enemy's skill at 2 s, the
+        // player's card at 3 s aimed at (10, 10).
+        battle.data.emplace_back(
+            "config/GuideFirstCfg.txt",
+            test_support::tableText(
+                "GuideFirstCfg",
+                {{{"c0", "1"}, {"c1", "1"}, {"c2", "1"}},
+                 {{"c0", "2"}, {"c1", "2"}, {"c2", "2"}, {"c4", "540"}},
+                 {{"c0", "3"}, {"c1", "3"}, {"c2", "3"}, {"c4", "8"}, {"c5", "10;10"}}}));
+        battle.addGame(kTutorialStage, test_support::kFixtureMap, 1, 0,
+                       {{4, "1;1;2_0"}, {5, "1;1;4_0"}, {25, "540;1;1;1"}, {28, "1"}, {34, "1"}});
+    }
+
+    void loadTutorial() {
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        ASSERT_TRUE(config->loadGuideCfg());
+        ASSERT_TRUE(config->loadGuideGameShowCfg());
+    }
+
+    GeneralSet* own(int index) { return commanders->getGeneral(1, index, 100); }
+};
+
+TEST_F(CommanderHudTest, TheGuidedCardStepStopsTheBattleForItsCardWhichFiresAndEndsTheStep) {
+    ASSERT_NO_FATAL_FAILURE(start({540, 544}));
+    ASSERT_NO_FATAL_FAILURE(loadTutorial());
+    place(1, kTankId, 5, 25);
+    place(2, kTankId, 5, 5);
+    game::Game::getInstance()->setGuide(kCardStep);
+    game::guide::GuideManager::getInstance()->startGuid();
+    listen({_BattleMap::BATTLE_LAUNCH_BLUE_GENERAL});
+
+    HudDriver hud(battle.map);
+    EXPECT_FALSE(hud.isTouchAllowed());  // the step takes the cards away
+    EXPECT_EQ(hud.cast(0), HudDriver::Cast::Ignored);
+    EXPECT_EQ(hud.cast(1), HudDriver::Cast::Ignored);
+    power(1).point = 2;  // card 1's cost: both cards are ready at the next second
+    battle.h.advance(1.01);
+    EXPECT_TRUE(battle.map->isPause());
+    EXPECT_TRUE(hud.isTouchAllowed());
+    EXPECT_TRUE(hud.isGuideShown());
+    EXPECT_TRUE(hud.isOverlayOpen());
+    battle.h.advance(2);  // the battle waits for the touch
+    EXPECT_EQ(power(1).point, 2);
+    EXPECT_EQ(hud.cast(0), HudDriver::Cast::Ignored);  // not the guided card
+    EXPECT_TRUE(posts.empty());
+
+    ASSERT_EQ(hud.cast(1), HudDriver::Cast::Fired);
+    EXPECT_EQ(game::Game::getInstance()->getGuide(), 41);
+    EXPECT_FALSE(hud.isOverlayOpen());
+    EXPECT_FALSE(hud.isGuideShown());
+    EXPECT_EQ(power(1).point, 0);
+    // The card's skill is aimed as always; its release casts and plays the battle.
+    EXPECT_TRUE(commanders->isAiming());
+    EXPECT_TRUE(battle.map->isPause());
+    commanders->chooseSkillAreaEnd(battle.map->getSkillArea());
+    battle.h.frame();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].value, 544);
+    EXPECT_FALSE(battle.map->isPause());
+    // The step is over: every card is taken again.
+    EXPECT_EQ(hud.cast(0), HudDriver::Cast::Fired);
+    EXPECT_EQ(posts.size(), 2u);
+}
+
+TEST_F(CommanderHudTest, TheTutorialBattlesShowWaitsForTheCardWhichFiresFreeAtTheRowsCell) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(loadTutorial());
+    game::Game::getInstance()->setGuide(kBattleStep);
+    battle.h.seedRandom(test_support::kBattleSeed);
+    battle.map->runWithMap(3, kTutorialStage, nullptr);
+    ASSERT_TRUE(battle.map->isGuideBattle());
+    ASSERT_EQ(commanders->getGeneralList(1).size(), 1u);
+    ASSERT_EQ(commanders->getGainstGeneralSize(), 1);
+    ASSERT_EQ(battle.map->getTanks(2)->count(), 1u);
+    listen({_BattleMap::BATTLE_LAUNCH_BLUE_GENERAL, _BattleMap::BATTLE_LAUNCH_RED_GENERAL});
+
+    HudDriver hud(battle.map);
+    EXPECT_TRUE(hud.isDemoRunning());
+    EXPECT_EQ(hud.cast(0), HudDriver::Cast::Ignored);
+    // 1 s: the dialogue stops the battle until it closes.
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return hud.isDialogueOpen(); }, 1.5));
+    EXPECT_TRUE(battle.map->isPause());
+    battle.h.advance(3);
+    EXPECT_EQ(hud.getDemoStep(), 2);
+    EXPECT_TRUE(posts.empty());
+    hud.onGuideChatCallBack();
+    EXPECT_FALSE(battle.map->isPause());
+    // 2 s: the enemy's general shows its skill; the enemy's own turns wait.
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return !posts.empty(); }, 1.5));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].name, _BattleMap::BATTLE_LAUNCH_RED_GENERAL);
+    EXPECT_EQ(power(2).point, 3);
+    EXPECT_FALSE(battle.map->isPause());
+    // 3 s: the show waits for the player's card, with no morale to pay.
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return hud.isDemoWaiting(); }, 1.5));
+    EXPECT_TRUE(battle.map->isPause());
+    EXPECT_TRUE(hud.isOverlayOpen());
+    EXPECT_EQ(power(1).point, 0);
+    EXPECT_EQ(hud.getDemoStep(), 3);
+    ASSERT_EQ(hud.cast(0), HudDriver::Cast::Fired);
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1].name, _BattleMap::BATTLE_LAUNCH_BLUE_GENERAL);
+    EXPECT_EQ(posts[1].value, 544);
+    // Cast at once round (10, 10), without aiming.
+    EXPECT_FALSE(commanders->isAiming());
+    EXPECT_EQ(commanders->getTargetNode(1), battle.map->getNode(10, 10));
+    EXPECT_EQ(own(0)->targetX, 8);
+    EXPECT_EQ(own(0)->targetY, 9);
+    EXPECT_FALSE(battle.map->isPause());
+    EXPECT_FALSE(hud.isDemoWaiting());
+    EXPECT_EQ(hud.getDemoStep(), 4);
+    // The show is over; it still holds the cards and the enemy's turns.
+    battle.h.advance(3);
+    EXPECT_EQ(hud.cast(0), HudDriver::Cast::Ignored);
+    EXPECT_EQ(hud.enemyCasts, 1);
+    EXPECT_EQ(posts.size(), 2u);
+}
+
+TEST_F(CommanderHudTest, AnEnemyCastSwallowedByThePlayersBlockPausesTheBattleForItsShow) {
+    ASSERT_NO_FATAL_FAILURE(start({542}, "540;1;1;1"));
+    place(1, kTankId, 5, 25);
+    place(2, kTankId, 5, 5);
+    HudDriver hud(battle.map);
+    ASSERT_EQ(hud.cast(0), HudDriver::Cast::Fired);
+    EXPECT_EQ(hud.lastResult, 16);
+    EXPECT_TRUE(own(0)->inEffect);  // the card waits for its block to strike
+    // The enemy's first turn is swallowed.
+    battle.h.advance(1.01);
+    EXPECT_EQ(hud.blocks, 1);
+    EXPECT_EQ(hud.enemyCasts, 0);
+    EXPECT_FALSE(own(0)->inEffect);
+    EXPECT_TRUE(battle.map->isPause());
+    const int morale = power(1).point;
+    battle.h.advance(HudDriver::kBlockShow - 0.05);
+    EXPECT_TRUE(battle.map->isPause());
+    EXPECT_EQ(power(1).point, morale);  // the HUD's clock stands still
+    battle.h.advance(0.1);
+    EXPECT_FALSE(battle.map->isPause());
+}
+
+TEST_F(CommanderHudTest, ThePlayersCastSwallowedByAnEnemyBlockLeavesTheBattleRunning) {
+    ASSERT_NO_FATAL_FAILURE(start({540}, "542;1;1;1"));
+    place(1, kTankId, 5, 25);
+    place(2, kTankId, 5, 5);
+    HudDriver hud(battle.map);
+    battle.h.advance(1.01);  // the enemy's block
+    ASSERT_EQ(hud.enemyCasts, 1);
+    ASSERT_EQ(hud.cast(0), HudDriver::Cast::Fired);
+    EXPECT_EQ(hud.lastResult, -1);
+    EXPECT_EQ(hud.blocks, 1);
+    EXPECT_FALSE(commanders->getGeneral(2, 0, 100)->inEffect);
+    EXPECT_FALSE(battle.map->isPause());
+}
+
+}  // namespace

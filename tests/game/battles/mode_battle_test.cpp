@@ -300,8 +300,14 @@ protected:
         for (int frame = 0; frame < 60 * 600 && posts.empty(); ++frame) battle.h.frame();
         return posts.empty() ? 0 : posts.back().value;
     }
-    // The enemy's general, at its record's levels, commanded side 2.
-    void expectEnemyCommander() const {
+    // The enemy's one unit stood on its record's cell, and its general, at
+    // the record's levels, commanded side 2.
+    void expectEnemy(int cell) const {
+        ASSERT_EQ(units(2), 1);
+        EXPECT_EQ(
+            static_cast<battlefield::tank::_BaseTank*>(battle.map->getTanks(2)->objectAtIndex(0))
+                ->getGridIndex(),
+            cell);
         EXPECT_EQ(sideTwo, (std::vector<std::array<int, 3>>{{kEnemyGeneral, 3, 2}}));
     }
 
@@ -395,12 +401,7 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
 
     const size_t planFrames = received<proto::SendPlayerPlan>().size();
     ASSERT_EQ(fight(4, kConquestMap, plan(2), conquest), stopOf(c.fight));
-    // The enemy stood on its record's cell under its general.
-    ASSERT_EQ(units(2), 1);
-    EXPECT_EQ(static_cast<battlefield::tank::_BaseTank*>(battle.map->getTanks(2)->objectAtIndex(0))
-                  ->getGridIndex(),
-              2);
-    expectEnemyCommander();
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     EXPECT_EQ(dead(2), won ? 1 : 0);
     EXPECT_EQ(dead(1), won ? 0 : units(1)) << "lost when every own unit is dead";
     spin();
@@ -440,18 +441,20 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ConquestBattleTest, ::testing::Values(
 // clang-format on
 
 // Hard stages: stage 4 of a run with 1 star and chest 0 taken, fought with
-// plan 3; the next stage allows none of its tanks.
+// plan 3; the next stage allows none of its tanks. The screen finishes with
+// the map's result, or claims a win the map did not give.
 struct HardCase {
     const char* name;
     Fight fight;
-    int stage;  // the fourth stage's row
+    int stage;       // the fourth stage's row
+    bool finishWon;  // what finish is told
 };
 void PrintTo(const HardCase& c, std::ostream* os) { *os << c.name; }
 using HardBattleTest = ModeOutcomeTest<HardCase>;
 
 TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChangesNothing) {
     const HardCase& c = GetParam();
-    const bool won = c.fight == Fight::Won;
+    const bool won = c.finishWon;
     proto::OnHardData run;
     run.hard->progress = 4;
     run.hard->star = 1;
@@ -471,19 +474,24 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     loginDone = [hard] { return !hard->isEnemyEmpty(); };
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_NE(hard->getEnemyData(), nullptr);
+    if (c.fight == Fight::NoOwnUnits) plan(3)->tankSets.clear();
     const std::vector<int> planBefore = planTanks(3);
-    ASSERT_EQ(planBefore.size(), 3u);
 
     spin();
     client()->sendStartHard(
         utils::ConfigManager::getInstance()->getGameCfg(c.stage)->rowDigest.text());
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
     ASSERT_EQ(fight(6, c.stage, plan(3), hard), stopOf(c.fight));
-    expectEnemyCommander();
-    ASSERT_EQ(units(1), 3);
-    EXPECT_EQ(dead(1) == units(1), !won);
-    const int percent = (units(1) - dead(1)) * 100 / units(1);
-    const int grade = !won ? 0 : percent >= 80 ? 5 : percent >= 50 ? 4 : percent >= 30 ? 3 : 2;
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
+    ASSERT_EQ(units(1), static_cast<int>(planBefore.size()));
+    // The share of own units alive grades a win; none alive, none at all, 0.
+    const int percent = units(1) > 0 ? (units(1) - dead(1)) * 100 / units(1) : 0;
+    EXPECT_EQ(percent > 0, c.fight == Fight::Won);
+    const int grade = !won || percent == 0 ? 0
+                      : percent >= 80      ? 5
+                      : percent >= 50      ? 4
+                      : percent >= 30      ? 3
+                                           : 2;
     spin();
     hard->finish(won);
     ASSERT_TRUE(waitFor<proto::SendHardOver>(1));
@@ -500,15 +508,17 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     EXPECT_EQ(hard->getRewardStatus()[2], 0);
     // The next stage takes none of these tanks: a win cleans the plan.
     EXPECT_EQ(planTanks(3), won ? std::vector<int>{} : planBefore);
-    EXPECT_EQ(missionValues(kHardMission), (std::vector<int>{1, won ? 1 : 0, grade}));
+    EXPECT_EQ(missionValues(kHardMission), (std::vector<int>{1, grade > 0 ? 1 : 0, grade}));
     EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), won ? 2 : 0);
     EXPECT_EQ(game().getCoin(), static_cast<unsigned>(kStartCoins));
     EXPECT_FALSE(spinning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, HardBattleTest,
-                         ::testing::Values(HardCase{"Won", Fight::Won, kHardStage},
-                                           HardCase{"Lost", Fight::Lost, kHeavyHardStage}),
+                         ::testing::Values(HardCase{"Won", Fight::Won, kHardStage, true},
+                                           HardCase{"Lost", Fight::Lost, kHeavyHardStage, false},
+                                           HardCase{"WonWithoutOwnUnits", Fight::NoOwnUnits,
+                                                    kHardStage, true}),
                          caseName<HardCase>);
 
 // Robbery: the search finds company 71 of owner 42, whose army is fought;
@@ -558,7 +568,7 @@ TEST_P(RobberyBattleTest, ARobberyFoughtSendsItsResultOnceAndCreditsTheLootOnce)
     client()->sendRobberyStart("42");
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
     ASSERT_EQ(fight(5, kRobberyMap, plan(1), rob), stopOf(c.fight));
-    expectEnemyCommander();
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     spin();
     rob->finish(won);
     ASSERT_TRUE(waitFor<proto::SendRobberyOver>(1));
@@ -631,12 +641,8 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
 
     const int attempts = game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes;
     ASSERT_EQ(fight(2, kPvpMap, plan(1), pvp), 1);
-    expectEnemyCommander();
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(3));
     EXPECT_EQ(game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes, attempts - 1);
-    ASSERT_EQ(battle.map->getTanks(2)->count(), 1u);
-    EXPECT_EQ(static_cast<battlefield::tank::_BaseTank*>(battle.map->getTanks(2)->objectAtIndex(0))
-                  ->getGridIndex(),
-              3);
 
     const char* update = game::Game::PVP_UPDATE;
     auto heard = battle.h.record(client(), {update});

@@ -152,7 +152,7 @@ protected:
                            mapRow(kConquestMap, "") + hardRow(kHardStage, kTankId) +
                            hardRow(kHeavyHardStage, kHeavyTankId);
         battle.ini +=
-            "PVPMap=301\nRobberyMap=302\nConquestMap=303\nHardMax=10\nHardBoxNeedStar=3;8;40\n"
+            "PVPMap=301\nRobberyMap=302\nConquestMap=303\nHardMax=10\nHardBoxNeedStar=3;6;40\n"
             "HardTankStage=1|1|1|1|9\nContinuStarScore=3\nGeneralToTankRatios=1\n"
             "RobberyEnergyBackTime=300\nPVPDefAdd=1\n"
             "TankDefAdd=1.0\nAntiAtkFirstRat=1.0\nArtilleryDamage=1.0\nRatiosAim=1\n"
@@ -433,7 +433,7 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Outcomes, ConquestBattleTest, ::testing::Values(
-    //            fight               progress chest0 uses 1, 2  plan 2 after     items
+    //           name          fight           progress chest0 uses  plan 2 after  items
     ConquestCase{"Won",        Fight::Won,        4, 1,     2, 1, {kFastTankId}, 2},
     ConquestCase{"Lost",       Fight::Lost,       3, 0,     2, 1, {kFastTankId}, 0},
     ConquestCase{"NoOwnUnits", Fight::NoOwnUnits, 3, 0,     1, 0, {},            0}),
@@ -486,7 +486,7 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     ASSERT_EQ(units(1), static_cast<int>(planBefore.size()));
     // The share of own units alive grades a win; none alive, none at all, 0.
     const int percent = units(1) > 0 ? (units(1) - dead(1)) * 100 / units(1) : 0;
-    EXPECT_EQ(percent > 0, c.fight == Fight::Won);
+    EXPECT_EQ(percent, c.fight == Fight::Won ? 100 : 0);
     const int grade = !won || percent == 0 ? 0
                       : percent >= 80      ? 5
                       : percent >= 50      ? 4
@@ -504,7 +504,7 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     EXPECT_EQ(hard->getStar(), 1 + grade);
     EXPECT_EQ(hard->getMissionInfo(3)->value, grade);
     EXPECT_EQ(hard->getRewardStatus()[0], 2) << "taken stays taken";
-    EXPECT_EQ(hard->getRewardStatus()[1], 1 + grade >= 8 ? 1 : 0);
+    EXPECT_EQ(hard->getRewardStatus()[1], 1 + grade >= 6 ? 1 : 0) << "reached: claimable";
     EXPECT_EQ(hard->getRewardStatus()[2], 0);
     // The next stage takes none of these tanks: a win cleans the plan.
     EXPECT_EQ(planTanks(3), won ? std::vector<int>{} : planBefore);

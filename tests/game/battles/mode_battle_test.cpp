@@ -390,6 +390,7 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
     loginDone = [conquest] { return conquest->isLoaded(); };
     ASSERT_NO_FATAL_FAILURE(logIn());
     if (c.fight == Fight::NoOwnUnits) plan(2)->tankSets.clear();
+    plan(2)->buffId = 3;  // a battle buff bought for the battle
 
     // The wheel: the stage's enemy, the start request, the spinner.
     conquest->setEnemy();
@@ -416,6 +417,7 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
     EXPECT_EQ(conquest->getTankUsedNum(kFastTankId), c.fastUses);
     EXPECT_EQ(planTanks(2), c.planAfter);
     EXPECT_EQ(received<proto::SendPlayerPlan>().size(), planFrames + 1);
+    EXPECT_EQ(plan(2)->buffId, 0) << "won or lost, the battle buff is used up";
     const auto overs = received<proto::SendConquestOver>();
     ASSERT_EQ(overs.size(), 1u);
     EXPECT_EQ(overs[0]->result->score, won ? 1 : 0);
@@ -475,7 +477,9 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_NE(hard->getEnemyData(), nullptr);
     if (c.fight == Fight::NoOwnUnits) plan(3)->tankSets.clear();
+    plan(3)->buffId = 3;
     const std::vector<int> planBefore = planTanks(3);
+    const size_t planFrames = received<proto::SendPlayerPlan>().size();
 
     spin();
     client()->sendStartHard(
@@ -508,6 +512,8 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     EXPECT_EQ(hard->getRewardStatus()[2], 0);
     // The next stage takes none of these tanks: a win cleans the plan.
     EXPECT_EQ(planTanks(3), won ? std::vector<int>{} : planBefore);
+    EXPECT_EQ(plan(3)->buffId, won ? 0 : 3);
+    EXPECT_EQ(received<proto::SendPlayerPlan>().size(), planFrames + (won ? 1 : 0));
     EXPECT_EQ(missionValues(kHardMission), (std::vector<int>{1, grade > 0 ? 1 : 0, grade}));
     EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), won ? 2 : 0);
     EXPECT_EQ(game().getCoin(), static_cast<unsigned>(kStartCoins));
@@ -570,8 +576,13 @@ TEST_P(RobberyBattleTest, ARobberyFoughtSendsItsResultOnceAndCreditsTheLootOnce)
     ASSERT_EQ(fight(5, kRobberyMap, plan(1), rob), stopOf(c.fight));
     ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     spin();
+    plan(1)->buffId = 3;
+    const size_t planFrames = received<proto::SendPlayerPlan>().size();
     rob->finish(won);
     ASSERT_TRUE(waitFor<proto::SendRobberyOver>(1));
+    // Won or lost, plan 1's battle buff is used up and the plan saved.
+    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 1));
+    EXPECT_EQ(plan(1)->buffId, 0);
     ASSERT_TRUE(pumpUntil([] { return RobberyResult::posted.size() == 1; }));
 
     const auto overs = received<proto::SendRobberyOver>();
@@ -646,7 +657,11 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
 
     const char* update = game::Game::PVP_UPDATE;
     auto heard = battle.h.record(client(), {update});
+    plan(1)->buffId = 3;
+    const size_t planFrames = received<proto::SendPlayerPlan>().size();
     pvp->finish(battle.map, true);
+    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 1));
+    EXPECT_EQ(plan(1)->buffId, 0);
     // The star rule, locally: the third star completes level 1.
     EXPECT_EQ(pvp->getLevel(), 2);
     EXPECT_EQ(pvp->getStar(), 1);

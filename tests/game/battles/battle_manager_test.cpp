@@ -27,12 +27,7 @@ protected:
     void addStar(int grade) override { stars.push_back(grade); }
 };
 
-std::vector<int> progress(int id) {
-    std::vector<int> v;
-    if (const auto* m = game::mission::MissionManager::getInstance()->getMission(id))
-        for (const auto& comp : m->comps) v.push_back(comp.value);
-    return v;
-}
+std::vector<int> progress(int id) { return mission_test::missionValues(id); }
 
 class BattleManagerTest : public CampaignFixture {
 protected:

@@ -2,17 +2,23 @@
 // scripted game server, the test playing the screens' part: the start
 // request, the battle's start on the map, the frames to the stop, the busy
 // spinner and the manager's finish; the script answers as the server would.
+// The own side wins with strong tanks against a weak army, loses against an
+// army of one heavy tank, or fights with no tanks at all.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../../battlefield/tank/unit_fixture.h"
+#include "../mission/mission_fixture.h"
 #include "battlefield/base_map.h"
+#include "battlefield/battle_general.h"
 #include "game/bag/bag_manager.h"
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
@@ -46,9 +52,22 @@ using StageResult = test_support::ResultWindow<ui::WindowId::YuanZhengJieSuan>;
 using RobberyResult = test_support::ResultWindow<ui::WindowId::LueDuoJieSuan>;
 
 constexpr int kPvpMap = 301, kRobberyMap = 302, kConquestMap = 303;
-constexpr int kHardStage = 404;  // the fourth hard stage: one enemy tank
+constexpr int kHardStage = 404;       // the fourth hard stage: one enemy tank
+constexpr int kHeavyHardStage = 406;  // a hard stage of one heavy tank
 constexpr int kRewardTool = 501;
 constexpr int kStartCoins = 1000;
+// A tank no own unit outlasts.
+constexpr int kHeavyTankId = 20;
+// The enemy's commander, and one without a row.
+constexpr int kEnemyGeneral = 601, kUnknownGeneral = 699;
+// One mission per mode, a condition each for battles, victories and the
+// mode's own count.
+constexpr int kPvpMission = 1, kConquestMission = 2, kHardMission = 3, kRobberyMission = 4;
+
+// How the own side fares.
+enum class Fight { Won, Lost, NoOwnUnits };
+// What the map's stop names: 1 won, 2 lost.
+int stopOf(Fight f) { return f == Fight::Won ? 1 : 2; }
 
 template <class M>
 test_support::ServerScript::Action send(const M& m) {
@@ -69,23 +88,38 @@ std::string planText(int id, std::vector<std::pair<int, int>> tanks) {
     return text + "]}";
 }
 
-// A stored army of one weak tank on cell 2.
-boost::shared_ptr<proto::EnemyData> weakArmy(const std::string& userId) {
+// A stored army of one tank on cell 2 (weak, or the heavy one), commanded by
+// the enemy's general; a general without a row is left out.
+boost::shared_ptr<proto::EnemyData> army(const std::string& userId, int tankId = kTankId) {
     auto e = net::protocol::makeRecord<proto::EnemyData>();
     e->id = userId;
     e->name = "Owner";
     auto t = net::protocol::makeRecord<proto::TankData>();
     t->userId = userId;
-    t->tankId = kTankId;
+    t->tankId = tankId;
     t->level = 1;
     t->extra6 = 2;
     e->tanks.push_back(t);
+    for (int generalId : {kEnemyGeneral, kUnknownGeneral}) {
+        auto g = net::protocol::makeRecord<proto::GeneralData>();
+        g->id = "9" + std::to_string(generalId);
+        g->generalId = generalId;
+        g->level = 3;
+        g->skillLevel = 2;
+        e->generals.push_back(g);
+    }
     return e;
 }
+boost::shared_ptr<proto::EnemyData> army(const std::string& userId, Fight f) {
+    return army(userId, f == Fight::Lost ? kHeavyTankId : kTankId);
+}
 
-boost::shared_ptr<proto::RaidData> stageReward(int stageId) {
+// The answer to a won stage: coins and experience shown, one item with a
+// row credited; a lost stage's names nothing.
+boost::shared_ptr<proto::RaidData> stageReward(int stageId, bool won = true) {
     auto r = net::protocol::makeRecord<proto::RaidData>();
     r->stageId = stageId;
+    if (!won) return r;
     r->stars = 3;
     r->coin = 400;
     r->experience = 60;
@@ -105,13 +139,24 @@ protected:
             return test_support::gameRow(id, test_support::kFixtureMap, 1, 0,
                                          {{5, enemies}, {28, "0"}, {34, "1"}});
         };
+        // Hard stages of one tank on cell 2, commanded by the enemy's general.
+        auto hardRow = [](int id, int tankId) {
+            return test_support::gameRow(id, test_support::kFixtureMap, 1, 0,
+                                         {{5, std::to_string(tankId) + ";1;2_0"},
+                                          {25, std::to_string(kEnemyGeneral) + ";3;1;2|" +
+                                                   std::to_string(kUnknownGeneral) + ";1;1;1"},
+                                          {28, "0"},
+                                          {34, "1"}});
+        };
         battle.gameRows += mapRow(kPvpMap, "") + mapRow(kRobberyMap, "") +
-                           mapRow(kConquestMap, "") + mapRow(kHardStage, "1;1;2_0");
+                           mapRow(kConquestMap, "") + hardRow(kHardStage, kTankId) +
+                           hardRow(kHeavyHardStage, kHeavyTankId);
         battle.ini +=
-            "PVPMap=301\nRobberyMap=302\nConquestMap=303\nHardMax=10\nHardBoxNeedStar=3;8;40\n"
+            "PVPMap=301\nRobberyMap=302\nConquestMap=303\nHardMax=10\nHardBoxNeedStar=3;6;40\n"
             "HardTankStage=1|1|1|1|9\nContinuStarScore=3\nGeneralToTankRatios=1\n"
             "RobberyEnergyBackTime=300\nPVPDefAdd=1\n"
-            "TankDefAdd=1.0\nAntiAtkFirstRat=1.0\nArtilleryDamage=1.0\n";
+            "TankDefAdd=1.0\nAntiAtkFirstRat=1.0\nArtilleryDamage=1.0\nRatiosAim=1\n"
+            "TankPowerLevel1=1\n";
         auto table = [this](const char* key, const std::vector<TableRow>& rows,
                             bool (utils::ConfigManager::*loader)()) {
             battle.addTable(key, test_support::tableText(key, rows), loader);
@@ -125,11 +170,29 @@ protected:
         table("VipCfg", {{{"c0", "0"}, {"c11", "2"}, {"c12", "5"}}},
               &utils::ConfigManager::loadVipCfg);
         table("CompanyCfg", {{{"c0", "1"}, {"c4", "4"}}}, &utils::ConfigManager::loadCompanyCfg);
+        // The stages' generals are read with the game rows.
+        battle.addTable(
+            "GeneralCfg",
+            test_support::tableText("GeneralCfg", {{{"id", std::to_string(kEnemyGeneral)}}}),
+            &utils::ConfigManager::loadGeneralCfg, true);
+        table("MissionCfg",
+              {mission_test::missionRow({kPvpMission, "PVP;PVP_VICTORY", "5;5"}),
+               mission_test::missionRow({kConquestMission, "CONQUEST;CONQUEST_VICTORY", "5;5"}),
+               mission_test::missionRow({kHardMission, "HARD;HARD_VICTORY;HARD_STAR", "5;5;50"}),
+               mission_test::missionRow(
+                   {kRobberyMission, "ROBBERY;ROBBERY_VICTORY;ROBBERY_MONEY", "5;5;1000"})},
+              &utils::ConfigManager::loadMissionCfg);
         battle.loaders.push_back(&utils::ConfigManager::loadCountryCost);
         // Own tanks are strong, enemy tanks weak.
         for (TableRow& row : tanks)
             for (auto& [name, value] : row)
                 if (name == "atk") value = "400";
+        // The heavy tank never misses (the others' rows name no aim).
+        TableRow heavy = tank(kHeavyTankId, 1, 0);
+        for (auto& [name, value] : heavy)
+            if (name == "hp" || name == "atk") value = "1000000";
+        heavy.push_back({"aim", "1000"});
+        tanks.push_back(heavy);
 
         for (auto reset :
              {&Spinner::reset, &StageResult::reset, &RobberyResult::reset, &PrewarWindow::reset})
@@ -204,6 +267,8 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return heard.count(vip) > 0; }));
         // The mode's records follow the VIP record.
         ASSERT_TRUE(pumpUntil([&] { return loginDone == nullptr || loginDone(); }));
+        for (int id : {kPvpMission, kConquestMission, kHardMission, kRobberyMission})
+            game::mission::MissionManager::getInstance()->acceptMission(id);
     }
 
     bool pumpUntil(const std::function<bool()>& done) {
@@ -220,15 +285,30 @@ protected:
     }
 
     // The window manager's start of the battle (the manager first), then
-    // the loading window's run of the map; frames to the stop (1 won).
+    // the loading window's run of the map, whose commanders of side 2 are
+    // kept in sideTwo; frames to the stop (1 won, 2 lost, 0 none).
     template <class Manager>
     int fight(int type, int gameId, game::plan::Plan* plan, Manager* manager) {
         manager->start(plan, battle.map);
         listen({"Map::BATTLE_STOP"});
         battle.h.seedRandom(test_support::kBattleSeed);
         battle.map->runWithMap(type, gameId, plan);
+        sideTwo.clear();
+        if (auto* commanders = battlefield::BattleGeneral::existingInstance())
+            for (const GeneralSet* g : commanders->getGeneralList(2))
+                sideTwo.push_back({g->id, g->level, g->skillLevel});
         for (int frame = 0; frame < 60 * 600 && posts.empty(); ++frame) battle.h.frame();
         return posts.empty() ? 0 : posts.back().value;
+    }
+    // The enemy's one unit stood on its record's cell, and its general, at
+    // the record's levels, commanded side 2.
+    void expectEnemy(int cell) const {
+        ASSERT_EQ(units(2), 1);
+        EXPECT_EQ(
+            static_cast<battlefield::tank::_BaseTank*>(battle.map->getTanks(2)->objectAtIndex(0))
+                ->getGridIndex(),
+            cell);
+        EXPECT_EQ(sideTwo, (std::vector<std::array<int, 3>>{{kEnemyGeneral, 3, 2}}));
     }
 
     // The HUD's part at the stop: the spinner, then the manager's finish.
@@ -246,13 +326,15 @@ protected:
             for (const auto& set : p->tankSets) tanks.push_back(set.tankId);
         return tanks;
     }
-    // The enemy tanks destroyed the result names: one per enemy unit dead.
-    int enemyDead() const {
-        int dead = 0;
-        for (engine::EngineObject* o : *battle.map->getTanks(2))
-            dead += static_cast<battlefield::tank::_BaseTank*>(o)->isDead();
-        return dead;
+    // The side's units on the map, and those dead.
+    int units(int team) const { return static_cast<int>(battle.map->getTanks(team)->count()); }
+    int dead(int team) const {
+        int n = 0;
+        for (engine::EngineObject* o : *battle.map->getTanks(team))
+            n += static_cast<battlefield::tank::_BaseTank*>(o)->isDead();
+        return n;
     }
+    static std::vector<int> missionValues(int id) { return mission_test::missionValues(id); }
 
     static net::GameClient* client() { return net::GameClient::getInstance(); }
     static game::Game& game() { return *game::Game::getInstance(); }
@@ -261,13 +343,39 @@ protected:
     std::vector<test_support::ServerScript::Action> loginMore;
     std::map<int, std::vector<test_support::ServerScript::Action>> answers;
     std::function<bool()> loginDone;
+    std::vector<std::array<int, 3>> sideTwo;  // id, level, skill level
 };
 
-TEST_F(ModeBattleTest, AConquestStageWonOpensItsChestAndCreditsOnlyTheItems) {
+// A mode's battle fought to each outcome of its table.
+template <class Case>
+class ModeOutcomeTest : public ModeBattleTest, public ::testing::WithParamInterface<Case> {};
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+// Conquest: stage 3 of a run whose chest 1 is taken; plan 2 names tank 1
+// twice and tank 2 once, and tank 1 fought once before.
+struct ConquestCase {
+    const char* name;
+    Fight fight;
+    int progress;                // after the battle
+    int chest0;                  // the chest of stage 3
+    int tankUses, fastUses;      // tank 1's and tank 2's uses after
+    std::vector<int> planAfter;  // plan 2's tanks after
+    int items;                   // the reward tool credited by the answer
+};
+void PrintTo(const ConquestCase& c, std::ostream* os) { *os << c.name; }
+using ConquestBattleTest = ModeOutcomeTest<ConquestCase>;
+
+TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOnlyWhenWon) {
+    const ConquestCase& c = GetParam();
+    const bool won = c.fight == Fight::Won;
     proto::OnLoadConquestData run;
     run.conquest->progress = 3;
     run.conquest->refreshNum = 1;
-    for (const char* id : {"61", "62", "63"}) run.conquest->enemies.push_back(weakArmy(id));
+    run.conquest->rewardStatus = {0, 2};
+    run.conquest->enemies = {army("61"), army("62"), army("63", c.fight)};
     auto used = net::protocol::makeRecord<proto::IdNumData>();
     used->id = kTankId;
     used->num = 1;
@@ -275,12 +383,14 @@ TEST_F(ModeBattleTest, AConquestStageWonOpensItsChestAndCreditsOnlyTheItems) {
     loginMore = {send(run)};
     proto::OnStartConquest started;
     proto::OnConquestOver over;
-    over.reward = stageReward(kConquestMap);
+    over.reward = stageReward(kConquestMap, won);
     answers[proto::SendStartConquest::kId] = {send(started)};
     answers[proto::SendConquestOver::kId] = {send(over)};
     auto* conquest = game::battles::ConquestManager::getInstance();
     loginDone = [conquest] { return conquest->isLoaded(); };
     ASSERT_NO_FATAL_FAILURE(logIn());
+    if (c.fight == Fight::NoOwnUnits) plan(2)->tankSets.clear();
+    plan(2)->buffId = 3;  // a battle buff bought for the battle
 
     // The wheel: the stage's enemy, the start request, the spinner.
     conquest->setEnemy();
@@ -291,41 +401,67 @@ TEST_F(ModeBattleTest, AConquestStageWonOpensItsChestAndCreditsOnlyTheItems) {
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
 
     const size_t planFrames = received<proto::SendPlayerPlan>().size();
-    ASSERT_EQ(fight(4, kConquestMap, plan(2), conquest), 1);
-    // The enemy stood on its record's cell.
-    ASSERT_EQ(battle.map->getTanks(2)->count(), 1u);
-    EXPECT_EQ(static_cast<battlefield::tank::_BaseTank*>(battle.map->getTanks(2)->objectAtIndex(0))
-                  ->getGridIndex(),
-              2);
+    ASSERT_EQ(fight(4, kConquestMap, plan(2), conquest), stopOf(c.fight));
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
+    EXPECT_EQ(dead(2), won ? 1 : 0);
+    EXPECT_EQ(dead(1), won ? 0 : units(1)) << "lost when every own unit is dead";
     spin();
-    conquest->finish(true);
+    conquest->finish(won);
     ASSERT_TRUE(waitFor<proto::SendConquestOver>(1));
     ASSERT_TRUE(pumpUntil([] { return StageResult::posted.size() == 1; }));
 
-    EXPECT_EQ(conquest->getRewardStatus()[0], 1);
-    EXPECT_EQ(conquest->getProgress(), 4);
-    EXPECT_EQ(conquest->getTankUsedNum(kTankId), 2);
-    EXPECT_EQ(conquest->getTankUsedNum(kFastTankId), 1);
-    EXPECT_EQ(planTanks(2), std::vector<int>{kFastTankId});
+    EXPECT_EQ(conquest->getProgress(), c.progress);
+    EXPECT_EQ(conquest->getRewardStatus(),
+              (game::battles::ConquestManager::Chests{c.chest0, 2, 0, 0, 0}));
+    EXPECT_EQ(conquest->getTankUsedNum(kTankId), c.tankUses);
+    EXPECT_EQ(conquest->getTankUsedNum(kFastTankId), c.fastUses);
+    EXPECT_EQ(planTanks(2), c.planAfter);
     EXPECT_EQ(received<proto::SendPlayerPlan>().size(), planFrames + 1);
+    EXPECT_EQ(plan(2)->buffId, 0) << "won or lost, the battle buff is used up";
     const auto overs = received<proto::SendConquestOver>();
-    EXPECT_EQ(overs[0]->result->score, 1);
-    EXPECT_EQ(overs[0]->result->destroyedTanks, std::vector<int>{kTankId});
-    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), 2);
+    ASSERT_EQ(overs.size(), 1u);
+    EXPECT_EQ(overs[0]->result->score, won ? 1 : 0);
+    EXPECT_EQ(overs[0]->result->destroyedTanks,
+              won ? std::vector<int>{kTankId} : std::vector<int>{});
+    EXPECT_EQ(missionValues(kConquestMission), (std::vector<int>{1, won ? 1 : 0}));
+    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), c.items);
     EXPECT_EQ(game().getCoin(), static_cast<unsigned>(kStartCoins));
     EXPECT_FALSE(spinning());
     const PveOverData& shown = StageResult::posted[0];
-    EXPECT_EQ(shown.coin, 400);
-    EXPECT_EQ(shown.items.size(), 1u);
+    EXPECT_EQ(shown.coin, won ? 400 : 0);
+    EXPECT_EQ(shown.items.size(), won ? 1u : 0u);
     EXPECT_EQ(StageResult::maps[0], battle.map);
 }
 
-TEST_F(ModeBattleTest, AHardStageWonIsGradedAddsItsStarsAndCleansThePlan) {
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Outcomes, ConquestBattleTest, ::testing::Values(
+    //           name          fight           progress chest0 uses  plan 2 after  items
+    ConquestCase{"Won",        Fight::Won,        4, 1,     2, 1, {kFastTankId}, 2},
+    ConquestCase{"Lost",       Fight::Lost,       3, 0,     2, 1, {kFastTankId}, 0},
+    ConquestCase{"NoOwnUnits", Fight::NoOwnUnits, 3, 0,     1, 0, {},            0}),
+    caseName<ConquestCase>);
+// clang-format on
+
+// Hard stages: stage 4 of a run with 1 star and chest 0 taken, fought with
+// plan 3; the next stage allows none of its tanks. The screen finishes with
+// the map's result, or claims a win the map did not give.
+struct HardCase {
+    const char* name;
+    Fight fight;
+    int stage;       // the fourth stage's row
+    bool finishWon;  // what finish is told
+};
+void PrintTo(const HardCase& c, std::ostream* os) { *os << c.name; }
+using HardBattleTest = ModeOutcomeTest<HardCase>;
+
+TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChangesNothing) {
+    const HardCase& c = GetParam();
+    const bool won = c.finishWon;
     proto::OnHardData run;
     run.hard->progress = 4;
     run.hard->star = 1;
     run.hard->rewardStatus = {2, 0, 0};
-    for (int stage : {401, 402, 403, kHardStage, 405}) {
+    for (int stage : {401, 402, 403, c.stage, 405}) {
         auto s = net::protocol::makeRecord<proto::StuffData>();
         s->id = stage;
         run.hard->missionInfo.push_back(s);
@@ -333,46 +469,77 @@ TEST_F(ModeBattleTest, AHardStageWonIsGradedAddsItsStarsAndCleansThePlan) {
     loginMore = {send(run)};
     proto::OnStartHard started;
     proto::OnHardOver over;
-    over.reward = stageReward(kHardStage);
+    over.reward = stageReward(c.stage, won);
     answers[proto::SendStartHard::kId] = {send(started)};
     answers[proto::SendHardOver::kId] = {send(over)};
     auto* hard = game::battles::HardManager::getInstance();
     loginDone = [hard] { return !hard->isEnemyEmpty(); };
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_NE(hard->getEnemyData(), nullptr);
+    if (c.fight == Fight::NoOwnUnits) plan(3)->tankSets.clear();
+    plan(3)->buffId = 3;
+    const std::vector<int> planBefore = planTanks(3);
+    const size_t planFrames = received<proto::SendPlayerPlan>().size();
 
     spin();
     client()->sendStartHard(
-        utils::ConfigManager::getInstance()->getGameCfg(kHardStage)->rowDigest.text());
+        utils::ConfigManager::getInstance()->getGameCfg(c.stage)->rowDigest.text());
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
-    ASSERT_EQ(fight(6, kHardStage, plan(3), hard), 1);
-    int units = 0, dead = 0;
-    for (engine::EngineObject* o : *battle.map->getTanks(1)) {
-        ++units;
-        dead += static_cast<battlefield::tank::_BaseTank*>(o)->isDead();
-    }
-    ASSERT_EQ(units, 3);
-    const int percent = (units - dead) * 100 / units;
-    const int grade = percent >= 80 ? 5 : percent >= 50 ? 4 : percent >= 30 ? 3 : 2;
+    ASSERT_EQ(fight(6, c.stage, plan(3), hard), stopOf(c.fight));
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
+    ASSERT_EQ(units(1), static_cast<int>(planBefore.size()));
+    // The share of own units alive grades a win; none alive, none at all, 0.
+    const int percent = units(1) > 0 ? (units(1) - dead(1)) * 100 / units(1) : 0;
+    EXPECT_EQ(percent, c.fight == Fight::Won ? 100 : 0);
+    const int grade = !won || percent == 0 ? 0
+                      : percent >= 80      ? 5
+                      : percent >= 50      ? 4
+                      : percent >= 30      ? 3
+                                           : 2;
     spin();
-    hard->finish(true);
+    hard->finish(won);
     ASSERT_TRUE(waitFor<proto::SendHardOver>(1));
     ASSERT_TRUE(pumpUntil([] { return StageResult::posted.size() == 1; }));
 
-    EXPECT_EQ(received<proto::SendHardOver>()[0]->result->score, grade);
-    EXPECT_EQ(hard->getProgress(), 5);
+    const auto overs = received<proto::SendHardOver>();
+    ASSERT_EQ(overs.size(), 1u);
+    EXPECT_EQ(overs[0]->result->score, grade);
+    EXPECT_EQ(hard->getProgress(), won ? 5 : 4);
     EXPECT_EQ(hard->getStar(), 1 + grade);
     EXPECT_EQ(hard->getMissionInfo(3)->value, grade);
     EXPECT_EQ(hard->getRewardStatus()[0], 2) << "taken stays taken";
-    EXPECT_EQ(hard->getRewardStatus()[1], 1 + grade >= 8 ? 1 : 0);
+    EXPECT_EQ(hard->getRewardStatus()[1], 1 + grade >= 6 ? 1 : 0) << "reached: claimable";
     EXPECT_EQ(hard->getRewardStatus()[2], 0);
-    EXPECT_TRUE(planTanks(3).empty()) << "the next stage takes none of these tanks";
-    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), 2);
+    // The next stage takes none of these tanks: a win cleans the plan.
+    EXPECT_EQ(planTanks(3), won ? std::vector<int>{} : planBefore);
+    EXPECT_EQ(plan(3)->buffId, won ? 0 : 3);
+    EXPECT_EQ(received<proto::SendPlayerPlan>().size(), planFrames + (won ? 1 : 0));
+    EXPECT_EQ(missionValues(kHardMission), (std::vector<int>{1, grade > 0 ? 1 : 0, grade}));
+    EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), won ? 2 : 0);
     EXPECT_EQ(game().getCoin(), static_cast<unsigned>(kStartCoins));
     EXPECT_FALSE(spinning());
 }
 
-TEST_F(ModeBattleTest, ARobberyFoughtAgainstTheFoundArmyCreditsTheLootOnce) {
+INSTANTIATE_TEST_SUITE_P(Outcomes, HardBattleTest,
+                         ::testing::Values(HardCase{"Won", Fight::Won, kHardStage, true},
+                                           HardCase{"Lost", Fight::Lost, kHeavyHardStage, false},
+                                           HardCase{"WonWithoutOwnUnits", Fight::NoOwnUnits,
+                                                    kHardStage, true}),
+                         caseName<HardCase>);
+
+// Robbery: the search finds company 71 of owner 42, whose army is fought;
+// the answer's loot (none when lost) in coins.
+struct RobberyCase {
+    const char* name;
+    Fight fight;
+    int money, stars;  // the answer's loot and grade
+};
+void PrintTo(const RobberyCase& c, std::ostream* os) { *os << c.name; }
+using RobberyBattleTest = ModeOutcomeTest<RobberyCase>;
+
+TEST_P(RobberyBattleTest, ARobberyFoughtSendsItsResultOnceAndCreditsTheLootOnce) {
+    const RobberyCase& c = GetParam();
+    const bool won = c.fight == Fight::Won;
     proto::OnSearchRobbery found;
     found.company = net::protocol::makeRecord<proto::CompanyData>();
     found.company->id = "71";
@@ -380,13 +547,13 @@ TEST_F(ModeBattleTest, ARobberyFoughtAgainstTheFoundArmyCreditsTheLootOnce) {
     found.company->companyId = 1;
     found.company->time = "0";
     proto::OnSearchEnemyData enemy;
-    enemy.enemy = weakArmy("42");
+    enemy.enemy = army("42", c.fight);
     enemy.found = 1;
     proto::OnRobberyStart started;
     proto::OnRobberyOver over;
     over.moneyType = 2;
-    over.money = 250;
-    over.stars = 1;
+    over.money = c.money;
+    over.stars = c.stars;
     answers[proto::SendSearchRobbery::kId] = {send(found)};
     answers[proto::SendSearchEnemyData::kId] = {send(enemy)};
     answers[proto::SendRobberyStart::kId] = {send(started)};
@@ -406,25 +573,41 @@ TEST_F(ModeBattleTest, ARobberyFoughtAgainstTheFoundArmyCreditsTheLootOnce) {
     spin();
     client()->sendRobberyStart("42");
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
-    ASSERT_EQ(fight(5, kRobberyMap, plan(1), rob), 1);
+    ASSERT_EQ(fight(5, kRobberyMap, plan(1), rob), stopOf(c.fight));
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     spin();
-    rob->finish(true);
+    plan(1)->buffId = 3;
+    const size_t planFrames = received<proto::SendPlayerPlan>().size();
+    rob->finish(won);
     ASSERT_TRUE(waitFor<proto::SendRobberyOver>(1));
+    // Won or lost, plan 1's battle buff is used up and the plan saved.
+    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 1));
+    EXPECT_EQ(plan(1)->buffId, 0);
     ASSERT_TRUE(pumpUntil([] { return RobberyResult::posted.size() == 1; }));
 
     const auto overs = received<proto::SendRobberyOver>();
+    ASSERT_EQ(overs.size(), 1u);
     EXPECT_EQ(overs[0]->targetUserId, "42");
-    EXPECT_EQ(overs[0]->result->score, 1);
-    EXPECT_EQ(game().getCoin(), static_cast<unsigned>(kStartCoins + 250));
+    EXPECT_EQ(overs[0]->result->score, won ? 1 : 0);
+    EXPECT_EQ(game().getCoin(), static_cast<unsigned>(kStartCoins + c.money));
+    EXPECT_EQ(missionValues(kRobberyMission), (std::vector<int>{1, won ? 1 : 0, c.money}));
+    // The target can be robbed once.
     EXPECT_EQ(rob->getSearchData()->id, static_cast<game::RecordId>(-1));
     EXPECT_EQ(rob->getSearchData()->config, nullptr);
     EXPECT_FALSE(spinning());
     const PveOverData& shown = RobberyResult::posted[0];
     EXPECT_EQ(shown.stageId, 0);
-    EXPECT_EQ(shown.stars, 1);
+    EXPECT_EQ(shown.stars, c.stars);
     EXPECT_EQ(shown.experience, 2);
-    EXPECT_EQ(shown.coin, 250);
+    EXPECT_EQ(shown.coin, c.money);
+    EXPECT_TRUE(shown.items.empty());
+    EXPECT_EQ(RobberyResult::maps[0], battle.map);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RobberyBattleTest,
+                         ::testing::Values(RobberyCase{"Won", Fight::Won, 250, 1},
+                                           RobberyCase{"Lost", Fight::Lost, 0, 0}),
+                         caseName<RobberyCase>);
 
 TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStanding) {
     proto::OnPlayerPvpInfo standing;
@@ -441,6 +624,13 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
     t->level = 1;
     t->position = 3;
     opponent.pvp->tanks.push_back(t);
+    for (int generalId : {kEnemyGeneral, 0}) {  // a general of id 0 is none
+        auto g = net::protocol::makeRecord<proto::PvpGeneralData>();
+        g->generalId = generalId;
+        g->level = 3;
+        g->skillLevel = 2;
+        opponent.pvp->generals.push_back(g);
+    }
     proto::OnPlayerPvpInfo after;
     after.info->level = 2;
     after.info->star = 1;
@@ -462,21 +652,23 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
 
     const int attempts = game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes;
     ASSERT_EQ(fight(2, kPvpMap, plan(1), pvp), 1);
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(3));
     EXPECT_EQ(game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes, attempts - 1);
-    ASSERT_EQ(battle.map->getTanks(2)->count(), 1u);
-    EXPECT_EQ(static_cast<battlefield::tank::_BaseTank*>(battle.map->getTanks(2)->objectAtIndex(0))
-                  ->getGridIndex(),
-              3);
 
     const char* update = game::Game::PVP_UPDATE;
     auto heard = battle.h.record(client(), {update});
+    plan(1)->buffId = 3;
+    const size_t planFrames = received<proto::SendPlayerPlan>().size();
     pvp->finish(battle.map, true);
+    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 1));
+    EXPECT_EQ(plan(1)->buffId, 0);
     // The star rule, locally: the third star completes level 1.
     EXPECT_EQ(pvp->getLevel(), 2);
     EXPECT_EQ(pvp->getStar(), 1);
     EXPECT_EQ(pvp->getUserList()[0].attacked, 1);
     EXPECT_EQ(game::record::GameRecord::getInstance()->getPvpNum(), 1);
     EXPECT_EQ(game::record::GameRecord::getInstance()->getPvpWinNum(), 1);
+    EXPECT_EQ(missionValues(kPvpMission), (std::vector<int>{1, 1}));
     ASSERT_TRUE(waitFor<proto::SendPvpOver>(1));
     ASSERT_TRUE(pumpUntil([&] { return heard.count(update) > 0; }));
     const auto overs = received<proto::SendPvpOver>();

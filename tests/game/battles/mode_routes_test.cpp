@@ -1,6 +1,7 @@
 // The battle modes' rows of the message routing: which rows act only on a
 // result of 0, which pass their payload on whatever the result, and which
 // close the busy spinner first.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -175,6 +176,17 @@ TEST_F(ModeRoutesTest, AStandingPostsOnePvpUpdate) {
 
 TEST_F(ModeRoutesTest, AnEnemySearchAnswerStoresTheArmyOnlyWhenFound) {
     ASSERT_NO_FATAL_FAILURE(language("BattleError\tNo battle\n"));
+    // The robbery hub the search is made from.
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    windows->open(ui::WindowId::LueDuoZhan);
+    ASSERT_TRUE(windows->isOpen(ui::WindowId::LueDuoZhan));
+    test_support::windowEvents().clear();
+    const std::string toast = std::to_string(ui::toInt(ui::WindowId::Notification)) + ":post";
+    auto toasts = [&toast] {
+        return std::count_if(test_support::windowEvents().begin(),
+                             test_support::windowEvents().end(),
+                             [&toast](const std::string& e) { return e.starts_with(toast); });
+    };
     RobManager* rob = RobManager::getInstance();
     proto::OnSearchEnemyData m;
     m.result = 1;
@@ -184,8 +196,9 @@ TEST_F(ModeRoutesTest, AnEnemySearchAnswerStoresTheArmyOnlyWhenFound) {
     ASSERT_NO_FATAL_FAILURE(receive(m));
     EXPECT_FALSE(spinning());
     EXPECT_EQ(rob->getEnemyData(), nullptr);
-    ASSERT_NE(Toast::instance, nullptr);
+    EXPECT_EQ(toasts(), 1);
 
+    // Found nothing: the spinner closes, and nothing else happens.
     m.result = 0;
     m.found = 0;
     spin();
@@ -193,7 +206,10 @@ TEST_F(ModeRoutesTest, AnEnemySearchAnswerStoresTheArmyOnlyWhenFound) {
     EXPECT_FALSE(spinning());
     EXPECT_EQ(rob->getEnemyData(), nullptr);
     EXPECT_TRUE(PrewarWindow::posted.empty());
+    EXPECT_EQ(toasts(), 1);
+    EXPECT_TRUE(windows->isOpen(ui::WindowId::LueDuoZhan));
 
+    // Found: every window closes for the preparation.
     m.found = 1;
     ASSERT_NO_FATAL_FAILURE(receive(m));
     ASSERT_NE(rob->getEnemyData(), nullptr);
@@ -201,6 +217,8 @@ TEST_F(ModeRoutesTest, AnEnemySearchAnswerStoresTheArmyOnlyWhenFound) {
     ASSERT_EQ(rob->getEnemyData()->tanks.size(), 1u);
     EXPECT_EQ(rob->getEnemyData()->tanks[0]->cell, 3);
     ASSERT_EQ(PrewarWindow::posted.size(), 1u);
+    EXPECT_FALSE(windows->isOpen(ui::WindowId::LueDuoZhan));
+    EXPECT_TRUE(windows->isOpen(ui::WindowId::ZhanQian));
     const ui::PrewarData& p = PrewarWindow::posted[0];
     EXPECT_EQ(std::make_tuple(p.chapterId, p.gameId, p.planChoosed, p.winType, p.battleType,
                               p.returnTarget, p.missionId, p.focusCurrent),

@@ -1,7 +1,7 @@
 // A connected game root for the battle modes' managers: tables served from
 // memory (tools, tanks, stages, companies, VIP levels, the ladder), the busy
-// spinner, the preparation window and the two mode result windows recorded,
-// and helpers that build the server's records.
+// spinner, the preparation window, the robbery hub and the two mode result
+// windows recorded, and helpers that build the server's records.
 #pragma once
 
 #include <string>
@@ -21,6 +21,7 @@ namespace proto = net::protocol::game;
 using Spinner = test_support::RecordingWindow<ui::WindowId::JiaZai>;
 using StageResult = test_support::ResultWindow<ui::WindowId::YuanZhengJieSuan>;
 using RobberyResult = test_support::ResultWindow<ui::WindowId::LueDuoJieSuan>;
+using RobberyHub = test_support::RecordingWindow<ui::WindowId::LueDuoZhan>;
 using test_support::PrewarWindow;
 
 // Tool 8 credits coins (value 1 each); tool 9 is a plain bag item.
@@ -46,10 +47,11 @@ protected:
         utils::ConfigManager* c = utils::ConfigManager::getInstance();
         EXPECT_TRUE(c->loadToolCfg() && c->loadTankCfg() && c->loadGameCfg() &&
                     c->loadCompanyCfg() && c->loadVipCfg() && c->loadCountryCost());
-        for (auto reset :
-             {&Spinner::reset, &StageResult::reset, &RobberyResult::reset, &PrewarWindow::reset})
+        for (auto reset : {&Spinner::reset, &StageResult::reset, &RobberyResult::reset,
+                           &PrewarWindow::reset, &RobberyHub::reset})
             reset();
         ui::WindowManager::registerWindow<Spinner>();
+        ui::WindowManager::registerWindow<RobberyHub>();
         ui::WindowManager::registerWindow<StageResult>();
         ui::WindowManager::registerWindow<RobberyResult>();
         ui::WindowManager::registerWindow<PrewarWindow>();

@@ -85,6 +85,15 @@ inline boost::shared_ptr<net::protocol::game::MissionData> serverMission(
     return m;
 }
 
+// The progress values of an accepted mission, one per condition; none for a
+// mission not held.
+inline std::vector<int> missionValues(int id) {
+    std::vector<int> v;
+    if (const auto* m = MissionManager::getInstance()->getMission(id))
+        for (const auto& comp : m->comps) v.push_back(comp.value);
+    return v;
+}
+
 class MissionFixture : public test_support::ArmyFixture {
 protected:
     // Tanks 101 (country 1, type 2) and 102 (country 2, type 3); generals 301
@@ -140,12 +149,7 @@ protected:
     }
 
     // The mission's progress values, one per condition.
-    static std::vector<int> values(int id) {
-        std::vector<int> v;
-        if (const auto* m = missions()->getMission(id))
-            for (const auto& comp : m->comps) v.push_back(comp.value);
-        return v;
-    }
+    static std::vector<int> values(int id) { return missionValues(id); }
     static int state(int id) {
         const auto* m = missions()->getMission(id);
         return m != nullptr ? m->state : -1;

@@ -1,13 +1,13 @@
-// BattleState: what one frame of a running battle shows of its units and
-// projectiles, read in one walk. The headless battle's frame hash and the
-// host's battle trace both read it, so they see the same battle.
+// BattleState: what one frame of a running battle shows of its units,
+// projectiles and buildings, read in one walk. The headless battle's frame
+// hash and the host's battle trace both read it, so they see the same battle.
 //
 // Units come in placement order (the scene's all-units array, wrecks
 // included); projectiles in the factory's active lists, bullets, then
 // missiles, then bombs, each in list order; buildings in the map's object
-// order. The walk reads, never changes,
-// and reuses the storage of the state it fills, so a battle read every frame
-// allocates only while its numbers grow.
+// order. The walk reads, never changes, and reuses the storage of the state
+// it fills, so a battle read every frame allocates only while its numbers
+// grow.
 //
 // Engine thread only.
 #pragma once

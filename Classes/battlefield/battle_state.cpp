@@ -3,12 +3,14 @@
 #include <type_traits>
 
 #include "battlefield/battle_map.h"
+#include "battlefield/build/build_manager.h"
 #include "battlefield/bullet/bomb.h"
 #include "battlefield/bullet/bullet.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/missile.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
+#include "utils/config/unit_tables.h"
 
 namespace battlefield {
 
@@ -35,6 +37,7 @@ bool UnitState::dead() const { return (state & tank::STATE_DEAD) != 0; }
 void readBattleState(const _BattleMap& map, BattleState& out) {
     out.units.clear();
     out.projectiles.clear();
+    out.buildings.clear();
     out.alive[0] = out.alive[1] = out.alive[2] = 0;
     for (engine::EngineObject* o : *map.getTanks(0)) {
         const auto* unit = static_cast<const tank::_BaseTank*>(o);
@@ -51,6 +54,8 @@ void readBattleState(const _BattleMap& map, BattleState& out) {
         if (const MapNode* cell = unit->getNode()) {
             s.i = cell->i;
             s.j = cell->j;
+            if (!cell->buffs.empty() && cell->buffs.back() != nullptr)
+                s.terrainBuff = cell->buffs.back()->id;
         }
         const engine::Point at = unit->getPosition();
         s.x = at.x;
@@ -61,6 +66,24 @@ void readBattleState(const _BattleMap& map, BattleState& out) {
         if (!s.dead() && (s.team == 1 || s.team == 2)) ++out.alive[s.team];
         out.units.push_back(s);
     }
+    const build::BuildManager* builds = build::BuildManager::existingInstance();
+    if (builds != nullptr && builds->getMap() == static_cast<const BaseMap*>(&map))
+        for (engine::EngineObject* o : *builds->getBuilds()) {
+            const auto* building = static_cast<const build::_BuildSprite*>(o);
+            BuildingState b;
+            b.runningId = building->getRunningID();
+            if (const BuildingConfig* row = building->getConfig()) {
+                b.buildingId = row->id;
+                b.maxHp = row->hp;
+            }
+            if (const MapNode* cell = building->getNode()) {
+                b.i = cell->i;
+                b.j = cell->j;
+            }
+            b.hp = building->getHP();
+            b.status = building->getStaus();
+            out.buildings.push_back(b);
+        }
     const bullet::BulletFactory* factory = bullet::BulletFactory::existingInstance();
     if (factory == nullptr) return;
     readProjectiles<bullet::_Bullet>(factory->getBullets(), ProjectileState::BULLET,

@@ -1,9 +1,11 @@
 // Whole battles on the sample map and art, through the sample packages: a
 // campaign plan of a tank, an anti-tank gun and artillery against stage 101's
-// enemies, fought at fixed 1/60 s frames from a seed to its end. Every frame
-// is hashed (the frame index; each unit's record id, team, cell, position,
-// HP, state bits and target; each projectile's position; the events posted
-// in it with their values) and the hashes of a battle make one digest.
+// enemies, fought at fixed 1/60 s frames from a seed to its end, past the
+// sample map's rocks (a blocking object), its trench (a terrain buff) and its
+// house (a building). Every frame is hashed (the frame index; each unit's
+// record id, team, cell, position, HP, state bits and target; each
+// projectile's position; each building's HP and look; the events posted in
+// it with their values) and the hashes of a battle make one digest.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "battle/battle_fixture.h"
 #include "battle/hud_driver.h"
 #include "battlefield/battle_state.h"
+#include "battlefield/build/build_manager.h"
 #include "battlefield/tank/base_tank.h"
 #include "config_tables/table_steps.h"
 #include "engine/base/values.h"
@@ -30,19 +33,26 @@ namespace {
 
 using battlefield::BaseMap;
 using battlefield::BattleState;
+using battlefield::BuildingState;
+using battlefield::MapNode;
 using battlefield::UnitState;
 using battlefield::tank::_BaseTank;
 
 // The digest of the won battle (kStrongPlan with generals on both sides, seed
 // test_support::kBattleSeed): the one value the release and the sanitizer
 // trees both check. A change of the battle's behaviour changes it; update it
-// on purpose and say why. Last changed: the generals joined the battle, with
-// the buffs their skills lay.
-constexpr uint64_t kWonBattleDigest = 0x1ebb449d0bc60ceeull;
+// on purpose and say why. Last changed: the sample map's rocks, trench and
+// house joined the battle, and the howitzer's shells hit an area.
+constexpr uint64_t kWonBattleDigest = 0x40bd1a693225f790ull;
 
 constexpr int kStage = 101;
 constexpr int kFrameCap = 10 * 60 * 60;  // ten simulated minutes
 constexpr double kFrame = 1.0 / 60;
+
+// What the sample map places: the house's building row and the trench's
+// terrain buff row.
+constexpr int kHouse = 1;
+constexpr int kTrenchBuff = 5;
 
 // Tank rows of the sample: a tank, a heavy tank, an anti-tank gun and
 // artillery; the stage's enemies are a tank and an anti-tank gun.
@@ -116,6 +126,10 @@ struct Fight {
     int stop = 0;                      // the result posted, 0 none
     std::vector<std::string> faults;   // the frame checks that failed, first few
     int ownCasts = 0, enemyCasts = 0;  // with generals
+    // The units that stood on a terrain buff's cell, with the buff.
+    std::set<std::pair<game::RecordId, int>> carriers;
+    // The units that stood beside a blocked cell.
+    std::set<game::RecordId> besideBlocked;
 };
 
 class HeadlessBattle : public ::testing::Test {
@@ -165,7 +179,7 @@ protected:
             int flying = 0;
             for (const auto& p : state.projectiles) flying += p.flying;
             out.projectiles.push_back(flying);
-            check(frame, state, out.faults);
+            check(frame, state, out);
         };
         take();
         out.first = state;
@@ -251,6 +265,11 @@ protected:
             h.add(p.x);
             h.add(p.y);
         }
+        for (const BuildingState& b : state.buildings) {
+            h.add(b.runningId);
+            h.add(b.hp);
+            h.add(b.status);
+        }
         for (size_t k = from; k < events.size(); ++k) {
             h.add(events[k].name);
             h.add(events[k].value);
@@ -258,24 +277,36 @@ protected:
         return h.value;
     }
 
-    // No two live units on a cell, and each live unit's cell names it.
-    void check(int frame, const BattleState& state, std::vector<std::string>& faults) const {
+    // No two live units on a cell, each live unit's cell names it, no unit
+    // stands on a blocked cell or a building, and a unit on a terrain buff's
+    // cell carries its changes. Notes who met the map's objects.
+    void check(int frame, const BattleState& state, Fight& out) const {
         std::set<std::pair<int, int>> cells;
         engine::Array* units = battle.map->getTanks(0);
         for (size_t k = 0; k < state.units.size(); ++k) {
             const UnitState& u = state.units[k];
             if (u.dead()) continue;
+            auto* unit = static_cast<_BaseTank*>(units->objectAtIndex(k));
             std::string fault;
-            const battlefield::MapNode* cell = battle.map->getNode(u.i, u.j);
+            const MapNode* cell = battle.map->getNode(u.i, u.j);
             if (cell == nullptr)
                 fault = "has no cell";
             else if (!cells.insert({u.i, u.j}).second)
                 fault = "shares its cell";
-            else if (cell->unit != units->objectAtIndex(k))
+            else if (cell->unit != unit)
                 fault = "is not named by its cell";
-            if (!fault.empty() && faults.size() < 5)
-                faults.push_back("frame " + std::to_string(frame) + ": unit " +
-                                 std::to_string(u.recordId) + " " + fault);
+            else if (cell->blocked || cell->building != nullptr)
+                fault = "stands on a blocked cell";
+            else if (u.terrainBuff != 0 && unit->getTerrainProps() == unit->getBasicProps())
+                fault = "does not carry its cell's terrain buff";
+            if (!fault.empty() && out.faults.size() < 5)
+                out.faults.push_back("frame " + std::to_string(frame) + ": unit " +
+                                     std::to_string(u.recordId) + " " + fault);
+            if (u.terrainBuff != 0) out.carriers.insert({u.recordId, u.terrainBuff});
+            for (const auto& [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const MapNode* next = battle.map->getNode(u.i + di, u.j + dj);
+                if (next != nullptr && next->blocked) out.besideBlocked.insert(u.recordId);
+            }
         }
     }
 
@@ -357,6 +388,26 @@ TEST_F(HeadlessBattle, AStrongerPlanWinsAndTheEnemysLossesAddUpToItsHitPoints) {
     for (const Event* e : named(f, BaseMap::BATTLE_RED_DAMAGE)) lost += e->value;
     EXPECT_EQ(lost, enemyHp);
     EXPECT_TRUE(named(f, BaseMap::BATTLE_RED_MAXHP).empty());
+
+    // The battle met the map's objects: the heavy tank fought from the
+    // trench, carrying its buff; the tank went round the rocks; the
+    // artillery's area fire, aimed at the anti-tank gun beside it, damaged
+    // the house.
+    game::RecordId heavy = 0, tank = 0;
+    for (const UnitState& u : f.first.units) {
+        if (u.team == 1 && u.tankId == 1004) heavy = u.recordId;
+        if (u.team == 1 && u.tankId == 1001) tank = u.recordId;
+    }
+    EXPECT_TRUE(f.carriers.count({heavy, kTrenchBuff}));
+    EXPECT_TRUE(f.besideBlocked.count(tank));
+    ASSERT_EQ(f.first.buildings.size(), 1u);
+    EXPECT_EQ(f.first.buildings[0].buildingId, kHouse);
+    EXPECT_EQ(f.first.buildings[0].hp, f.first.buildings[0].maxHp);
+    ASSERT_EQ(f.last.buildings.size(), 1u);
+    const BuildingState& house = f.last.buildings[0];
+    EXPECT_LT(house.hp, house.maxHp);
+    EXPECT_NE(house.status, battlefield::build::BUILD_INTACT);
+
     EXPECT_EQ(f.digest, kWonBattleDigest) << std::hex << "0x" << f.digest;
 }
 

@@ -126,6 +126,7 @@ void _BaseTank::bind(BaseMap* map) {
     ini_.confuseFireEffect = cfg->getInteger("ConfuseFireEffect");
     ini_.tankHurtEffect = cfg->getInteger("TankHurtEffect");
     ini_.firstAI = cfg->getInteger("FirstAI") > 0;
+    ini_.battleRatios = tanks->getBattleRatios(record_);
 
     rebornArmed_ = true;
     joining_ = false;
@@ -289,7 +290,7 @@ void _BaseTank::updateFinalProps() {
             break;
         }
     final_[PROP_6] = opacity;
-    game::tank::TankManager::getInstance()->getTankBattleProps(record_, final_);
+    game::tank::TankManager::getInstance()->getTankBattleProps(record_, final_, ini_.battleRatios);
     // The cell's terrain and buffs recompute the set while a joining unit
     // blinks: it stays unhurt until it acts.
     if (joining_) final_[PROP_15] = 1;

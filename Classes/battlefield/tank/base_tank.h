@@ -87,6 +87,8 @@ struct TankIni {
     int skillSoundStartRed = 0;
     int confuseFireEffect = 0;
     int tankHurtEffect = 0;
+    // The divisors of the record's battle values.
+    game::tank::TankManager::BattleRatios battleRatios;
 };
 
 class _BaseTank : public engine::Node {

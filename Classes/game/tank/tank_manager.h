@@ -212,9 +212,22 @@ public:
                       float scale) const;
     std::vector<float> getTankProps(const TankData* tank, int battleType, int mapType,
                                     float scale) const;
+    // The divisors of the battle's values for one tank (the "Ratios" keys,
+    // "TankPowerLevel"+n), read from the configuration file at once: a unit
+    // takes them as it binds, so that its frames read no key.
+    struct BattleRatios {
+        float pierce = 0, hit = 0, aim = 0, atkRange = 0, atkSpeed = 0;
+        float speed = 0;          // "RatiosSpeed": rotation speed and speed
+        float rotationSpeed = 0;  // "RatiosRotationSpeed": the gun's speed
+        float jump = 0, damageRange = 0;
+        double powerLevel = 0;
+    };
+    BattleRatios getBattleRatios(const TankData* tank) const;
     // The battle's values; a divisor of 0 or below (or NaN) gives a quotient
-    // of 0 before the clamp.
+    // of 0 before the clamp. Without ratios, the tank's are read.
     void getTankBattleProps(const TankData* tank, std::vector<float>& props) const;
+    void getTankBattleProps(const TankData* tank, std::vector<float>& props,
+                            const BattleRatios& ratios) const;
     // The power of a tank, as the server is told it (computed here).
     int getTankPower(const TankData* tank, std::vector<GridAffect>& grid, int cell, void* context,
                      float scale) const;

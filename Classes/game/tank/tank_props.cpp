@@ -308,32 +308,52 @@ void TankManager::addDamageReduces(std::vector<DamageReduceData>& list, int coun
     list.push_back({country, tankType, percent});
 }
 
+TankManager::BattleRatios TankManager::getBattleRatios(const TankData* tank) const {
+    BattleRatios r;
+    if (tank == nullptr || tank->config == nullptr) return r;
+    r.pierce = ratio("RatiosPierce");
+    r.hit = ratio("RatiosHit");
+    r.aim = ratio("RatiosAim");
+    r.atkRange = ratio("RatiosAtkRange");
+    r.atkSpeed = ratio("RatiosAtkSpeed");
+    r.speed = ratio("RatiosSpeed");
+    r.rotationSpeed = ratio("RatiosRotationSpeed");
+    r.jump = ratio("RatiosJump");
+    r.damageRange = ratio("RatiosDamageRange");
+    r.powerLevel = powerLevel(*tank->config);
+    return r;
+}
+
 void TankManager::getTankBattleProps(const TankData* tank, std::vector<float>& props) const {
+    getTankBattleProps(tank, props, getBattleRatios(tank));
+}
+
+void TankManager::getTankBattleProps(const TankData* tank, std::vector<float>& props,
+                                     const BattleRatios& r) const {
     if (tank == nullptr || tank->config == nullptr || !full(props)) return;
     const TankConfig& c = *tank->config;
-    const double level = powerLevel(c);
-    auto share = [&](int p, const char* key) {
+    auto share = [&](int p, float divisor) {
         props[static_cast<size_t>(p)] = clampTo(
-            quotient(props[static_cast<size_t>(p)], static_cast<double>(ratio(key)) * level), 0, 1);
+            quotient(props[static_cast<size_t>(p)], static_cast<double>(divisor) * r.powerLevel), 0,
+            1);
     };
-    share(PROP_PIERCE, "RatiosPierce");
-    share(PROP_HIT, "RatiosHit");
-    share(PROP_AIM, "RatiosAim");
-    auto fq = [&](int p, const char* key) {
-        return static_cast<float>(quotient(props[static_cast<size_t>(p)], ratio(key)));
+    share(PROP_PIERCE, r.pierce);
+    share(PROP_HIT, r.hit);
+    share(PROP_AIM, r.aim);
+    auto fq = [&](int p, float divisor) {
+        return static_cast<float>(quotient(props[static_cast<size_t>(p)], divisor));
     };
-    props[PROP_RANGE] = clampTo(fq(PROP_RANGE, "RatiosAtkRange"), 1, 16);
+    props[PROP_RANGE] = clampTo(fq(PROP_RANGE, r.atkRange), 1, 16);
     const float attackBase = c.skill != nullptr ? c.skill->coolDown.base : 10.0f;
-    const float attack = attackBase - fq(PROP_ATK_SPEED, "RatiosAtkSpeed");
+    const float attack = attackBase - fq(PROP_ATK_SPEED, r.atkSpeed);
     props[PROP_ATK_SPEED] = attack < 1 ? 1 : attack;
     props[PROP_ROTATION_SPEED] = clampTo(
-        static_cast<float>(quotient(200, fq(PROP_ROTATION_SPEED, "RatiosSpeed") + 1.0f)), 50, 600);
-    props[PROP_GUN_SPEED] =
-        clampTo(static_cast<float>(quotient(200, fq(PROP_GUN_SPEED, "RatiosRotationSpeed") + 1.0f)),
-                50, 600);
-    props[PROP_SPEED] = clampTo(2.0f - fq(PROP_SPEED, "RatiosSpeed"), 0.5, 2);
-    props[PROP_JUMP] = clampTo(fq(PROP_JUMP, "RatiosJump"), 0, 1);
-    props[PROP_DAMAGE_RANGE] = clampTo(fq(PROP_DAMAGE_RANGE, "RatiosDamageRange"), 1, 5);
+        static_cast<float>(quotient(200, fq(PROP_ROTATION_SPEED, r.speed) + 1.0f)), 50, 600);
+    props[PROP_GUN_SPEED] = clampTo(
+        static_cast<float>(quotient(200, fq(PROP_GUN_SPEED, r.rotationSpeed) + 1.0f)), 50, 600);
+    props[PROP_SPEED] = clampTo(2.0f - fq(PROP_SPEED, r.speed), 0.5, 2);
+    props[PROP_JUMP] = clampTo(fq(PROP_JUMP, r.jump), 0, 1);
+    props[PROP_DAMAGE_RANGE] = clampTo(fq(PROP_DAMAGE_RANGE, r.damageRange), 1, 5);
 }
 
 int TankManager::getTankPower(const TankData* tank, std::vector<GridAffect>& grid, int cell, void*,

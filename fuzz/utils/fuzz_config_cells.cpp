@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config_assets.h"
 #include "config_tables/every_cell_table.h"
-#include "engine/base/log.h"
-#include "memory_assets/memory_asset_helper.h"
 #include "utils/singleton.h"
 
 namespace {
@@ -25,13 +24,8 @@ std::size_t everyCellColumns() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::setStderrLogging(false);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static test_support::MemoryAssetHelper assets;
+    test_support::MemoryAssetHelper& assets = fuzz_support::configAssets();
     const std::string input(reinterpret_cast<const char*>(data), size);
     // "Limit" is an ini key a cell may name.
     assets.data["gamecfg.ini"] = "EveryCellCfg=every.txt\nLimit=42\n";

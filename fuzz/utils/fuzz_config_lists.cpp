@@ -7,8 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/base/log.h"
-#include "memory_assets/memory_asset_helper.h"
+#include "config_assets.h"
 #include "utils/config/config_manager.h"
 #include "utils/singleton.h"
 
@@ -22,21 +21,16 @@ constexpr const char* kListKeys[] = {"GeneralUnlock2",    "GeneralUnlock3",    "
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::setStderrLogging(false);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static test_support::MemoryAssetHelper assets;
+    test_support::MemoryAssetHelper& assets = fuzz_support::configAssets();
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const std::string value = input.substr(0, input.find('\n'));
     const unsigned char pick = size > 2 ? data[2] : 0;
     // The list first: a NUL in it ends the ini text, and the word list has
     // no file.
-    assets.data["gamecfg.ini"] = std::string(kListKeys[pick % std::size(kListKeys)]) + "=" +
-                                 value + "\nShieldCfg=shield.txt\n";
+    assets.data["gamecfg.ini"] = std::string(kListKeys[pick % std::size(kListKeys)]) + "=" + value +
+                                 "\nShieldCfg=shield.txt\n";
     assets.data["shield.txt"] = input;
 
     utils::ConfigManager& m = *utils::ConfigManager::getInstance();

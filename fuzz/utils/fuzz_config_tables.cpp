@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/base/log.h"
-#include "memory_assets/memory_asset_helper.h"
+#include "config_assets.h"
 #include "table_groups.h"
 #include "table_route.h"
 #include "utils/config/army_tables.h"
@@ -19,12 +18,11 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_support::checkTableGroups();
-    engine::setStderrLogging(false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static test_support::MemoryAssetHelper assets;
+    test_support::MemoryAssetHelper& assets = fuzz_support::configAssets();
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const fuzz_support::TableRoute route(input, fuzz_support::kArmyTables);

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config_tables/table_steps.h"
-#include "engine/base/log.h"
+#include "config_assets.h"
 #include "game/mission/mission_conditions.h"
-#include "memory_assets/memory_asset_helper.h"
 #include "table_groups.h"
 #include "table_route.h"
 #include "utils/config/config_manager.h"
@@ -22,12 +20,11 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_support::checkTableGroups();
-    engine::setStderrLogging(false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static test_support::MemoryAssetHelper assets;
+    test_support::MemoryAssetHelper& assets = fuzz_support::configAssets();
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     using C = utils::ConfigManager;

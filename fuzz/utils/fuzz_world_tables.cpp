@@ -1,16 +1,16 @@
-// Any bytes as the file of the table its first cell names, alone, or of every
-// table when it names none (table_route.h), loaded in start-up order, then
-// the lookups over them and the mission conditions of the first line: loading
-// and looking up must never fault, overrun or leak.
+// Any bytes as the file of the stage, text or economy table its first cell
+// names, alone, or of the one its first byte picks with the tables it looks
+// up (table_route.h, table_groups.h), then the lookups over them and the
+// mission conditions of the first line: loading and looking up must never
+// fault, overrun or leak.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "config_tables/table_steps.h"
-#include "engine/base/log.h"
+#include "config_assets.h"
 #include "game/mission/mission_conditions.h"
-#include "memory_assets/memory_asset_helper.h"
+#include "table_groups.h"
 #include "table_route.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
@@ -18,18 +18,27 @@
 #include "utils/config/text_tables.h"
 #include "utils/singleton.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_support::checkTableGroups();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static test_support::MemoryAssetHelper assets;
-    static const bool quiet = (engine::setStderrLogging(false), true);
-    (void)quiet;
+    test_support::MemoryAssetHelper& assets = fuzz_support::configAssets();
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     using C = utils::ConfigManager;
-    const fuzz_support::TableRoute route(input);
-    assets.data["gamecfg.ini"] = route.iniLines("table.txt");
+    const fuzz_support::TableRoute route(input, fuzz_support::kWorldTables);
+    // The first line (a header row to the loaders) also heads the ini text:
+    // a NUL in it ends the text, and the tables have no file. As at start-up,
+    // a table of another family is loaded before the input's.
+    assets.data["gamecfg.ini"] = input.substr(0, input.find('\n')) + "\n" +
+                                 route.iniLines("table.txt") + "ExperienceCfg=earlier.txt\n";
     assets.data["table.txt"] = input;
+    assets.data["earlier.txt"] = fuzz_support::kEarlierTable;
 
     C* m = C::getInstance();
+    m->loadExperienceCfg();
     route.load(*m);
 
     // The ids the input is most likely to hold.

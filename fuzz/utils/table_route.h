@@ -1,66 +1,75 @@
 // Which tables a table fuzz input is, so that an iteration loads only what
 // the input touches.
 //
+// Each table target fuzzes one family of tables (a TableGroup, in
+// table_groups.h): fewer tables per target keep the coverage libFuzzer weighs
+// on every run small, and the families together hold every table of
+// start-up.
+//
 // The first line of a table file is a header row, which the loaders skip. Its
-// first cell may name the table the input is (a key of the start-up steps):
-// then only that table is loaded, and its lookups into other tables find
-// nothing. Otherwise the first byte picks, modulo the number of tables plus
-// one, one table, or (the last value) every table, loaded in start-up order,
-// so that lookups between tables find the input's rows.
+// first cell may name the table the input is (a key of the family): then only
+// that table is loaded, and its lookups into other tables find nothing.
+// Otherwise the first byte picks, modulo the number of the family's tables,
+// one table, loaded with the tables its rows (and the target's queries over
+// it) look up, all from the input, in start-up order, so that lookups between
+// tables find the input's rows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config_tables/table_steps.h"
 
 namespace fuzz_support {
 
+struct TableGroup {
+    struct Table {
+        std::string_view key;
+        // The tables, of any family, loaded with it when the byte picks it.
+        std::vector<std::string_view> with;
+    };
+    std::vector<Table> tables;
+};
+
 class TableRoute {
 public:
-    explicit TableRoute(std::string_view input) {
+    TableRoute(std::string_view input, const TableGroup& group) {
         const std::string_view first = input.substr(0, input.find_first_of("\t\r\n"));
-        for (std::size_t i = 0; i < test_support::kTableCount; ++i)
-            if (first == test_support::kTableSteps[i].key) named_ = i;
-        byName_ = named_.has_value();
-        if (!named_ && !input.empty()) {
-            const std::size_t pick =
-                static_cast<unsigned char>(input[0]) % (test_support::kTableCount + 1);
-            if (pick < test_support::kTableCount) named_ = pick;
+        for (const TableGroup::Table& table : group.tables)
+            if (first == table.key) named_ = &table;
+        byName_ = named_ != nullptr;
+        if (!named_) {
+            const std::size_t pick = input.empty() ? 0 : static_cast<unsigned char>(input[0]);
+            named_ = &group.tables[pick % group.tables.size()];
         }
     }
 
     // Whether the first cell names the table.
     bool byName() const { return byName_; }
-    // Whether the step is loaded at all.
-    bool loads(std::size_t step) const { return !named_ || step == *named_; }
+    // Whether the table of this key is loaded at all.
+    bool loads(std::string_view key) const {
+        if (key == named_->key) return true;
+        return !byName_ &&
+               std::find(named_->with.begin(), named_->with.end(), key) != named_->with.end();
+    }
     // The "gamecfg.ini" lines naming `file` for the tables the input is.
-    std::string iniLines(const char* file, bool withWordLists = true) const {
+    std::string iniLines(const char* file) const {
         std::string ini;
-        for (std::size_t i = 0; i < test_support::kTableCount; ++i) {
-            const test_support::TableStep& step = test_support::kTableSteps[i];
-            if (loads(i) && (!step.wordList || withWordLists))
-                ini += std::string(step.key) + "=" + file + "\n";
-        }
+        for (const test_support::TableStep& step : test_support::kTableSteps)
+            if (loads(step.key)) ini += std::string(step.key) + "=" + file + "\n";
         return ini;
     }
-    // Runs the loaders of the loaded steps in start-up order; the word lists
-    // and the ini lists (the step without a table) only when asked.
-    void load(utils::ConfigManager& m, bool withLists = true) const {
-        std::size_t table = 0;
-        for (const utils::ConfigLoadStep& step : utils::kConfigLoadSteps) {
-            if (step.key == nullptr) {
-                if (withLists) (void)(m.*step.load)();
-                continue;
-            }
-            if (loads(table++) && (!step.wordList || withLists)) (void)(m.*step.load)();
-        }
+    // Runs the loaders of the loaded tables in start-up order.
+    void load(utils::ConfigManager& m) const {
+        for (const test_support::TableStep& step : test_support::kTableSteps)
+            if (loads(step.key)) (void)(m.*step.load)();
     }
 
 private:
-    std::optional<std::size_t> named_;  // the one table, or every table
+    const TableGroup::Table* named_ = nullptr;  // the table the input is
     bool byName_ = false;
 };
 

@@ -79,7 +79,9 @@
 //      forEachCell;
 //   6. the table's entry in the test list of loaders in start-up order
 //      (tests/support/config_tables/table_steps.h) brings it into the table
-//      tests, the fuzz targets and the benchmark.
+//      tests and the benchmark; the table fuzz targets take it in the family
+//      of fuzz/utils/table_groups.h it is added to (they stop at start while
+//      a table is in none).
 // A cell syntax that no reader covers gets its reader in cells.h, a case
 // table in the cells test and a column in the test-only every-cell table.
 #pragma once

@@ -143,7 +143,7 @@ public:
     }
 
     void clear() noexcept {
-        if (items_ == nullptr && keep_.use_count() == 0 && !hand_) return;  // nothing to let go of
+        if (fresh()) return;  // nothing to let go of
         size_ = 0;
         if (borrowed_) {  // the storage goes with the arena
             items_ = nullptr;
@@ -164,6 +164,9 @@ private:
     friend struct detail::RecordListAccess;
     using Hand = std::vector<boost::shared_ptr<R>>;
     static constexpr std::size_t kPooledItems = detail::kMaxPooledList / sizeof(RecordRef<R>);
+
+    // Nothing held and no storage, as when made with its record.
+    bool fresh() const noexcept { return items_ == nullptr && keep_.use_count() == 0 && !hand_; }
 
     static RecordRef<R>* allocate(std::size_t n) {
         if (n > kPooledItems) return std::allocator<RecordRef<R>>().allocate(n);
@@ -229,6 +232,12 @@ struct RecordListAccess {
         list.borrowed_ = true;
         return list.items_;
     }
+    // Whether the list holds nothing and no storage, as when made with its record.
+    template <class R>
+    [[gnu::always_inline]] static bool fresh(const RecordList<R>& list) noexcept {
+        return list.fresh();
+    }
+
     // Fills a list freshly made with its record (as in every decode) with n
     // records, each constructed by read(room) in room the arena has at hand,
     // in one run. False, with nothing changed, when the list is not fresh or
@@ -236,7 +245,7 @@ struct RecordListAccess {
     template <class R, class Read>
     [[gnu::always_inline]] static bool fillFresh(RecordList<R>& list, RecordArena<R>& arena,
                                                  std::size_t n, Read&& read) {
-        if (list.items_ != nullptr || list.keep_.use_count() != 0 || list.hand_) return false;
+        if (!fresh(list)) return false;
         char* records;
         void* index;
         if (!arena.takeRun(n, records, index)) return false;

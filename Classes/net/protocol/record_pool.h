@@ -171,6 +171,19 @@ template <std::size_t Bytes = kMinPooledList>
     BlockCache<Bytes, kMinPooledList>::give(block);
 }
 
+// A block of `bytes` for an object made and released often (a message): from
+// the free lists up to their largest size, else from the heap.
+inline void* takeBlock(std::size_t bytes) {
+    return bytes <= kMaxPooledList ? takeListBlock(bytes) : ::operator new(bytes);
+}
+inline void giveBlock(void* block, std::size_t bytes) noexcept {
+    if (bytes <= kMaxPooledList) {
+        giveListBlock(block, bytes);
+    } else {
+        ::operator delete(block);
+    }
+}
+
 }  // namespace detail
 
 // Room at the front of a record's block for its shared pointer's control block.

@@ -443,12 +443,14 @@ int XFROM_BUFFER(RecordList<R>& value, const char* data, int remaining) {
     // The usual list of a decode first: records of integers that fit the
     // bytes left, read into a list made with its record, in room that the
     // arena in use has at hand. Everything else takes the general way.
+    // An empty list left as made costs nothing more.
     constexpr int kSize = detail::fixedWireSize<R>();
-    if constexpr (kSize > 0) {
-        auto* arena = detail::RecordArena<R>::opened();
-        if (arena != nullptr && remaining >= 4) {
-            const std::int32_t count = static_cast<std::int32_t>(detail::loadWord(data));
-            if (count > 0 && count <= (remaining - 4) / kSize) {
+    if (remaining >= 4) {
+        const std::int32_t count = static_cast<std::int32_t>(detail::loadWord(data));
+        if (count <= 0 && detail::RecordListAccess::fresh(value)) return 4;
+        if constexpr (kSize > 0) {
+            auto* arena = detail::RecordArena<R>::opened();
+            if (arena != nullptr && count > 0 && count <= (remaining - 4) / kSize) {
                 const char* at = data + 4;
                 auto read = [&](void* room) noexcept {
                     R* record = detail::readFixedRecord<R>(room, at);

@@ -44,6 +44,13 @@
         static constexpr char kName[] = WireName;                                              \
                                                                                                \
         const char* getEventId() const override { return kName; }                              \
+        /* a message is made and deleted for every frame received */                           \
+        static void* operator new(std::size_t size) {                                          \
+            return ::net::protocol::detail::takeBlock(size);                                   \
+        }                                                                                      \
+        static void operator delete(void* block, std::size_t size) noexcept {                  \
+            ::net::protocol::detail::giveBlock(block, size);                                   \
+        }                                                                                      \
         int fromBuffer(const char* data, int len) {                                            \
             return ::net::protocol::messageFromBuffer(*this, data, len);                       \
         }                                                                                      \

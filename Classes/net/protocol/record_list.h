@@ -94,7 +94,9 @@ public:
         }
         return *this;
     }
-    ~RecordList() { release(); }
+    ~RecordList() {
+        if (items_ && !borrowed_) deallocate(items_, capacity_);
+    }
 
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
@@ -141,6 +143,7 @@ public:
     }
 
     void clear() noexcept {
+        if (fresh()) return;  // nothing to let go of
         size_ = 0;
         if (borrowed_) {  // the storage goes with the arena
             items_ = nullptr;
@@ -161,6 +164,9 @@ private:
     friend struct detail::RecordListAccess;
     using Hand = std::vector<boost::shared_ptr<R>>;
     static constexpr std::size_t kPooledItems = detail::kMaxPooledList / sizeof(RecordRef<R>);
+
+    // Nothing held and no storage, as when made with its record.
+    bool fresh() const noexcept { return items_ == nullptr && keep_.use_count() == 0 && !hand_; }
 
     static RecordRef<R>* allocate(std::size_t n) {
         if (n > kPooledItems) return std::allocator<RecordRef<R>>().allocate(n);
@@ -206,23 +212,51 @@ namespace detail {
 // What the codec needs of a list: filling it from a decode's arena.
 struct RecordListAccess {
     // Empties the list and makes it hold `owner` (the arena its records will
-    // come from) with room for n records.
+    // come from) with room for n records; returns where they go.
     template <class R>
-    static void startFrom(RecordList<R>& list, RecordArena<R>& arena, std::size_t n) {
+    [[gnu::always_inline]] static RecordRef<R>* startFrom(RecordList<R>& list,
+                                                          RecordArena<R>& arena, std::size_t n) {
+        // A list freshly made with its record (as in every decode) has nothing
+        // to let go of.
         list.clear();
         list.keep_ = arena.owner();
-        if (n <= list.capacity_) return;
+        if (n <= list.capacity_) return list.items_;
         const std::size_t bytes = n * sizeof(RecordRef<R>);
-        if (bytes > RecordArena<R>::kMaxIndexPiece) return list.grow(n);
+        if (bytes > RecordArena<R>::kMaxIndexPiece) {
+            list.grow(n);
+            return list.items_;
+        }
         if (list.items_) list.deallocate(list.items_, list.capacity_);
         list.items_ = static_cast<RecordRef<R>*>(arena.placeIndex(bytes));
         list.capacity_ = static_cast<std::uint32_t>(n);
         list.borrowed_ = true;
+        return list.items_;
     }
-    // The end of the elements, where reserved room starts.
+    // Whether the list holds nothing and no storage, as when made with its record.
     template <class R>
-    static RecordRef<R>* end(RecordList<R>& list) noexcept {
-        return list.items_ + list.size_;
+    [[gnu::always_inline]] static bool fresh(const RecordList<R>& list) noexcept {
+        return list.fresh();
+    }
+
+    // Fills a list freshly made with its record (as in every decode) with n
+    // records, each constructed by read(room) in room the arena has at hand,
+    // in one run. False, with nothing changed, when the list is not fresh or
+    // the arena would have to grow; read must not fail.
+    template <class R, class Read>
+    [[gnu::always_inline]] static bool fillFresh(RecordList<R>& list, RecordArena<R>& arena,
+                                                 std::size_t n, Read&& read) {
+        if (!fresh(list)) return false;
+        char* records;
+        void* index;
+        if (!arena.takeRun(n, records, index)) return false;
+        RecordRef<R>* const out = static_cast<RecordRef<R>*>(index);
+        for (std::size_t i = 0; i < n; ++i, records += sizeof(R))
+            out[i] = RecordRef<R>(read(static_cast<void*>(records)));
+        list.keep_ = arena.owner();
+        list.items_ = out;
+        list.size_ = list.capacity_ = static_cast<std::uint32_t>(n);
+        list.borrowed_ = true;
+        return true;
     }
     // Counts n more elements, written at end() into reserved room.
     template <class R>

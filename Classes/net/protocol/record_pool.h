@@ -171,6 +171,19 @@ template <std::size_t Bytes = kMinPooledList>
     BlockCache<Bytes, kMinPooledList>::give(block);
 }
 
+// A block of `bytes` for an object made and released often (a message): from
+// the free lists up to their largest size, else from the heap.
+inline void* takeBlock(std::size_t bytes) {
+    return bytes <= kMaxPooledList ? takeListBlock(bytes) : ::operator new(bytes);
+}
+inline void giveBlock(void* block, std::size_t bytes) noexcept {
+    if (bytes <= kMaxPooledList) {
+        giveListBlock(block, bytes);
+    } else {
+        ::operator delete(block);
+    }
+}
+
 }  // namespace detail
 
 // Room at the front of a record's block for its shared pointer's control block.
@@ -331,12 +344,43 @@ public:
         return at;
     }
 
+    // Room for n records one after another and for their n element pointers,
+    // both from the chunks in use; false, taking nothing, when either falls
+    // short (the caller then goes the way that grows the arena).
+    [[gnu::always_inline]] bool takeRun(std::size_t n, char*& records, void*& index) noexcept {
+        const std::size_t recordBytes = n * sizeof(R);
+        const std::size_t indexBytes = n * sizeof(void*);
+        if (static_cast<std::size_t>(end_ - next_) < recordBytes ||
+            static_cast<std::size_t>(indexEnd_ - indexNext_) < indexBytes)
+            return false;
+        records = next_;
+        next_ += recordBytes;
+        index = indexNext_;
+        indexNext_ += indexBytes;
+        return true;
+    }
+
+    // Makes room for takeRun(n) where one chunk can hold the n records and one
+    // piece of list storage their pointers.
+    [[gnu::noinline]] void makeRoom(std::size_t n) {
+        const std::size_t recordBytes = n * sizeof(R);
+        if (recordBytes <= kMaxChunk - kHeader)
+            while (static_cast<std::size_t>(end_ - next_) < recordBytes) grow(recordBytes);
+        const std::size_t indexBytes = n * sizeof(void*);
+        if (indexBytes <= kMaxIndexPiece &&
+            static_cast<std::size_t>(indexEnd_ - indexNext_) < indexBytes)
+            growIndex();
+    }
+
     // The arena of R of the open decode on this thread, opening it on first
     // use; null when no decode is open.
     [[gnu::always_inline]] static RecordArena* current() {
         if (RecordArena* a = open_) return a;
         return decodeState_.active ? open() : nullptr;
     }
+
+    // The arena of R of the open decode on this thread if it is open yet.
+    [[gnu::always_inline]] static RecordArena* opened() noexcept { return open_; }
 
     template <class... A>
     [[gnu::always_inline]] boost::shared_ptr<R> make(A&&... args) {
@@ -353,20 +397,28 @@ public:
         return record;
     }
 
-    // Constructs n records one after another and calls f(record) on each, in
-    // as few runs of the cursor as the chunks allow. The cursor moves ahead
-    // of the construction, so only for records the arena never destroys.
+    // Hands f the room of n records one after another, to construct one in
+    // each, in as few runs of the cursor as the chunks allow (one when they fit
+    // the chunk in use). The cursor moves ahead of the construction, so only
+    // for records the arena never destroys.
     template <class F>
     [[gnu::always_inline]] void placeEach(std::size_t n, F&& f) {
         static_assert(std::is_trivially_destructible_v<R>);
-        while (n > 0) {
-            if (static_cast<std::size_t>(end_ - next_) < sizeof(R)) grow();
-            std::size_t run = static_cast<std::size_t>(end_ - next_) / sizeof(R);
-            if (run > n) run = n;
+        for (;;) {
+            const std::size_t room = static_cast<std::size_t>(end_ - next_);
+            std::size_t run = n;
+            if (room < n * sizeof(R)) {
+                if (room < sizeof(R)) {
+                    grow();
+                    continue;
+                }
+                run = room / sizeof(R);
+            }
             char* at = next_;
             next_ += run * sizeof(R);
             n -= run;
-            for (char* const stop = next_; at != stop; at += sizeof(R)) f(::new (at) R());
+            for (char* const stop = next_; at != stop; at += sizeof(R)) f(static_cast<void*>(at));
+            if (n == 0) return;
         }
     }
 
@@ -392,7 +444,9 @@ private:
         boost::shared_ptr<RecordArena> decodesReference = std::move(a->self_);
     }
 
-    [[gnu::noinline]] void grow() {
+    // A new chunk, twice the last one or more so as to hold `need` bytes of
+    // records, up to the largest (the first is always the arena's own).
+    [[gnu::noinline]] void grow(std::size_t need = sizeof(R)) {
         Chunk* c;
         std::size_t bytes;
         if (last_ == nullptr) {
@@ -400,6 +454,7 @@ private:
             bytes = sizeof(firstChunk_);
         } else {
             bytes = last_->bytes * 2 < kMaxChunk ? last_->bytes * 2 : kMaxChunk;
+            while (bytes < kMaxChunk && bytes - kHeader < need) bytes *= 2;
             c = static_cast<Chunk*>(takeListBlock(bytes));
         }
         *c = Chunk{last_, bytes, nullptr};

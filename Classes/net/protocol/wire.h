@@ -328,21 +328,52 @@ template <class T>
         kFields);
 }
 
+// Whether a record of integers lies in memory exactly as on the wire: its
+// members are the fields in order (the schema declares both from one list),
+// so with standard layout and no padding the bytes of one are the bytes of the
+// other.
+template <class R>
+inline constexpr bool kWireLayout = std::endian::native ==
+                                        std::endian::little&& std::is_standard_layout_v<R> &&
+                                    sizeof(R) == static_cast<std::size_t>(fixedWireSize<R>());
+
+// Constructs, at `at`, a record whose fields are all integers from bytes known
+// to hold it.
+template <class R>
+[[gnu::always_inline]] inline R* readFixedRecord(void* at, const char* in) {
+    if constexpr (kWireLayout<R>) {
+        R* record = ::new (at) R;
+        std::memcpy(static_cast<void*>(record), in, sizeof(R));
+        return record;
+    } else {
+        R* record = ::new (at) R();
+        readFixedFields(*record, in);
+        return record;
+    }
+}
+
 // A list of `count` records of Size bytes each, known to fit: one bounds check
-// for the whole list, and each record read at its place.
+// for the whole list, and each record read at its place. This way lets the
+// arena grow as it needs, and fills a list that is not fresh.
 template <int Size, class R>
-int readFixedInto(RecordList<R>& value, RecordArena<R>& arena, const char* data,
-                  std::int32_t count) {
-    RecordListAccess::startFrom(value, arena, static_cast<std::size_t>(count));
-    RecordRef<R>* out = RecordListAccess::end(value);
+[[gnu::noinline]] void readFixedGrowing(RecordList<R>& value, RecordArena<R>& arena,
+                                        const char* data, std::int32_t count) {
+    const std::size_t n = static_cast<std::size_t>(count);
+    arena.makeRoom(n);
+    const char* next = data + 4;
+    auto read = [&](void* room) noexcept {
+        R* record = readFixedRecord<R>(room, next);
+        next += Size;
+        return record;
+    };
+    if (RecordListAccess::fillFresh(value, arena, n, read)) return;
+    RecordRef<R>* out = RecordListAccess::startFrom(value, arena, static_cast<std::size_t>(count));
     const char* at = data + 4;
-    arena.placeEach(static_cast<std::size_t>(count), [&](R* element) noexcept {
-        readFixedFields(*element, at);
-        *out++ = RecordRef<R>(element);
+    arena.placeEach(static_cast<std::size_t>(count), [&](void* room) noexcept {
+        *out++ = RecordRef<R>(readFixedRecord<R>(room, at));
         at += Size;
     });
     RecordListAccess::grownBy(value, static_cast<std::size_t>(count));
-    return 4 + count * Size;
 }
 
 }  // namespace detail
@@ -373,31 +404,66 @@ int XTO_BUFFER(const RecordList<R>& value, char* buf, int room) {
     return detail::writeEach(value, buf, room);
 }
 
-// A count of 0 or below reads as the empty list. Records are created one at
-// a time as they are read; on a failing record the list keeps those before it.
-template <WireRecord R>
-int XFROM_BUFFER(RecordList<R>& value, const char* data, int remaining) {
+namespace detail {
+
+// Reads a list in any case (see XFROM_BUFFER below).
+template <class R>
+[[gnu::noinline]] int readList(RecordList<R>& value, const char* data, int remaining) {
     std::int32_t count;
-    if (!detail::readCount(data, remaining, count)) return 0;
+    if (!readCount(data, remaining, count)) return 0;
     if (count <= 0) {
         value.clear();
         return 4;
     }
     // Inside a decode the list's records come from its arena, found once per
     // list (and opened only for a list that has records).
-    if (auto* arena = detail::RecordArena<R>::current()) {
+    if (auto* arena = RecordArena<R>::current()) {
         // A list of all-integer records that fits is read in one loop; one
         // that does not fit goes the element-wise way, which keeps the
         // records before the one that fails.
-        constexpr int kSize = detail::fixedWireSize<R>();
+        constexpr int kSize = fixedWireSize<R>();
         if constexpr (kSize > 0) {
-            if (count <= (remaining - 4) / kSize)
-                return detail::readFixedInto<kSize>(value, *arena, data, count);
+            if (count <= (remaining - 4) / kSize) {
+                readFixedGrowing<kSize>(value, *arena, data, count);
+                return 4 + count * kSize;
+            }
         }
-        return detail::readEachInto(value, *arena, data, remaining, count);
+        return readEachInto(value, *arena, data, remaining, count);
     }
     value.clear();
-    return detail::readEach(value, data, remaining, count);
+    return readEach(value, data, remaining, count);
+}
+
+}  // namespace detail
+
+// A count of 0 or below reads as the empty list. Records are created one at
+// a time as they are read; on a failing record the list keeps those before it.
+template <WireRecord R>
+int XFROM_BUFFER(RecordList<R>& value, const char* data, int remaining) {
+    // The usual list of a decode first: records of integers that fit the
+    // bytes left, read into a list made with its record, in room that the
+    // arena in use has at hand. Everything else takes the general way.
+    // An empty list left as made costs nothing more.
+    constexpr int kSize = detail::fixedWireSize<R>();
+    if (remaining >= 4) {
+        const std::int32_t count = static_cast<std::int32_t>(detail::loadWord(data));
+        if (count <= 0 && detail::RecordListAccess::fresh(value)) return 4;
+        if constexpr (kSize > 0) {
+            auto* arena = detail::RecordArena<R>::opened();
+            if (arena != nullptr && count > 0 && count <= (remaining - 4) / kSize) {
+                const char* at = data + 4;
+                auto read = [&](void* room) noexcept {
+                    R* record = detail::readFixedRecord<R>(room, at);
+                    at += kSize;
+                    return record;
+                };
+                if (detail::RecordListAccess::fillFresh(value, *arena,
+                                                        static_cast<std::size_t>(count), read))
+                    return 4 + count * kSize;
+            }
+        }
+    }
+    return detail::readList(value, data, remaining);
 }
 
 }  // namespace net::protocol

@@ -156,6 +156,40 @@ TEST(DecodedRecords, aDecodedListMayBeReleasedOnAnotherThread) {
     EXPECT_EQ(decodeTanks(bytes)[49]->componentSlot2->props[1]->value, 4902);
 }
 
+// Lists of integer records are read in runs of the arena's room; whatever list
+// they are read into and however many chunks they span, they read the same.
+TEST(DecodedRecords, integerListsReadTheSameIntoAnyListAtAnyLength) {
+    for (int count : {1, 2, 31, 32, 100, 600, 1000}) {
+        RecordList<IdNumData> sent;
+        for (int i = 0; i < count; ++i) {
+            auto e = makeRecord<IdNumData>();
+            e->id = i;
+            e->num = 7 * i + 1;
+            sent.push_back(e);
+        }
+        std::string bytes(static_cast<std::size_t>(XSIZE_OF(sent)), '\0');
+        XTO_BUFFER(sent, bytes.data(), static_cast<int>(bytes.size()));
+        const int size = static_cast<int>(bytes.size());
+
+        RecordList<IdNumData> fresh, holding{makeRecord<IdNumData>()}, decodedTwice;
+        {
+            DecodeScope decode;
+            EXPECT_EQ(XFROM_BUFFER(fresh, bytes.data(), size), size) << count;
+            EXPECT_EQ(XFROM_BUFFER(holding, bytes.data(), size), size) << count;
+            EXPECT_EQ(XFROM_BUFFER(decodedTwice, bytes.data(), size), size) << count;
+            EXPECT_EQ(XFROM_BUFFER(decodedTwice, bytes.data(), size), size) << count;
+        }
+        for (const RecordList<IdNumData>* list : {&fresh, &holding, &decodedTwice}) {
+            ASSERT_EQ(list->size(), static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                const auto& e = (*list)[static_cast<std::size_t>(i)];
+                ASSERT_EQ(e->id, i) << count;
+                ASSERT_EQ(e->num, 7 * i + 1) << count;
+            }
+        }
+    }
+}
+
 TEST(DecodedRecords, recordsMadeOutsideADecodeAreNotHeldByOne) {
     RecordList<TankData> tanks = decodeTanks(tankListBytes(2));
     auto alone = makeRecord<TankData>();

@@ -3,7 +3,8 @@
 // up (table_route.h, table_groups.h), then the tank, unit and general lookups
 // over them: loading and reading must never fault, overrun or leak. The cell
 // readers and the lists of "gamecfg.ini" have targets of their own
-// (fuzz_config_cells, fuzz_config_lists), the other tables fuzz_world_tables.
+// (fuzz_config_cells, fuzz_config_lists), the other tables fuzz_world_tables
+// and fuzz_text_tables.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -30,35 +30,39 @@ inline const TableGroup kArmyTables{{
     {"BattleBuffCfg", {}},
 }};
 
-// Stages, texts and the economy (fuzz_world_tables).
+// Stages and the economy (fuzz_world_tables).
 inline const TableGroup kWorldTables{{
-    {"ChatRoleCfg", {}},
     {"ChapterCfg", {}},
     {"PveRewardCfg", {}},
     {"MaterialCfg", {}},
     {"ChestCfg", {}},
     {"LoginRewardCfg", {}},
-    {"QuestionStageCfg", {}},
-    {"QuestionCfg", {}},
-    {"LadderCfg", {}},
-    {"ChatCfg", {"ChatRoleCfg"}},
-    {"GuideCfg", {}},
-    {"SoundCfg", {}},
-    {"TransactionCfg", {}},
-    {"GuideFirstCfg", {"ChatRoleCfg"}},
-    {"PVPRankRewardCfg", {}},
     {"GameCfg", {"ChatRoleCfg", "GeneralCfg"}},
-    {"MissionCfg", {"TankComponentCfg", "GeneralCfg", "TankCfg", "GameCfg"}},
+    {"LadderCfg", {}},
+    {"TransactionCfg", {}},
+    {"PVPRankRewardCfg", {}},
     {"ShopCfg", {}},
     {"TradeCfg", {}},
     {"VipCfg", {}},
     {"ToolCfg", {"TankComponentCfg", "GeneralCfg", "TankCfg"}},
-    {"DescribeCfg", {}},
-    {"UIInfoDataCfg", {}},
     {"CompanyCfg", {}},
     {"YuanZhengCfg", {}},
-    {"NoticeCfg", {}},
     {"CampaignCfg", {}},
+}};
+
+// Texts, sounds, guides and missions (fuzz_text_tables).
+inline const TableGroup kTextTables{{
+    {"ChatRoleCfg", {}},
+    {"QuestionStageCfg", {}},
+    {"QuestionCfg", {}},
+    {"ChatCfg", {"ChatRoleCfg"}},
+    {"GuideCfg", {}},
+    {"SoundCfg", {}},
+    {"GuideFirstCfg", {"ChatRoleCfg"}},
+    {"DescribeCfg", {}},
+    {"UIInfoDataCfg", {}},
+    {"MissionCfg", {"TankComponentCfg", "GeneralCfg", "TankCfg", "GameCfg"}},
+    {"NoticeCfg", {}},
 }};
 
 // The chat filter's word list (fuzz_config_lists, for every input).
@@ -76,7 +80,7 @@ inline void checkTableGroups() {
             if (key == step.key) return true;
         return false;
     };
-    for (const TableGroup* group : {&kArmyTables, &kWorldTables, &kWordLists})
+    for (const TableGroup* group : {&kArmyTables, &kWorldTables, &kTextTables, &kWordLists})
         for (const TableGroup::Table& table : group->tables)
             for (std::string_view key : table.with)
                 if (!isTable(key)) {
@@ -86,7 +90,7 @@ inline void checkTableGroups() {
                 }
     for (const test_support::TableStep& step : test_support::kTableSteps) {
         int in = 0;
-        for (const TableGroup* group : {&kArmyTables, &kWorldTables, &kWordLists})
+        for (const TableGroup* group : {&kArmyTables, &kWorldTables, &kTextTables, &kWordLists})
             for (const TableGroup::Table& table : group->tables) in += table.key == step.key;
         if (in != 1) {
             std::fprintf(stderr, "table fuzz: %s is in %d families\n", step.key, in);

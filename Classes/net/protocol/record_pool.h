@@ -274,9 +274,11 @@ template <class R, class... A>
 // The decode holds one reference to each arena it opened and drops it when the
 // scope closes; the arena goes at once if nothing it made was kept.
 
-// Chunk sizes: the first chunk of an arena is small (a short list of records
-// needs no more), each next one twice the last, up to the largest list block.
-inline constexpr std::size_t kFirstChunk = 256;
+// Chunk sizes: the first chunk of an arena holds a list of a hundred small
+// records (the usual longest list of a message other than a roster), so that
+// such a message takes no chunk of its own; each next one twice the last, up
+// to the largest list block.
+inline constexpr std::size_t kFirstChunk = 1024;
 inline constexpr std::size_t kMaxChunk = kMaxPooledList;
 
 // An arena the open decode holds, on the thread's list of them.

@@ -22,9 +22,7 @@ EngineObject::~EngineObject() {
     if (!immortal_) --g_live;
 }
 
-void EngineObject::retain() { ++refs_; }
-
-void EngineObject::release() {
+void EngineObject::releaseLast() {
     if (refs_ == 0) {
         detail::reportMisuse("release of an object whose count is already 0");
         return;

@@ -26,8 +26,13 @@ public:
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
 
-    void retain();
-    void release();
+    void retain() { ++refs_; }
+    void release() {
+        if (refs_ > 1)
+            --refs_;
+        else
+            releaseLast();
+    }
     EngineObject* autorelease();
     unsigned retainCount() const { return refs_; }
 
@@ -48,6 +53,9 @@ protected:
 private:
     friend class AutoreleasePool;
     friend class NotificationCenter;
+
+    // The release of the last reference, or one too many.
+    void releaseLast();
 
     unsigned refs_ = 1;
     unsigned pooled_ = 0;    // pending releases held by pools

@@ -73,52 +73,86 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         detail::engineLog("action run without an action or a node ignored");
         return;
     }
-    if (byAction_.count(action)) {
+    auto [slot, added] = byAction_.try_emplace(action, nullptr);
+    if (!added) {
         detail::reportMisuse("action run while it is already running");
         return;
     }
     action->retain();
     target->retain();
-    auto entry = std::make_shared<Entry>(Entry{action, target, frame_ + 1});
+    Entry* entry;
+    if (spare_.empty()) {
+        entry = &storage_.emplace_back(Entry{action, target, frame_ + 1});
+    } else {
+        entry = spare_.back();
+        spare_.pop_back();
+        *entry = Entry{action, target, frame_ + 1};
+    }
+    slot->second = entry;
     entries_.push_back(entry);
-    byAction_.emplace(action, entry);
+    ++live_;
     byTarget_[target].push_back(entry);
+    target->hasActions_ = true;
     if (paused) target->actionsPaused_ = true;
+    targetStateChanged(target);
     action->startWithTarget(target);
 }
 
-void ActionManager::removeEntry(const std::shared_ptr<Entry>& entry) {
+void ActionManager::removeEntry(Entry* entry) {
     if (entry->removed) return;
     entry->removed = true;
-    entries_.erase(std::find(entries_.begin(), entries_.end(), entry));
+    --live_;
     byAction_.erase(entry->action);
     auto own = byTarget_.find(entry->target);
     own->second.erase(std::find(own->second.begin(), own->second.end(), entry));
-    if (own->second.empty()) byTarget_.erase(own);
+    if (own->second.empty()) {
+        byTarget_.erase(own);
+        entry->target->hasActions_ = false;
+    }
     entry->action->stop();
     entry->action->release();
     entry->target->release();
+    // Outside a frame nothing compacts; keep the flagged entries bounded.
+    if (walking_ == 0 && entries_.size() > 2 * live_ + 64) compact();
+}
+
+void ActionManager::compact() {
+    if (walking_ > 0) return;
+    size_t kept = 0;
+    for (Entry* entry : entries_) {
+        if (entry->removed)
+            spare_.push_back(entry);
+        else
+            entries_[kept++] = entry;
+    }
+    entries_.resize(kept);
 }
 
 void ActionManager::removeAction(Action* action) {
     auto it = byAction_.find(action);
     if (it == byAction_.end()) return;
-    removeEntry(std::shared_ptr<Entry>(it->second));
+    removeEntry(it->second);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
-    std::vector<std::shared_ptr<Entry>> own = it->second;
-    for (auto& entry : own) removeEntry(entry);
+    if (it->second.size() == 1) {
+        removeEntry(it->second.front());
+        return;
+    }
+    std::vector<Entry*> own = it->second;
+    ++walking_;
+    for (Entry* entry : own) removeEntry(entry);
+    --walking_;
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
-    for (auto& entry : it->second) {
+    for (Entry* entry : it->second) {
         if (entry->action->getTag() == tag) {
-            removeEntry(std::shared_ptr<Entry>(entry));
+            removeEntry(entry);
             return;
         }
     }
@@ -127,7 +161,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return nullptr;
-    for (auto& entry : it->second)
+    for (Entry* entry : it->second)
         if (entry->action->getTag() == tag) return entry->action;
     return nullptr;
 }
@@ -138,11 +172,22 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (target) target->actionsPaused_ = true;
+    if (!target) return;
+    target->actionsPaused_ = true;
+    targetStateChanged(target);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (target) target->actionsPaused_ = false;
+    if (!target) return;
+    target->actionsPaused_ = false;
+    targetStateChanged(target);
+}
+
+void ActionManager::targetStateChanged(const Node* target) {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    const bool waiting = target->actionsPaused_ || !target->isOnStage();
+    for (Entry* entry : it->second) entry->waiting = waiting;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -150,24 +195,49 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::update(TimeUnits step) {
-    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-    for (auto& entry : snapshot) {
-        if (entry->removed || entry->activeFrom > frame_) continue;
+    // Actions run during the phase are appended and wait for the next frame,
+    // so the walk stops at the entries that ran when it began. Removal only
+    // flags, so indices stay valid while callbacks add and stop actions.
+    const size_t count = entries_.size();
+    ++walking_;
+    for (size_t k = 0; k < count; ++k) {
+        Entry* entry = entries_[k];
+        // The entry's own flags, so a waiting or quiet action costs no look at its node.
+        if (entry->removed || entry->waiting || entry->activeFrom > frame_) continue;
         Node* target = entry->target;
-        if (target->actionsPaused_ || !target->isOnStage()) continue;
+        TimeUnits dt = step;
+        if (entry->quiet > 0) {
+            dt += entry->owed;
+            // Short of the end of its quiet time a step would only count time.
+            if (dt < entry->quiet) {
+                entry->owed = dt;
+                continue;
+            }
+            entry->owed = 0;
+        }
         // Held for the step: a callback may stop the action and release the node.
         Retained<Action> action(entry->action);
         Retained<Node> node(target);
-        action->step(step);
-        if (!entry->removed && action->isDone()) removeEntry(entry);
+        action->step(dt);
+        if (entry->removed) continue;
+        if (action->isDone())
+            removeEntry(entry);
+        else
+            entry->quiet = action->quietUnits();
     }
+    --walking_;
+    // Flagged entries cost a skip each; sweep them once they pile up.
+    if (entries_.size() - live_ > live_ / 4 + 8) compact();
 }
 
 void ActionManager::removeAllActions() {
-    while (!entries_.empty()) {
-        std::vector<std::shared_ptr<Entry>> all = entries_;
-        for (auto& entry : all) removeEntry(entry);
+    while (live_ > 0) {
+        std::vector<Entry*> all = entries_;
+        ++walking_;
+        for (Entry* entry : all) removeEntry(entry);
+        --walking_;
     }
+    compact();
 }
 
 }  // namespace engine

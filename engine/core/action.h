@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,10 @@ public:
     // A new autoreleased action that undoes this one, or null (logged) for a
     // class without a reverse.
     virtual Action* reverse() const;
+    // How long the run surely does nothing but count time: steps that add up
+    // to less have no effect but on its elapsed time, so the manager may hold
+    // them back and step once with their sum. 0 when unknown.
+    virtual TimeUnits quietUnits() const { return 0; }
 
 protected:
     explicit Action(TimeUnits duration) : duration_(duration) {}
@@ -90,6 +95,8 @@ private:
 // An action with a duration that applies its progress t in [0, 1].
 class IntervalAction : public Action {
 public:
+    // As of the last step: a delay whose steps the manager holds back (see
+    // quietUnits) counts them when it is next stepped.
     TimeUnits getElapsedUnits() const { return elapsed_; }
     void startWithTarget(Node* target) override;
     TimeUnits step(TimeUnits dt) override;
@@ -131,6 +138,9 @@ public:
     TimeUnits step(TimeUnits dt) override;
     // The children's reverses in reverse order; null when a child has none.
     Action* reverse() const override;
+    TimeUnits quietUnits() const override {
+        return childRunning_ && !stopped_ ? actions_[index_]->quietUnits() : 0;
+    }
 
 private:
     explicit Sequence(std::vector<Action*> actions, TimeUnits duration);
@@ -194,6 +204,9 @@ class DelayTime : public IntervalAction {
 public:
     static DelayTime* create(float duration);
     Action* reverse() const override;
+    TimeUnits quietUnits() const override {
+        return done_ || stopped_ || !target_ ? 0 : duration_ - elapsed_;
+    }
 
 protected:
     void apply(float) override {}
@@ -550,7 +563,7 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
     bool isRunning(const Action* action) const { return byAction_.count(action) != 0; }
-    size_t runningActionCount() const { return entries_.size(); }
+    size_t runningActionCount() const { return live_; }
 
     // Explicit pause, kept by the node; independent of the stage.
     void pauseTarget(Node* target);
@@ -562,6 +575,9 @@ public:
     void update(TimeUnits step);
     // Drops every action without callbacks (engine reset).
     void removeAllActions();
+    // Called by a node whose actions it runs when the node enters or leaves
+    // the stage or is paused or resumed.
+    void targetStateChanged(const Node* target);
 
 private:
     struct Entry {
@@ -569,12 +585,23 @@ private:
         Node* target;
         uint64_t activeFrom;
         bool removed = false;
+        bool waiting = false;  // the node is off the stage or paused
+        TimeUnits quiet = 0;   // the action's quiet time after its last step
+        TimeUnits owed = 0;    // steps held back since then
     };
-    void removeEntry(const std::shared_ptr<Entry>& entry);
+    void removeEntry(Entry* entry);
+    // Drops the removed entries from the run order, keeping the others' order.
+    void compact();
 
-    std::vector<std::shared_ptr<Entry>> entries_;  // run order
-    std::unordered_map<const Action*, std::shared_ptr<Entry>> byAction_;
-    std::unordered_map<const Node*, std::vector<std::shared_ptr<Entry>>> byTarget_;  // run order
+    // Run order. A removed entry stays (flagged) until the next compaction, so
+    // removal during a step never moves the entries the step walks.
+    std::vector<Entry*> entries_;
+    std::deque<Entry> storage_;  // every entry, close together; reused through spare_
+    std::vector<Entry*> spare_;
+    size_t live_ = 0;
+    int walking_ = 0;  // walks over entries under way: no compaction
+    std::unordered_map<const Action*, Entry*> byAction_;
+    std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;  // run order
     uint64_t frame_ = 0;
 };
 

@@ -277,6 +277,7 @@ Point Node::convertToWorldSpaceAR(const Point& local) const {
 
 void Node::onEnter() {
     onStage_ = true;
+    actionGateChanged();
     for (auto& child : snapshotOf(children_))
         if (child->parent_ == this && !child->onStage_) child->onEnter();
 }
@@ -290,6 +291,7 @@ void Node::onExit() {
     for (auto& child : snapshotOf(children_))
         if (child->parent_ == this && child->onStage_) child->onExit();
     onStage_ = false;
+    actionGateChanged();
 }
 
 void Node::cleanup() {
@@ -332,11 +334,17 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::pauseSchedulerAndActions() {
     schedulerPaused_ = true;
     actionsPaused_ = true;
+    actionGateChanged();
 }
 
 void Node::resumeSchedulerAndActions() {
     schedulerPaused_ = false;
     actionsPaused_ = false;
+    actionGateChanged();
+}
+
+void Node::actionGateChanged() {
+    if (hasActions_) actions().targetStateChanged(this);
 }
 
 // ---- timers ----

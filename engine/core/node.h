@@ -193,6 +193,8 @@ private:
 
     void insertChild(Node* child);
     void detachChild(Node* child, bool cleanup);
+    // Tells the action manager that the stage or pause state its actions wait on changed.
+    void actionGateChanged();
 
     Node* parent_ = nullptr;
     Array* children_ = nullptr;
@@ -222,6 +224,7 @@ private:
     bool onStage_ = false;
     bool schedulerPaused_ = false;  // explicit pauses, independent of the stage
     bool actionsPaused_ = false;
+    bool hasActions_ = false;  // kept by the action manager
 };
 
 namespace detail {

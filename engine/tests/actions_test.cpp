@@ -337,6 +337,51 @@ TEST(ActionStage, PausingTheNodeOrTheDirectorStopsItsActionsUntilResumed) {
     EXPECT_TRUE(Director::instance()->getActionManager()->isTargetPaused(stage.node.get()));
 }
 
+// A delay the manager holds back between steps must still count only the
+// frames its node was on the stage and not paused, however the wait began.
+TEST(ActionStage, ADelayCountsOnlyTheFramesItsNodeCouldRunWhateverStoppedIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Stage&, Node&holder, Node&node)> stop, go;
+        bool runWhileStopped;  // the action is run after the stop
+    };
+    // Each harness has a director of its own.
+    const auto manager = [] { return Director::instance()->getActionManager(); };
+    const Case cases[] = {
+        {"the holder leaves the stage",
+         [](Stage& s, Node& holder, Node&) { s.scene->removeChild(&holder, false); },
+         [](Stage& s, Node& holder, Node&) { s.scene->addChild(&holder); }, false},
+        {"the node pauses", [](Stage&, Node&, Node& node) { node.pauseSchedulerAndActions(); },
+         [](Stage&, Node&, Node& node) { node.resumeSchedulerAndActions(); }, false},
+        {"the manager pauses the node",
+         [manager](Stage&, Node&, Node& node) { manager()->pauseTarget(&node); },
+         [manager](Stage&, Node&, Node& node) { manager()->resumeTarget(&node); }, false},
+        {"run while paused", [](Stage&, Node&, Node& node) { node.pauseSchedulerAndActions(); },
+         [](Stage&, Node&, Node& node) { node.resumeSchedulerAndActions(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Harness h;
+        Stage stage;
+        Retained<RecordingNode> node(probes::make<RecordingNode>(nullptr, "child"));
+        stage.node->addChild(node.get());
+        Retained<Probe> probe(probes::make<Probe>());
+        const auto run = [&] {
+            node->runAction(Sequence::create(DelayTime::create(0.2f),
+                                             CallFunc::create(probe.get(), handler(&Probe::call))));
+        };
+        // 12 frames of delay, 3 of them lost to the stop.
+        if (!c.runWhileStopped) run();
+        h.frames(4);
+        c.stop(stage, *stage.node.get(), *node.get());
+        if (c.runWhileStopped) run();
+        h.frames(3);
+        c.go(stage, *stage.node.get(), *node.get());
+        h.frames(20);
+        EXPECT_EQ(probe->trace.frames, (std::vector<uint64_t>{c.runWhileStopped ? 19u : 15u}));
+    }
+}
+
 TEST(ActionMisuse, RunningAnActionThatAlreadyRunsIsLoggedAndIgnored) {
     test::Harness h;
     Stage stage;

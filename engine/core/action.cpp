@@ -73,7 +73,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         detail::engineLog("action run without an action or a node ignored");
         return;
     }
-    auto [slot, added] = byAction_.try_emplace(action, nullptr);
+    auto [known, added] = byAction_.try_emplace(action, nullptr);
     if (!added) {
         detail::reportMisuse("action run while it is already running");
         return;
@@ -82,14 +82,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     target->retain();
     Entry* entry;
     if (spare_.empty()) {
-        entry = &storage_.emplace_back(Entry{action, target, frame_ + 1});
+        entry = &storage_.emplace_back();
     } else {
         entry = spare_.back();
         spare_.pop_back();
-        *entry = Entry{action, target, frame_ + 1};
     }
-    slot->second = entry;
-    entries_.push_back(entry);
+    entry->slot = slots_.size();
+    known->second = entry;
+    slots_.push_back(Slot{action, target, entry, frame_ + 1});
     ++live_;
     byTarget_[target].push_back(entry);
     target->hasActions_ = true;
@@ -99,33 +99,40 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeEntry(Entry* entry) {
-    if (entry->removed) return;
-    entry->removed = true;
+    Slot& slot = slots_[entry->slot];
+    if (slot.removed) return;
+    slot.removed = true;
+    // Taken out first: the calls below may run actions and move the slots.
+    Action* action = slot.action;
+    Node* target = slot.target;
     --live_;
-    byAction_.erase(entry->action);
-    auto own = byTarget_.find(entry->target);
+    byAction_.erase(action);
+    auto own = byTarget_.find(target);
     own->second.erase(std::find(own->second.begin(), own->second.end(), entry));
     if (own->second.empty()) {
         byTarget_.erase(own);
-        entry->target->hasActions_ = false;
+        target->hasActions_ = false;
     }
-    entry->action->stop();
-    entry->action->release();
-    entry->target->release();
-    // Outside a frame nothing compacts; keep the flagged entries bounded.
-    if (walking_ == 0 && entries_.size() > 2 * live_ + 64) compact();
+    action->stop();
+    action->release();
+    target->release();
+    // Outside a frame nothing compacts; keep the flagged slots bounded.
+    if (walking_ == 0 && slots_.size() > 2 * live_ + 64) compact();
 }
 
 void ActionManager::compact() {
     if (walking_ > 0) return;
     size_t kept = 0;
-    for (Entry* entry : entries_) {
-        if (entry->removed)
-            spare_.push_back(entry);
-        else
-            entries_[kept++] = entry;
+    for (size_t k = 0; k < slots_.size(); ++k) {
+        if (slots_[k].removed) {
+            spare_.push_back(slots_[k].entry);
+            continue;
+        }
+        if (kept != k) slots_[kept] = slots_[k];
+        slots_[kept].entry->slot = kept;
+        ++kept;
     }
-    entries_.resize(kept);
+    slots_.resize(kept);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -151,7 +158,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
     for (Entry* entry : it->second) {
-        if (entry->action->getTag() == tag) {
+        if (slots_[entry->slot].action->getTag() == tag) {
             removeEntry(entry);
             return;
         }
@@ -161,8 +168,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return nullptr;
-    for (Entry* entry : it->second)
-        if (entry->action->getTag() == tag) return entry->action;
+    for (Entry* entry : it->second) {
+        Action* action = slots_[entry->slot].action;
+        if (action->getTag() == tag) return action;
+    }
     return nullptr;
 }
 
@@ -187,7 +196,7 @@ void ActionManager::targetStateChanged(const Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
     const bool waiting = target->actionsPaused_ || !target->isOnStage();
-    for (Entry* entry : it->second) entry->waiting = waiting;
+    for (Entry* entry : it->second) slots_[entry->slot].waiting = waiting;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -196,45 +205,45 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(TimeUnits step) {
     // Actions run during the phase are appended and wait for the next frame,
-    // so the walk stops at the entries that ran when it began. Removal only
-    // flags, so indices stay valid while callbacks add and stop actions.
-    const size_t count = entries_.size();
+    // so the walk stops at the slots that ran when it began. Removal only
+    // flags, so indices stay valid while callbacks add and stop actions; a
+    // reference into the slots does not (an added action may move them).
+    const size_t count = slots_.size();
     ++walking_;
     for (size_t k = 0; k < count; ++k) {
-        Entry* entry = entries_[k];
-        // The entry's own flags, so a waiting or quiet action costs no look at its node.
-        if (entry->removed || entry->waiting || entry->activeFrom > frame_) continue;
-        Node* target = entry->target;
+        Slot& slot = slots_[k];
+        if (slot.removed || slot.waiting || slot.activeFrom > frame_) continue;
         TimeUnits dt = step;
-        if (entry->quiet > 0) {
-            dt += entry->owed;
+        if (slot.quiet > 0) {
+            dt += slot.owed;
             // Short of the end of its quiet time a step would only count time.
-            if (dt < entry->quiet) {
-                entry->owed = dt;
+            if (dt < slot.quiet) {
+                slot.owed = dt;
                 continue;
             }
-            entry->owed = 0;
+            slot.owed = 0;
         }
         // Held for the step: a callback may stop the action and release the node.
-        Retained<Action> action(entry->action);
-        Retained<Node> node(target);
+        Retained<Action> action(slot.action);
+        Retained<Node> node(slot.target);
         action->step(dt);
-        if (entry->removed) continue;
+        Slot& after = slots_[k];
+        if (after.removed) continue;
         if (action->isDone())
-            removeEntry(entry);
+            removeEntry(after.entry);
         else
-            entry->quiet = action->quietUnits();
+            after.quiet = action->quietUnits();
     }
     --walking_;
-    // Flagged entries cost a skip each; sweep them once they pile up.
-    if (entries_.size() - live_ > live_ / 4 + 8) compact();
+    // Flagged slots cost a skip each; sweep them once they pile up.
+    if (slots_.size() - live_ > live_ / 4 + 8) compact();
 }
 
 void ActionManager::removeAllActions() {
     while (live_ > 0) {
-        std::vector<Entry*> all = entries_;
         ++walking_;
-        for (Entry* entry : all) removeEntry(entry);
+        for (size_t k = 0; k < slots_.size(); ++k)
+            if (!slots_[k].removed) removeEntry(slots_[k].entry);
         --walking_;
     }
     compact();

@@ -580,26 +580,35 @@ public:
     void targetStateChanged(const Node* target);
 
 private:
-    struct Entry {
+    // A running action's place in the run order; what the frame's walk reads
+    // lies here, side by side, so the walk touches little else.
+    struct Entry;
+    struct Slot {
         Action* action;
         Node* target;
+        Entry* entry;
         uint64_t activeFrom;
+        TimeUnits quiet = 0;  // the action's quiet time after its last step
+        TimeUnits owed = 0;   // steps held back since then
         bool removed = false;
         bool waiting = false;  // the node is off the stage or paused
-        TimeUnits quiet = 0;   // the action's quiet time after its last step
-        TimeUnits owed = 0;    // steps held back since then
+    };
+    // The stable handle of a running action; its slot moves when the run
+    // order is compacted.
+    struct Entry {
+        size_t slot;
     };
     void removeEntry(Entry* entry);
-    // Drops the removed entries from the run order, keeping the others' order.
+    // Drops the removed slots from the run order, keeping the others' order.
     void compact();
 
-    // Run order. A removed entry stays (flagged) until the next compaction, so
-    // removal during a step never moves the entries the step walks.
-    std::vector<Entry*> entries_;
-    std::deque<Entry> storage_;  // every entry, close together; reused through spare_
+    // Run order. A removed action's slot stays (flagged) until the next
+    // compaction, so removal during a step never moves the slots the step walks.
+    std::vector<Slot> slots_;
+    std::deque<Entry> storage_;  // every handle; reused through spare_
     std::vector<Entry*> spare_;
     size_t live_ = 0;
-    int walking_ = 0;  // walks over entries under way: no compaction
+    int walking_ = 0;  // walks over the slots under way: no compaction
     std::unordered_map<const Action*, Entry*> byAction_;
     std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;  // run order
     uint64_t frame_ = 0;

@@ -141,6 +141,37 @@ inline int XTO_BUFFER(const std::string& value, char* buf, int room) {
     return 4 + n;
 }
 
+namespace detail {
+
+inline std::uint64_t loadWord64(const char* in) {
+    std::uint64_t v;
+    std::memcpy(&v, in, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+// The index of the first NUL among 8 bytes read as a little-endian word, 8
+// for none. The lowest flagged byte is exact: a borrow only runs upwards from
+// a zero byte.
+inline int firstNulOf(std::uint64_t word) {
+    const std::uint64_t flags = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+    return flags == 0 ? 8 : std::countr_zero(flags) / 8;
+}
+
+// A text of at most kShortText bytes with its NUL is read with fixed-size
+// loads and copies where the frame holds kShortText bytes from its start:
+// names and ids are short, and calls to find and copy them would cost more
+// than the reading.
+inline constexpr int kShortText = 16;
+
+// The index of the first NUL among kShortText readable bytes that hold one.
+inline std::size_t firstNulShort(const char* text) {
+    const int head = firstNulOf(loadWord64(text));
+    return static_cast<std::size_t>(head < 8 ? head : 8 + firstNulOf(loadWord64(text + 8)));
+}
+
+}  // namespace detail
+
 // The value is the text up to the first NUL among the n counted bytes; all n
 // are consumed. The last counted byte must be the NUL.
 inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
@@ -149,9 +180,15 @@ inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
     if (n <= 0 || n > remaining - 4) return 0;
     const char* text = data + 4;
     if (text[n - 1] != '\0') return 0;
-    const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
     value.clear();  // and append: assign would allow for the text overlapping the value
-    value.append(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    if (n <= detail::kShortText && remaining - 4 >= detail::kShortText) {
+        // One copy of a constant length, cut back to the text's own.
+        value.append(text, detail::kShortText - 1);
+        value.erase(detail::firstNulShort(text));
+    } else {
+        const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
+        value.append(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    }
     return 4 + n;
 }
 
@@ -214,7 +251,7 @@ int XTO_BUFFER(const R* record, char* buf, int room) {
     return record ? record->toBuffer(buf, room) : 0;
 }
 template <WireRecord R>
-int XFROM_BUFFER(R* record, const char* data, int remaining) {
+[[gnu::always_inline]] inline int XFROM_BUFFER(R* record, const char* data, int remaining) {
     return record ? record->fromBuffer(data, remaining) : 0;
 }
 
@@ -227,7 +264,8 @@ int XTO_BUFFER(const boost::shared_ptr<R>& record, char* buf, int room) {
     return XTO_BUFFER(static_cast<const R*>(record.get()), buf, room);
 }
 template <WireRecord R>
-int XFROM_BUFFER(const boost::shared_ptr<R>& record, const char* data, int remaining) {
+[[gnu::always_inline]] inline int XFROM_BUFFER(const boost::shared_ptr<R>& record, const char* data,
+                                               int remaining) {
     return XFROM_BUFFER(record.get(), data, remaining);
 }
 
@@ -439,7 +477,8 @@ template <class R>
 // A count of 0 or below reads as the empty list. Records are created one at
 // a time as they are read; on a failing record the list keeps those before it.
 template <WireRecord R>
-int XFROM_BUFFER(RecordList<R>& value, const char* data, int remaining) {
+[[gnu::always_inline]] inline int XFROM_BUFFER(RecordList<R>& value, const char* data,
+                                               int remaining) {
     // The usual list of a decode first: records of integers that fit the
     // bytes left, read into a list made with its record, in room that the
     // arena in use has at hand. Everything else takes the general way.

@@ -112,7 +112,7 @@ inline constexpr bool kIsRecordPointer =
 
 // The initial value of a member: 0, empty, or a fresh nested record.
 template <class T>
-T initialValue() {
+[[gnu::always_inline]] inline T initialValue() {
     if constexpr (IsRecordPtr<T>::value) {
         return makeRecord<typename IsRecordPtr<T>::Record>();
     } else {

@@ -390,6 +390,43 @@ template <class R>
     }
 }
 
+// Below this many records, a list of records laid out as on the wire is
+// copied record by record.
+inline constexpr std::size_t kShortRun = 8;
+
+// Constructs n records whose fields are all integers, one after another from
+// `records` on, from bytes known to hold them, and puts their pointers in
+// out[0..n). Records laid out as on the wire are one copy of the bytes (they
+// are trivially destructible standard-layout integers, whose bytes are their
+// value), the pointers then written four at a time.
+template <class R>
+[[gnu::always_inline]] inline void readFixedRun(char* records, RecordRef<R>* out, std::size_t n,
+                                                const char* in) {
+    if constexpr (kWireLayout<R>) {
+        static_assert(std::is_trivially_destructible_v<R>);
+        if (__builtin_expect(n < kShortRun, 1)) {  // a copy of a constant size each beats a call
+            for (RecordRef<R>* const end = out + n; out != end;
+                 ++out, records += sizeof(R), in += sizeof(R))
+                *out = RecordRef<R>(readFixedRecord<R>(records, in));
+            return;
+        }
+        std::memcpy(records, in, n * sizeof(R));
+        R* const first = reinterpret_cast<R*>(records);
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            out[i] = RecordRef<R>(first + i);
+            out[i + 1] = RecordRef<R>(first + i + 1);
+            out[i + 2] = RecordRef<R>(first + i + 2);
+            out[i + 3] = RecordRef<R>(first + i + 3);
+        }
+        for (; i < n; ++i) out[i] = RecordRef<R>(first + i);
+    } else {
+        constexpr int kSize = fixedWireSize<R>();
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = RecordRef<R>(readFixedRecord<R>(records + i * sizeof(R), in + i * kSize));
+    }
+}
+
 // A list of `count` records of Size bytes each, known to fit: one bounds check
 // for the whole list, and each record read at its place. This way lets the
 // arena grow as it needs, and fills a list that is not fresh.
@@ -398,20 +435,20 @@ template <int Size, class R>
                                         const char* data, std::int32_t count) {
     const std::size_t n = static_cast<std::size_t>(count);
     arena.makeRoom(n);
-    const char* next = data + 4;
-    auto read = [&](void* room) noexcept {
-        R* record = readFixedRecord<R>(room, next);
-        next += Size;
-        return record;
-    };
-    if (RecordListAccess::fillFresh(value, arena, n, read)) return;
-    RecordRef<R>* out = RecordListAccess::startFrom(value, arena, static_cast<std::size_t>(count));
+    char* records;
+    RecordRef<R>* out;
+    if (RecordListAccess::roomForFresh(value, arena, n, records, out)) {
+        readFixedRun(records, out, n, data + 4);
+        RecordListAccess::adopt(value, arena, out, n);
+        return;
+    }
+    out = RecordListAccess::startFrom(value, arena, n);
     const char* at = data + 4;
-    arena.placeEach(static_cast<std::size_t>(count), [&](void* room) noexcept {
+    arena.placeEach(n, [&](void* room) noexcept {
         *out++ = RecordRef<R>(readFixedRecord<R>(room, at));
         at += Size;
     });
-    RecordListAccess::grownBy(value, static_cast<std::size_t>(count));
+    RecordListAccess::grownBy(value, n);
 }
 
 }  // namespace detail
@@ -490,15 +527,14 @@ template <WireRecord R>
         if constexpr (kSize > 0) {
             auto* arena = detail::RecordArena<R>::opened();
             if (arena != nullptr && count > 0 && count <= (remaining - 4) / kSize) {
-                const char* at = data + 4;
-                auto read = [&](void* room) noexcept {
-                    R* record = detail::readFixedRecord<R>(room, at);
-                    at += kSize;
-                    return record;
-                };
-                if (detail::RecordListAccess::fillFresh(value, *arena,
-                                                        static_cast<std::size_t>(count), read))
+                const std::size_t n = static_cast<std::size_t>(count);
+                char* records;
+                RecordRef<R>* out;
+                if (detail::RecordListAccess::roomForFresh(value, *arena, n, records, out)) {
+                    detail::readFixedRun(records, out, n, data + 4);
+                    detail::RecordListAccess::adopt(value, *arena, out, n);
                     return 4 + count * kSize;
+                }
             }
         }
     }

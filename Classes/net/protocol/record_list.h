@@ -238,25 +238,29 @@ struct RecordListAccess {
         return list.fresh();
     }
 
-    // Fills a list freshly made with its record (as in every decode) with n
-    // records, each constructed by read(room) in room the arena has at hand,
-    // in one run. False, with nothing changed, when the list is not fresh or
-    // the arena would have to grow; read must not fail.
-    template <class R, class Read>
-    [[gnu::always_inline]] static bool fillFresh(RecordList<R>& list, RecordArena<R>& arena,
-                                                 std::size_t n, Read&& read) {
+    // Room for filling a list freshly made with its record (as in every
+    // decode) with n records: room for n records one after another that the
+    // arena has at hand, and for their pointers. False, taking nothing, when
+    // the list is not fresh or the arena would have to grow. The caller
+    // constructs the records and their pointers, then hands them to adopt().
+    template <class R>
+    [[gnu::always_inline]] static bool roomForFresh(const RecordList<R>& list,
+                                                    RecordArena<R>& arena, std::size_t n,
+                                                    char*& records, RecordRef<R>*& out) noexcept {
         if (!fresh(list)) return false;
-        char* records;
         void* index;
         if (!arena.takeRun(n, records, index)) return false;
-        RecordRef<R>* const out = static_cast<RecordRef<R>*>(index);
-        for (std::size_t i = 0; i < n; ++i, records += sizeof(R))
-            out[i] = RecordRef<R>(read(static_cast<void*>(records)));
+        out = static_cast<RecordRef<R>*>(index);
+        return true;
+    }
+    // Makes the fresh list hold the n records whose pointers are at out.
+    template <class R>
+    [[gnu::always_inline]] static void adopt(RecordList<R>& list, RecordArena<R>& arena,
+                                             RecordRef<R>* out, std::size_t n) noexcept {
         list.keep_ = arena.owner();
         list.items_ = out;
         list.size_ = list.capacity_ = static_cast<std::uint32_t>(n);
         list.borrowed_ = true;
-        return true;
     }
     // Counts n more elements, written at end() into reserved room.
     template <class R>

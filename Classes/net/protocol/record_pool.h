@@ -308,7 +308,10 @@ class RecordArena : private OpenArena {
         kHeader + sizeof(R) < kFirstChunk ? kFirstChunk : kHeader + sizeof(R);
 
 public:
-    RecordArena() noexcept {}  // not "= default": that would zero the first chunk
+    // Not "= default": that would zero the first chunks.
+    RecordArena() noexcept
+        : indexNext_(reinterpret_cast<char*>(firstIndex_)),
+          indexEnd_(reinterpret_cast<char*>(firstIndex_) + sizeof(firstIndex_)) {}
     RecordArena(const RecordArena&) = delete;
     RecordArena& operator=(const RecordArena&) = delete;
 
@@ -486,6 +489,9 @@ private:
     // The first chunk comes with the arena, so that a decode of a record or
     // two costs no chunk of its own.
     alignas(kMinPooledList) unsigned char firstChunk_[kFirstChunkBytes];
+    // And so does the first piece of list storage, which holds the pointers
+    // of such a list of a hundred records.
+    alignas(kMinPooledList) unsigned char firstIndex_[kMaxIndexPiece];
     static inline thread_local RecordArena* open_ = nullptr;
 };
 

@@ -112,7 +112,7 @@ inline constexpr bool kIsRecordPointer =
 
 // The initial value of a member: 0, empty, or a fresh nested record.
 template <class T>
-T initialValue() {
+[[gnu::always_inline]] inline T initialValue() {
     if constexpr (IsRecordPtr<T>::value) {
         return makeRecord<typename IsRecordPtr<T>::Record>();
     } else {
@@ -141,7 +141,7 @@ int writeOne(const T& v, char* buf, int room) {
 }
 
 template <class T>
-int readOne(T& v, const char* data, int remaining) {
+[[gnu::always_inline]] inline int readOne(T& v, const char* data, int remaining) {
     if constexpr (kIsSimpleVector<T>) {
         return XFROM_BUFFER_DA_SIMPLE(v, data, remaining);
     } else if constexpr (IsRecordPtr<T>::value) {
@@ -322,7 +322,7 @@ constexpr std::array<int, sizeof...(T)> fixedRunStarts() {
 }
 
 template <int RunBytes, class T>
-inline bool readAt(const char*& at, const char* end, T& v) {
+[[gnu::always_inline]] inline bool readAt(const char*& at, const char* end, T& v) {
     if constexpr (kFixedWireSize<T> != 0) {
         if constexpr (RunBytes != 0) {
             if (end - at < RunBytes) return false;
@@ -338,7 +338,8 @@ inline bool readAt(const char*& at, const char* end, T& v) {
 }
 
 template <std::size_t... I, class... T>
-inline int readValues(const char* data, int remaining, std::index_sequence<I...>, T&... v) {
+[[gnu::always_inline]] inline int readValues(const char* data, int remaining,
+                                             std::index_sequence<I...>, T&... v) {
     static constexpr std::array<int, sizeof...(T)> kRuns = fixedRunStarts<T...>();
     if (remaining < 0) return 0;
     const char* at = data;
@@ -353,7 +354,7 @@ inline int readValues(const char* data, int remaining, std::index_sequence<I...>
 // (the values read before it keep what they read, except that a run of
 // integers is read only once it is known to fit).
 template <class... T>
-int valuesFromBuffer(const char* data, int remaining, T&... v) {
+[[gnu::always_inline]] inline int valuesFromBuffer(const char* data, int remaining, T&... v) {
     return detail::readValues(data, remaining, std::index_sequence_for<T...>{}, v...);
 }
 
@@ -378,7 +379,7 @@ int fieldsToBuffer(const T& obj, char* buf, int room) {
 }
 
 template <HasFieldList T>
-int fieldsFromBuffer(T& obj, const char* data, int remaining) {
+[[gnu::always_inline]] inline int fieldsFromBuffer(T& obj, const char* data, int remaining) {
     constexpr auto kFields = T::fields();
     return std::apply(
         [&](const auto&... f) { return valuesFromBuffer(data, remaining, obj.*(f.member)...); },

@@ -141,6 +141,37 @@ inline int XTO_BUFFER(const std::string& value, char* buf, int room) {
     return 4 + n;
 }
 
+namespace detail {
+
+inline std::uint64_t loadWord64(const char* in) {
+    std::uint64_t v;
+    std::memcpy(&v, in, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+// The index of the first NUL among 8 bytes read as a little-endian word, 8
+// for none. The lowest flagged byte is exact: a borrow only runs upwards from
+// a zero byte.
+inline int firstNulOf(std::uint64_t word) {
+    const std::uint64_t flags = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+    return flags == 0 ? 8 : std::countr_zero(flags) / 8;
+}
+
+// A text of at most kShortText bytes with its NUL is read with fixed-size
+// loads and copies where the frame holds kShortText bytes from its start:
+// names and ids are short, and calls to find and copy them would cost more
+// than the reading.
+inline constexpr int kShortText = 16;
+
+// The index of the first NUL among kShortText readable bytes that hold one.
+inline std::size_t firstNulShort(const char* text) {
+    const int head = firstNulOf(loadWord64(text));
+    return static_cast<std::size_t>(head < 8 ? head : 8 + firstNulOf(loadWord64(text + 8)));
+}
+
+}  // namespace detail
+
 // The value is the text up to the first NUL among the n counted bytes; all n
 // are consumed. The last counted byte must be the NUL.
 inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
@@ -149,9 +180,15 @@ inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
     if (n <= 0 || n > remaining - 4) return 0;
     const char* text = data + 4;
     if (text[n - 1] != '\0') return 0;
-    const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
     value.clear();  // and append: assign would allow for the text overlapping the value
-    value.append(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    if (n <= detail::kShortText && remaining - 4 >= detail::kShortText) {
+        // One copy of a constant length, cut back to the text's own.
+        value.append(text, detail::kShortText - 1);
+        value.erase(detail::firstNulShort(text));
+    } else {
+        const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
+        value.append(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    }
     return 4 + n;
 }
 
@@ -214,7 +251,7 @@ int XTO_BUFFER(const R* record, char* buf, int room) {
     return record ? record->toBuffer(buf, room) : 0;
 }
 template <WireRecord R>
-int XFROM_BUFFER(R* record, const char* data, int remaining) {
+[[gnu::always_inline]] inline int XFROM_BUFFER(R* record, const char* data, int remaining) {
     return record ? record->fromBuffer(data, remaining) : 0;
 }
 
@@ -227,7 +264,8 @@ int XTO_BUFFER(const boost::shared_ptr<R>& record, char* buf, int room) {
     return XTO_BUFFER(static_cast<const R*>(record.get()), buf, room);
 }
 template <WireRecord R>
-int XFROM_BUFFER(const boost::shared_ptr<R>& record, const char* data, int remaining) {
+[[gnu::always_inline]] inline int XFROM_BUFFER(const boost::shared_ptr<R>& record, const char* data,
+                                               int remaining) {
     return XFROM_BUFFER(record.get(), data, remaining);
 }
 
@@ -352,6 +390,43 @@ template <class R>
     }
 }
 
+// Below this many records, a list of records laid out as on the wire is
+// copied record by record.
+inline constexpr std::size_t kShortRun = 8;
+
+// Constructs n records whose fields are all integers, one after another from
+// `records` on, from bytes known to hold them, and puts their pointers in
+// out[0..n). Records laid out as on the wire are one copy of the bytes (they
+// are trivially destructible standard-layout integers, whose bytes are their
+// value), the pointers then written four at a time.
+template <class R>
+[[gnu::always_inline]] inline void readFixedRun(char* records, RecordRef<R>* out, std::size_t n,
+                                                const char* in) {
+    if constexpr (kWireLayout<R>) {
+        static_assert(std::is_trivially_destructible_v<R>);
+        if (__builtin_expect(n < kShortRun, 1)) {  // a copy of a constant size each beats a call
+            for (RecordRef<R>* const end = out + n; out != end;
+                 ++out, records += sizeof(R), in += sizeof(R))
+                *out = RecordRef<R>(readFixedRecord<R>(records, in));
+            return;
+        }
+        std::memcpy(records, in, n * sizeof(R));
+        R* const first = reinterpret_cast<R*>(records);
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            out[i] = RecordRef<R>(first + i);
+            out[i + 1] = RecordRef<R>(first + i + 1);
+            out[i + 2] = RecordRef<R>(first + i + 2);
+            out[i + 3] = RecordRef<R>(first + i + 3);
+        }
+        for (; i < n; ++i) out[i] = RecordRef<R>(first + i);
+    } else {
+        constexpr int kSize = fixedWireSize<R>();
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = RecordRef<R>(readFixedRecord<R>(records + i * sizeof(R), in + i * kSize));
+    }
+}
+
 // A list of `count` records of Size bytes each, known to fit: one bounds check
 // for the whole list, and each record read at its place. This way lets the
 // arena grow as it needs, and fills a list that is not fresh.
@@ -360,20 +435,20 @@ template <int Size, class R>
                                         const char* data, std::int32_t count) {
     const std::size_t n = static_cast<std::size_t>(count);
     arena.makeRoom(n);
-    const char* next = data + 4;
-    auto read = [&](void* room) noexcept {
-        R* record = readFixedRecord<R>(room, next);
-        next += Size;
-        return record;
-    };
-    if (RecordListAccess::fillFresh(value, arena, n, read)) return;
-    RecordRef<R>* out = RecordListAccess::startFrom(value, arena, static_cast<std::size_t>(count));
+    char* records;
+    RecordRef<R>* out;
+    if (RecordListAccess::roomForFresh(value, arena, n, records, out)) {
+        readFixedRun(records, out, n, data + 4);
+        RecordListAccess::adopt(value, arena, out, n);
+        return;
+    }
+    out = RecordListAccess::startFrom(value, arena, n);
     const char* at = data + 4;
-    arena.placeEach(static_cast<std::size_t>(count), [&](void* room) noexcept {
+    arena.placeEach(n, [&](void* room) noexcept {
         *out++ = RecordRef<R>(readFixedRecord<R>(room, at));
         at += Size;
     });
-    RecordListAccess::grownBy(value, static_cast<std::size_t>(count));
+    RecordListAccess::grownBy(value, n);
 }
 
 }  // namespace detail
@@ -439,7 +514,8 @@ template <class R>
 // A count of 0 or below reads as the empty list. Records are created one at
 // a time as they are read; on a failing record the list keeps those before it.
 template <WireRecord R>
-int XFROM_BUFFER(RecordList<R>& value, const char* data, int remaining) {
+[[gnu::always_inline]] inline int XFROM_BUFFER(RecordList<R>& value, const char* data,
+                                               int remaining) {
     // The usual list of a decode first: records of integers that fit the
     // bytes left, read into a list made with its record, in room that the
     // arena in use has at hand. Everything else takes the general way.
@@ -451,15 +527,14 @@ int XFROM_BUFFER(RecordList<R>& value, const char* data, int remaining) {
         if constexpr (kSize > 0) {
             auto* arena = detail::RecordArena<R>::opened();
             if (arena != nullptr && count > 0 && count <= (remaining - 4) / kSize) {
-                const char* at = data + 4;
-                auto read = [&](void* room) noexcept {
-                    R* record = detail::readFixedRecord<R>(room, at);
-                    at += kSize;
-                    return record;
-                };
-                if (detail::RecordListAccess::fillFresh(value, *arena,
-                                                        static_cast<std::size_t>(count), read))
+                const std::size_t n = static_cast<std::size_t>(count);
+                char* records;
+                RecordRef<R>* out;
+                if (detail::RecordListAccess::roomForFresh(value, *arena, n, records, out)) {
+                    detail::readFixedRun(records, out, n, data + 4);
+                    detail::RecordListAccess::adopt(value, *arena, out, n);
                     return 4 + count * kSize;
+                }
             }
         }
     }

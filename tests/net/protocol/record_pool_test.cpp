@@ -156,10 +156,11 @@ TEST(DecodedRecords, aDecodedListMayBeReleasedOnAnotherThread) {
     EXPECT_EQ(decodeTanks(bytes)[49]->componentSlot2->props[1]->value, 4902);
 }
 
-// Lists of integer records are read in runs of the arena's room; whatever list
+// Lists of integer records are read in runs of the arena's room (short ones
+// record by record, longer ones in one copy); whatever list
 // they are read into and however many chunks they span, they read the same.
 TEST(DecodedRecords, integerListsReadTheSameIntoAnyListAtAnyLength) {
-    for (int count : {1, 2, 31, 32, 100, 600, 1000}) {
+    for (int count : {1, 2, 7, 8, 9, 11, 31, 32, 100, 600, 1000}) {
         RecordList<IdNumData> sent;
         for (int i = 0; i < count; ++i) {
             auto e = makeRecord<IdNumData>();

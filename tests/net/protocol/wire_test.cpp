@@ -103,6 +103,34 @@ TEST(WireCodec, stringReadsFollowTheCountRules) {
     }
 }
 
+// Short texts are read by whole words where the frame holds enough bytes
+// after them, longer ones or those near the end of the frame another way:
+// every length up to past the short limit, with a NUL at each place, read
+// with and without bytes after it, into an empty and into a long value.
+TEST(WireCodec, textsOfEveryShortLengthReadUpToTheirFirstNul) {
+    for (int n = 1; n <= 20; ++n) {
+        for (int nul = 0; nul < n; ++nul) {
+            for (int after : {0, 1, 15, 16}) {
+                ByteVec bytes = {static_cast<unsigned char>(n), 0, 0, 0};
+                for (int i = 0; i < n; ++i)
+                    bytes.push_back(i == nul || i == n - 1 ? 0
+                                                           : static_cast<unsigned char>('a' + i));
+                bytes.insert(bytes.end(), static_cast<std::size_t>(after), 0xee);
+                std::string expected;
+                for (int i = 0; i < nul; ++i) expected += static_cast<char>('a' + i);
+                for (const std::string& start : {std::string(), std::string(40, 'q')}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "count " << n << ", NUL at " << nul << ", " << after
+                                 << " bytes after, start " << start.size());
+                    const Read<std::string> r = readAs<std::string>(bytes, start);
+                    EXPECT_EQ(r.consumed, 4 + n);
+                    EXPECT_EQ(r.value, expected);
+                }
+            }
+        }
+    }
+}
+
 TEST(WireCodec, vectorCountsAtOrBelowZeroReadEmptyAndConsumeFour) {
     const ByteVec minusOne = hex("ff ff ff ff ee ee");
     const ByteVec zero = hex("00 00 00 00 ee ee");

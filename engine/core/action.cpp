@@ -93,8 +93,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     ++live_;
     byTarget_[target].push_back(entry);
     target->hasActions_ = true;
-    if (paused) target->actionsPaused_ = true;
-    targetStateChanged(target);
+    if (paused)
+        pauseTarget(target);  // the node's other actions wait too
+    else
+        slots_.back().waiting = waits(target);
     action->startWithTarget(target);
 }
 
@@ -116,8 +118,13 @@ void ActionManager::removeEntry(Entry* entry) {
     action->stop();
     action->release();
     target->release();
-    // Outside a frame nothing compacts; keep the flagged slots bounded.
-    if (walking_ == 0 && slots_.size() > 2 * live_ + 64) compact();
+    // Outside a frame nothing else sweeps.
+    compactIfPiledUp();
+}
+
+void ActionManager::compactIfPiledUp() {
+    // Flagged slots cost a skip each; sweep them once they pile up.
+    if (slots_.size() - live_ > live_ / 4 + 8) compact();
 }
 
 void ActionManager::compact() {
@@ -192,10 +199,14 @@ void ActionManager::resumeTarget(Node* target) {
     targetStateChanged(target);
 }
 
+bool ActionManager::waits(const Node* target) {
+    return target->actionsPaused_ || !target->isOnStage();
+}
+
 void ActionManager::targetStateChanged(const Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
-    const bool waiting = target->actionsPaused_ || !target->isOnStage();
+    const bool waiting = waits(target);
     for (Entry* entry : it->second) slots_[entry->slot].waiting = waiting;
 }
 
@@ -235,8 +246,7 @@ void ActionManager::update(TimeUnits step) {
             after.quiet = action->quietUnits();
     }
     --walking_;
-    // Flagged slots cost a skip each; sweep them once they pile up.
-    if (slots_.size() - live_ > live_ / 4 + 8) compact();
+    compactIfPiledUp();
 }
 
 void ActionManager::removeAllActions() {

@@ -601,6 +601,9 @@ private:
     void removeEntry(Entry* entry);
     // Drops the removed slots from the run order, keeping the others' order.
     void compact();
+    void compactIfPiledUp();
+    // The node is off the stage or paused: its actions wait.
+    static bool waits(const Node* target);
 
     // Run order. A removed action's slot stays (flagged) until the next
     // compaction, so removal during a step never moves the slots the step walks.

@@ -75,7 +75,7 @@ template <class M>
 M* readMessage(const char* frame, unsigned size) {
     if (frame == nullptr || size < static_cast<unsigned>(kFrameHeaderSize) || size > INT_MAX)
         return nullptr;
-    std::unique_ptr<M> message(new M());
+    std::unique_ptr<M> message(new M);  // every member has its initial value declared
     int consumed;
     if constexpr (holdsRecordList<M>()) {
         DecodeScope decode;

@@ -224,6 +224,18 @@ struct ControlAllocator {
     }
 };
 
+// Constructs an R at `at` from args; with none, default-initialised: every
+// member of a record has its initial value declared, and value-initialising
+// would first zero the whole record as well.
+template <class R, class... A>
+[[gnu::always_inline]] inline R* construct(void* at, A&&... args) {
+    if constexpr (sizeof...(A) == 0) {
+        return ::new (at) R;
+    } else {
+        return ::new (at) R(static_cast<A&&>(args)...);
+    }
+}
+
 struct DestroyRecord {
     template <class R>
     void operator()(R* record) const noexcept {
@@ -243,8 +255,8 @@ template <class R, class... A>
     void* block = Block::Cache::take();
     R* record;
     try {
-        record =
-            ::new (static_cast<char*>(block) + Block::kRecordOffset) R(static_cast<A&&>(args)...);
+        record = construct<R>(static_cast<char*>(block) + Block::kRecordOffset,
+                              static_cast<A&&>(args)...);
     } catch (...) {
         Block::Cache::give(block);
         throw;
@@ -397,7 +409,7 @@ public:
     template <class... A>
     [[gnu::always_inline]] R* place(A&&... args) {
         if (static_cast<std::size_t>(end_ - next_) < sizeof(R)) grow();
-        R* record = ::new (next_) R(static_cast<A&&>(args)...);
+        R* record = construct<R>(next_, static_cast<A&&>(args)...);
         next_ += sizeof(R);
         return record;
     }

@@ -380,11 +380,15 @@ inline constexpr bool kWireLayout = std::endian::native ==
 template <class R>
 [[gnu::always_inline]] inline R* readFixedRecord(void* at, const char* in) {
     if constexpr (kWireLayout<R>) {
+        // The bytes are loaded before the record is made, so that the zeros
+        // its construction writes are seen to be overwritten and left out.
+        alignas(R) unsigned char bytes[sizeof(R)];
+        std::memcpy(bytes, in, sizeof(R));
         R* record = ::new (at) R;
-        std::memcpy(static_cast<void*>(record), in, sizeof(R));
+        std::memcpy(static_cast<void*>(record), bytes, sizeof(R));
         return record;
     } else {
-        R* record = ::new (at) R();
+        R* record = ::new (at) R;
         readFixedFields(*record, in);
         return record;
     }
@@ -531,8 +535,9 @@ template <WireRecord R>
                 char* records;
                 RecordRef<R>* out;
                 if (detail::RecordListAccess::roomForFresh(value, *arena, n, records, out)) {
-                    detail::readFixedRun(records, out, n, data + 4);
+                    // Adopted before the copies, while the list is known to hold nothing.
                     detail::RecordListAccess::adopt(value, *arena, out, n);
+                    detail::readFixedRun(records, out, n, data + 4);
                     return 4 + count * kSize;
                 }
             }

@@ -94,7 +94,8 @@ public:
         }
         return *this;
     }
-    ~RecordList() {
+    // Inlined: a record's lists go with it, most of them empty or borrowed.
+    [[gnu::always_inline]] ~RecordList() {
         if (items_ && !borrowed_) deallocate(items_, capacity_);
     }
 
@@ -166,7 +167,9 @@ private:
     static constexpr std::size_t kPooledItems = detail::kMaxPooledList / sizeof(RecordRef<R>);
 
     // Nothing held and no storage, as when made with its record.
-    bool fresh() const noexcept { return items_ == nullptr && keep_.use_count() == 0 && !hand_; }
+    [[gnu::always_inline]] bool fresh() const noexcept {
+        return items_ == nullptr && keep_.use_count() == 0 && !hand_;
+    }
 
     static RecordRef<R>* allocate(std::size_t n) {
         if (n > kPooledItems) return std::allocator<RecordRef<R>>().allocate(n);

@@ -398,6 +398,29 @@ template <class R>
 // copied record by record.
 inline constexpr std::size_t kShortRun = 8;
 
+// A long run of records laid out as on the wire (see readFixedRun): one copy
+// of the bytes, then their pointers, two to a store.
+template <class R>
+[[gnu::noinline]] void readLongFixedRun(char* records, RecordRef<R>* out, std::size_t n,
+                                        const char* in) {
+    static_assert(sizeof(RecordRef<R>) == sizeof(std::uintptr_t) &&
+                  std::is_trivially_copyable_v<RecordRef<R>>);
+    std::memcpy(records, in, n * sizeof(R));
+    using Pair [[gnu::vector_size(2 * sizeof(std::uintptr_t))]] = std::uintptr_t;
+    const auto first = reinterpret_cast<std::uintptr_t>(records);
+    constexpr std::uintptr_t kStep = 4 * sizeof(R);
+    Pair a = {first, first + sizeof(R)};
+    Pair b = {first + 2 * sizeof(R), first + 3 * sizeof(R)};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::memcpy(static_cast<void*>(out + i), &a, sizeof a);
+        std::memcpy(static_cast<void*>(out + i + 2), &b, sizeof b);
+        a += kStep;
+        b += kStep;
+    }
+    for (; i < n; ++i) out[i] = RecordRef<R>(reinterpret_cast<R*>(records) + i);
+}
+
 // Constructs n records whose fields are all integers, one after another from
 // `records` on, from bytes known to hold them, and puts their pointers in
 // out[0..n). Records laid out as on the wire are one copy of the bytes (they
@@ -414,16 +437,7 @@ template <class R>
                 *out = RecordRef<R>(readFixedRecord<R>(records, in));
             return;
         }
-        std::memcpy(records, in, n * sizeof(R));
-        R* const first = reinterpret_cast<R*>(records);
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            out[i] = RecordRef<R>(first + i);
-            out[i + 1] = RecordRef<R>(first + i + 1);
-            out[i + 2] = RecordRef<R>(first + i + 2);
-            out[i + 3] = RecordRef<R>(first + i + 3);
-        }
-        for (; i < n; ++i) out[i] = RecordRef<R>(first + i);
+        readLongFixedRun(records, out, n, in);
     } else {
         constexpr int kSize = fixedWireSize<R>();
         for (std::size_t i = 0; i < n; ++i)

@@ -260,7 +260,9 @@ struct RecordListAccess {
     template <class R>
     [[gnu::always_inline]] static void adopt(RecordList<R>& list, RecordArena<R>& arena,
                                              RecordRef<R>* out, std::size_t n) noexcept {
-        list.keep_ = arena.owner();
+        // A fresh list's keep_ holds nothing, so its destruction does nothing
+        // and the new reference is made in its place: no release to allow for.
+        ::new (static_cast<void*>(&list.keep_)) boost::shared_ptr<void>(arena.owner());
         list.items_ = out;
         list.size_ = list.capacity_ = static_cast<std::uint32_t>(n);
         list.borrowed_ = true;

@@ -378,12 +378,95 @@ int fieldsToBuffer(const T& obj, char* buf, int room) {
         [&](const auto&... f) { return valuesToBuffer(buf, room, obj.*(f.member)...); }, kFields);
 }
 
-template <HasFieldList T>
-[[gnu::always_inline]] inline int fieldsFromBuffer(T& obj, const char* data, int remaining) {
+namespace detail {
+
+template <class T, std::size_t I>
+using FieldType = typename std::tuple_element_t<I, decltype(T::fields())>::Type;
+
+// Whether a record is a run of integers and then one list of records whose
+// fields are all integers (a component and its extra properties).
+template <class T>
+constexpr bool intsThenFixedList() {
+    constexpr std::size_t kCount = std::tuple_size_v<decltype(T::fields())>;
+    if constexpr (kCount == 0) {
+        return false;
+    } else if constexpr (!IsRecordList<FieldType<T, kCount - 1>>::value) {
+        return false;
+    } else if constexpr (fixedWireSize<typename IsRecordList<FieldType<T, kCount - 1>>::Record>() ==
+                         0) {
+        return false;
+    } else {
+        return []<std::size_t... I>(std::index_sequence<I...>) {
+            return ((kFixedWireSize<FieldType<T, I>> != 0) && ...);
+        }
+        (std::make_index_sequence<kCount - 1>{});
+    }
+}
+
+// Reads such a record in the usual case of a decode, with no call: its list
+// as made with the record, short, and fitting the room its arena has at hand.
+// 0, with nothing changed, when the case is another (or the bytes are short).
+template <class T>
+[[gnu::always_inline]] inline int readIntsThenShortList(T& obj, const char* data, int remaining) {
+    constexpr auto kFields = T::fields();
+    constexpr std::size_t kInts = std::tuple_size_v<decltype(kFields)> - 1;
+    using List = FieldType<T, kInts>;
+    using R = typename IsRecordList<List>::Record;
+    constexpr int kHead = 4 * static_cast<int>(kInts);
+    constexpr int kSize = fixedWireSize<R>();
+    if (remaining < kHead + 4) return 0;
+    const std::int32_t count = static_cast<std::int32_t>(loadWord(data + kHead));
+    List& list = obj.*(std::get<kInts>(kFields).member);
+    auto readHead = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((obj.*(std::get<I>(kFields).member) =
+              static_cast<FieldType<T, I>>(loadWord(data + 4 * static_cast<int>(I)))),
+         ...);
+    };
+    if (count <= 0) {
+        if (!RecordListAccess::fresh(list)) return 0;
+        readHead(std::make_index_sequence<kInts>{});
+        return kHead + 4;
+    }
+    if (static_cast<std::size_t>(count) >= kShortRun ||
+        std::int64_t{count} * kSize > std::int64_t{remaining} - kHead - 4)
+        return 0;
+    auto* arena = RecordArena<R>::opened();
+    const std::size_t n = static_cast<std::size_t>(count);
+    char* records;
+    RecordRef<R>* out;
+    if (arena == nullptr || !RecordListAccess::roomForFresh(list, *arena, n, records, out))
+        return 0;
+    readHead(std::make_index_sequence<kInts>{});
+    RecordListAccess::adopt(list, *arena, out, n);
+    readFixedRun(records, out, n, data + kHead + 4);
+    return kHead + 4 + count * kSize;
+}
+
+template <class T>
+[[gnu::always_inline]] inline int readFields(T& obj, const char* data, int remaining) {
     constexpr auto kFields = T::fields();
     return std::apply(
         [&](const auto&... f) { return valuesFromBuffer(data, remaining, obj.*(f.member)...); },
         kFields);
+}
+
+template <class T>
+[[gnu::noinline]] int readFieldsApart(T& obj, const char* data, int remaining) {
+    return readFields(obj, data, remaining);
+}
+
+}  // namespace detail
+
+template <HasFieldList T>
+[[gnu::always_inline]] inline int fieldsFromBuffer(T& obj, const char* data, int remaining) {
+    if constexpr (detail::intsThenFixedList<T>()) {
+        // The usual case without a frame of its own; any other goes the
+        // general way, from the record's start.
+        if (const int n = detail::readIntsThenShortList(obj, data, remaining)) return n;
+        return detail::readFieldsApart(obj, data, remaining);
+    } else {
+        return detail::readFields(obj, data, remaining);
+    }
 }
 
 template <HasFieldList T>

@@ -541,21 +541,24 @@ template <WireRecord R>
     constexpr int kSize = detail::fixedWireSize<R>();
     if (remaining >= 4) {
         const std::int32_t count = static_cast<std::int32_t>(detail::loadWord(data));
-        if (count <= 0 && detail::RecordListAccess::fresh(value)) return 4;
         if constexpr (kSize > 0) {
-            auto* arena = detail::RecordArena<R>::opened();
-            if (arena != nullptr && count > 0 && count <= (remaining - 4) / kSize) {
+            // (64 bits: a count times a record size cannot overflow.)
+            if (count > 0 && std::int64_t{count} * kSize <= std::int64_t{remaining} - 4) {
+                auto* arena = detail::RecordArena<R>::opened();
                 const std::size_t n = static_cast<std::size_t>(count);
                 char* records;
                 RecordRef<R>* out;
-                if (detail::RecordListAccess::roomForFresh(value, *arena, n, records, out)) {
+                if (arena != nullptr &&
+                    detail::RecordListAccess::roomForFresh(value, *arena, n, records, out)) {
                     // Adopted before the copies, while the list is known to hold nothing.
                     detail::RecordListAccess::adopt(value, *arena, out, n);
                     detail::readFixedRun(records, out, n, data + 4);
                     return 4 + count * kSize;
                 }
+                return detail::readList(value, data, remaining);
             }
         }
+        if (count <= 0 && detail::RecordListAccess::fresh(value)) return 4;
     }
     return detail::readList(value, data, remaining);
 }

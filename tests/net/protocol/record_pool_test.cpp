@@ -191,6 +191,44 @@ TEST(DecodedRecords, integerListsReadTheSameIntoAnyListAtAnyLength) {
     }
 }
 
+// A component (integers, then a list of integer records) is read without a
+// call when its list is short and as made; any other case reads it the
+// general way, to the same values, and short bytes fail either way.
+TEST(DecodedRecords, componentsReadTheSameIntoAnyComponentAtAnyPropertyCount) {
+    for (int count : {0, 1, 2, 7, 8, 9}) {
+        ComponentData sent;
+        sent.id = 5;
+        sent.componentId = 300 + count;
+        sent.level = 3;
+        for (int i = 0; i < count; ++i) {
+            auto p = makeRecord<ComponentProData>();
+            p->property = i;
+            p->value = 10 * i + 1;
+            sent.props.push_back(p);
+        }
+        std::string bytes(static_cast<std::size_t>(sent.size()), '\0');
+        sent.toBuffer(bytes.data(), static_cast<int>(bytes.size()));
+        const int size = static_cast<int>(bytes.size());
+
+        ComponentData fresh, holding, decodedTwice, alone;
+        holding.props.push_back(makeRecord<ComponentProData>());
+        {
+            DecodeScope decode;
+            EXPECT_EQ(fresh.fromBuffer(bytes.data(), size), size) << count;
+            EXPECT_EQ(holding.fromBuffer(bytes.data(), size), size) << count;
+            EXPECT_EQ(decodedTwice.fromBuffer(bytes.data(), size), size) << count;
+            EXPECT_EQ(decodedTwice.fromBuffer(bytes.data(), size), size) << count;
+            for (int cut = 0; cut < size; ++cut) {
+                ComponentData shortOne;
+                EXPECT_EQ(shortOne.fromBuffer(bytes.data(), cut), 0) << count << " " << cut;
+            }
+        }
+        EXPECT_EQ(alone.fromBuffer(bytes.data(), size), size) << count;
+        for (const ComponentData* c : {&fresh, &holding, &decodedTwice, &alone})
+            EXPECT_EQ(*c, sent) << count;
+    }
+}
+
 TEST(DecodedRecords, recordsMadeOutsideADecodeAreNotHeldByOne) {
     RecordList<TankData> tanks = decodeTanks(tankListBytes(2));
     auto alone = makeRecord<TankData>();

@@ -261,8 +261,11 @@ struct RecordListAccess {
     [[gnu::always_inline]] static void adopt(RecordList<R>& list, RecordArena<R>& arena,
                                              RecordRef<R>* out, std::size_t n) noexcept {
         // A fresh list's keep_ holds nothing, so its destruction does nothing
-        // and the new reference is made in its place: no release to allow for.
-        ::new (static_cast<void*>(&list.keep_)) boost::shared_ptr<void>(arena.owner());
+        // and the new reference is moved into its place: no release to allow
+        // for, and the count is taken from the arena's reference rather than
+        // read back from the list's just-written one.
+        boost::shared_ptr<void> reference = arena.owner();
+        ::new (static_cast<void*>(&list.keep_)) boost::shared_ptr<void>(std::move(reference));
         list.items_ = out;
         list.size_ = list.capacity_ = static_cast<std::uint32_t>(n);
         list.borrowed_ = true;

@@ -2,6 +2,18 @@
 
 namespace net::protocol {
 
+int detail::readText(std::string& value, const char* data, int remaining) {
+    if (remaining < 4) return 0;
+    const std::int32_t n = static_cast<std::int32_t>(loadWord(data));
+    if (n <= 0 || n > remaining - 4) return 0;
+    const char* text = data + 4;
+    if (text[n - 1] != '\0') return 0;
+    const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
+    value.clear();  // and append: assign would allow for the text overlapping the value
+    value.append(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    return 4 + n;
+}
+
 int XSIZE_OF(const std::vector<std::string>& value) { return detail::sizeEach(value); }
 
 int XTO_BUFFER(const std::vector<std::string>& value, char* buf, int room) {

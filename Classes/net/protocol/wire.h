@@ -172,24 +172,29 @@ inline std::size_t firstNulShort(const char* text) {
 
 }  // namespace detail
 
+namespace detail {
+// Reads any text into any string (see XFROM_BUFFER below), finding its end
+// with memchr.
+int readText(std::string& value, const char* data, int remaining);
+}  // namespace detail
+
 // The value is the text up to the first NUL among the n counted bytes; all n
 // are consumed. The last counted byte must be the NUL.
 inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
-    if (remaining < 4) return 0;
-    const std::int32_t n = static_cast<std::int32_t>(detail::loadWord(data));
-    if (n <= 0 || n > remaining - 4) return 0;
-    const char* text = data + 4;
-    if (text[n - 1] != '\0') return 0;
-    value.clear();  // and append: assign would allow for the text overlapping the value
-    if (n <= detail::kShortText && remaining - 4 >= detail::kShortText) {
-        // One copy of a constant length, cut back to the text's own.
-        value.append(text, detail::kShortText - 1);
-        value.erase(detail::firstNulShort(text));
-    } else {
-        const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(n));
-        value.append(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    // A short text with kShortText bytes readable from its start, without a
+    // call (and so without a frame) in the usual case: one copy of that
+    // constant length, cut back to the text's own. Others go the general way.
+    if (remaining >= 4 + detail::kShortText) {
+        const std::int32_t n = static_cast<std::int32_t>(detail::loadWord(data));
+        const char* text = data + 4;
+        if (n > 0 && n <= detail::kShortText && text[n - 1] == '\0') {
+            value.clear();  // and append: assign would allow for the text overlapping the value
+            value.append(text, detail::kShortText - 1);
+            value.erase(detail::firstNulShort(text));
+            return 4 + n;
+        }
     }
-    return 4 + n;
+    return detail::readText(value, data, remaining);
 }
 
 // ---- vector of int32, vector of bytes ----------------------------------------

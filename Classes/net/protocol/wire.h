@@ -188,7 +188,9 @@ inline int XFROM_BUFFER(std::string& value, const char* data, int remaining) {
         const std::int32_t n = static_cast<std::int32_t>(detail::loadWord(data));
         const char* text = data + 4;
         if (n > 0 && n <= detail::kShortText && text[n - 1] == '\0') {
-            value.clear();  // and append: assign would allow for the text overlapping the value
+            // Cleared and appended to (assign would allow for the text
+            // overlapping the value); a string as made is empty already.
+            if (!value.empty()) value.clear();
             value.append(text, detail::kShortText - 1);
             value.erase(detail::firstNulShort(text));
             return 4 + n;

@@ -118,7 +118,8 @@ TEST(WireCodec, textsOfEveryShortLengthReadUpToTheirFirstNul) {
                 bytes.insert(bytes.end(), static_cast<std::size_t>(after), 0xee);
                 std::string expected;
                 for (int i = 0; i < nul; ++i) expected += static_cast<char>('a' + i);
-                for (const std::string& start : {std::string(), std::string(40, 'q')}) {
+                for (const std::string& start :
+                     {std::string(), std::string("xyz"), std::string(40, 'q')}) {
                     SCOPED_TRACE(testing::Message()
                                  << "count " << n << ", NUL at " << nul << ", " << after
                                  << " bytes after, start " << start.size());

@@ -410,36 +410,23 @@ template <class T>
 [[gnu::always_inline]] inline int readIntsThenShortList(T& obj, const char* data, int remaining) {
     constexpr auto kFields = T::fields();
     constexpr std::size_t kInts = std::tuple_size_v<decltype(kFields)> - 1;
-    using List = FieldType<T, kInts>;
-    using R = typename IsRecordList<List>::Record;
     constexpr int kHead = 4 * static_cast<int>(kInts);
-    constexpr int kSize = fixedWireSize<R>();
     if (remaining < kHead + 4) return 0;
-    const std::int32_t count = static_cast<std::int32_t>(loadWord(data + kHead));
-    List& list = obj.*(std::get<kInts>(kFields).member);
-    auto readHead = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    auto& list = obj.*(std::get<kInts>(kFields).member);
+    int listBytes = 4;
+    if (static_cast<std::int32_t>(loadWord(data + kHead)) <= 0) {
+        if (!RecordListAccess::fresh(list)) return 0;
+    } else {
+        listBytes = readFreshFixedList<kShortRun>(list, data + kHead, remaining - kHead);
+        if (listBytes == 0) return 0;
+    }
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((obj.*(std::get<I>(kFields).member) =
               static_cast<FieldType<T, I>>(loadWord(data + 4 * static_cast<int>(I)))),
          ...);
-    };
-    if (count <= 0) {
-        if (!RecordListAccess::fresh(list)) return 0;
-        readHead(std::make_index_sequence<kInts>{});
-        return kHead + 4;
     }
-    if (static_cast<std::size_t>(count) >= kShortRun ||
-        std::int64_t{count} * kSize > std::int64_t{remaining} - kHead - 4)
-        return 0;
-    auto* arena = RecordArena<R>::opened();
-    const std::size_t n = static_cast<std::size_t>(count);
-    char* records;
-    RecordRef<R>* out;
-    if (arena == nullptr || !RecordListAccess::roomForFresh(list, *arena, n, records, out))
-        return 0;
-    readHead(std::make_index_sequence<kInts>{});
-    RecordListAccess::adopt(list, *arena, out, n);
-    readFixedRun(records, out, n, data + kHead + 4);
-    return kHead + 4 + count * kSize;
+    (std::make_index_sequence<kInts>{});
+    return kHead + listBytes;
 }
 
 template <class T>

@@ -536,37 +536,50 @@ template <class R>
 
 }  // namespace detail
 
+namespace detail {
+
+// Reads a list of records whose fields are all integers, of fewer than Most
+// records (any number for Most 0), into a list as made with its record, in
+// room that the arena in use has at hand: the usual list of a decode. The
+// bytes read; 0, with nothing changed, in any other case.
+template <std::size_t Most, class R>
+[[gnu::always_inline]] inline int readFreshFixedList(RecordList<R>& list, const char* data,
+                                                     int remaining) {
+    constexpr int kSize = fixedWireSize<R>();
+    static_assert(kSize > 0);
+    if (remaining < 4) return 0;
+    const std::int32_t count = static_cast<std::int32_t>(loadWord(data));
+    // (64 bits: a count times a record size cannot overflow.)
+    if (count <= 0 || (Most != 0 && static_cast<std::size_t>(count) >= Most) ||
+        std::int64_t{count} * kSize > std::int64_t{remaining} - 4)
+        return 0;
+    auto* arena = RecordArena<R>::opened();
+    const std::size_t n = static_cast<std::size_t>(count);
+    char* records;
+    RecordRef<R>* out;
+    if (arena == nullptr || !RecordListAccess::roomForFresh(list, *arena, n, records, out))
+        return 0;
+    // Adopted before the copies, while the list is known to hold nothing.
+    RecordListAccess::adopt(list, *arena, out, n);
+    readFixedRun(records, out, n, data + 4);
+    return 4 + count * kSize;
+}
+
+}  // namespace detail
+
 // A count of 0 or below reads as the empty list. Records are created one at
 // a time as they are read; on a failing record the list keeps those before it.
 template <WireRecord R>
 [[gnu::always_inline]] inline int XFROM_BUFFER(RecordList<R>& value, const char* data,
                                                int remaining) {
-    // The usual list of a decode first: records of integers that fit the
-    // bytes left, read into a list made with its record, in room that the
-    // arena in use has at hand. Everything else takes the general way.
-    // An empty list left as made costs nothing more.
-    constexpr int kSize = detail::fixedWireSize<R>();
-    if (remaining >= 4) {
-        const std::int32_t count = static_cast<std::int32_t>(detail::loadWord(data));
-        if constexpr (kSize > 0) {
-            // (64 bits: a count times a record size cannot overflow.)
-            if (count > 0 && std::int64_t{count} * kSize <= std::int64_t{remaining} - 4) {
-                auto* arena = detail::RecordArena<R>::opened();
-                const std::size_t n = static_cast<std::size_t>(count);
-                char* records;
-                RecordRef<R>* out;
-                if (arena != nullptr &&
-                    detail::RecordListAccess::roomForFresh(value, *arena, n, records, out)) {
-                    // Adopted before the copies, while the list is known to hold nothing.
-                    detail::RecordListAccess::adopt(value, *arena, out, n);
-                    detail::readFixedRun(records, out, n, data + 4);
-                    return 4 + count * kSize;
-                }
-                return detail::readList(value, data, remaining);
-            }
-        }
-        if (count <= 0 && detail::RecordListAccess::fresh(value)) return 4;
+    // The usual list of a decode first; everything else takes the general
+    // way. An empty list left as made costs nothing more.
+    if constexpr (detail::fixedWireSize<R>() > 0) {
+        if (const int n = detail::readFreshFixedList<0>(value, data, remaining)) return n;
     }
+    if (remaining >= 4 && static_cast<std::int32_t>(detail::loadWord(data)) <= 0 &&
+        detail::RecordListAccess::fresh(value))
+        return 4;
     return detail::readList(value, data, remaining);
 }
 

@@ -3,6 +3,7 @@
 // make and remove the battle map and start or finish the battle's manager,
 // which is why they live here, above the managers and the battle, while the
 // rest of the window manager stays below them.
+#include "ui/window/battle_transitions.h"
 #include "assert/resource_manager.h"
 #include "battlefield/battle_map.h"
 #include "engine/base/log.h"
@@ -14,7 +15,6 @@
 #include "game/pvp/pvp_manager.h"
 #include "sdk/channel_sdk.h"
 #include "ui/prewar_data.h"
-#include "ui/window/battle_transitions.h"
 #include "ui/window_manager.h"
 
 namespace ui {
@@ -83,8 +83,8 @@ void openAfterCampaign(WindowManager* windows, int chapter, bool focus, int next
 }  // namespace
 
 int WindowManager::startBattle(int type, int gameId, game::plan::Plan* plan) {
-    freeWindowsExcept({toInt(WindowId::MainPanel), toInt(WindowId::ZhanQian),
-                       toInt(WindowId::LiaoTian)});
+    freeWindowsExcept(
+        {toInt(WindowId::MainPanel), toInt(WindowId::ZhanQian), toInt(WindowId::LiaoTian)});
     purgeResources();
     ChannelSdk::showFloatButton(FLOAT_BUTTON_X, FLOAT_BUTTON_Y, false);
     battlefield::_BattleMap* map = makeBattleMap();

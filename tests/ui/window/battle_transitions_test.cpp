@@ -138,8 +138,8 @@ TEST_F(BattleTransitionTest, AStartKeepsThreeWindowsFreesTheRestAndOpensTheLoadi
     EXPECT_TRUE(windows()->inBattle());
     // The shown toast is closed before it is freed; the ladder, cached, just
     // freed; 13, 14 and 39 stay, the preparation window shown.
-    EXPECT_EQ(takeEvents(), (Events{"CLOSE:0", "0:exit", "2:post(ptr, 101, 3, null)", "2:enter",
-                                    "OPEN:2"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"CLOSE:0", "0:exit", "2:post(ptr, 101, 3, null)", "2:enter", "OPEN:2"}));
     EXPECT_EQ(toastAtPurge, (std::vector<bool>{false}));
     EXPECT_EQ(Toast::instance, nullptr);
     EXPECT_EQ(Ladder::instance, nullptr);
@@ -179,20 +179,62 @@ struct Finish {
 TEST_F(BattleTransitionTest, AFinishClosesTheBattleWindowsAndOpensTheScreensOfTheBattleType) {
     const int stage = test_support::kFixtureStage;
     const Finish cases[] = {
-        {"campaign, to the chapter map", 1, stage, 0, 3, true, -1,
+        {"campaign, to the chapter map",
+         1,
+         stage,
+         0,
+         3,
+         true,
+         -1,
          {"15:post(3, true, -1)", "15:enter", "OPEN:15"}},
-        {"campaign, to the tank tree", 1, stage, 0, 3, false, 4,
+        {"campaign, to the tank tree",
+         1,
+         stage,
+         0,
+         3,
+         false,
+         4,
          {"4:post(0)", "4:enter", "OPEN:4"}},
-        {"campaign, to the general list", 1, stage, 0, 3, false, 9,
+        {"campaign, to the general list",
+         1,
+         stage,
+         0,
+         3,
+         false,
+         9,
          {"9:post()", "9:enter", "OPEN:9"}},
-        {"campaign, to the plan editor", 1, stage, 0, 3, false, 14,
+        {"campaign, to the plan editor",
+         1,
+         stage,
+         0,
+         3,
+         false,
+         14,
          {"14:post(ptr)", "14:enter", "OPEN:14"}},
         {"tutorial", 3, stage, 0, 1, false, -1, {"13:post()", "13:enter", "OPEN:13"}},
-        {"conquest", 4, stage, 1, 0, false, -1,
+        {"conquest",
+         4,
+         stage,
+         1,
+         0,
+         false,
+         -1,
          {"13:post()", "13:enter", "OPEN:13", "72:post()", "72:enter", "OPEN:72"}},
-        {"robbery", 5, stage, 1, 500, false, -1,
+        {"robbery",
+         5,
+         stage,
+         1,
+         500,
+         false,
+         -1,
          {"13:post()", "13:enter", "OPEN:13", "73:post(?)", "73:enter", "OPEN:73"}},
-        {"hard stage", 6, stage, 1, 0, false, -1,
+        {"hard stage",
+         6,
+         stage,
+         1,
+         0,
+         false,
+         -1,
          {"13:post()", "13:enter", "OPEN:13", "87:post()", "87:enter", "OPEN:87"}},
         {"no game configuration", 1, 999, 0, 1, false, -1, {"13:post()", "13:enter", "OPEN:13"}},
     };
@@ -207,14 +249,14 @@ TEST_F(BattleTransitionTest, AFinishClosesTheBattleWindowsAndOpensTheScreensOfTh
         ASSERT_TRUE((windows()->open<_BattleMap*, bool>(WindowId::PVPJieSuan, map, true)));
         ASSERT_TRUE((windows()->open<_BattleMap*, PveOverData>(WindowId::LueDuoJieSuan, map, {})));
         ASSERT_TRUE((windows()->open<_BattleMap*, PveOverData, int, bool>(WindowId::JieSuan, map,
-                                                                         {}, 1, false)));
+                                                                          {}, 1, false)));
         std::vector<PveOverData> hub;
         RobberyHub::onPostArgs = [&](const PveOverData& over) { hub.push_back(over); };
         takeEvents();
 
         windows()->finishBattle(map, c.a, c.b, c.flag, c.next);
-        Events expected = {"CLOSE:16", "16:exit", "CLOSE:20", "20:exit", "CLOSE:26",
-                           "26:exit",  "CLOSE:78", "78:exit"};
+        Events expected = {"CLOSE:16", "16:exit", "CLOSE:20", "20:exit",
+                           "CLOSE:26", "26:exit", "CLOSE:78", "78:exit"};
         // The loading and preparation windows, still shown, are freed (closed
         // first), the last made first; then the type's windows open.
         expected.insert(expected.end(), {"CLOSE:2", "2:exit", "CLOSE:14", "14:exit"});
@@ -279,8 +321,8 @@ TEST_F(BattleTransitionTest, ANullMapStopsAfterTheCloseTheFreeAndThePurge) {
     assert::ResourceManager::addPurgeListener(this, [&] { ++purges; });
     takeEvents();
     windows()->finishBattle(nullptr, 0, 1, false, -1);
-    EXPECT_EQ(takeEvents(), (Events{"CLOSE:16", "16:exit", "CLOSE:0", "0:exit", "CLOSE:14",
-                                    "14:exit"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"CLOSE:16", "16:exit", "CLOSE:0", "0:exit", "CLOSE:14", "14:exit"}));
     EXPECT_EQ(purges, 1);
     EXPECT_EQ(Prewar::instance, nullptr);
     EXPECT_EQ(Hud::instance, nullptr);

@@ -69,7 +69,8 @@ struct Release {
 TEST_F(FatalErrorTest, AnyEndOfThePressLogsOutOnceAndOpensTheLoginWindowWithZero) {
     const Release cases[] = {
         {"lifted on the button", [](auto& t, engine::Point p) { t.up(p); }},
-        {"dragged off", [](auto& t, engine::Point p) {
+        {"dragged off",
+         [](auto& t, engine::Point p) {
              t.move({p.x + 400, p.y});
              t.move({p.x + 500, p.y});
              t.up({p.x + 500, p.y});

@@ -18,9 +18,10 @@ struct Caller : engine::EngineObject {
     int coverOpacity = -1;
     void onCovered() {
         ++calls;
-        coverOpacity = ui::window::Loading::instance
-                           ? engine::seekByName(Loading::instance->getRoot(), "img_bg")->getOpacity()
-                           : -1;
+        coverOpacity =
+            ui::window::Loading::instance
+                ? engine::seekByName(Loading::instance->getRoot(), "img_bg")->getOpacity()
+                : -1;
     }
 };
 

@@ -7,7 +7,11 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/draw/label.h"
+#include "engine/ui/lookup.h"
+#include "engine/ui/text.h"
 #include "game/root/game.h"
+#include "ui/base_window.h"
+#include "ui/window_manager.h"
 
 namespace {
 
@@ -20,6 +24,26 @@ const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT,
                                utils::Initializer::INIT_ERROR_EVENT,
                                utils::Initializer::INIT_FINISH_EVENT};
 
+using ui::window::Private::BaseWindow;
+
+void logToast(BaseWindow* window) {
+    auto* content =
+        dynamic_cast<engine::Text*>(engine::seekByName(window->getRoot(), "txt_Content"));
+    engine::log("host: toast \"%s\"", content ? content->getStringValue().c_str() : "");
+}
+
+void logBusySpinner(BaseWindow*) { engine::log("host: busy spinner shown"); }
+
+// The windows whose opening the host tells.
+struct WindowLine {
+    ui::WindowId id;
+    void (*write)(BaseWindow* window);
+};
+constexpr WindowLine kWindowLines[] = {
+    {ui::WindowId::Notification, logToast},
+    {ui::WindowId::JiaZai, logBusySpinner},
+};
+
 }  // namespace
 
 void HostMonitor::start(std::function<void()> onLoggedIn, std::function<void()> onStopped) {
@@ -31,6 +55,8 @@ void HostMonitor::start(std::function<void()> onLoggedIn, std::function<void()> 
     sequencer->addEventListener(kEvents[2], this, engine::handler(&HostMonitor::onFinish));
     engine::Director::instance()->getScheduler()->schedule(this,
                                                            engine::handler(&HostMonitor::watch), 0);
+    ui::WindowManager::getInstance()->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
+                                                       engine::handler(&HostMonitor::onWindowOpen));
     watching_ = true;
 }
 
@@ -40,6 +66,8 @@ void HostMonitor::stop() {
     engine::Director::instance()->getScheduler()->unscheduleAll(this);
     utils::Initializer* sequencer = utils::Initializer::getInstance();
     for (const char* name : kEvents) sequencer->removeEventListener(name, this);
+    if (ui::WindowManager* windows = ui::WindowManager::existingInstance())
+        windows->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
 }
 
 void HostMonitor::onProcess(engine::EngineObject* code) {
@@ -54,6 +82,13 @@ void HostMonitor::onError(engine::EngineObject* code) {
 }
 
 void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }
+
+void HostMonitor::onWindowOpen(engine::EngineObject* object) {
+    auto* window = dynamic_cast<BaseWindow*>(object);
+    if (window == nullptr) return;
+    for (const WindowLine& line : kWindowLines)
+        if (window->getTag() == ui::toInt(line.id)) line.write(window);
+}
 
 void HostMonitor::watch(float) {
     watchSplash();

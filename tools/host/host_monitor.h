@@ -1,7 +1,8 @@
 // HostMonitor: tells the user of the host how the run goes: one line per
 // finished start-up step, the splash screen's percentage and text whenever
-// they change, and one line once a player has logged in (the game root holds
-// a user id and the player's data).
+// they change, one line once a player has logged in (the game root holds
+// a user id and the player's data), and one line when the toast (with its
+// text) or the busy spinner shows.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,7 @@ private:
     void onProcess(engine::EngineObject* code);
     void onError(engine::EngineObject* code);
     void onFinish(engine::EngineObject*);
+    void onWindowOpen(engine::EngineObject* window);
     void watch(float dt);
     void watchSplash();
     void watchPlayer();

@@ -26,10 +26,18 @@ const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT,
 
 using ui::window::Private::BaseWindow;
 
+// The text of a window's label, "" without one.
+std::string textOf(BaseWindow* window, const char* name) {
+    auto* text = dynamic_cast<engine::Text*>(engine::seekByNameQuietly(window->getRoot(), name));
+    return text ? text->getStringValue() : std::string();
+}
+
 void logToast(BaseWindow* window) {
-    auto* content =
-        dynamic_cast<engine::Text*>(engine::seekByName(window->getRoot(), "txt_Content"));
-    engine::log("host: toast \"%s\"", content ? content->getStringValue().c_str() : "");
+    engine::log("host: toast \"%s\"", textOf(window, "txt_Content").c_str());
+}
+
+void logFatalError(BaseWindow* window) {
+    engine::log("host: fatal error window \"%s\"", textOf(window, "txt_content").c_str());
 }
 
 void logBusySpinner(BaseWindow*) { engine::log("host: busy spinner shown"); }
@@ -41,6 +49,7 @@ struct WindowLine {
 };
 constexpr WindowLine kWindowLines[] = {
     {ui::WindowId::Notification, logToast},
+    {ui::WindowId::FatalError, logFatalError},
     {ui::WindowId::JiaZai, logBusySpinner},
 };
 
@@ -55,8 +64,6 @@ void HostMonitor::start(std::function<void()> onLoggedIn, std::function<void()> 
     sequencer->addEventListener(kEvents[2], this, engine::handler(&HostMonitor::onFinish));
     engine::Director::instance()->getScheduler()->schedule(this,
                                                            engine::handler(&HostMonitor::watch), 0);
-    ui::WindowManager::getInstance()->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
-                                                       engine::handler(&HostMonitor::onWindowOpen));
     watching_ = true;
 }
 
@@ -64,10 +71,12 @@ void HostMonitor::stop() {
     if (!watching_) return;
     watching_ = false;
     engine::Director::instance()->getScheduler()->unscheduleAll(this);
+    // The manager may be gone already (shut-down), with its observers.
+    if (windows_ != nullptr && ui::WindowManager::existingInstance() == windows_)
+        windows_->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
+    windows_ = nullptr;
     utils::Initializer* sequencer = utils::Initializer::getInstance();
     for (const char* name : kEvents) sequencer->removeEventListener(name, this);
-    if (ui::WindowManager* windows = ui::WindowManager::existingInstance())
-        windows->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
 }
 
 void HostMonitor::onProcess(engine::EngineObject* code) {
@@ -93,6 +102,15 @@ void HostMonitor::onWindowOpen(engine::EngineObject* object) {
 void HostMonitor::watch(float) {
     watchSplash();
     watchPlayer();
+    watchWindows();
+}
+
+void HostMonitor::watchWindows() {
+    ui::WindowManager* windows = ui::WindowManager::existingInstance();
+    if (windows == nullptr || windows == windows_) return;
+    windows_ = windows;
+    windows->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
+                              engine::handler(&HostMonitor::onWindowOpen));
 }
 
 void HostMonitor::watchSplash() {

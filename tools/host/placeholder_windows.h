@@ -1,7 +1,7 @@
 // Stand-ins for the screens the host reaches before they exist: the login
-// window (with its integer argument), the main panel, the fatal-error window
-// and the campaign result. Each accepts its arguments, hands them to its
-// onPost hook (the host logs them there) and logs when it closes.
+// window (with its integer argument), the main panel and the campaign
+// result. Each accepts its arguments, hands them to its onPost hook (the host
+// logs them there) and logs when it closes.
 #pragma once
 
 #include <functional>
@@ -41,7 +41,6 @@ public:
 
 using LoginWindow = PlaceholderWindow<ui::WindowId::DengLuSDK, int>;
 using MainPanelWindow = PlaceholderWindow<ui::WindowId::MainPanel>;
-using FatalErrorWindow = PlaceholderWindow<ui::WindowId::FatalError, const char*>;
 // The campaign result: the battle map, what the battle brought, its chapter
 // and whether the next chapter opens.
 using PveResultWindow =

@@ -14,7 +14,9 @@
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
+#include "ui/window/fatal_error.h"
 #include "ui/window/jia_zai.h"
+#include "ui/window/loading.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/succeed_alert.h"
@@ -61,7 +63,7 @@ constexpr WindowRow real(const char* className) {
 // clang-format off
 constexpr std::array kRows = {
     real<Notification>("ui::window::Notification"),
-    pending<W::Loading, EngineObject*, VoidHandler>("ui::window::Loading", "ui/Loading.json"),
+    real<Loading>("ui::window::Loading"),
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     pending<W::DengLuSDK, int>("ui::window::DengLuSDK", "ui/DengLuSDK.json"),
     pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
@@ -94,7 +96,7 @@ constexpr std::array kRows = {
     pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
     pending<W::XinShouYinDao, int, EngineObject*, VoidHandler>("ui::window::XinShouYinDao", "ui/XinShouYinDao.json"),
     pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
-    pending<W::FatalError, const char*>("ui::window::FatalError", "ui/FatalError.json"),
+    real<FatalError>("ui::window::FatalError"),
     pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
     pending<W::MiShu>("ui::window::MiShu", "ui/MiShu.json"),

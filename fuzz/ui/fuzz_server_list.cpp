@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (servers.size() > ui::window::kMaxGameServers) __builtin_trap();
     for (const auto& s : servers)
         if (!ui::window::isHostName(s->http_host) || !ui::window::isDottedIPv4(s->proxy_host) ||
-            !ui::window::isDottedIPv4(s->chat_host) || s->http_port == 0 ||
-            s->proxy_port > 65535 || s->chat_port == 0)
+            !ui::window::isDottedIPv4(s->chat_host) || s->http_port == 0 || s->proxy_port > 65535 ||
+            s->chat_port == 0)
             __builtin_trap();
     return 0;
 }

@@ -9,8 +9,8 @@
 
 #include "app/initializer.h"
 #include "app/ovra_sdk_callback.h"
-#include "assert/resource_manager.h"
 #include "assert/lang_helper.h"
+#include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "battlefield/bullet/effect.h"
 #include "engine/base/values.h"
@@ -59,10 +59,10 @@ void toast(const char* key) {
 
 const char* codeKey(int code) {
     switch (code) {
-    case 1: return "HTTP_DISCONNECT";
-    case 4: return "CREATE_PLAYER_FAILED";
-    case 5: return "INVALID_PASSWORD";
-    default: return "LOGIN_FAILED";
+        case 1: return "HTTP_DISCONNECT";
+        case 4: return "CREATE_PLAYER_FAILED";
+        case 5: return "INVALID_PASSWORD";
+        default: return "LOGIN_FAILED";
     }
 }
 
@@ -163,13 +163,13 @@ void DengLuSDK::initGameServers() {
     for (engine::Layout* entry : entries_) entry->setUserData(nullptr);
 
     game::Game* game = game::Game::getInstance();
-    const std::string url = (boost::format("http://%1%:%2%/server_list.php?%3%") %
-                             game->getFrontHost() % game->getFrontPort() %
-                             static_cast<long long>(std::time(nullptr)))
-                                .str();
+    const std::string url =
+        (boost::format("http://%1%:%2%/server_list.php?%3%") % game->getFrontHost() %
+         game->getFrontPort() % static_cast<long long>(std::time(nullptr)))
+            .str();
     std::vector<char> buffer(kServerListBufferSize);
-    const int length = utils::HttpClient::http_get(url.c_str(), buffer.data(),
-                                                   kServerListBufferSize);
+    const int length =
+        utils::HttpClient::http_get(url.c_str(), buffer.data(), kServerListBufferSize);
     if (length <= 0) return;
     servers_ = readServerList(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
 
@@ -202,8 +202,8 @@ void DengLuSDK::readAnnouncements() {
     announcements_.clear();
     announcement_ = 0;
     game::Game::getInstance()->loadAnnouncement();
-    const std::string path = assert::ResourceManager::getInstance()->getPathForFilename(
-        "announcement.xml");
+    const std::string path =
+        assert::ResourceManager::getInstance()->getPathForFilename("announcement.xml");
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
     tinyxml2::XMLDocument doc;
@@ -278,17 +278,17 @@ void DengLuSDK::onAnnouncementsTouch(engine::EngineObject*, engine::TouchEventTy
 
 bool DengLuSDK::pressFeedback(engine::Widget* button, engine::TouchEventType type) {
     switch (type) {
-    case engine::TouchEventType::Began:
-        assert::SoundEngine::getInstance()->playByFunctionId(kPressSound);
-        button->runAction(engine::ScaleTo::create(kPressSeconds, kPressedScale));
-        return false;
-    case engine::TouchEventType::Canceled:
-        button->runAction(engine::ScaleTo::create(kPressSeconds, 1.0f));
-        return false;
-    case engine::TouchEventType::Ended:
-        button->runAction(engine::ScaleTo::create(kPressSeconds, 1.0f));
-        return true;
-    default: return false;
+        case engine::TouchEventType::Began:
+            assert::SoundEngine::getInstance()->playByFunctionId(kPressSound);
+            button->runAction(engine::ScaleTo::create(kPressSeconds, kPressedScale));
+            return false;
+        case engine::TouchEventType::Canceled:
+            button->runAction(engine::ScaleTo::create(kPressSeconds, 1.0f));
+            return false;
+        case engine::TouchEventType::Ended:
+            button->runAction(engine::ScaleTo::create(kPressSeconds, 1.0f));
+            return true;
+        default: return false;
     }
 }
 

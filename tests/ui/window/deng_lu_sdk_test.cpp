@@ -9,6 +9,7 @@
 
 #include "account_service/account_service.h"
 #include "engine/platform/device.h"
+#include "engine/platform/store_sdk.h"
 #include "engine/ui/text.h"
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
@@ -18,11 +19,12 @@
 #include "sdk/ovra_sdk.h"
 #include "server_list_bodies.h"
 #include "ui/typed_open.h"
+#include "utils/singleton.h"
 
 namespace {
 
-using test_support::ServerRow;
 using test_support::serverList;
+using test_support::ServerRow;
 using ui::WindowId;
 using ui::window::DengLuSDK;
 
@@ -93,10 +95,10 @@ protected:
 struct ListCase {
     const char* what;
     std::vector<ServerRow> rows;
-    int savedId;                     // -1: no saved account
-    std::optional<int> selected;     // the id handed to the game root
-    bool red = false;                // the selection shown as not online
-    std::size_t entries = 0;         // entries shown
+    int savedId;                  // -1: no saved account
+    std::optional<int> selected;  // the id handed to the game root
+    bool red = false;             // the selection shown as not online
+    std::size_t entries = 0;      // entries shown
 };
 
 ServerRow row(int id, int state, const char* label = "S") {
@@ -125,8 +127,12 @@ TEST_F(DengLuSDKTest, TheListSelectsColoursAndHandsTheServerToTheGameRoot) {
         {"a saved id absent", {row(1, 0), row(2, 1)}, 9, 2, false, 2},
         {"a saved id in maintenance is selected", {row(1, 1), row(2, 0)}, 2, 2, true, 2},
         {"every state 0 and no saved id", {row(1, 0), row(2, 0)}, -1, std::nullopt, false, 2},
-        {"a hostile host and a missing port are skipped", {hostile, noPort, row(5, 1)}, 3, 5,
-         false, 1},
+        {"a hostile host and a missing port are skipped",
+         {hostile, noPort, row(5, 1)},
+         3,
+         5,
+         false,
+         1},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +273,119 @@ TEST_F(DengLuSDKTest, ALostAccountServiceIsADisconnect) {
     serve(serverList({r}));
     EXPECT_FALSE(openLogin()->login("Ovra_1", "408317"));
     EXPECT_EQ(toast(), "No network.");
+}
+
+void routeAnnouncements(test_support::HttpServer& http, const std::string& items) {
+    test_support::HttpServer::Reply reply;
+    reply.body = "<?xml version=\"1.0\"?><announcement>" + items + "</announcement>";
+    http.route("/announcement.php", reply);
+}
+
+TEST_F(DengLuSDKTest, ThreeAnnouncementsNeedThreeTapsThenTheMethodPanelShows) {
+    serve(serverList({ownServer()}));
+    routeAnnouncements(http, "<item>One</item><note></note><item>Two</item><other>Three</other>");
+    DengLuSDK* w = openLogin(1);
+    EXPECT_EQ(w->announcements(), (std::vector<std::string>{"One", "Two", "Three"}));
+    auto content = [&] {
+        return dynamic_cast<engine::Text*>(find("layer_gonggao/txt_content_0"))->getStringValue();
+    };
+    EXPECT_TRUE(find("layer_gonggao")->isVisible());
+    EXPECT_FALSE(find("img_loginBg")->isVisible());
+    EXPECT_FALSE(find("panMethod")->isVisible());
+    EXPECT_EQ(content(), "One");
+    tap("layer_gonggao");
+    EXPECT_EQ(content(), "Two");
+    tap("layer_gonggao");
+    EXPECT_EQ(content(), "Three");
+    EXPECT_FALSE(find("panMethod")->isVisible());
+    tap("layer_gonggao");
+    EXPECT_FALSE(find("layer_gonggao")->isVisible());
+    EXPECT_TRUE(find("panMethod")->isVisible());
+    EXPECT_TRUE(find("img_loginBg")->isVisible());
+    EXPECT_EQ(s.effectsPlayed(), (std::vector<std::string>(3, "sounds/sound_4.mp3")));
+}
+
+TEST_F(DengLuSDKTest, EmptyAnnouncementsOrAReopenAfterALogOutShowTheMethodPanelAtOnce) {
+    serve(serverList({ownServer()}));
+    routeAnnouncements(http, "<item></item><item/>");
+    EXPECT_TRUE(openLogin(1)->announcements().empty());
+    EXPECT_TRUE(find("panMethod")->isVisible());
+    EXPECT_FALSE(find("layer_gonggao")->isVisible());
+
+    s.windows->closeAll();
+    routeAnnouncements(http, "<item>News</item>");
+    const std::size_t before = http.requestCount();
+    EXPECT_TRUE(openLogin(0)->announcements().empty());
+    EXPECT_TRUE(find("panMethod")->isVisible());
+    for (std::size_t n = before; n < http.requests().size(); ++n)
+        EXPECT_NE(http.requests()[n].path, "/announcement.php");
+}
+
+TEST_F(DengLuSDKTest, WithoutAFireEffectTheTankStillFiresEveryFewSeconds) {
+    serve(serverList({ownServer()}));
+    openLogin();  // 1 s in
+    engine::Widget* self = find("img_bg/img_self");
+    const engine::Point rest{200, 100};  // its place in the layout
+    const auto shots = [&] {
+        std::size_t n = 0;
+        for (const std::string& f : s.effectsPlayed()) n += f == "sounds/sound_14.mp3";
+        return n;
+    };
+    s.h.advance(3.9);
+    EXPECT_EQ(shots(), 0u);
+    s.h.advance(0.2);  // 5 s after the window came on the stage
+    EXPECT_EQ(shots(), 1u);
+    s.h.advance(0.15);  // in the recoil
+    EXPECT_LT(self->getPosition().x, rest.x);
+    s.h.advance(4.9);
+    EXPECT_EQ(shots(), 1u);
+    s.h.advance(0.3);  // 5 s after the recoil
+    EXPECT_EQ(shots(), 2u);
+
+    s.h.advance(0.1);
+    DengLuSDK::instance->stopAction();
+    EXPECT_EQ(self->getPosition(), rest);
+    s.h.advance(12);
+    EXPECT_EQ(shots(), 2u);
+}
+
+TEST_F(DengLuSDKTest, TheChannelLoginReachesTheAccountLoginHalfASecondAfterTheAnswer) {
+    serve(serverList({ownServer()}));
+    test_support::HttpServer::Reply verified;
+    verified.body = R"({"accountId":"55","nickName":"Ann"})";
+    http.route("/ovra/VerifySession.php", verified);
+    openLogin();
+    OvraSdk::s_inited = true;
+    s.h.sdk().scriptLogin(0, "ok");
+    tap("panMethod/btn_method1");
+    s.h.frames(2);  // the SDK answers, the session is checked
+    EXPECT_TRUE(OvraSdk::s_logined);
+    EXPECT_EQ(accounts.accountCount(), 0u);
+    s.h.advance(0.6);
+    EXPECT_NE(accounts.idOf("Ovra_55"), 0u);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JiaZai));
+    EXPECT_TRUE(tcp.waitForConnections(1));
+}
+
+TEST_F(DengLuSDKTest, AClosedSdkWindowPostsNothingAndAFailedOneEndsTheApplication) {
+    serve(serverList({ownServer()}));
+    openLogin();
+    OvraSdk::s_inited = true;
+    s.h.sdk().scriptLogin(-600, "closed");
+    tap("panMethod/btn_method1");
+    s.h.advance(1.0);
+    EXPECT_EQ(toast(), "");
+    EXPECT_TRUE(find("panMethod/btn_method1")->isTouchEnabled());
+    EXPECT_EQ(engine::Device::instance().finishRequested(), 0);
+
+    // The verification fails (no route): "LOGIN_FAILED", then the finish.
+    s.h.sdk().scriptLogin(0, "ok");
+    tap("panMethod/btn_method1");
+    s.h.advance(0.7);
+    EXPECT_EQ(toast(), "Login failed.");
+    s.h.advance(2.1);
+    EXPECT_EQ(engine::Device::instance().finishRequested(), 1);
+    EXPECT_EQ(accounts.accountCount(), 0u);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 namespace test_support {
 
 struct ServerRow {
-    std::string id = "1", label = "North", state = "1", http_host = "127.0.0.1",
-                http_port = "8080", proxy_host = "127.0.0.1", proxy_port = "9000",
-                chat_host = "127.0.0.1", chat_port = "9100";
+    std::string id = "1", label = "North", state = "1", http_host = "127.0.0.1", http_port = "8080",
+                proxy_host = "127.0.0.1", proxy_port = "9000", chat_host = "127.0.0.1",
+                chat_port = "9100";
     std::string element = "server";
 };
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-using test_support::ServerRow;
 using test_support::serverList;
+using test_support::ServerRow;
 using ui::window::readServerList;
 
 std::vector<int> ids(const ui::window::GameServers& servers) {
@@ -58,12 +58,14 @@ struct ListCase {
 
 std::vector<ListCase> listCases() {
     std::vector<ListCase> cases;
-    cases.push_back({"twelve entries keep the first ten", serverList(numbered(12)),
+    cases.push_back({"twelve entries keep the first ten",
+                     serverList(numbered(12)),
                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
     {
         auto rows = numbered(3);
         rows[1].element = "mirror";
-        cases.push_back({"a foreign element name is read in its place", serverList(rows), {1, 2, 3}});
+        cases.push_back(
+            {"a foreign element name is read in its place", serverList(rows), {1, 2, 3}});
     }
     {
         auto rows = numbered(2);
@@ -82,21 +84,24 @@ std::vector<ListCase> listCases() {
                          serverList({noId, text, lead}),
                          {0, 0, 12}});
     }
-    const char* const hostileHosts[] = {"127.0.0.1/x", "127.0.0.1:80", "1.2.3", "256.1.1.1",
-                                        "a b", "", "127.0.0.1\nHost: x"};
+    const char* const hostileHosts[] = {
+        "127.0.0.1/x", "127.0.0.1:80", "1.2.3", "256.1.1.1", "a b", "", "127.0.0.1\nHost: x"};
     for (const char* host : hostileHosts) {
         auto rows = numbered(3);
         rows[1].proxy_host = host;
-        cases.push_back({"a proxy host that is no dotted address is skipped", serverList(rows), {1, 3}});
+        cases.push_back(
+            {"a proxy host that is no dotted address is skipped", serverList(rows), {1, 3}});
         rows = numbered(3);
         rows[1].chat_host = host;
-        cases.push_back({"a chat host that is no dotted address is skipped", serverList(rows), {1, 3}});
+        cases.push_back(
+            {"a chat host that is no dotted address is skipped", serverList(rows), {1, 3}});
     }
     const char* const hostileHttpHosts[] = {"a/b", "a:1", "a?b", "a@b", "", "x%2f"};
     for (const char* host : hostileHttpHosts) {
         auto rows = numbered(2);
         rows[0].http_host = host;
-        cases.push_back({"an account host with other characters is skipped", serverList(rows), {2}});
+        cases.push_back(
+            {"an account host with other characters is skipped", serverList(rows), {2}});
     }
     const char* const hostilePorts[] = {"0", "65536", "-1", "", "x", "99999999999"};
     for (const char* port : hostilePorts) {
@@ -110,7 +115,8 @@ std::vector<ListCase> listCases() {
     {
         auto rows = numbered(12);
         rows[0].proxy_port = "0";
-        cases.push_back({"a skipped entry leaves its place to the next", serverList(rows),
+        cases.push_back({"a skipped entry leaves its place to the next",
+                         serverList(rows),
                          {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
     }
     {

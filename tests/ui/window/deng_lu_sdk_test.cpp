@@ -350,19 +350,25 @@ TEST_F(DengLuSDKTest, WithoutAFireEffectTheTankStillFiresEveryFewSeconds) {
 }
 
 TEST_F(DengLuSDKTest, TheChannelLoginReachesTheAccountLoginHalfASecondAfterTheAnswer) {
-    serve(serverList({ownServer()}));
-    test_support::HttpServer::Reply verified;
-    verified.body = R"({"accountId":"55","nickName":"Ann"})";
-    http.route("/ovra/VerifySession.php", verified);
+    // The account service's own list and session check.
+    test_support::AccountService::ListedServer listed;
+    listed.id = 2;
+    listed.gamePort = tcp.port();
+    listed.chatPort = 9100;
+    accounts.addServer(listed);
     openLogin();
+    EXPECT_EQ(game()->getServerId(), 2);
     OvraSdk::s_inited = true;
     s.h.sdk().scriptLogin(0, "ok");
     tap("panMethod/btn_method1");
     s.h.frames(2);  // the SDK answers, the session is checked
     EXPECT_TRUE(OvraSdk::s_logined);
+    EXPECT_EQ(OvraSdk::s_accountId, "5001");
     EXPECT_EQ(accounts.accountCount(), 0u);
-    s.h.advance(0.6);
-    EXPECT_NE(accounts.idOf("Ovra_55"), 0u);
+    s.h.advance(0.4);
+    EXPECT_EQ(accounts.accountCount(), 0u);
+    s.h.advance(0.2);
+    EXPECT_NE(accounts.idOf("Ovra_5001"), 0u);
     EXPECT_TRUE(s.windows->isOpen(WindowId::JiaZai));
     EXPECT_TRUE(tcp.waitForConnections(1));
 }
@@ -378,7 +384,10 @@ TEST_F(DengLuSDKTest, AClosedSdkWindowPostsNothingAndAFailedOneEndsTheApplicatio
     EXPECT_TRUE(find("panMethod/btn_method1")->isTouchEnabled());
     EXPECT_EQ(engine::Device::instance().finishRequested(), 0);
 
-    // The verification fails (no route): "LOGIN_FAILED", then the finish.
+    // The verification fails: "LOGIN_FAILED", then the finish.
+    test_support::HttpServer::Reply refused;
+    refused.body = "{}";
+    http.route("/ovra/VerifySession.php", refused);
     s.h.sdk().scriptLogin(0, "ok");
     tap("panMethod/btn_method1");
     s.h.advance(0.7);

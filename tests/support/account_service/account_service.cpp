@@ -114,7 +114,8 @@ AccountService::AccountService(HttpServer& server) {
             reply.body += "<server><id>" + std::to_string(s.id) + "</id><label>" + s.label +
                           "</label><state>" + std::to_string(s.state) +
                           "</state><recommend>0</recommend><http_host>127.0.0.1</http_host>"
-                          "<http_port>" + port + "</http_port><proxy_host>" + s.gameHost +
+                          "<http_port>" +
+                          port + "</http_port><proxy_host>" + s.gameHost +
                           "</proxy_host><proxy_port>" + std::to_string(s.gamePort) +
                           "</proxy_port><chat_host>" + s.chatHost + "</chat_host><chat_port>" +
                           std::to_string(s.chatPort) + "</chat_port></server>";

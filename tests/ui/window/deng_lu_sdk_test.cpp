@@ -19,6 +19,7 @@
 #include "sdk/ovra_sdk.h"
 #include "server_list_bodies.h"
 #include "ui/typed_open.h"
+#include "ui/window/fatal_error.h"
 #include "utils/singleton.h"
 
 namespace {
@@ -395,6 +396,36 @@ TEST_F(DengLuSDKTest, AClosedSdkWindowPostsNothingAndAFailedOneEndsTheApplicatio
     s.h.advance(2.1);
     EXPECT_EQ(engine::Device::instance().finishRequested(), 1);
     EXPECT_EQ(accounts.accountCount(), 0u);
+}
+
+TEST_F(DengLuSDKTest, ADroppedConnectionWhileWaitingComesBackHereUsableAndARetryReconnects) {
+    serve(serverList({ownServer()}));
+    openLogin();
+    OvraSdk::s_inited = true;
+    OvraSdk::s_logined = true;
+    OvraSdk::s_accountId = "31";
+    tap("panMethod/btn_method1");
+    ASSERT_TRUE(tcp.waitForConnections(1));
+    // The game root sends its login request once connected; the server drops.
+    ASSERT_TRUE(test_support::pumpClientUntil([&] { return tcp.frameCount(0) >= 1; }));
+    tcp.closeConnection(0);
+    ASSERT_TRUE(
+        test_support::pumpClientUntil([&] { return s.windows->isOpen(WindowId::FatalError); }));
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JiaZai));
+    s.h.advance(0.5);
+    s.h.touch().tap(s.find(WindowId::FatalError, "img_background/btn_back"));
+    s.h.advance(1.0);
+
+    EXPECT_FALSE(s.windows->isOpen(WindowId::FatalError));
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JiaZai));
+    ASSERT_TRUE(s.windows->isOpen(WindowId::DengLuSDK));
+    EXPECT_TRUE(find("panMethod")->isVisible());
+    EXPECT_TRUE(find("panMethod/btn_method1")->isTouchEnabled());
+    EXPECT_TRUE(find("panMethod/btn_method2")->isTouchEnabled());
+
+    tap("panMethod/btn_method1");
+    EXPECT_TRUE(tcp.waitForConnections(2));
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JiaZai));
 }
 
 }  // namespace

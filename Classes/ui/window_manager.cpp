@@ -26,6 +26,8 @@ void WindowManager::registerWindow(int id, Factory create) {
         windowTable()[id] = create;
 }
 
+bool WindowManager::isRegistered(int id) { return windowTable().count(id) > 0; }
+
 void WindowManager::unregisterWindow(int id) { windowTable().erase(id); }
 
 void WindowManager::clearWindowTable() { windowTable().clear(); }

@@ -60,6 +60,8 @@ public:
     static void registerWindow() {
         registerWindow(toInt(W::WINDOW_ID), []() -> BaseWindow* { return W::create(); });
     }
+    // Whether the id table holds an entry for the id.
+    static bool isRegistered(int id);
     static void unregisterWindow(int id);
     static void unregisterWindow(WindowId id) { unregisterWindow(toInt(id)); }
     static void clearWindowTable();

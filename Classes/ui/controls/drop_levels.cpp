@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assert/lang_helper.h"
+#include "engine/base/log.h"
 #include "engine/base/notification.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
@@ -14,9 +15,9 @@
 #include "game/root/game.h"
 #include "net/game_client.h"
 #include "ui/controls/feedback.h"
-#include "ui/controls/layout_parts.h"
 #include "ui/controls/resource_looks.h"
 #include "ui/controls/tool_item_icon.h"
+#include "ui/widget_binder.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
@@ -72,22 +73,22 @@ bool DropLevels::init() {
     root_->retain();
     addChild(root_);
 
-    LayoutParts parts(root_, FILE_NAME);
+    ui::window::Private::WidgetBinder parts(root_, FILE_NAME);
     panel_ = parts.need<engine::Widget>("img_bg_pop");
     iconHolder_ = parts.need<engine::Widget>("icon_pop");
     list_ = parts.need<engine::ScrollView>("scroll_list");
-    mark_ = parts.need<engine::Widget>(list_, "mark");
+    mark_ = parts.need<engine::Widget>("mark", list_);
     engine::Widget* energyBg = parts.need<engine::Widget>("img_bg_energy");
-    energy_ = parts.need<engine::AtlasText>(energyBg, "txt_cur_pop");
-    maxEnergy_ = parts.need<engine::AtlasText>(energyBg, "txt_max_pop");
+    energy_ = parts.need<engine::AtlasText>("txt_cur_pop", energyBg);
+    maxEnergy_ = parts.need<engine::AtlasText>("txt_max_pop", energyBg);
     buyEnergy_ = parts.need<engine::Button>("btn_add_energy");
     for (int i = 0; i < kRows; ++i) {
         const std::string n = std::to_string(i + 1);
         Row& row = rows_[i];
-        row.row = parts.need<engine::Widget>(list_, ("stage_" + n).c_str());
-        row.name = parts.need<engine::Text>(row.row, ("stage_name" + n).c_str());
-        row.cost = parts.need<engine::AtlasText>(row.row, ("cost_power" + n).c_str());
-        row.kind = parts.need<engine::ImageView>(row.row, ("kind_icon" + n).c_str());
+        row.row = parts.need<engine::Widget>(("stage_" + n).c_str(), list_);
+        row.name = parts.need<engine::Text>(("stage_name" + n).c_str(), row.row);
+        row.cost = parts.need<engine::AtlasText>(("cost_power" + n).c_str(), row.row);
+        row.kind = parts.need<engine::ImageView>(("kind_icon" + n).c_str(), row.row);
     }
     if (!parts.ok()) return false;
     panel_->setTouchEnabled(false);

@@ -5,6 +5,7 @@
 
 #include "assert/lang_helper.h"
 #include "battlefield/bullet/effect.h"
+#include "engine/base/log.h"
 #include "engine/core/action.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
@@ -13,9 +14,9 @@
 #include "game/general/general_manager.h"
 #include "game/plan/plan_manager.h"
 #include "net/protocol/codes.h"
-#include "ui/controls/layout_parts.h"
 #include "ui/controls/resource_looks.h"
 #include "ui/controls/shading.h"
+#include "ui/widget_binder.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
 #include "utils/config/general_tables.h"
@@ -90,11 +91,11 @@ bool GeneralCard::init() {
 }
 
 bool GeneralCard::findParts() {
-    LayoutParts parts(root_, FILE_NAME);
+    ui::window::Private::WidgetBinder parts(root_, FILE_NAME);
     toolBg_ = parts.need<engine::ImageView>("img_toolBg");
-    toolDescribe_ = parts.need<engine::Text>(toolBg_, "txt_des");
-    toolIcon_ = parts.need<engine::ImageView>(toolBg_, "img_icon");
-    toolNumber_ = parts.need<engine::AtlasText>(toolBg_, "atl_num");
+    toolDescribe_ = parts.need<engine::Text>("txt_des", toolBg_);
+    toolIcon_ = parts.need<engine::ImageView>("img_icon", toolBg_);
+    toolNumber_ = parts.need<engine::AtlasText>("atl_num", toolBg_);
     mask_ = parts.need<engine::ImageView>("img_mask");
     inPlan_ = parts.need<engine::ImageView>("img_inPlan");
     quality_ = parts.need<engine::ImageView>("bg_quality");
@@ -104,20 +105,22 @@ bool GeneralCard::findParts() {
     topSelected_ = parts.need<engine::ImageView>("img_selected");
     chooseLight_ = parts.need<engine::ImageView>("img_chooseLight");
     costBg_ = parts.need<engine::ImageView>("cost_bg");
-    cost_ = parts.need<engine::AtlasText>(costBg_, "txt_cost");
+    cost_ = parts.need<engine::AtlasText>("txt_cost", costBg_);
     powerBg_ = parts.need<engine::ImageView>("power_bg");
-    powerIcon_ = parts.need<engine::ImageView>(powerBg_, "img_power");
-    power_ = parts.need<engine::Text>(powerBg_, "txt_power");
+    powerIcon_ = parts.need<engine::ImageView>("img_power", powerBg_);
+    power_ = parts.need<engine::Text>("txt_power", powerBg_);
     nameBg_ = parts.need<engine::ImageView>("img_nameBg");
-    name_ = parts.need<engine::BitmapText>(nameBg_, "font_name");
+    name_ = parts.need<engine::BitmapText>("font_name", nameBg_);
     skillBg_ = parts.need<engine::ImageView>("img_skillBg");
-    skill_ = parts.need<engine::Text>(skillBg_, "txt_skill");
-    portrait_ = parts.need<engine::ImageView>(root_, "img_icon", true);
+    skill_ = parts.need<engine::Text>("txt_skill", skillBg_);
     country_ = parts.need<engine::ImageView>("img_country");
     levelBg_ = parts.need<engine::ImageView>("bg_level");
-    level_ = parts.need<engine::BitmapText>(levelBg_, "txt_level");
+    level_ = parts.need<engine::BitmapText>("txt_level", levelBg_);
     star_ = parts.need<engine::ImageView>("img_star");
-    return parts.ok();
+    // The portrait is the root's own "img_icon", beside the tool's.
+    portrait_ = dynamic_cast<engine::ImageView*>(root_->getChildByName("img_icon"));
+    if (parts.ok() && !portrait_) engine::log("layout %s: widget img_icon is missing", FILE_NAME);
+    return parts.ok() && portrait_;
 }
 
 void GeneralCard::showQuality(int quality) {

@@ -11,6 +11,7 @@
 #include "ui/controls/general_card.h"
 #include "ui/controls/general_mini_card.h"
 #include "ui/controls/resource_looks.h"
+#include "ui/stroke_label.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
@@ -70,7 +71,9 @@ constexpr float kValueScale = 0.7f;
 constexpr float kPictureMargin = 14;
 
 // The tank's name shows through its black outline only.
-void outlineName(engine::Text* name) { (void)name; }
+void outlineName(engine::Text* name) {
+    if (StrokeLabel::addStrock(name, engine::Color3{0, 0, 0}, 2)) name->setVisible(false);
+}
 
 }  // namespace
 

@@ -29,8 +29,9 @@ template <class Declared, class Given>
 inline constexpr bool kArgumentFits =
     std::is_same_v<Declared, std::decay_t<Given>> ||
     (std::is_pointer_v<Declared> &&
-     (std::is_pointer_v<std::decay_t<Given>> || std::is_null_pointer_v<std::decay_t<Given>>) &&
-     std::is_convertible_v<std::decay_t<Given>, Declared>) ||
+     (std::is_pointer_v<std::decay_t<Given>> ||
+      std::is_null_pointer_v<std::decay_t<Given>>)&&std::is_convertible_v<std::decay_t<Given>,
+                                                                          Declared>) ||
     (std::is_member_function_pointer_v<Declared> && std::is_null_pointer_v<std::decay_t<Given>>);
 
 template <class Declared, class Indices, class... Given>

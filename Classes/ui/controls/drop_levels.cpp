@@ -64,7 +64,8 @@ DropLevels::~DropLevels() {
 
 bool DropLevels::init() {
     if (!engine::Widget::init()) return false;
-    auto* root = dynamic_cast<engine::Layout*>(engine::LayoutReader::instance().widgetFromFile(FILE_NAME));
+    auto* root =
+        dynamic_cast<engine::Layout*>(engine::LayoutReader::instance().widgetFromFile(FILE_NAME));
     if (!root) {
         engine::log("layout %s: no layout root", FILE_NAME);
         return false;
@@ -98,7 +99,8 @@ bool DropLevels::init() {
 void DropLevels::reset() {
     buyEnergy_->addTouchEventListener(this, engine::handler(&DropLevels::onTouchBuyEnergy));
     showEnergy();
-    maxEnergy_->setStringValue(std::to_string(game::energy::EnergyManager::getInstance()->getMaxEnergy()));
+    maxEnergy_->setStringValue(
+        std::to_string(game::energy::EnergyManager::getInstance()->getMaxEnergy()));
 }
 
 void DropLevels::showEnergy() { energy_->setStringValue(std::to_string(currentEnergy())); }
@@ -161,8 +163,10 @@ void DropLevels::selectStage(engine::EngineObject* sender, engine::TouchEventTyp
     if (!stage) return;
     if (!affordable(stage)) return;
     const game::Game* game = game::Game::getInstance();
-    const bool open = stage->isBoss ? stage->id >= 0 && static_cast<unsigned>(stage->id) < game->getHardMissionId()
-                                    : stage->id >= 0 && static_cast<unsigned>(stage->id) <= game->getMissionId();
+    const bool open =
+        stage->isBoss
+            ? stage->id >= 0 && static_cast<unsigned>(stage->id) < game->getHardMissionId()
+            : stage->id >= 0 && static_cast<unsigned>(stage->id) <= game->getMissionId();
     if (!open) {
         toast(assert::LangHelper::getInstance()->getString("MissionNotEnough"));
         return;

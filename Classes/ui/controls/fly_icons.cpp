@@ -37,11 +37,14 @@ constexpr std::array<FlyKindRow, 4> kKinds = {{
     {FlyKind::Cash, Resource::Cash, {990, 705}, game::FlyIconCode::Cash, &creditCash},
     {FlyKind::Coin, Resource::Coin, {745, 705}, game::FlyIconCode::Coin, &creditCoin},
     {FlyKind::Energy, Resource::Energy, {510, 705}, game::FlyIconCode::Energy, &creditEnergy},
-    {FlyKind::Experience, Resource::Experience, {150, 705}, game::FlyIconCode::Experience,
+    {FlyKind::Experience,
+     Resource::Experience,
+     {150, 705},
+     game::FlyIconCode::Experience,
      &creditExperience},
 }};
-constexpr FlyKindRow kOtherKind = {FlyKind::None, Resource::Coin, {745, 705}, std::nullopt,
-                                   nullptr};
+constexpr FlyKindRow kOtherKind = {
+    FlyKind::None, Resource::Coin, {745, 705}, std::nullopt, nullptr};
 constexpr int kDefaultIconCount = 2;
 
 const FlyKindRow& rowOf(FlyKind kind) {
@@ -87,8 +90,8 @@ void FlyIcons::startFly() {
         return;
     }
     const FlyKindRow& row = rowOf(kind_);
-    const int count = row.countCode ? game::Game::getFlyIconNum(*row.countCode, amount_)
-                                    : kDefaultIconCount;
+    const int count =
+        row.countCode ? game::Game::getFlyIconNum(*row.countCode, amount_) : kDefaultIconCount;
     const engine::Point start = sourceFrame_->convertToWorldSpace(sourceIcon_->getPosition());
 
     if (icons_) clearIcons();

@@ -71,7 +71,8 @@ GeneralCard::~GeneralCard() {
 
 bool GeneralCard::init() {
     if (!engine::Widget::init()) return false;
-    auto* root = dynamic_cast<engine::Layout*>(engine::LayoutReader::instance().widgetFromFile(FILE_NAME));
+    auto* root =
+        dynamic_cast<engine::Layout*>(engine::LayoutReader::instance().widgetFromFile(FILE_NAME));
     if (!root) {
         engine::log("layout %s: no layout root", FILE_NAME);
         return false;
@@ -156,19 +157,22 @@ void GeneralCard::updateInfo(game::RecordId generalId, bool isNew, bool greyIfUn
     configId_ = row->id;
 
     showQuality(row->quality);
-    for (engine::Widget* part : std::initializer_list<engine::Widget*>{quality_, nameBg_, skillBg_, powerBg_, country_, portrait_, levelBg_})
+    for (engine::Widget* part : std::initializer_list<engine::Widget*>{
+             quality_, nameBg_, skillBg_, powerBg_, country_, portrait_, levelBg_})
         part->setVisible(true);
     toolBg_->setVisible(false);
     mask_->setVisible(false);
 
     showCountry(row->country);
     showPortrait(row->cardImage);
-    level_->setText(general->level < row->maxLevel ? "Lv." + std::to_string(general->level) : "MAX");
+    level_->setText(general->level < row->maxLevel ? "Lv." + std::to_string(general->level)
+                                                   : "MAX");
     name_->setText(text(row->name));
     power_->setText(std::to_string(general->power));
 
     const utils::ConfigManager* config = utils::ConfigManager::getInstance();
-    skill_->setText(config->getSkillDescribe(config->getSkillDescribe(row->skill, general->skillLevel)));
+    skill_->setText(
+        config->getSkillDescribe(config->getSkillDescribe(row->skill, general->skillLevel)));
     costBg_->setVisible(true);
     cost_->setStringValue(std::to_string(row->skill ? row->skill->cost : 0));
 
@@ -215,7 +219,8 @@ void GeneralCard::updateInfoNotSelfGen(int generalConfigId, bool isNew, bool sel
     draft.level = 1;
     draft.skillLevel = 1;
     draft.config = row;
-    power_->setText(std::to_string(game::general::GeneralManager::getInstance()->getGeneralPower(&draft)));
+    power_->setText(
+        std::to_string(game::general::GeneralManager::getInstance()->getGeneralPower(&draft)));
     level_->setText("Lv.1");
     reset();
 }
@@ -277,7 +282,9 @@ void GeneralCard::setDownShow(bool show) {
 }
 
 void GeneralCard::reset() {
-    for (engine::Widget* part : std::initializer_list<engine::Widget*>{quality_, country_, portrait_, nameBg_, levelBg_, skillBg_, powerBg_, newSign_, newLight_, topSelected_, chooseLight_, costBg_, toolBg_, mask_, star_})
+    for (engine::Widget* part : std::initializer_list<engine::Widget*>{
+             quality_, country_, portrait_, nameBg_, levelBg_, skillBg_, powerBg_, newSign_,
+             newLight_, topSelected_, chooseLight_, costBg_, toolBg_, mask_, star_})
         part->setVisible(false);
     defaultFace_->setVisible(true);
     chooseLight_->stopAllActions();
@@ -287,9 +294,11 @@ void GeneralCard::reset() {
 
 void GeneralCard::showLotteryCardInfo() {
     if (fromTool_) {
-        for (engine::Widget* part : std::initializer_list<engine::Widget*>{portrait_, nameBg_, skillBg_, toolBg_, quality_, country_})
+        for (engine::Widget* part : std::initializer_list<engine::Widget*>{
+                 portrait_, nameBg_, skillBg_, toolBg_, quality_, country_})
             part->setVisible(true);
-        for (engine::Widget* part : std::initializer_list<engine::Widget*>{defaultFace_, newSign_, topSelected_, costBg_, powerBg_, chooseLight_})
+        for (engine::Widget* part : std::initializer_list<engine::Widget*>{
+                 defaultFace_, newSign_, topSelected_, costBg_, powerBg_, chooseLight_})
             part->setVisible(false);
         return;
     }
@@ -336,7 +345,8 @@ void GeneralCard::showTurnEffectEnd(engine::Node* effect) {
     if (effect)
         effect->runAction(engine::Sequence::create(
             engine::FadeOut::create(0.2f),
-            engine::CallFunc::create(this, engine::handler(&GeneralCard::showTurnEffectFadeOutEnd))));
+            engine::CallFunc::create(this,
+                                     engine::handler(&GeneralCard::showTurnEffectFadeOutEnd))));
     root_->setVisible(true);
     showLotteryCardInfo();
 }

@@ -129,7 +129,8 @@ bool GeneralMiniCard::init() {
     place(name_, 0, -45);
     cost_->setProperty("0", "ui/font/shiqi.png", 18, 26, '0');
     place(cost_, 46, 46);
-    priceHolder_->loadTextures("ui/common/point.png", "ui/common/point.png", "", TextureType::Frame);
+    priceHolder_->loadTextures("ui/common/point.png", "ui/common/point.png", "",
+                               TextureType::Frame);
     price_->setProperty("0", "ui/font/money.png", 12, 18, '0');
     price_->setPosition(-12, 0);
     priceHolder_->addChild(price_);
@@ -244,9 +245,9 @@ void GeneralMiniCard::setLock(int slot) {
         engine::DelayTime::create(2.0f))));
     unlockLight_->loadTexture(kUnlockLight);
     unlockLight_->setVisible(true);
-    unlockLight_->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::FadeIn::create(0.8f), engine::DelayTime::create(0.2f),
-        engine::FadeOut::create(0.8f), engine::DelayTime::create(2.0f))));
+    unlockLight_->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeIn::create(0.8f), engine::DelayTime::create(0.2f),
+                                 engine::FadeOut::create(0.8f), engine::DelayTime::create(2.0f))));
 
     lockText_->setVisible(false);
     priceHolder_->setVisible(true);
@@ -276,13 +277,15 @@ void GeneralMiniCard::showSetEffect() {
         arrow->setOpacity(0);
         arrow->setVisible(true);
     }
-    arrows_[0]->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::FadeIn::create(0.4f), engine::FadeOut::create(0.4f), engine::DelayTime::create(0.4f))));
-    arrows_[1]->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(0.2f), engine::FadeIn::create(0.4f), engine::FadeOut::create(0.4f),
-        engine::DelayTime::create(0.2f))));
-    arrows_[2]->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(0.4f), engine::FadeIn::create(0.4f), engine::FadeOut::create(0.4f))));
+    arrows_[0]->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeIn::create(0.4f), engine::FadeOut::create(0.4f),
+                                 engine::DelayTime::create(0.4f))));
+    arrows_[1]->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::DelayTime::create(0.2f), engine::FadeIn::create(0.4f),
+                                 engine::FadeOut::create(0.4f), engine::DelayTime::create(0.2f))));
+    arrows_[2]->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::DelayTime::create(0.4f), engine::FadeIn::create(0.4f),
+                                 engine::FadeOut::create(0.4f))));
 }
 
 void GeneralMiniCard::showDownBorder() { lowerBorder_->setVisible(true); }
@@ -314,8 +317,10 @@ void GeneralMiniCard::onBtnUnlock(engine::EngineObject* sender, engine::TouchEve
         return;
     }
     std::string question = text("UnlockGeneralNotice");
-    StringReplace(question, "_", std::to_string(next[kPrice]) + text(currencyNameKey(next[kMoneyType])));
-    ui::WindowManager::getInstance()->open(ui::WindowId::Alert, question.c_str(), kConfirmTwoButtons,
+    StringReplace(question, "_",
+                  std::to_string(next[kPrice]) + text(currencyNameKey(next[kMoneyType])));
+    ui::WindowManager::getInstance()->open(ui::WindowId::Alert, question.c_str(),
+                                           kConfirmTwoButtons,
                                            static_cast<engine::EngineObject*>(this),
                                            engine::handler(&GeneralMiniCard::onUnlockCallBack));
 }

@@ -35,7 +35,9 @@ struct AmountKind {
 
 constexpr std::array<AmountKind, 7> kAmountKinds = {{
     {BagTypeCode::CASH, Resource::Cash, "ui/ShouChongLi/icon_morecash.png", {50, 100, 300, 500}},
-    {BagTypeCode::COIN, Resource::Coin, "ui/ShouChongLi/icon_morecoin.png",
+    {BagTypeCode::COIN,
+     Resource::Coin,
+     "ui/ShouChongLi/icon_morecoin.png",
      {50000, 200000, 500000, 1000000}},
     {BagTypeCode::ENERGY, Resource::Energy, nullptr, {10, 20, 30, 50}},
     {BagTypeCode::EXP, Resource::Experience, nullptr, {100, 500, 1000, 2000}},
@@ -165,7 +167,8 @@ void ToolItemIcon::updateInfo(ToolConfig* tool, int count, bool withBg, bool wit
         newSign_ = addPicture("ui/common/new_bg.png", TextureType::Frame, 0, -30, 5);
         if (newSign_) {
             newSign_->setName("btn_new_bg");
-            engine::ImageView* text = engine::ImageView::create("ui/common/text_new.png", TextureType::Frame);
+            engine::ImageView* text =
+                engine::ImageView::create("ui/common/text_new.png", TextureType::Frame);
             if (text) {
                 const engine::Size size = newSign_->getSize();
                 text->setPosition(size.width / 2, size.height / 2);
@@ -238,7 +241,8 @@ void ToolItemIcon::updateInfoWithTank(int tankConfigId) {
     const float w = picture.width, h = picture.height;
 
     engine::ImageView* background = engine::ImageView::create(
-        tank->kind == 1 ? "ui/common/tankbg_0003.png" : "ui/common/tankbg_0001.png", TextureType::Frame);
+        tank->kind == 1 ? "ui/common/tankbg_0003.png" : "ui/common/tankbg_0001.png",
+        TextureType::Frame);
     // The cell takes the background's size; the parts are placed from its centre.
     ignoreContentAdaptWithSize(false);
     if (background) setSize(background->getSize());

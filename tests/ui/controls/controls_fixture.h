@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "army/army_fixture.h"
+#include "assert/resource_manager.h"
+#include "asset_packages/asset_packages.h"
 #include "engine/draw/shader.h"
 #include "game/general/general_manager.h"
 #include "game/root/game.h"
@@ -47,7 +50,8 @@ public:
     static inline int redraws = 0;
 
     static HookWindow* create() {
-        return ui::window::Private::createWindow<HookWindow>([] { return engine::Layout::create(); });
+        return ui::window::Private::createWindow<HookWindow>(
+            [] { return engine::Layout::create(); });
     }
     void free() override { instance = nullptr; }
     void updateUnlockState() { ++redraws; }
@@ -82,9 +86,107 @@ inline std::vector<std::pair<std::string, std::string>> controlTexts() {
     };
 }
 
+// The rows the controls' tests share.
+//   skill 6 "skill_a", cost 3;
+//   general 1 "general_a": quality 2, country 1, skill 6, badge 2, level cap 30;
+//   general 2 "general_b": quality 3, country 2, no skill, needs tank 2001;
+//   tools: 11 cash 10, 12 coins 25000, 13 energy 20, 14 a card of general 1,
+//   15 general 2, 16 a PvP border, 17 experience 100, 18 industry 1000,
+//   19 PvP money 50, 20 robbery energy 5, 30 a consumable dropping in
+//   stages 101 and 10101, 31 one dropping in 101, 999 (no row) and 102;
+//   stages 101 (4 energy) and 102 (6) of chapter 1, boss stage 10101 (8);
+//   tank 2001 "tank_a": class 2, kind 1, stage 2;
+//   effects 4005 (three frames) and 4006 (two frames).
+inline Tables controlTables() {
+    auto tool = [](const char* id, const char* type, const char* value, const char* quality,
+                   const char* drops = "", const char* corner = "") {
+        return TableRow{{"c0", id},         {"c1", "tool_name"},
+                        {"c2", "1"},        {"c3", type},
+                        {"c4", value},      {"c5", quality},
+                        {"c9", "tool_des"}, {"c10", std::string("ui/icon/tool/") + id + ".png"},
+                        {"c11", corner},    {"c12", drops}};
+    };
+    return {
+        {"SkillCfg",
+         {{{"id", "6"},
+           {"name", "skill_a"},
+           {"describe", "skill_a_des"},
+           {"cost", "3"},
+           {"maxLevel", "10"}}}},
+        {"GeneralCfg",
+         {{{"id", "1"},
+           {"name", "general_a"},
+           {"maxLevel", "30"},
+           {"quality", "2"},
+           {"country", "1"},
+           {"skill", "6"},
+           {"hpGrowth", "100;10;0"},
+           {"miniImage", "ui/GeneralCard/mini_1.png"},
+           {"cardImage", "ui/GeneralCard/card_1.png"},
+           {"stageBadge", "2"}},
+          {{"id", "2"},
+           {"name", "general_b"},
+           {"maxLevel", "30"},
+           {"quality", "3"},
+           {"country", "2"},
+           {"hpGrowth", "50;5;0"},
+           {"miniImage", "ui/GeneralCard/mini_2.png"},
+           {"cardImage", "ui/GeneralCard/card_2.png"},
+           {"needTank", "2001"}}}},
+        {"ToolCfg",
+         {tool("11", "1", "10", "2"), tool("12", "2", "25000", "1"), tool("13", "11", "20", "2"),
+          tool("14", "3", "1", "3"), tool("15", "5", "2", "3"), tool("16", "16", "2", "4"),
+          tool("17", "12", "100", "2"), tool("18", "14", "1000", "2"), tool("19", "15", "50", "2"),
+          tool("20", "13", "5", "2"),
+          tool("30", "10", "0", "2", "101;10101", "ui/icon/corner/debris.png"),
+          tool("31", "10", "0", "2", "101;999;102")}},
+        {"TankCfg",
+         {{{"id", "2001"},
+           {"name", "tank_a"},
+           {"country", "1"},
+           {"type", "2"},
+           {"kind", "1"},
+           {"icon", "ui/icon/tank/2001.png"},
+           {"stage", "2"}}}},
+        {"EffectCfg",
+         {{{"id", "4005"},
+           {"frames", "1;3"},
+           {"framePrefix", "effect/turn_"},
+           {"sheetName", "effect/turn"},
+           {"loop", "0"}},
+          {{"id", "4006"},
+           {"frames", "1;2"},
+           {"framePrefix", "effect/burst_"},
+           {"sheetName", "effect/burst"},
+           {"loop", "0"}}}},
+    };
+}
+
+// The stages of the drop list, as GameCfg text.
+inline std::string controlStages() {
+    std::string columns;
+    for (int i = 0; i < 35; ++i) columns += (i ? "\t" : "") + std::string("c") + std::to_string(i);
+    std::string dashes;
+    for (int i = 0; i < 35; ++i) dashes += i ? "\t-" : "-";
+    auto row = [](const char* id, const char* name, const char* energy, const char* boss) {
+        std::string cells[35];
+        cells[0] = id;
+        cells[1] = name;
+        cells[13] = "1";
+        cells[16] = energy;
+        cells[24] = boss;
+        std::string line;
+        for (int i = 0; i < 35; ++i) line += (i ? "\t" : "") + cells[i];
+        return line + "\n";
+    };
+    return columns + "\n" + dashes + "\n" + row("101", "stage_1", "4", "0") +
+           row("102", "stage_2", "6", "0") + row("10101", "stage_1", "8", "1");
+}
+
 class ControlsFixture : public ::testing::Test {
 protected:
-    explicit ControlsFixture(std::vector<std::pair<std::string, std::string>> texts = controlTexts())
+    explicit ControlsFixture(
+        std::vector<std::pair<std::string, std::string>> texts = controlTexts())
         : s(test_support::ScreenOptions{std::move(texts), true}) {}
 
     ~ControlsFixture() override {
@@ -93,7 +195,7 @@ protected:
 
     // The tables and ini lines, the recording windows, then the screen
     // fixture; the random generators seeded after start-up.
-    void open(const Tables& tables, const std::string& ini = "") {
+    void open(const Tables& tables = controlTables(), const std::string& ini = "") {
         for (auto reset : {&Toast::reset, &Confirm::reset, &ChapterMap::reset, &ShopWindow::reset})
             reset();
         DeployWindow::reset();
@@ -111,15 +213,49 @@ protected:
             confirmTarget = target;
             confirmAnswer = answer;
         };
-        test_support::loadArmyTables(s.assets, tables, ini + "\nSoundCfg=config/SoundCfg.txt\n");
-        utils::ConfigManager* config = utils::ConfigManager::getInstance();
-        config->loadGameCfg();
-        config->loadVipCfg();
+        s.assets.data["tables/GameCfg.txt"] = controlStages();
+        test_support::loadArmyTables(
+            s.assets, tables,
+            ini +
+                "\nSoundCfg=config/SoundCfg.txt\nGameCfg=tables/GameCfg.txt\n"
+                "PowerHp=1\nGeneralPowerRatios=1\nPowerTotalRatios=1\n");
+        ASSERT_TRUE(utils::ConfigManager::getInstance()->loadGameCfg());
         ASSERT_NO_FATAL_FAILURE(s.open());
         engine::ShaderCache::instance().addProgram(
             engine::ShaderProgram::createWithSources("grey.vsh", "grey.fsh"), "ShaderGray");
         s.h.seedRandom(7);
         s.takeEvents();
+    }
+
+    // The lottery effects' sheets (frames "effect/turn_0001.png" to 0003 and
+    // "effect/burst_0001.png" to 0002, 60 x 40) in art packages that the
+    // resource manager opens; the layouts stay those of the sample folder.
+    void openEffectSheets() {
+        test_support::PackageEntries art;
+        auto sheet = [&](const std::string& base, int frames) {
+            std::vector<engine::test::SheetFrame> list;
+            for (int i = 1; i <= frames; ++i) {
+                char name[64];
+                std::snprintf(name, sizeof name, "%s_%04d.png", base.c_str(), i);
+                list.emplace_back(name, engine::Rect(0, 0, 60, 40));
+            }
+            art.emplace_back(base + ".plist", test_support::sheetBytes(list));
+            art.emplace_back(base + ".png", test_support::pngBytes(60 * frames, 40));
+        };
+        sheet("effect/turn", 3);
+        sheet("effect/burst", 2);
+        const std::string dir = h().writablePath();
+        test_support::writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey,
+                                   {{"data.txt", "data"}});
+        test_support::writePackage(dir + "assert1.dat", assert::ResourceManager::assertTeaKey, art);
+        for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})
+            test_support::writePackage(dir + name, assert::ResourceManager::assertTeaKey,
+                                       {{std::string(name) + ".txt", "art"}});
+        ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
+        h().assets().useDirectory(test_support::kSampleUiRoot);
+        h().assets().registerTexture("effect/turn.png", 180, 40);
+        h().assets().registerTexture("effect/burst.png", 120, 40);
+        s.h.seedRandom(7);
     }
 
     // The game client on the scripted game server, logged in.
@@ -128,8 +264,8 @@ protected:
         net::GameClient* client = net::GameClient::getInstance();
         ASSERT_TRUE(client->connect("127.0.0.1", server->port()));
         ASSERT_TRUE(test_support::pumpClientUntil([&] {
-            return client->isOpen() &&
-                   !client->hasObserver(game::Game::getInstance(), net::GameClient::CONNECTED_EVENT);
+            return client->isOpen() && !client->hasObserver(game::Game::getInstance(),
+                                                            net::GameClient::CONNECTED_EVENT);
         }));
         ASSERT_TRUE(server->waitForConnections(1));
     }

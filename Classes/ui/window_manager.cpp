@@ -1,6 +1,8 @@
 #include "ui/window_manager.h"
 
 #include "engine/base/log.h"
+#include "engine/draw/shader.h"
+#include "engine/draw/sprite.h"
 #include "sdk/channel_sdk.h"
 #include "utils/invariant.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 constexpr int kUILayerZOrder = 2;
 constexpr int kBattleLayerZOrder = 1;
+constexpr const char* kGrayShaderKey = "ShaderGray";
 
 std::map<int, WindowManager::Factory>& windowTable() {
     static std::map<int, WindowManager::Factory> table;
@@ -125,6 +128,30 @@ bool WindowManager::isOpen(int id) const { return isShown(findLive(id)); }
 
 bool WindowManager::inBattle() const {
     return battleLayer_ && battleLayer_->getChildrenCount() > 0;
+}
+
+void WindowManager::colorSprite(engine::Node* node, const engine::Color3&, bool restore) {
+    if (!node) return;
+    engine::ShaderProgram* program = engine::ShaderCache::instance().programForKey(
+        restore ? engine::kStandardShaderKey : kGrayShaderKey);
+    if (!program) return;
+    engine::Retained<engine::Array> nodes(engine::Array::create());
+    getAllChildren(nodes.get(), node);
+    for (engine::EngineObject* object : *nodes.get()) {
+        if (auto* widget = dynamic_cast<engine::Widget*>(object))
+            widget->getVirtualRenderer()->setShaderProgram(program);
+        else if (auto* sprite = dynamic_cast<engine::Sprite*>(object))
+            sprite->setShaderProgram(program);
+    }
+}
+
+void WindowManager::getAllChildren(engine::Array* array, engine::Node* node) {
+    if (!array || !node) return;
+    if (!array->containsObject(node)) array->addObject(node);
+    for (engine::EngineObject* child : node->getChildren()->snapshot()) {
+        if (!array->containsObject(child)) array->addObject(child);
+        getAllChildren(array, static_cast<engine::Node*>(child));
+    }
 }
 
 void WindowManager::cleanup() {

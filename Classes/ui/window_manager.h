@@ -110,6 +110,16 @@ public:
     // Whether a battle is in the battle layer.
     bool inBattle() const;
 
+    // Greys a node tree ("ShaderGray") or, with restore, gives it the normal
+    // shading back: the node and every node of getAllChildren(node), each a
+    // widget through its renderer or a sprite itself; other nodes keep theirs.
+    // Nothing for a null node, nor without the grey program. The colour is
+    // not used.
+    static void colorSprite(engine::Node* node, const engine::Color3& color, bool restore);
+    // Appends the node, then depth first each descendant in child order, to
+    // the array, skipping what it already holds.
+    static void getAllChildren(engine::Array* array, engine::Node* node);
+
     // Forgets the id table, detaches every window, empties the battle layer
     // and frees every window of the live list.
     void cleanup();

@@ -15,8 +15,8 @@
 #include "game/plan/plan_manager.h"
 #include "net/protocol/codes.h"
 #include "ui/controls/resource_looks.h"
-#include "ui/controls/shading.h"
 #include "ui/widget_binder.h"
+#include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
 #include "utils/config/general_tables.h"
@@ -182,8 +182,8 @@ void GeneralCard::updateInfo(game::RecordId generalId, bool isNew, bool greyIfUn
     }
     if (greyIfUnusable) {
         const bool usable = generals->isGeneralCanGo(general);
-        shadeGrey(portrait_, !usable);
-        shadeGrey(country_, !usable);
+        ui::WindowManager::colorSprite(portrait_, kPressedGrey, usable);
+        ui::WindowManager::colorSprite(country_, kPressedGrey, usable);
     }
 }
 

@@ -73,10 +73,10 @@ private:
     engine::BoolHandler callback_ = nullptr;
     engine::Retained<engine::EngineObject> target_;
     bool result_ = false;
-    engine::ImageView* plate_ = nullptr;   // in the root's tree
-    engine::Text* content_ = nullptr;      // in the root's tree
-    engine::Button* ok_ = nullptr;         // in the root's tree
-    engine::Button* cancel_ = nullptr;     // in the root's tree
+    engine::ImageView* plate_ = nullptr;  // in the root's tree
+    engine::Text* content_ = nullptr;     // in the root's tree
+    engine::Button* ok_ = nullptr;        // in the root's tree
+    engine::Button* cancel_ = nullptr;    // in the root's tree
     engine::Point okPosition_;
 };
 

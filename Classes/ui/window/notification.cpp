@@ -32,8 +32,7 @@ bool Notification::post(const char* text, bool sound, float seconds, engine::Col
     return true;
 }
 
-void Notification::show(const char* text, bool sound, float seconds,
-                        const engine::Color3& color) {
+void Notification::show(const char* text, bool sound, float seconds, const engine::Color3& color) {
     // A fade left over from an open the manager refused must not resume
     // when this one is shown.
     background_->stopAllActions();

@@ -57,7 +57,7 @@ private:
     void show(const char* text, bool sound, float seconds, const engine::Color3& color);
     void onCountdown(float dt);
 
-    engine::Text* content_ = nullptr;         // in the root's tree
+    engine::Text* content_ = nullptr;          // in the root's tree
     engine::ImageView* background_ = nullptr;  // in the root's tree
     Private::Countdown countdown_;
     engine::Color3 color_ = kTextColor;

@@ -56,13 +56,23 @@ public:
 
 private:
     // The decorations, in the order they are named and placed.
-    enum Piece { TankTop, TankBottom, TankRight, TankLeft, RingTL, RingTR, RingBL, RingBR, kPieces };
+    enum Piece {
+        TankTop,
+        TankBottom,
+        TankRight,
+        TankLeft,
+        RingTL,
+        RingTR,
+        RingBL,
+        RingBR,
+        kPieces
+    };
 
     void show(const char* text, float seconds);
     void onPlateOpen();
     void onCountdown(float dt);
 
-    engine::Text* text_ = nullptr;        // in the root's tree
+    engine::Text* text_ = nullptr;         // in the root's tree
     engine::ImageView* textBg_ = nullptr;  // in the root's tree
     std::array<engine::ImageView*, kPieces> pieces_{};
     Private::Countdown countdown_;

@@ -185,9 +185,16 @@ inline std::string controlStages() {
 
 class ControlsFixture : public ::testing::Test {
 protected:
+    static test_support::ScreenOptions optionsWith(
+        std::vector<std::pair<std::string, std::string>> texts) {
+        test_support::ScreenOptions options;
+        options.texts = std::move(texts);
+        return options;
+    }
+
     explicit ControlsFixture(
         std::vector<std::pair<std::string, std::string>> texts = controlTexts())
-        : s(test_support::ScreenOptions{std::move(texts), true}) {}
+        : s(optionsWith(std::move(texts))) {}
 
     ~ControlsFixture() override {
         if (server) server.reset();

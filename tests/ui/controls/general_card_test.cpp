@@ -22,9 +22,7 @@ using ui::controls::GeneralCard;
 
 class GeneralCardTest : public ControlsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(open());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(open()); }
 
     // A card on the stage, in the UI layer's root.
     GeneralCard* card() {
@@ -41,7 +39,9 @@ protected:
         engine::Widget* w = h().find(c->getRoot(), path);
         return w && w->isVisible();
     }
-    static std::string shaderOf(engine::Widget* w) { return w->getVirtualRenderer()->getShaderKey(); }
+    static std::string shaderOf(engine::Widget* w) {
+        return w->getVirtualRenderer()->getShaderKey();
+    }
     engine::ImageView* portrait(GeneralCard* c) {
         return dynamic_cast<engine::ImageView*>(c->getRoot()->getChildByName("img_icon"));
     }
@@ -63,7 +63,8 @@ TEST_F(GeneralCardTest, AnOwnedGeneralShowsLvBelowItsMaximumAndMaxAtIt) {
     EXPECT_EQ(part<engine::BitmapText>(c, "img_nameBg/font_name")->getStringValue(), "Anna");
     EXPECT_EQ(part<engine::Text>(c, "img_skillBg/txt_skill")->getStringValue(), "Hits hard");
     EXPECT_EQ(part<engine::AtlasText>(c, "cost_bg/txt_cost")->getStringValue(), "3");
-    EXPECT_EQ(part<engine::ImageView>(c, "bg_quality")->getTextureName(), "ui/GeneralCard/cardbg_2.png");
+    EXPECT_EQ(part<engine::ImageView>(c, "bg_quality")->getTextureName(),
+              "ui/GeneralCard/cardbg_2.png");
     EXPECT_EQ(part<engine::ImageView>(c, "img_country")->getTextureName(),
               "ui/icon/country/country_card_1.png");
     EXPECT_EQ(portrait(c)->getTextureName(), "ui/GeneralCard/card_1.png");
@@ -129,9 +130,11 @@ TEST_F(GeneralCardTest, ToolsShowTheirResourceIconAndColourOrAGeneralFaceWithThe
                   std::string("Holds ") + k.number + " things");
         EXPECT_EQ(part<engine::ImageView>(c, "img_country")->getTextureName(),
                   "ui/icon/country/country_card_0.png");
-        for (const char* on : {"img_toolBg", "bg_quality", "img_country", "img_nameBg", "img_skillBg"})
+        for (const char* on :
+             {"img_toolBg", "bg_quality", "img_country", "img_nameBg", "img_skillBg"})
             EXPECT_TRUE(shown(c, on)) << on;
-        for (const char* off : {"img_default", "cost_bg", "power_bg", "img_chooseLight", "img_mask"})
+        for (const char* off :
+             {"img_default", "cost_bg", "power_bg", "img_chooseLight", "img_mask"})
             EXPECT_FALSE(shown(c, off)) << off;
     }
     // Tool 14 is a card of general 1: the general's face, the tool's text, the mask.

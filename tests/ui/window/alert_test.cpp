@@ -42,9 +42,9 @@ TEST_F(AlertTest, WithOneButtonOkStandsAloneAtXZeroAndTheBackgroundDoesNothing) 
     openDialog(target(), Alert::kOneButton);
     engine::Button* ok = dialogButton("btn_ok");
     engine::Button* cancel = dialogButton("btn_cancel");
-    EXPECT_EQ(static_cast<engine::Text*>(s.find(WindowId::Alert, "img_bg/txt_content"))
-                  ->getStringValue(),
-              "Sure?");
+    EXPECT_EQ(
+        static_cast<engine::Text*>(s.find(WindowId::Alert, "img_bg/txt_content"))->getStringValue(),
+        "Sure?");
     EXPECT_EQ(ok->getPositionX(), 0);
     EXPECT_EQ(ok->getPositionY(), 70);
     EXPECT_FALSE(cancel->isVisible());
@@ -98,8 +98,8 @@ TEST_F(AlertTest, TheButtonsAndTheBackgroundAnswerAndTheDialogScalesAway) {
 TEST_F(AlertTest, APressTintsTheButtonAndOneDraggedOffEndsWhiteWithNoAnswer) {
     openDialog(target());
     engine::Button* ok = dialogButton("btn_ok");
-    const engine::Point centre = ok->convertToWorldSpace(
-        {ok->getContentSize().width / 2, ok->getContentSize().height / 2});
+    const engine::Point centre =
+        ok->convertToWorldSpace({ok->getContentSize().width / 2, ok->getContentSize().height / 2});
     s.h.touch().down(centre);
     EXPECT_EQ(ok->getColor(), Alert::kPressedTint);
     EXPECT_EQ(sounds("sounds/sound_4.mp3"), 1);
@@ -145,9 +145,9 @@ TEST_F(AlertTest, NoTargetOrCallbackCallsNothingAndATextAloneKeepsNothing) {
     EXPECT_EQ(Answers::got.size(), 1u);
     // The text alone shows the dialog as it was and keeps no callback.
     ASSERT_TRUE(ui::window::open<Alert>("Text only"));
-    EXPECT_EQ(static_cast<engine::Text*>(s.find(WindowId::Alert, "img_bg/txt_content"))
-                  ->getStringValue(),
-              "Sure?");
+    EXPECT_EQ(
+        static_cast<engine::Text*>(s.find(WindowId::Alert, "img_bg/txt_content"))->getStringValue(),
+        "Sure?");
     s.windows->close(WindowId::Alert);
     EXPECT_EQ(Answers::got.size(), 1u);
 }
@@ -180,7 +180,8 @@ protected:
     }
     static test_support::ScreenOptions options() {
         std::string header;
-        for (int column = 0; column < 18; ++column) header += (column ? "\tc" : "c") + std::to_string(column);
+        for (int column = 0; column < 18; ++column)
+            header += (column ? "\tc" : "c") + std::to_string(column);
         test_support::ScreenOptions o;
         o.data = {{"config/GuideCfg.txt",
                    header + "\n" + header + "\n" + guideRow(1, 2, 1) + guideRow(3, 4, 2)}};
@@ -203,8 +204,8 @@ TEST_F(AlertGuideTest, OkAndCancelTellTheTutorialTheirButton) {
         const char* button;
         int after;
     };
-    const Case cases[] = {{1, "btn_ok", 2}, {3, "btn_cancel", 4}, {1, "btn_cancel", 1},
-                          {3, "btn_ok", 3}};
+    const Case cases[] = {
+        {1, "btn_ok", 2}, {3, "btn_cancel", 4}, {1, "btn_cancel", 1}, {3, "btn_ok", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         game->setGuide(c.step);

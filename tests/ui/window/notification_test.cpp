@@ -22,7 +22,8 @@ class NotificationTest : public test_support::PopupTest {
 protected:
     engine::Widget* plate() { return s.find(WindowId::Notification, "img_background"); }
     engine::Text* content() {
-        return static_cast<engine::Text*>(s.find(WindowId::Notification, "img_background/txt_Content"));
+        return static_cast<engine::Text*>(
+            s.find(WindowId::Notification, "img_background/txt_Content"));
     }
     bool shown() { return s.windows->isOpen(WindowId::Notification); }
     int toastSounds() {

@@ -59,8 +59,7 @@ protected:
         EXPECT_TRUE(openOver());
         s.h.touch().tap(dialogButton("btn_ok"));
         s.h.advance(0.2);
-        return Answers::got == std::vector<bool>{true} &&
-               !s.windows->isOpen(ui::WindowId::Alert);
+        return Answers::got == std::vector<bool>{true} && !s.windows->isOpen(ui::WindowId::Alert);
     }
 
     ScreenFixture s;

@@ -53,9 +53,9 @@ TEST_F(SucceedAlertTest, TheDecorationsFlyTheirDistancesInAFifthOfASecond) {
         engine::Point start, end;  // from the plate
     };
     const Piece pieces[] = {
-        {"tank_t", {0, 15}, {0, 45}},       {"tank_b", {0, -20}, {0, -50}},
-        {"tank_r", {25, 0}, {350, 0}},      {"tank_l", {-25, 0}, {-350, 0}},
-        {"ring_tl", {-17, 37}, {-47, 37}},  {"ring_tr", {17, 37}, {47, 37}},
+        {"tank_t", {0, 15}, {0, 45}},        {"tank_b", {0, -20}, {0, -50}},
+        {"tank_r", {25, 0}, {350, 0}},       {"tank_l", {-25, 0}, {-350, 0}},
+        {"ring_tl", {-17, 37}, {-47, 37}},   {"ring_tr", {17, 37}, {47, 37}},
         {"ring_bl", {-17, -37}, {-47, -37}}, {"ring_br", {17, -37}, {47, -37}},
     };
     for (const Piece& p : pieces) {

@@ -111,7 +111,8 @@ TEST_F(XiTongTiShiTest, ServerTextsOfAnyLengthAndFormAreShownAsTheyAre) {
 }
 
 TEST_F(XiTongTiShiTest, ATouchOnTheNoticeReachesTheWindowBelow) {
-    EXPECT_TRUE(tapReachesTheDialogBelow([] { return ui::window::open<XiTongTiShi>("Notice", 0); }));
+    EXPECT_TRUE(
+        tapReachesTheDialogBelow([] { return ui::window::open<XiTongTiShi>("Notice", 0); }));
 }
 
 }  // namespace

@@ -277,15 +277,19 @@ protected:
         ASSERT_TRUE(server->waitForConnections(1));
     }
 
-    // The messages M the server has decoded, once everything queued reached it.
+    // The messages M the server has decoded, once everything the client
+    // queued before has reached it (a marker the controls never send follows).
     template <class M>
     std::vector<std::unique_ptr<M>> received() {
-        net::GameClient* client = net::GameClient::getInstance();
-        EXPECT_TRUE(test_support::pumpClientUntil([&] {
-            return client->sendQueue().writePos == client->sendQueue().readPos &&
-                   server->pendingBytes(0) == 0;
-        }));
-        server->waitForBytes(0, server->bytesReceived(0));
+        using Marker = net::protocol::game::SendLoadBagData;
+        auto markers = [&] {
+            size_t n = 0;
+            for (const auto& frame : server->frames(0)) n += frame.id == Marker::kId;
+            return n;
+        };
+        const size_t before = markers();
+        net::GameClient::getInstance()->sendLoadBagData();
+        EXPECT_TRUE(test_support::pumpClientUntil([&] { return markers() > before; }));
         return test_support::receivedFrames<M>(*server);
     }
 

@@ -27,14 +27,15 @@ using controls_test::PrewarWindow;
 using ui::controls::GeneralMiniCard;
 
 // Slot 2: level 10, 5000 coins; slot 3: level 15, 200 coins; slot 4: level 30, 200 cash.
-constexpr const char* kSlots = "GeneralUnlock2=10-2-5000\nGeneralUnlock3=15-2-200\nGeneralUnlock4=30-1-200\n";
+constexpr const char* kSlots =
+    "GeneralUnlock2=10-2-5000\nGeneralUnlock3=15-2-200\nGeneralUnlock4=30-1-200\n";
 
 class GeneralMiniCardTest : public ControlsFixture {
 protected:
     void openWith(int thirdSlotVip) {
-        ASSERT_NO_FATAL_FAILURE(open(controls_test::controlTables(),
-                                     std::string(kSlots) + "UnlockThirdGeneral=" +
-                                         std::to_string(thirdSlotVip) + "\n"));
+        ASSERT_NO_FATAL_FAILURE(open(
+            controls_test::controlTables(),
+            std::string(kSlots) + "UnlockThirdGeneral=" + std::to_string(thirdSlotVip) + "\n"));
     }
 
     // A card on the stage that forwards its touches to onBtnUnlock, as the

@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(open());
         for (int q = 0; q <= 5; ++q)
-            h().assets().registerTexture("ui/icon/quality/quality_" + std::to_string(q) + ".png", 100,
-                                         100);
+            h().assets().registerTexture("ui/icon/quality/quality_" + std::to_string(q) + ".png",
+                                         100, 100);
     }
     ToolItemIcon* cell() {
         ToolItemIcon* c = ToolItemIcon::create();
@@ -72,7 +72,12 @@ TEST_F(ToolItemIconTest, AmountsGetTheirKindsPictureColourAndQuality) {
         {BagTypeCode::CASH, 500, 5, "500", "ui/ShouChongLi/icon_morecash.png", {251, 218, 138}},
         {BagTypeCode::COIN, 25000, 1, "25K", "ui/ShouChongLi/icon_morecoin.png", {183, 200, 183}},
         {BagTypeCode::COIN, 10000, 1, "10000", "ui/ShouChongLi/icon_morecoin.png", {183, 200, 183}},
-        {BagTypeCode::COIN, 1000000, 5, "1000K", "ui/ShouChongLi/icon_morecoin.png", {183, 200, 183}},
+        {BagTypeCode::COIN,
+         1000000,
+         5,
+         "1000K",
+         "ui/ShouChongLi/icon_morecoin.png",
+         {183, 200, 183}},
         {BagTypeCode::ENERGY, 10, 2, "10", "ui/common/icon_food.png", {255, 255, 255}},
         {BagTypeCode::EXP, 1999, 4, "1999", "ui/common/icon_exp1.png", {96, 175, 241}},
         {BagTypeCode::OIL, 2, 1, "2", "ui/common/icon_robbery.png", {255, 255, 255}},
@@ -85,7 +90,8 @@ TEST_F(ToolItemIconTest, AmountsGetTheirKindsPictureColourAndQuality) {
         ToolItemIcon* c = cell();
         c->updateInfoWithProp(k.kind, k.amount, true);
         EXPECT_EQ(c->getType(), ToolItemIcon::kTypeItem);
-        EXPECT_EQ(c->getTextureName(), "ui/icon/quality/quality_" + std::to_string(k.quality) + ".png");
+        EXPECT_EQ(c->getTextureName(),
+                  "ui/icon/quality/quality_" + std::to_string(k.quality) + ".png");
         ASSERT_NE(c->getValueLabel(), nullptr);
         EXPECT_EQ(c->getValueLabel()->getStringValue(), k.text);
         EXPECT_EQ(c->getValueLabel()->getColor(), k.colour);
@@ -108,9 +114,12 @@ TEST_F(ToolItemIconTest, ItemsOfEveryAmountKindShowTheirAmountAndPicture) {
         const char* picture;
     };
     const Case cases[] = {
-        {11, "10", "ui/ShouChongLi/icon_morecash.png"}, {12, "25K", "ui/ShouChongLi/icon_morecoin.png"},
-        {13, "20", "ui/common/icon_food.png"},          {17, "100", "ui/common/icon_exp1.png"},
-        {18, "1000", "ui/common/icon_industry.png"},    {19, "50", "ui/misc/icon_pvpLot.png"},
+        {11, "10", "ui/ShouChongLi/icon_morecash.png"},
+        {12, "25K", "ui/ShouChongLi/icon_morecoin.png"},
+        {13, "20", "ui/common/icon_food.png"},
+        {17, "100", "ui/common/icon_exp1.png"},
+        {18, "1000", "ui/common/icon_industry.png"},
+        {19, "50", "ui/misc/icon_pvpLot.png"},
         {20, "5", "ui/common/icon_robbery.png"},
     };
     for (const Case& k : cases) {

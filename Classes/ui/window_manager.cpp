@@ -1,5 +1,8 @@
 #include "ui/window_manager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/log.h"
 #include "engine/draw/shader.h"
 #include "engine/draw/sprite.h"
@@ -128,6 +131,33 @@ bool WindowManager::isOpen(int id) const { return isShown(findLive(id)); }
 
 bool WindowManager::inBattle() const {
     return battleLayer_ && battleLayer_->getChildrenCount() > 0;
+}
+
+void WindowManager::freeLive(BaseWindow* window) {
+    engine::Retained<BaseWindow> hold(window);
+    if (isShown(window)) uiLayer_->removeWidget(window->getRoot());
+    // An observer of the close may have freed it already.
+    if (!liveList_->containsObject(window)) return;
+    window->free();
+    liveList_->removeObject(window);
+}
+
+void WindowManager::freeWindowsExcept(std::initializer_list<int> kept) {
+    // Held, so that a window an observer of an earlier close frees is still
+    // there to be passed over.
+    std::vector<engine::Retained<BaseWindow>> windows;
+    for (engine::EngineObject* object : liveList_->snapshot())
+        windows.emplace_back(static_cast<BaseWindow*>(object));
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        BaseWindow* window = it->get();
+        if (!liveList_->containsObject(window)) continue;
+        if (std::find(kept.begin(), kept.end(), window->getTag()) != kept.end()) continue;
+        freeLive(window);
+    }
+}
+
+void WindowManager::freeWindow(int id) {
+    if (BaseWindow* window = findLive(id)) freeLive(window);
 }
 
 void WindowManager::colorSprite(engine::Node* node, const engine::Color3&, bool restore) {

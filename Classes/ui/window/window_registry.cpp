@@ -13,9 +13,14 @@
 #include "game/battles/pve_over_data.h"
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
+<<<<<<< HEAD
 #include "ui/window/alert.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/notification.h"
+=======
+#include "ui/window/fatal_error.h"
+#include "ui/window/loading.h"
+>>>>>>> i45
 #include "ui/window/pending_window.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
@@ -60,8 +65,13 @@ constexpr WindowRow real(const char* className) {
 
 // clang-format off
 constexpr std::array kRows = {
+<<<<<<< HEAD
     real<Notification>("ui::window::Notification"),
     pending<W::Loading, EngineObject*, VoidHandler>("ui::window::Loading", "ui/Loading.json"),
+=======
+    pending<W::Notification, const char*, bool, float, Color3>("ui::window::Notification", "ui/Notification.json"),
+    real<Loading>("ui::window::Loading"),
+>>>>>>> i45
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     pending<W::DengLuSDK, int>("ui::window::DengLuSDK", "ui/DengLuSDK.json"),
     pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
@@ -94,7 +104,7 @@ constexpr std::array kRows = {
     pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
     pending<W::XinShouYinDao, int, EngineObject*, VoidHandler>("ui::window::XinShouYinDao", "ui/XinShouYinDao.json"),
     pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
-    pending<W::FatalError, const char*>("ui::window::FatalError", "ui/FatalError.json"),
+    real<FatalError>("ui::window::FatalError"),
     pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
     pending<W::MiShu>("ui::window::MiShu", "ui/MiShu.json"),

@@ -13,14 +13,11 @@
 #include "game/battles/pve_over_data.h"
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
-<<<<<<< HEAD
 #include "ui/window/alert.h"
-#include "ui/window/jia_zai.h"
-#include "ui/window/notification.h"
-=======
 #include "ui/window/fatal_error.h"
+#include "ui/window/jia_zai.h"
 #include "ui/window/loading.h"
->>>>>>> i45
+#include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
@@ -65,13 +62,8 @@ constexpr WindowRow real(const char* className) {
 
 // clang-format off
 constexpr std::array kRows = {
-<<<<<<< HEAD
     real<Notification>("ui::window::Notification"),
-    pending<W::Loading, EngineObject*, VoidHandler>("ui::window::Loading", "ui/Loading.json"),
-=======
-    pending<W::Notification, const char*, bool, float, Color3>("ui::window::Notification", "ui/Notification.json"),
     real<Loading>("ui::window::Loading"),
->>>>>>> i45
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     pending<W::DengLuSDK, int>("ui::window::DengLuSDK", "ui/DengLuSDK.json"),
     pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),

@@ -37,7 +37,8 @@ constexpr int kBatch = 100;
 
 std::string& cardLayout() {
     static std::string bytes = [] {
-        std::ifstream file(std::string(TANK_SAMPLE_UI_ROOT) + "/ui/GeneralCard.json", std::ios::binary);
+        std::ifstream file(std::string(TANK_SAMPLE_UI_ROOT) + "/ui/GeneralCard.json",
+                           std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }();
     return bytes;
@@ -78,13 +79,25 @@ void loadTables(test_support::MemoryAssetHelper& assets) {
         "SkillCfg=skill.txt\nGeneralCfg=general.txt\nToolCfg=tool.txt\n"
         "PowerHp=1\nGeneralPowerRatios=1\nPowerTotalRatios=1\n";
     assets.data["skill.txt"] = table(37, {{{0, "6"}, {1, "skill"}, {17, "3"}, {22, "skill_des"}}});
-    assets.data["general.txt"] =
-        table(29, {{{0, "1"}, {1, "general"}, {3, "30"}, {5, "1"}, {6, "3"}, {9, "100;10;0"},
-                    {12, "6"}, {16, "ui/GeneralCard/mini_1.png"}, {17, "ui/GeneralCard/card_1.png"},
-                    {28, "2"}}});
-    assets.data["tool.txt"] =
-        table(15, {{{0, "12"}, {1, "tool"}, {2, "1"}, {3, "2"}, {4, "25000"}, {5, "2"},
-                    {9, "tool_des"}, {10, "ui/icon/tool/12.png"}, {11, "ui/icon/corner/a.png"}}});
+    assets.data["general.txt"] = table(29, {{{0, "1"},
+                                             {1, "general"},
+                                             {3, "30"},
+                                             {5, "1"},
+                                             {6, "3"},
+                                             {9, "100;10;0"},
+                                             {12, "6"},
+                                             {16, "ui/GeneralCard/mini_1.png"},
+                                             {17, "ui/GeneralCard/card_1.png"},
+                                             {28, "2"}}});
+    assets.data["tool.txt"] = table(15, {{{0, "12"},
+                                          {1, "tool"},
+                                          {2, "1"},
+                                          {3, "2"},
+                                          {4, "25000"},
+                                          {5, "2"},
+                                          {9, "tool_des"},
+                                          {10, "ui/icon/tool/12.png"},
+                                          {11, "ui/icon/corner/a.png"}}});
     assets.data["language/zh_CN.tab"] =
         "general\tAnna\nskill\tBarrage\nskill_des\tHits & hard\ntool\tCrate\ntool_des\tHolds _\n";
     utils::ConfigManager* config = utils::ConfigManager::getInstance();

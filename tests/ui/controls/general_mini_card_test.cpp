@@ -245,3 +245,33 @@ TEST_F(GeneralMiniCardTest, AGeneralWithoutASkillShowsItsOwnNameAndCostZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeneralMiniCardTest, TheBattleStyledCardShowsTheRowsPicturesAndItsHalo) {
+    ASSERT_NO_FATAL_FAILURE(openWith(0));
+    ui::controls::GeneralMiniCardWar* c = ui::controls::GeneralMiniCardWar::create();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getSize().height, 159);
+    EXPECT_FALSE(c->getPortrait()->isVisible());
+    EXPECT_EQ(c->getBorder()->getTextureName(), "ui/GeneralCard/mini_borderWar_1.png");
+    c->updateInfo(1, 1);
+    EXPECT_EQ(c->getTypePicture()->getTextureName(), "ui/GeneralCard/mini_typeWar_0.png");
+    EXPECT_EQ(c->getBorder()->getTextureName(), "ui/GeneralCard/mini_borderWar_2.png");
+    EXPECT_EQ(c->getPortrait()->getTextureName(), "ui/GeneralCard/card_1.png");
+    EXPECT_TRUE(c->getPortrait()->isVisible());
+    EXPECT_FLOAT_EQ(c->getPortrait()->getScale(), 0.9f);
+    std::string type, border, skill;
+    c->getBorderAndSkillPath(type, border, skill);
+    EXPECT_EQ(border, "ui/GeneralCard/mini_borderWar_2.png");
+    c->showHalo(2);
+    EXPECT_TRUE(c->getHalo()->isVisible());
+    EXPECT_EQ(c->getHalo()->getTextureName(), "ui/GeneralCard/mini_bg2.png");
+    c->showHalo(0);
+    EXPECT_FALSE(c->getHalo()->isVisible());
+    c->reset();
+    EXPECT_FALSE(c->getPortrait()->isVisible());
+    EXPECT_EQ(c->getTypePicture()->getTextureName(), "ui/GeneralCard/mini_typeWar_1.png");
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include "net/protocol/messages.h"
 #include "screens/screen_fixture.h"
 #include "ui/general_slot_hooks.h"
+#include "ui/window/pending_window.h"
 #include "windows/recording_window.h"
 
 namespace controls_test {
@@ -39,8 +40,9 @@ using Events = std::vector<std::string>;
 using Toast = test_support::RecordingWindow<ui::WindowId::Notification, const char*, bool>;
 using Confirm = test_support::RecordingWindow<ui::WindowId::Alert, const char*, int,
                                               engine::EngineObject*, engine::BoolHandler>;
-using ChapterMap = test_support::RecordingWindow<ui::WindowId::ZhanYi, int, bool, int>;
-using ShopWindow = test_support::RecordingWindow<ui::WindowId::Shop>;
+// The chapter map (15) and the shop (51) stay the registry's pending
+// windows; the map keeps the arguments it was opened with.
+using ChapterMap = ui::window::PendingWindow<ui::WindowId::ZhanYi, int, bool, int>;
 
 // A window with a redraw hook of the mini card; counts the redraws.
 template <ui::WindowId ID, class Hook, class... A>
@@ -203,16 +205,13 @@ protected:
     // The tables and ini lines, the recording windows, then the screen
     // fixture; the random generators seeded after start-up.
     void open(const Tables& tables = controlTables(), const std::string& ini = "") {
-        for (auto reset : {&Toast::reset, &Confirm::reset, &ChapterMap::reset, &ShopWindow::reset})
-            reset();
+        for (auto reset : {&Toast::reset, &Confirm::reset}) reset();
         DeployWindow::reset();
         PrewarWindow::reset();
         DeployWindow::redraws = 0;
         PrewarWindow::redraws = 0;
         ui::WindowManager::registerWindow<Toast>();
         ui::WindowManager::registerWindow<Confirm>();
-        ui::WindowManager::registerWindow<ChapterMap>();
-        ui::WindowManager::registerWindow<ShopWindow>();
         ui::WindowManager::registerWindow<DeployWindow>();
         ui::WindowManager::registerWindow<PrewarWindow>();
         Confirm::onPostArgs = [this](const char*, const int&, engine::EngineObject* const& target,

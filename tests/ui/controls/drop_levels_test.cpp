@@ -54,11 +54,20 @@ protected:
         if (now > n) game().subEnergy(now - n);
         if (now < n) game().addEnergy(n - now);
     }
+    // The arguments the chapter map was last opened with.
+    std::string chapterMapArguments() {
+        auto* map = dynamic_cast<controls_test::ChapterMap*>(s.window(ui::WindowId::ZhanYi));
+        if (!map || !map->lastArguments()) return "none";
+        const auto& [chapter, focus, stage] = *map->lastArguments();
+        return std::to_string(chapter) + (focus ? " true " : " false ") + std::to_string(stage);
+    }
     // The toasts and windows posted since the last call.
     Events posts() {
         Events out;
         for (const std::string& e : takeEvents())
-            if (e.find(":post") != std::string::npos || e.rfind("CLOSE", 0) == 0) out.push_back(e);
+            if (e.rfind("0:post", 0) == 0 || e.rfind("CLOSE", 0) == 0 || e == "OPEN:15" ||
+                e == "OPEN:51")
+                out.push_back(e);
         return out;
     }
 };
@@ -110,7 +119,9 @@ TEST_F(DropLevelsTest, ANormalStageUpToTheMissionIdClosesEveryWindowAndOpensTheC
     ASSERT_TRUE(s.windows->open(ui::WindowId::Shop));
     posts();
     h().touch().tap(d->getRow(1));
-    EXPECT_EQ(posts(), (Events{"CLOSE:63", "CLOSE:51", "15:post(1, false, 101)"}));
+    EXPECT_EQ(posts(), (Events{"CLOSE:63", "CLOSE:51", "OPEN:15"}));
+    EXPECT_EQ(chapterMapArguments(), "1 false 101");
+    EXPECT_TRUE(s.windows->isOpen(ui::WindowId::ZhanYi));
     EXPECT_TRUE(d->getMark()->getPosition().equals(d->getRow(1)->getPosition(), 0.01f));
     EXPECT_EQ(d->getRow(1)->getColor(), kWhite);
 }
@@ -123,7 +134,8 @@ TEST_F(DropLevelsTest, AHardStageOpensOnlyBelowTheHardMissionId) {
     EXPECT_EQ(posts(), (Events{"0:post(\"Not reached yet\", true)"}));
     game().setHardMissionId(10102);
     h().touch().tap(d->getRow(2));
-    EXPECT_EQ(posts(), (Events{"CLOSE:63", "CLOSE:0", "15:post(1, false, 10101)"}));
+    EXPECT_EQ(posts(), (Events{"CLOSE:63", "CLOSE:0", "OPEN:15"}));
+    EXPECT_EQ(chapterMapArguments(), "1 false 10101");
     // A normal stage beyond the mission id is refused too.
     game().setMissionId(100);
     ASSERT_TRUE(s.windows->open(ui::WindowId::JunHuoHeCheng));
@@ -138,6 +150,7 @@ TEST_F(DropLevelsTest, TooLittleEnergyDoesNothing) {
     DropLevels* d = list(30);
     h().touch().tap(d->getRow(1));
     EXPECT_TRUE(posts().empty());
+    EXPECT_EQ(chapterMapArguments(), "none");
 }
 
 TEST_F(DropLevelsTest, BuyEnergyOpensTheShopAndLaterEnergyEventsRecolourTheCosts) {
@@ -146,7 +159,7 @@ TEST_F(DropLevelsTest, BuyEnergyOpensTheShopAndLaterEnergyEventsRecolourTheCosts
     engine::NotificationCenter* centre = game().eventCentre();
     const size_t observers = centre->observerCount(game::Game::ENERGY_UPDATE);
     h().touch().tap(h().find(d->getRoot(), "btn_add_energy"));
-    EXPECT_EQ(posts(), (Events{"51:post()"}));
+    EXPECT_EQ(posts(), (Events{"OPEN:51"}));
     EXPECT_EQ(centre->observerCount(game::Game::ENERGY_UPDATE), observers + 1);
     EXPECT_EQ(d->getCost(2)->getColor(), kRed);
     energy(9);

@@ -18,7 +18,6 @@
 
 namespace {
 
-using controls_test::ChapterMap;
 using controls_test::Confirm;
 using controls_test::ControlsFixture;
 using controls_test::DeployWindow;

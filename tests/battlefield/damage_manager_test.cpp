@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "battlefield/base_map.h"
+#include "battlefield/buff/buff.h"
 #include "tank/unit_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/cells.h"
@@ -192,6 +193,96 @@ TEST_F(DamageTest, AMovingTankTakesTheMovingFactorAndAReductionByAttackerCuts) {
     EXPECT_EQ(damageOf(shot(a, 100), a, t), 50);
     t->disableState(battlefield::tank::STATE_MOVING);
     EXPECT_EQ(damageOf(shot(a, 100), a, t), 100);
+}
+
+// The component reduction is worked out in double and kept as a float
+// before the truncation: 125 less 0.8 % is 123.99999998, kept as 124.
+TEST_F(DamageTest, TheReductionOfTheTargetsComponentsAgainstTheAttackerIsStoredAsAFloat) {
+    struct Case {
+        const char* name;
+        int country, type;  // the reduction's attacker
+        float percent;
+        int damage;
+    } const cases[] = {
+        {"none", 1, 1, 0, 125},
+        {"a fifth", 1, 1, 20, 100},
+        {"0.8 %, kept as a float", 1, 1, 0.8f, 124},
+        {"1.6 %, kept as a float", 1, 1, 1.6f, 123},
+        {"another country", 2, 1, 20, 125},
+        {"another type", 1, 2, 20, 125},
+        {"all of it", 1, 1, 100, 0},
+    };
+    _BaseTank* a = unit(1, test_support::kTankId, 5, 20);
+    int column = 2;
+    for (const Case& c : cases) {
+        TankComponentConfig component;
+        component.addProps.push_back({c.country, c.type, 100, c.percent, 0});
+        game::tank::TankManager::TankData* record = nullptr;
+        battle.map->addTankData(2, nullptr, &record, test_support::kTankId, 1);
+        ASSERT_NE(record, nullptr);
+        record->slots[0].config = &component;
+        _BaseTank* t = battle.map->addTank(2, record, column++, 17, 0, 0, false);
+        ASSERT_NE(t, nullptr);
+        std::vector<float>& p = t->getFinalProps();
+        p[PROP_DEF] = p[PROP_JUMP] = p[PROP_DEF_GENERAL] = 0;
+        p[PROP_23] = p[PROP_DEF_COMMON] = p[PROP_DEF_ANTI] = p[PROP_DEF_ARTILLERY] = 100;
+        EXPECT_EQ(damageOf(shot(a, 125), a, t), c.damage) << c.name;
+    }
+}
+
+// As the dodge: 0.15, 0.3 and 0.6 are 15, 30 and 60 rolls of a hundred.
+TEST_F(DamageTest, TheCriticalChanceIsTheRoundedPercentOfTheRolls) {
+    _BaseTank* a = unit(1, test_support::kTankId, 5, 20);
+    _BaseTank* t = unit(2, test_support::kTankId, 5, 17);
+    for (const float chance : {0.15f, 0.3f, 0.6f, 0.0f, 1.0f}) {
+        Need need = shot(a, 10);
+        need.critical = chance;
+        int critical = 0;
+        for (long r = 0; r < 100; ++r) {
+            gRolls = {99, r};  // no dodge, then the critical roll
+            int code = -1;
+            const int damage = damageOf(need, a, t, &code);
+            if (code == DamageManager::HIT_CRITICAL) {
+                ++critical;
+                EXPECT_EQ(damage, 20) << chance << " roll " << r;
+            } else {
+                EXPECT_EQ(damage, 10) << chance << " roll " << r;
+            }
+        }
+        EXPECT_EQ(critical, DamageManager::dodgePercent(chance)) << chance;
+    }
+}
+
+// The shell of an attacker that died in flight still lays its buff; only
+// the special skill's hook needs a live attacker.
+TEST_F(DamageTest, AShellLaysItsBuffOnAHitWhetherItsAttackerLivesOrNot) {
+    BuffConfig buff;
+    buff.id = 1;
+    buff.kind = 2;
+    buff.maxStack = 5;
+    skill.buff = &buff;
+    struct Case {
+        const char* name;
+        bool attackerDead;
+        bool buffFlag;
+        float attack;  // 0: the target's defence takes it all
+        size_t entries;
+    } const cases[] = {
+        {"live attacker", false, true, 100, 1},
+        {"dead attacker", true, true, 100, 1},
+        {"no buff flag", false, false, 100, 0},
+        {"no damage", false, true, 0, 0},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        _BaseTank* a = unit(1, test_support::kTankId, column, 22);
+        _BaseTank* t = unit(2, test_support::kTankId, column++, 17, c.attack > 0 ? 0 : 100);
+        if (c.attackerDead) a->enableState(battlefield::tank::STATE_DEAD);
+        Need need = shot(a, c.attack > 0 ? c.attack : 100);
+        if (c.buffFlag) need.flags |= Need::FLAG_BUFF;
+        DamageManager::attack(need, t->getNode(), t);
+        EXPECT_EQ(t->getBuff()->getBuffs().size(), c.entries) << c.name;
+    }
 }
 
 TEST_F(DamageTest, ACommanderAreaOfFourHundredHitsAFiveByFiveSquare) {

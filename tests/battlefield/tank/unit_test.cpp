@@ -185,6 +185,90 @@ TEST_F(UnitTest, RebirthSparesOnceAndRevivesAtTheAppearEffectsEnd) {
     EXPECT_EQ(posts.back().name, BaseMap::BATTLE_DESTROY_TANK);
 }
 
+// The commander's rebirth of a wreck whose cell another unit took: its own
+// cell when free again, else the nearest free open cell, rings outward in
+// the path finder's order (up, down, left, right, the diagonals); with
+// none, it stays a wreck.
+TEST_F(UnitTest, ARevivedWreckTakesItsOwnCellOrTheNearestFreeOneOrStaysAWreck) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    place(2, test_support::kTankId, 15, 3);
+    struct Case {
+        const char* name;
+        bool taken;                                // another unit took the wreck's cell
+        std::vector<std::pair<int, int>> blocked;  // cells closed beside it
+        bool everything;                           // every other cell closed
+        std::pair<int, int> at;                    // where it lives again; (-1, -1) a wreck
+    } const cases[] = {
+        {"own cell free", false, {}, false, {5, 20}},
+        {"own cell taken: up", true, {}, false, {5, 19}},
+        {"then down", true, {{5, 19}}, false, {5, 21}},
+        {"then left, right", true, {{5, 19}, {5, 21}, {4, 20}}, false, {6, 20}},
+        {"then the diagonals", true, {{5, 19}, {5, 21}, {4, 20}, {6, 20}, {4, 19}}, false, {6, 19}},
+        {"the next ring",
+         true,
+         {{5, 19}, {5, 21}, {4, 20}, {6, 20}, {4, 19}, {6, 19}, {4, 21}, {6, 21}, {5, 18}},
+         false,
+         {4, 18}},
+        {"no free cell", true, {}, true, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* wreck = place(1, test_support::kTankId, 5, 20);
+        _BaseTank* other = place(1, test_support::kTankId, 12, 20);
+        ASSERT_TRUE(wreck && other);
+        wreck->selfDestroy();
+        wreck->getBody()->onDeadEffect();  // passable now
+        battlefield::MapNode* cell = battle.map->getNode(5, 20);
+        // What a step into the wreck's cell leaves: the other unit named.
+        if (c.taken) cell->unit = other;
+        for (auto [i, j] : c.blocked) battle.map->getNode(i, j)->blocked = true;
+        if (c.everything)
+            for (unsigned k = 0; battle.map->getNode(k) != nullptr; ++k)
+                if (battle.map->getNode(k)->unit == nullptr) battle.map->getNode(k)->blocked = true;
+        wreck->reborn();
+        if (c.at.first < 0) {
+            EXPECT_TRUE(wreck->isDead());
+            EXPECT_EQ(wreck->getHP(), 0);
+            EXPECT_EQ(wreck->getNode(), cell);
+        } else {
+            EXPECT_FALSE(wreck->isDead());
+            EXPECT_EQ(wreck->getHP(), wreck->getMaxHP());
+            ASSERT_NE(wreck->getNode(), nullptr);
+            EXPECT_EQ(std::make_pair(wreck->getNode()->i, wreck->getNode()->j), c.at);
+            EXPECT_EQ(wreck->getNode()->unit, wreck);
+            EXPECT_EQ(wreck->getPosition(), wreck->getNode()->getNodePosition());
+        }
+        EXPECT_EQ(cell->unit, c.taken ? other : (c.at.first < 0 ? nullptr : wreck));
+        // Clear the ground for the next case.
+        for (unsigned k = 0; battle.map->getNode(k) != nullptr; ++k) {
+            battle.map->getNode(k)->blocked = false;
+            if (battle.map->getNode(k)->unit == wreck || battle.map->getNode(k)->unit == other)
+                battle.map->getNode(k)->unit = nullptr;
+        }
+        wreck->enableState(STATE_DEAD);
+        other->enableState(STATE_DEAD);
+    }
+}
+
+// The end of the battle stops every unit: a step under way is dropped,
+// and no unit changes cell afterwards.
+TEST_F(UnitTest, TheBattlesEndStopsTheStepsUnderWay) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* blue = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 15, 3);
+    battlefield::MapNode* to = battle.map->getNode(5, 19);
+    blue->getBody()->getChassis()->rotate(to->i, to->j);
+    blue->moveTo(to);
+    ASSERT_TRUE(blue->isMoving());
+    ASSERT_GT(blue->getNumberOfRunningActions(), 0u);
+    battle.map->stop(1);
+    EXPECT_FALSE(blue->isMoving());
+    EXPECT_EQ(blue->getNumberOfRunningActions(), 0u);
+    battle.h.frames(300);
+    EXPECT_EQ(blue->getNode(), battle.map->getNode(5, 20));
+    EXPECT_FALSE(blue->isMoving());
+}
+
 TEST_F(UnitTest, RebirthWithoutAnAppearEffectComesAtOnce) {
     ASSERT_NO_FATAL_FAILURE(open());
     _BaseTank* blue = place(1, test_support::kTankId, 5, 20, test_support::kRebirthNoEffect);

@@ -171,8 +171,6 @@ public:
     // The manager whose enemy a conquest, robbery or hard-stage battle
     // fights; null for other battles.
     const game::battles::BattleManager* modeManager() const;
-    // The plan the battle is fought with (null: none); not owned.
-    const game::plan::Plan* getBattlePlan() const { return plan_; }
     // The tutorial plan built by initGuidePlan (null when none): its tank
     // sets and the tutorial's generals, which leave the roster with the scene.
     const game::plan::Plan* getGuidePlan() const { return hasGuidePlan_ ? &guidePlan_ : nullptr; }
@@ -283,8 +281,7 @@ private:
     void clearStrikes();
 
     std::vector<TankData*> tankRecords_;  // owned, freed by reset
-    const game::plan::Plan* plan_ = nullptr;
-    game::plan::Plan guidePlan_;  // tank sets and generals
+    game::plan::Plan guidePlan_;          // tank sets and generals
     bool hasGuidePlan_ = false;
 
     engine::Node* skillArea_ = nullptr;

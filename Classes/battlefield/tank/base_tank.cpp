@@ -675,8 +675,9 @@ void _BaseTank::underAttack(int hitCode, int damage, int extra) {
     if (body_ != nullptr) body_->hurt(hitCode, damage, extra);
     if (final_[PROP_15] > 0 && damage > 0) return;
     if (damage != 0) {
-        const int removed = subHP(damage);
+        // The smoke follows the HP the hit finds, before it is taken.
         if (body_ != nullptr) body_->updateHurtEffect();
+        const int removed = subHP(damage);
         post(map_, damageEvent(team_), removed);
     }
     if (hp_ == 0) {

@@ -250,6 +250,46 @@ TEST_F(UnitTest, ARevivedWreckTakesItsOwnCellOrTheNearestFreeOneOrStaysAWreck) {
     }
 }
 
+// The damage smoke is set by the HP a hit finds, before the hit takes it,
+// against the unit's final HP: it shows from the second hit, stays through
+// a heal to full, and goes with the next hit.
+TEST_F(UnitTest, TheDamageSmokeFollowsTheHpEachHitFindsAgainstTheFinalHp) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 15, 3);
+    struct Step {
+        const char* name;
+        int damage;
+        float finalHp;  // final property 2 before the hit
+        int hp;         // after it
+        bool smoke;
+    } const steps[] = {
+        {"first hit at full HP", 100, 300, 200, false},
+        {"second hit", 100, 300, 100, true},
+        {"healed to full", -200, 300, 300, true},
+        {"a hit at full HP", 50, 300, 250, false},
+        {"final HP below the bar's", 10, 200, 240, false},
+        {"final HP back", 10, 300, 230, true},
+    };
+    for (const Step& s : steps) {
+        unit->setProperty(PROP_HP, s.finalHp);
+        unit->underAttack(0, s.damage, 0);
+        EXPECT_EQ(unit->getHP(), s.hp) << s.name;
+        battlefield::bullet::Effect* smoke = unit->getBody()->getHurtEffect();
+        ASSERT_NE(smoke, nullptr) << s.name;
+        EXPECT_EQ(smoke->isVisible(), s.smoke) << s.name;
+        EXPECT_EQ(smoke->isRunning(), s.smoke) << s.name;
+    }
+    // The effect end that takes an effect off its holder.
+    const EffectData data{1, 0, 0};
+    const engine::Retained<battlefield::bullet::Effect> flash(
+        battlefield::bullet::Effect::create(&data));
+    ASSERT_NE(flash.get(), nullptr);
+    unit->addChild(flash.get());
+    unit->getBody()->onEffectCallback(flash.get());
+    EXPECT_EQ(flash->getParent(), nullptr);
+}
+
 // The end of the battle stops every unit: a step under way is dropped,
 // and no unit changes cell afterwards.
 TEST_F(UnitTest, TheBattlesEndStopsTheStepsUnderWay) {

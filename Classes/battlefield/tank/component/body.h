@@ -103,6 +103,10 @@ public:
     void onDeadEffectCallback(engine::Node* node);
     void onBattlePause(engine::EngineObject* map);
     void attackEffectHandler(engine::Node* node);
+    // An effect's end that takes the effect off whatever holds it.
+    void onEffectCallback(engine::Node* node) {
+        if (node != nullptr) node->removeFromParentAndCleanup(true);
+    }
     void onDelayedDeadEffect(float dt);
     void onDelayBuffCallBack(float dt = 0);
     void onShowBuffEffectCallback(engine::Node* node);

@@ -10,6 +10,7 @@
 
 #include "battlefield/base_map.h"
 #include "battlefield/buff/buff.h"
+#include "battlefield/skill/skill.h"
 #include "tank/unit_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/cells.h"
@@ -329,6 +330,168 @@ TEST_F(DamageTest, AMissedAreaShotStillDamagesButAMissedSingleShotOnlyShowsTheMi
 TEST_F(DamageTest, MissingFactorsAreNamedInOneWarningAtTheBattlesStart) {
     EXPECT_EQ(battle.h.log().count("damage factors missing"), 1);
     EXPECT_TRUE(battle.h.log().contains("TankDefAdd, AntiAtkFirstRat, ArtilleryDamage"));
+}
+
+// The attack after each modifier at a value off neutral; one roll of 10 for
+// the random part, no dodge, no critical.
+TEST_F(DamageTest, TheRandomPartRestraintBonusesAndDefenceModifiersScaleTheHit) {
+    struct Case {
+        const char* name;
+        int randomPercent;  // the attacker's TankConfig random attack percent
+        int tankRest;       // the ini key for a tank attacker
+        float restraint;    // the shot's
+        float bonusVsTank;  // the shot's, 100 neutral
+        float defence23;    // the target's property 23, 100 neutral
+        float defCommon;    // the target's defence against tanks, 100 neutral
+        int damage;
+    } const cases[] = {
+        {"neutral", 0, 0, 0, 100, 100, 100, 100},
+        {"random part: a roll of 10 in 20", 20, 0, 0, 100, 100, 100, 110},
+        {"restraint against its key's type", 0, 1, 50, 100, 100, 100, 150},
+        {"restraint of another type's key", 0, 2, 50, 100, 100, 100, 100},
+        {"restraint without a key", 0, 0, 50, 100, 100, 100, 100},
+        {"bonus against tanks", 0, 0, 0, 10100, 100, 100, 200},
+        {"defence modifier 23", 0, 0, 0, 100, 5100, 100, 50},
+        {"defence against tanks", 0, 0, 0, 100, 100, 2600, 75},
+        {"all of them", 20, 1, 50, 2100, 2100, 2100, 143},
+    };
+    _BaseTank* a = unit(1, test_support::kTankId, 5, 20);
+    _BaseTank* t = unit(2, test_support::kTankId, 5, 17);
+    auto* config = const_cast<TankConfig*>(a->getConfig());
+    for (const Case& c : cases) {
+        config->damageValue = static_cast<float>(c.randomPercent);
+        DamageManager::Settings s = DamageManager::settings();
+        s.tankRest = c.tankRest;
+        DamageManager::setSettings(s);
+        Need need = shot(a, 100);
+        need.restraint = c.restraint;
+        need.bonusVsTank = c.bonusVsTank;
+        t->getFinalProps()[PROP_23] = c.defence23;
+        t->getFinalProps()[PROP_DEF_COMMON] = c.defCommon;
+        gRolls = {99, 10};  // no dodge; the random part's roll when there is one
+        EXPECT_EQ(damageOf(need, a, t), c.damage) << c.name;
+    }
+    config->damageValue = 0;
+}
+
+// A unit's shot: its properties, the flags and the skill it fires.
+class PrepareTest : public test_support::UnitFixture {
+protected:
+    void SetUp() override {
+        battle.ini += "SkillSoundStartBlue=2\n";
+        ASSERT_NO_FATAL_FAILURE(open());
+        DamageManager::setRollSource(&drivenRoll);
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        for (int id : {test_support::kAttackSkill, test_support::kEveryFourth})
+            config->getSkillCfg(id)->bullet = &bullet;
+    }
+    void TearDown() override {
+        DamageManager::setRollSource(nullptr);
+        gRolls.clear();
+    }
+    BulletConfig bullet;
+    BuffConfig buff;
+};
+
+TEST_F(PrepareTest, AUnitsShotCopiesItsPropertiesAndSetsItsFlags) {
+    struct Case {
+        const char* name;
+        int tankId;
+        float aim;
+        long roll;  // the aim roll
+        float attack;
+        bool firstShot;  // still to come
+        bool skillBuff;
+        int flags;
+        float needAttack;
+    } const cases[] = {
+        {"first shot of a tank aiming true", test_support::kTankId, 1, 99, 50, true, false,
+         Need::FLAG_UNIT | Need::FLAG_FIRST_ATTACK, 50},
+        {"a later shot", test_support::kTankId, 1, 99, 50, false, false, Need::FLAG_UNIT, 50},
+        {"a roll above the aim misses", test_support::kTankId, 0.5f, 51, 50, false, false,
+         Need::FLAG_UNIT | Need::FLAG_MISS, 50},
+        {"a roll at the aim hits", test_support::kTankId, 0.5f, 50, 50, false, false,
+         Need::FLAG_UNIT, 50},
+        {"artillery never misses", test_support::kCannonId, 0, 99, 50, false, false,
+         Need::FLAG_UNIT, 50},
+        {"an attack below 1 is 1", test_support::kTankId, 1, 99, 0.5f, false, false,
+         Need::FLAG_UNIT, 1},
+        {"a skill with a buff", test_support::kTankId, 1, 99, 50, false, true,
+         Need::FLAG_UNIT | Need::FLAG_BUFF, 50},
+    };
+    SkillConfig* attack =
+        utils::ConfigManager::getInstance()->getSkillCfg(test_support::kAttackSkill);
+    int column = 2;
+    for (const Case& c : cases) {
+        _BaseTank* u = place(1, c.tankId, column, 20);
+        ASSERT_NE(u, nullptr) << c.name;
+        std::vector<float>& p = u->getFinalProps();
+        p[PROP_AIM] = c.aim;
+        p[PROP_ATK] = c.attack;
+        p[PROP_RANGE] = 4;
+        p[PROP_PIERCE] = 7;
+        p[PROP_HIT] = 0.25f;
+        p[PROP_JUMP] = 0.1f;
+        p[PROP_DAMAGE_RANGE] = 1.5f;
+        p[PROP_REST] = 3;
+        p[PROP_REST_COMMON] = 110;
+        p[PROP_REST_ANTI] = 120;
+        p[PROP_REST_ARTILLERY] = 130;
+        p[PROP_24] = 90;
+        if (!c.firstShot) u->disableState(battlefield::tank::STATE_FIRST_SHOT);
+        attack->buff = c.skillBuff ? &buff : nullptr;
+        gRolls = {c.roll};
+        Need need;
+        EXPECT_EQ(DamageManager::prepare(u, need), attack) << c.name;
+        EXPECT_EQ(need.flags, c.flags) << c.name;
+        EXPECT_FLOAT_EQ(need.attack, c.needAttack) << c.name;
+        EXPECT_EQ(need.source, u) << c.name;
+        EXPECT_EQ(need.skill, attack) << c.name;
+        EXPECT_EQ(need.level, 1) << c.name;
+        EXPECT_EQ(std::make_pair(need.originX, need.originY),
+                  std::make_pair(static_cast<float>(column), 20.0f))
+            << c.name;
+        EXPECT_EQ(
+            (std::vector<float>{need.range, need.pierce, need.critical, need.dodge,
+                                need.damageRange, need.restraint, need.bonusVsTank,
+                                need.bonusVsAntiTank, need.bonusVsArtillery, need.damagePercent}),
+            (std::vector<float>{4, 7, 0.25f, 0.1f, 1.5f, 3, 110, 120, 130, 90}))
+            << c.name;
+        ++column;
+    }
+    attack->buff = nullptr;
+}
+
+// Every prepared shot counts towards the side's skill sounds, with the
+// skill it fires: one in three ("SkillSoundRand" 3), the second of each
+// three ("SkillSoundStartBlue" 2). Of six shots the fifth is the special
+// skill, used up by it, and the only one with a sound.
+TEST_F(PrepareTest, EveryPreparedShotCountsForTheSkillSoundAndASpecialShotUsesTheSkillUp) {
+    _BaseTank* u = place(1, test_support::kTankId, 5, 20, test_support::kEveryFourth);
+    ASSERT_NE(u, nullptr);
+    u->getFinalProps()[PROP_AIM] = 1;
+    std::vector<int> fired;
+    std::vector<size_t> sounds;
+    for (int shot = 1; shot <= 6; ++shot) {
+        Need need;
+        const SkillConfig* skill = DamageManager::prepare(u, need);
+        ASSERT_NE(skill, nullptr);
+        fired.push_back(skill->id);
+        sounds.push_back(played().size());
+    }
+    EXPECT_EQ(fired, (std::vector<int>{10, 10, 10, 10, 13, 10}));
+    EXPECT_EQ(sounds, (std::vector<size_t>{0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(played(),
+              (std::vector<std::string>{test_support::soundFile(test_support::kSkillSound)}));
+    EXPECT_FALSE(u->getSkill()->isSkillOK());
+
+    // Without a bullet the shot is not prepared: null, the descriptor reset.
+    utils::ConfigManager::getInstance()->getSkillCfg(test_support::kAttackSkill)->bullet = nullptr;
+    Need need;
+    need.flags = Need::FLAG_UNIT;
+    EXPECT_EQ(DamageManager::prepare(u, need), nullptr);
+    EXPECT_EQ(need.flags, Need::FLAG_INITIAL);
+    EXPECT_EQ(need.source, nullptr);
 }
 
 TEST(DamageRules, TheDodgeThresholdIsTheRoundedPercent) {

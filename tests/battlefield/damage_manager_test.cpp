@@ -184,7 +184,8 @@ TEST_F(DamageTest, ArtilleryDamageAppliesWithinTheTargetsOwnRangeAndNeverAgainst
     EXPECT_EQ(damageOf(shot(a, 100), a, gun), 100);
 }
 
-TEST_F(DamageTest, AMovingTankTakesTheMovingFactorAndAReductionByAttackerCuts) {
+// (The component reduction has its own table below.)
+TEST_F(DamageTest, AMovingTankTakesTheMovingFactor) {
     _BaseTank* a = unit(1, test_support::kTankId, 5, 20);
     _BaseTank* t = unit(2, test_support::kTankId, 5, 17);
     DamageManager::Settings s = DamageManager::settings();

@@ -4,8 +4,10 @@
 
 #include "battlefield/base_map.h"
 #include "battlefield/bullet/effect.h"
+#include "battlefield/bullet/ellipse.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/tank_kinds.h"
+#include "engine/assets/texture_cache.h"
 #include "unit_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/unit_tables.h"
@@ -15,6 +17,30 @@ namespace {
 using namespace battlefield::tank;
 using battlefield::BaseMap;
 using test_support::UnitFixture;
+
+// Units whose secondary explosion shows a wreck of its own sheet.
+constexpr int kWreckTank = 50;
+
+class WreckTest : public UnitFixture {
+protected:
+    WreckTest() {
+        battle.art.emplace_back("units/w.plist", frames({"units/wreck_"}, 32));
+        battle.art.emplace_back("units/w.png", test_support::pngBytes(512, 16));
+        test_support::TableRow row = tank(kWreckTank, 1, 0);
+        row.push_back({"spriteSheet2", "units/w"});
+        row.push_back({"deadEffectName", "units/wreck"});
+        tanks.push_back(row);
+    }
+};
+
+// Units with the target circle's pictures.
+class BodyTest : public UnitFixture {
+protected:
+    BodyTest() {
+        for (const char* picture : {"battle/target1.png", "battle/target2.png"})
+            battle.art.emplace_back(picture, test_support::pngBytes(40, 20));
+    }
+};
 
 class UnitTest : public UnitFixture {
 protected:
@@ -288,6 +314,166 @@ TEST_F(UnitTest, TheDamageSmokeFollowsTheHpEachHitFindsAgainstTheFinalHp) {
     unit->addChild(flash.get());
     unit->getBody()->onEffectCallback(flash.get());
     EXPECT_EQ(flash->getParent(), nullptr);
+}
+
+// Death: the wreck of the chassis frame shown, the wreck explosion (the
+// first entry of one, else a random later one) and the secondary explosion
+// at once (only its wreck shows), after its delay (the first wreck, then
+// the second), or not at all.
+TEST_F(WreckTest, DeathShowsTheWreckOfItsFrameTheExplosionAndTheSecondaryExplosion) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    place(2, test_support::kTankId, 15, 3);
+    struct Case {
+        const char* name;
+        int chance;   // of the secondary explosion, percent
+        float delay;  // its delay
+        std::vector<EffectData> explosions;
+        std::string wreckAtOnce;  // the wreck's frame right after the death
+        float explosionAtOnce;    // the wreck explosion's offset x; -1 none
+        bool passableAtOnce;
+        std::string wreckLater;  // after the delay
+        float explosionLater;
+    } const cases[] = {
+        {"no secondary explosion, one explosion",
+         0,
+         0,
+         {{1, 7, 0}},
+         "units/t_body0029.png",
+         7,
+         false,
+         "units/t_body0029.png",
+         7},
+        {"secondary at once",
+         100,
+         0,
+         {{1, 7, 0}},
+         "units/wreck_0029.png",
+         7,
+         true,
+         "units/wreck_0029.png",
+         7},
+        {"secondary after 0.5 s, one explosion for both",
+         100,
+         0.5f,
+         {{1, 7, 0}},
+         "units/t_body0029.png",
+         7,
+         false,
+         "units/wreck_0029.png",
+         7},
+        {"two explosions: the death a later one, the secondary the first",
+         100,
+         0.5f,
+         {{1, 7, 0}, {1, 9, 0}},
+         "units/t_body0029.png",
+         9,
+         false,
+         "units/wreck_0029.png",
+         7},
+        {"no explosion", 0, 0, {}, "units/t_body0029.png", -1, false, "units/t_body0029.png", -1},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* unit = place(1, kWreckTank, column, 20);
+        column += 2;
+        ASSERT_NE(unit, nullptr);
+        auto* config = const_cast<TankConfig*>(unit->getConfig());
+        config->deadEffectChance = c.chance;
+        config->deadEffectDelay = c.delay;
+        config->wreckEffects = c.explosions;
+        component::Body* body = unit->getBody();
+        ASSERT_EQ(body->getChassis()->getCurrentFrame(), 28);
+        unit->selfDestroy();
+        const auto look = [&](const std::string& wreck, float explosion, bool passable) {
+            ASSERT_NE(body->getWreck(), nullptr);
+            EXPECT_EQ(body->getWreck()->getFrameName(), wreck);
+            EXPECT_EQ(body->getWreck()->getParent(), body);
+            EXPECT_FALSE(body->getChassis()->isVisible());
+            EXPECT_FALSE(body->getTurret()->isVisible());
+            if (explosion < 0) {
+                EXPECT_EQ(body->getWreckExplosion(), nullptr);
+            } else {
+                ASSERT_NE(body->getWreckExplosion(), nullptr);
+                EXPECT_FLOAT_EQ(body->getWreckExplosion()->getOffPoint().x, explosion);
+                EXPECT_EQ(body->getWreckExplosion()->getPosition(), unit->getPosition());
+            }
+            EXPECT_EQ(unit->hasState(STATE_PASSABLE), passable);
+        };
+        look(c.wreckAtOnce, c.explosionAtOnce, c.passableAtOnce);
+        if (c.delay > 0) {
+            battle.h.advance(c.delay + 0.05);
+            look(c.wreckLater, c.explosionLater, c.chance > 0);
+        }
+    }
+}
+
+// Rocking: one action at a time, tagged 99, from rotation 0 back to 0.
+// The target circle: made once below the chassis, pulsing from 0.75,
+// hidden and still when taken away. The dust: behind the chassis, turned
+// as its frame, looping while it drives.
+TEST_F(BodyTest, TheBodyRocksShowsItsTargetCircleAndRaisesDustFromTheNodeTree) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 15, 3);
+    component::Body* body = unit->getBody();
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        body->setRotation(5);
+        body->shack(kind);
+        body->shack(kind);
+        EXPECT_FLOAT_EQ(body->getRotation(), 0);
+        ASSERT_NE(body->getActionByTag(99), nullptr);
+        EXPECT_EQ(body->getNumberOfRunningActions(), 1u);
+        battle.h.advance(0.05);
+        EXPECT_GT(body->getRotation(), 0);  // the first swing, +1 degree
+        battle.h.advance(0.35);
+        EXPECT_NEAR(body->getRotation(), 0, 1e-4);
+        EXPECT_EQ(body->getActionByTag(99), nullptr);
+    }
+
+    engine::TextureCache& textures = engine::TextureCache::instance();
+    for (bool highlight : {false, true}) {
+        SCOPED_TRACE(highlight);
+        body->showCircle(highlight);
+        engine::Sprite* circle = body->getCircle();
+        ASSERT_NE(circle, nullptr);
+        EXPECT_EQ(circle->getParent(), body);
+        EXPECT_EQ(circle->getZOrder(), body->getChassis()->getZOrder() - 1);
+        EXPECT_EQ(circle->getTexture(),
+                  textures.addImage(highlight ? "battle/target2.png" : "battle/target1.png"));
+        EXPECT_TRUE(circle->isVisible());
+        EXPECT_FLOAT_EQ(circle->getScale(), 0.75f);
+        EXPECT_EQ(circle->getNumberOfRunningActions(), 1u);
+        battle.h.advance(0.8);
+        EXPECT_NEAR(circle->getScale(), 1.3f, 0.02f);
+    }
+    engine::Sprite* circle = body->getCircle();
+    body->unShowCircle();
+    EXPECT_EQ(body->getCircle(), circle);  // made once
+    EXPECT_FALSE(circle->isVisible());
+    EXPECT_EQ(circle->getNumberOfRunningActions(), 0u);
+
+    auto* config = const_cast<TankConfig*>(unit->getConfig());
+    config->dustEffect = {1, 0, 0};
+    component::Chassis* chassis = body->getChassis();
+    chassis->dustStart();
+    battlefield::bullet::Effect* dust = chassis->getDust();
+    ASSERT_NE(dust, nullptr);
+    EXPECT_EQ(dust->getParent(), body);
+    EXPECT_EQ(dust->getZOrder(), -1);
+    EXPECT_FLOAT_EQ(dust->getRotation(), battlefield::bullet::ellpiseIdToRotation(28));
+    EXPECT_TRUE(dust->isVisible());
+    EXPECT_TRUE(dust->isRunning());
+    chassis->dustStop();
+    EXPECT_FALSE(dust->isVisible());
+    EXPECT_FALSE(dust->isRunning());
+    chassis->rotate(4 * component::kFrameDegrees);
+    chassis->dustStart();
+    EXPECT_EQ(chassis->getDust(), dust);
+    EXPECT_FLOAT_EQ(dust->getRotation(), battlefield::bullet::ellpiseIdToRotation(4));
+    EXPECT_TRUE(dust->isRunning());
+    config->dustEffect = {};
 }
 
 // The end of the battle stops every unit: a step under way is dropped,

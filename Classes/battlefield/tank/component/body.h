@@ -56,6 +56,7 @@ public:
     Chassis* getChassis() const { return chassis_; }
     Turret* getTurret() const { return turret_; }
     engine::Sprite* getWreck() const { return wreck_; }
+    bullet::Effect* getWreckExplosion() const { return wreckExplosion_; }
     bullet::Effect* getMuzzleEffect() const { return muzzle_; }
     bullet::Effect* getConfuseMuzzleEffect() const { return confuseMuzzle_; }
     bullet::Effect* getHurtEffect() const { return hurt_; }

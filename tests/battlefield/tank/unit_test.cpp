@@ -476,6 +476,97 @@ TEST_F(BodyTest, TheBodyRocksShowsItsTargetCircleAndRaisesDustFromTheNodeTree) {
     config->dustEffect = {};
 }
 
+// A shot's muzzle flash: at the turret's place and frame with a turret, at
+// the chassis' with the fire offset without one, or at the frame's point of
+// the list when there is one; a copy flashes its own effect. The smoke
+// puffs behind the chassis and goes when it ends.
+TEST_F(BodyTest, TheMuzzleFlashStandsWhereTheUnitAimsFromAndTheSmokeBehindIt) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    place(2, test_support::kTankId, 15, 3);
+    SkillConfig* attack =
+        utils::ConfigManager::getInstance()->getSkillCfg(test_support::kAttackSkill);
+    attack->fireEffect = {1, 3, 4};
+    struct Case {
+        const char* name;
+        int tankId;
+        bool pointList;
+        int confuse;
+    } const cases[] = {
+        {"a turret", test_support::kTankId, false, 0},
+        {"no turret", test_support::kAntiTankId, false, 0},
+        {"a point per frame", test_support::kTankId, true, 0},
+        {"a copy", test_support::kTankId, false, 50},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* unit = place(1, c.tankId, column, 20, 0, false, c.confuse);
+        column += 2;
+        ASSERT_NE(unit, nullptr);
+        auto* config = const_cast<TankConfig*>(unit->getConfig());
+        config->fireEllipse = {10, 6};
+        config->firePoint = {2, -5};
+        config->firePoints.clear();
+        if (c.pointList)
+            for (int k = 0; k < 32; ++k)
+                config->firePoints.push_back({static_cast<float>(k), static_cast<float>(-k)});
+        component::Body* body = unit->getBody();
+        body->getTurret()->rotate(8 * component::kFrameDegrees);
+        body->fire(5, 3);
+        const bool turret = unit->hasTurret();
+        const component::Component* aim =
+            turret ? static_cast<const component::Component*>(body->getTurret())
+                   : body->getChassis();
+        const int frame = aim->getCurrentFrame();
+        EXPECT_EQ(frame, turret ? 8 : 28);
+        const float rotation = battlefield::bullet::ellpiseIdToRotation(frame);
+        engine::Point base =
+            turret ? body->getTurret()->getPosition() + engine::Point{3, 4} : engine::Point::Zero;
+        engine::Point point = battlefield::bullet::ellipseRotationToPos(10, 6, rotation);
+        if (c.pointList) {
+            point = {static_cast<float>(frame), static_cast<float>(-frame)};
+        } else if (!turret) {
+            base = body->getChassis()->getPosition() + engine::Point{3, 4} + engine::Point{2, -5};
+        }
+        battlefield::bullet::Effect* flash =
+            c.confuse > 0 ? body->getConfuseMuzzleEffect() : body->getMuzzleEffect();
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(c.confuse > 0 ? body->getMuzzleEffect() : body->getConfuseMuzzleEffect(),
+                  nullptr);
+        EXPECT_EQ(flash->getParent(), body);
+        EXPECT_EQ(flash->getPosition(), point + base);
+        EXPECT_FLOAT_EQ(flash->getRotation(), rotation);
+        EXPECT_TRUE(flash->isRunning());
+        config->firePoints.clear();
+    }
+
+    // The smoke of a skill that smokes.
+    attack->smoke = 1;
+    _BaseTank* unit = place(1, test_support::kTankId, 12, 20);
+    auto* config = const_cast<TankConfig*>(unit->getConfig());
+    config->skillSmokeEffect = {1, 0, 0};
+    config->smokeOffset = {8, 4};
+    component::Body* body = unit->getBody();
+    const size_t before = body->getChildrenCount();
+    body->fire(12, 15);
+    ASSERT_EQ(body->getChildrenCount(), before + 2);  // the flash and the smoke
+    battlefield::bullet::Effect* smoke = nullptr;
+    for (engine::EngineObject* child : *body->getChildren())
+        if (auto* e = dynamic_cast<battlefield::bullet::Effect*>(child);
+            e != nullptr && e != body->getMuzzleEffect())
+            smoke = e;
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->getZOrder(), 10);
+    EXPECT_EQ(smoke->getPosition(), battlefield::bullet::ellipseRotationToPos(
+                                        8, 4, battlefield::bullet::ellpiseIdToRotation(28 - 16)));
+    EXPECT_FLOAT_EQ(smoke->getRotation(), battlefield::bullet::ellpiseIdToRotation(28));
+    battle.h.advance(1);  // its three frames
+    EXPECT_EQ(body->getChildrenCount(), before + 1);
+    attack->smoke = 0;
+    attack->fireEffect = {1, 0, 0};
+    config->skillSmokeEffect = {};
+}
+
 // The end of the battle stops every unit: a step under way is dropped,
 // and no unit changes cell afterwards.
 TEST_F(UnitTest, TheBattlesEndStopsTheStepsUnderWay) {

@@ -224,6 +224,7 @@ TEST_F(DamageTest, TheReductionOfTheTargetsComponentsAgainstTheAttackerIsStoredA
         ASSERT_NE(record, nullptr);
         record->slots[0].config = &component;
         _BaseTank* t = battle.map->addTank(2, record, column++, 17, 0, 0, false);
+        record->slots[0].config = nullptr;  // read by the unit's set-up only
         ASSERT_NE(t, nullptr);
         std::vector<float>& p = t->getFinalProps();
         p[PROP_DEF] = p[PROP_JUMP] = p[PROP_DEF_GENERAL] = 0;
@@ -258,7 +259,8 @@ TEST_F(DamageTest, TheCriticalChanceIsTheRoundedPercentOfTheRolls) {
 // The shell of an attacker that died in flight still lays its buff; only
 // the special skill's hook needs a live attacker.
 TEST_F(DamageTest, AShellLaysItsBuffOnAHitWhetherItsAttackerLivesOrNot) {
-    BuffConfig buff;
+    // The entries it makes stay with the units until the battle's reset.
+    static BuffConfig buff;
     buff.id = 1;
     buff.kind = 2;
     buff.maxStack = 5;
@@ -389,6 +391,9 @@ protected:
     void TearDown() override {
         DamageManager::setRollSource(nullptr);
         gRolls.clear();
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        for (int id : {test_support::kAttackSkill, test_support::kEveryFourth})
+            config->getSkillCfg(id)->bullet = nullptr;
     }
     BulletConfig bullet;
     BuffConfig buff;

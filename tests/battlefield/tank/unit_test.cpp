@@ -504,12 +504,7 @@ TEST_F(BodyTest, TheMuzzleFlashStandsWhereTheUnitAimsFromAndTheSmokeBehindIt) {
         column += 2;
         ASSERT_NE(unit, nullptr);
         auto* config = const_cast<TankConfig*>(unit->getConfig());
-        config->fireEllipse = {10, 6};
-        config->firePoint = {2, -5};
-        config->firePoints.clear();
-        if (c.pointList)
-            for (int k = 0; k < 32; ++k)
-                config->firePoints.push_back({static_cast<float>(k), static_cast<float>(-k)});
+        setMuzzle(config, c.pointList);
         component::Body* body = unit->getBody();
         body->getTurret()->rotate(8 * component::kFrameDegrees);
         body->fire(5, 3);
@@ -524,7 +519,7 @@ TEST_F(BodyTest, TheMuzzleFlashStandsWhereTheUnitAimsFromAndTheSmokeBehindIt) {
             turret ? body->getTurret()->getPosition() + engine::Point{3, 4} : engine::Point::Zero;
         engine::Point point = battlefield::bullet::ellipseRotationToPos(10, 6, rotation);
         if (c.pointList) {
-            point = {static_cast<float>(frame), static_cast<float>(-frame)};
+            point = test_support::muzzlePoint(frame);
         } else if (!turret) {
             base = body->getChassis()->getPosition() + engine::Point{3, 4} + engine::Point{2, -5};
         }

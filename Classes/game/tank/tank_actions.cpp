@@ -109,9 +109,9 @@ int TankManager::upgradeTank(int tankId) {
     int result = 2;
     if (!affordable(price)) {
         result = 0;
-    } else if (toolId > 0) {
+    } else if (toolId > 0 && toolCount > 0) {
         // The material goes before the money: when it cannot be taken,
-        // neither is paid.
+        // neither is paid. A count of 0 or below asks for none.
         const ToolConfig* tool = config()->getToolCfg(toolId);
         if (tool == nullptr ||
             !bag::BagManager::getInstance()->deleteItem(tool->type.value(), toolId, toolCount))

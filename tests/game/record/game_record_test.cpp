@@ -7,6 +7,7 @@
 
 #include "../mission/mission_fixture.h"
 #include "game/general/general_manager.h"
+#include "game/pvp/pvp_manager.h"
 #include "net/protocol/record_pool.h"
 #include "net/protocol/records.h"
 
@@ -50,6 +51,38 @@ TEST_F(GameRecordTest, BestRankAndLevelKeepTheLowestNonZero) {
     book()->addLottery(1, 2);
     EXPECT_EQ(book()->getGameRecord().lotteryNum, 0);
     EXPECT_EQ(book()->getGameRecord().lotteryCashNum, 2);
+}
+
+// An unranked status (0, or a value below it) leaves the best rank and level
+// and the missions that follow them where they were.
+TEST_F(GameRecordTest, AnUnrankedStatusLeavesTheBestRankLevelAndTheirMissions) {
+    loadMissions({{1, "PVP_RANK", "1"}, {2, "PVP_LEVEL", "1"}});
+    missions()->acceptMission(1);
+    missions()->acceptMission(2);
+    struct Case {
+        int rank, level;
+        int bestRank, bestLevel;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},     // nothing seen yet
+        {50, 6, 50, 6},   // the first ranked status
+        {0, 0, 50, 6},    // unranked
+        {-3, -1, 50, 6},  // below unranked
+        {80, 9, 50, 6},   // worse
+        {20, 4, 20, 4},   // better
+        {0, 0, 20, 4},
+    };
+    for (const Case& c : cases) {
+        net::protocol::game::PvpInfo info;
+        info.rank = c.rank;
+        info.level = c.level;
+        game::pvp::PvpManager::getInstance()->updateUserPvpInfo(info);
+        const auto& r = book()->getGameRecord();
+        EXPECT_EQ(std::make_pair(r.pvpRank, r.pvpLevel), std::make_pair(c.bestRank, c.bestLevel))
+            << "rank " << c.rank << " level " << c.level;
+        EXPECT_EQ(values(1), std::vector<int>{c.bestRank}) << "rank " << c.rank;
+        EXPECT_EQ(values(2), std::vector<int>{c.bestLevel}) << "level " << c.level;
+    }
 }
 
 TEST_F(GameRecordTest, GeneralGroupsSumLevelsAndKeepTheHighest) {

@@ -66,7 +66,7 @@ public:  // also for the setups of case tables
     // and 40 coins, role experience 10, 30, 60, 100, 150, skill pools 601
     // and 602 (602 has no row). 102 costs 5000 coins to unlock; 103 is of
     // the locked country 2; 105 needs player level 20; 106 costs 500; 107
-    // has no slot prices.
+    // has no slot prices; 108 upgrades like 101 for 0, then -2, of 301.
     TankActionsTest() {
         const TableRow material = {{"column52", "2;100;10"},
                                    {"column53", "301_2|301_3"},
@@ -80,7 +80,11 @@ public:  // also for the setups of case tables
                tankRow(103, 2, {{"unlockCost", "2;10"}}),
                tankRow(105, 1, {{"unlockCost", "2;10"}, {"needLevel", "20"}}),
                tankRow(106, 1, {{"unlockCost", "2;500"}, {"unlockExperience", "40"}}),
-               tankRow(107, 1, {{"unlockNextLevel", "5"}})}},
+               tankRow(107, 1, {{"unlockNextLevel", "5"}}),
+               tankRow(108, 1,
+                       {{"column52", "2;100;10"},
+                        {"column53", "301_0|301_-2"},
+                        {"unlockNextLevel", "5"}})}},
              {"TankComponentCfg",
               {componentRow(201, 1), componentRow(202, 1), componentRow(203, 2)}},
              {"ToolCfg",
@@ -399,6 +403,25 @@ TEST_F(TankActionsTest, AnUpgradeShortOfMaterialTakesNothingButRecomputesThePowe
     EXPECT_EQ(game().getCoin(), 1000u);
     EXPECT_EQ(tank101().level, 4);
     EXPECT_NE(tank101().power, 12345);
+}
+
+// A material count of 0 or below asks for no material: the upgrade goes on
+// and the bag keeps what it holds, whatever it holds.
+TEST_F(TankActionsTest, AMaterialCountOfZeroOrBelowIsNeverShort) {
+    for (int held : {5, 0}) {
+        SCOPED_TRACE(held);
+        reset();
+        roster({tank(108, 1, {0, 0, -1, -1})});
+        bag(held, {});
+        newRequests();
+        EXPECT_EQ(tanks().upgradeTank(108), 2);  // count 0
+        EXPECT_EQ(tanks().upgradeTank(108), 2);  // count -2
+        EXPECT_EQ(tanks().getTankDataById(108)->level, 3);
+        EXPECT_EQ(material(), held);
+        EXPECT_EQ(game().getCoin(), 790u);  // 100 + 110
+        EXPECT_EQ(newRequests(),
+                  (std::vector<int32_t>{proto::SendUpgradeTank::kId, proto::SendUpgradeTank::kId}));
+    }
 }
 
 TEST_F(TankActionsTest, TheFirstLockedSlotOpensAtItsOwnPrice) {

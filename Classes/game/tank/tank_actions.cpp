@@ -249,9 +249,9 @@ int TankManager::upgradeComponent(int tankId, int slot) {
     bag::BagManager::BagItemComp* component =
         bag::BagManager::getInstance()->getBagCompItem(target.id);
     if (component == nullptr || !component->installed) return -2;
-    if (target.config == nullptr) return -2;
-    int result = -1;
-    if (target.level < target.config->column2) {
+    // Without the slot's component row the answer is -2, recomputed all the same.
+    int result = target.config == nullptr ? -2 : -1;
+    if (target.config != nullptr && target.level < target.config->column2) {
         int moneyType = 0, amount = 0;
         getComponentUpgradeCost(tankId, slot, moneyType, amount);
         const Price price = wholePrice(moneyType, amount);

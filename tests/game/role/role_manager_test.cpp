@@ -170,6 +170,26 @@ TEST_F(RoleTest, TheNthEnergyPurchaseOfTheDayPaysTradeRowNUpToTheVipAllowance) {
     EXPECT_EQ(trades[1]->target, 0);
 }
 
+// The energy comes before the purchase is counted: its update sees the
+// count of the purchases before this one.
+TEST_F(RoleTest, AnEnergyPurchaseIsCountedAfterTheEnergyCame) {
+    struct Watcher : engine::EngineObject {
+        std::vector<int> buysSeen;
+        void on(engine::EngineObject*) {
+            buysSeen.push_back(RoleManager::getInstance()->getVipDataPtr()->energyBuys);
+        }
+    } watcher;
+    playerData(100, 0);
+    vipRecord(1);
+    game().eventCentre()->addEventListener(game::Game::ENERGY_UPDATE, &watcher,
+                                           engine::handler(&Watcher::on));
+    role().buyEnergy();
+    role().buyEnergy();
+    game().eventCentre()->removeEventListener(game::Game::ENERGY_UPDATE, &watcher);
+    EXPECT_EQ(watcher.buysSeen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(role().getVipDataPtr()->energyBuys, 2);
+}
+
 TEST_F(RoleTest, ShortMoneyOrAMissingTradeRowBuysNothing) {
     playerData(5, 0);
     vipRecord(1);

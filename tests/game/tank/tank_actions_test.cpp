@@ -424,6 +424,22 @@ TEST_F(TankActionsTest, AMaterialCountOfZeroOrBelowIsNeverShort) {
     }
 }
 
+// A slot whose component has no row answers -2 and the power is recomputed,
+// as for every answer past the ownership checks.
+TEST_F(TankActionsTest, AComponentLevelWithoutTheComponentsRowRecomputesThePower) {
+    reset();
+    roster({tank(101, 4, {71, 0, -1, -1}, {999})});
+    bag(5, {{71, 401, true}});
+    ASSERT_EQ(tank101().slots[0].config, nullptr);
+    tank101().power = 12345;
+    newRequests();
+    EXPECT_EQ(tanks().upgradeComponent(101, 0), -2);
+    EXPECT_NE(tank101().power, 12345);
+    EXPECT_EQ(tank101().slots[0].level, 1);
+    EXPECT_EQ(game().getCoin(), 1000u);
+    EXPECT_TRUE(newRequests().empty());
+}
+
 TEST_F(TankActionsTest, TheFirstLockedSlotOpensAtItsOwnPrice) {
     reset();
     int type = 0, amount = 0;

@@ -106,13 +106,7 @@ TEST_F(GameRecordTest, AServerRecordLandsFieldByFieldAndKeepsDuplicateIds) {
     proto::OnLoadRecordData m;
     m.result = 3;  // not read
     proto::RecordData& r = *m.record;
-    r.pveWinNum = 1, r.pvpWinNum = 2, r.gainCoinNum = 3, r.gainCashNum = 4, r.useCashNum = 5;
-    r.useCoinNum = 6, r.pveNum = 15, r.pvpNum = 16, r.pvpRank = 17, r.pvpLevel = 18;
-    r.lotteryNum = 19, r.cashLotteryNum = 20, r.coinLotteryNum = 21, r.expLotteryNum = 22;
-    r.chatNum = 23, r.buyEnergyNum = 24, r.buyCoinNum = 25, r.buyCoinHitNum = 26;
-    r.upgradeSkillGeneralNum = 27, r.upgradeSkillTankNum = 28, r.sellGain = 29;
-    r.componentSetNum = 30, r.robberyNum = 31, r.robberyWinNum = 32, r.robberyMoney = 33;
-    r.conquestNum = 34, r.conquestWinNum = 35;
+    mission_test::numberCounters(r);
     fill(r.gainGenerals, {{301, 1}, {301, 2}});
     fill(r.destroyTanks, {{102, 8}});
     fill(r.generalStageUps, {{23, 9}});

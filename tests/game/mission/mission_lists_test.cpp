@@ -117,8 +117,10 @@ TEST_F(MissionListTest, FinishingAMainMissionAcceptsTheFirstAcceptableFollowUpAn
 }
 
 TEST_F(MissionListTest, DailyPointsOpenAnActivityBoxOnceAndTheClaimIsSent) {
+    // Box 500 opens for 250 coins.
     loadMissions({{1, "CHAT_WORLD", "1", 1, 0, 0, 0, 0, 15}},
-                 "ActiveReward=10_0|40_500|60_0|80_0|100_0\n");
+                 "ActiveReward=10_0|40_500|60_0|80_0|100_0\n",
+                 {{"MaterialCfg", {{{"c0", "500"}, {"c1", "0_250"}}}}});
     connect();
     proto::SignInData signIn;
     signIn.activePoints = 30;
@@ -135,8 +137,11 @@ TEST_F(MissionListTest, DailyPointsOpenAnActivityBoxOnceAndTheClaimIsSent) {
     MissionManager::chatWorld();
     ASSERT_TRUE(missions()->finishMission(1));
     EXPECT_EQ(missions()->getCurActive(), 45);
+    const unsigned coins = game().getCoin();
     EXPECT_EQ(missions()->getActiveReward(1), 500);
+    EXPECT_EQ(game().getCoin(), coins + 250);
     EXPECT_EQ(missions()->getActiveReward(1), -1);
+    EXPECT_EQ(game().getCoin(), coins + 250);
     EXPECT_EQ(missions()->getActiveReward(0), -1);  // taken before
     EXPECT_EQ(missions()->getActiveReward(5), -1);
     ASSERT_TRUE(framesArrive(2));

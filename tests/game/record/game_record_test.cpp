@@ -175,6 +175,46 @@ TEST_F(GameRecordTest, RosterReadersCountTheRosterTheServerSent) {
     EXPECT_EQ(book()->getMaxTankLevel(), 3);
 }
 
+// Components gained: by id (the scan stops at the id's first entry), by the
+// row's quality (an entry without a row only passes an open filter), copies
+// summed or each entry once.
+TEST_F(GameRecordTest, ComponentsGainedCountByIdQualityAndCopies) {
+    loadMissions(
+        {}, "",
+        {{"TankComponentCfg", {{{"id", "101"}, {"grade", "2"}}, {{"id", "205"}, {"grade", "4"}}}}});
+    proto::OnLoadRecordData m;
+    fill(m.record->gainComponents, {{101, 2}, {205, 1}, {777, 5}, {101, 6}});
+    post(m);
+    struct Case {
+        int id, quality;
+        bool copies;
+        int want;
+    };
+    const Case cases[] = {
+        {205, 0, true, 1},  {0, 0, false, 4},  {0, 0, true, 14},  {101, 0, true, 2},
+        {101, 0, false, 1}, {0, 2, true, 8},   {0, 4, false, 1},  {0, 3, true, 0},
+        {999, 0, true, 0},  {777, 0, true, 5}, {777, 2, true, 0}, {-1, -1, false, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(book()->getTankCompNum(c.id, c.quality, c.copies), c.want)
+            << c.id << " quality " << c.quality << (c.copies ? " copies" : "");
+}
+
+// The highest chapter cleared is the reached stage's chapter minus 1; with
+// no row for the reached stage (every stage cleared) it is the number of
+// chapters.
+TEST_F(GameRecordTest, TheHighestChapterClearedFollowsTheStageReached) {
+    loadMissions({}, "",
+                 {{"GameCfg",
+                   {mission_test::stageRow(11, 1), mission_test::stageRow(21, 2),
+                    mission_test::stageRow(31, 3)}}});
+    for (auto [reached, chapter] : {std::pair{11u, 0}, std::pair{21u, 1}, std::pair{31u, 2},
+                                    std::pair{999u, 2}, std::pair{0u, 2}}) {
+        game().setMissionId(reached);
+        EXPECT_EQ(book()->getMaxChapter(), chapter) << reached;
+    }
+}
+
 TEST_F(GameRecordTest, DestroyedTanksFilterByTheirRows) {
     loadMissions({});
     book()->addDestroyTank(101);  // country 1, type 2

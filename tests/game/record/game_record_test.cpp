@@ -2,6 +2,7 @@
 // field by field, the roster readers, and the reports of the army model.
 #include "game/record/game_record.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,34 @@ TEST_F(GameRecordTest, TheHighestChapterClearedFollowsTheStageReached) {
         game().setMissionId(reached);
         EXPECT_EQ(book()->getMaxChapter(), chapter) << reached;
     }
+}
+
+// Slots opened and component levels are read from the roster's slots (-1
+// locked; a slot's level counts only with its component's row); tank
+// upgrades by type and country; removals by quality from the record.
+TEST_F(GameRecordTest, SlotAndUpgradeReadersReadTheRosterAndTheRecord) {
+    loadMissions({}, "", {{"TankComponentCfg", {{{"id", "201"}, {"grade", "2"}}}}});
+    using test_support::tankRecord;
+    proto::OnTankData roster;
+    roster.tanks.push_back(
+        tankRecord("1", 101, 3, {{{5, 201, 4}, {0, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}}));
+    roster.tanks.push_back(
+        tankRecord("2", 102, 2, {{{6, 201, 2}, {7, 999, 9}, {0, 0, 0}, {0, 0, 0}}}));
+    post(roster);
+    proto::OnLoadRecordData m;
+    fill(m.record->unsetComponents, {{2, 3}, {4, 5}, {2, 1}});
+    post(m);
+    EXPECT_EQ(book()->getTankUnlockCompentNum(), 6);
+    EXPECT_EQ(book()->getTankCompUpgradeById(201), 4);
+    EXPECT_EQ(book()->getTankCompUpgradeById(999), 0);  // no row
+    EXPECT_EQ(book()->getTankCompUpgradeById(202), 0);
+    EXPECT_EQ(book()->getTankUpgradeNum(), 3);
+    EXPECT_EQ(book()->getTankUpgradeNumByType(2), 2);     // tank 101
+    EXPECT_EQ(book()->getTankUpgradeNumByCountry(2), 1);  // tank 102
+    EXPECT_EQ(book()->getTankUpgradeNumByCountryType(23), 1);
+    EXPECT_EQ(book()->getUnsetCompNum(0), 9);
+    EXPECT_EQ(book()->getUnsetCompNum(2), 4);
+    EXPECT_EQ(book()->getUnsetCompNum(3), 0);
 }
 
 TEST_F(GameRecordTest, DestroyedTanksFilterByTheirRows) {

@@ -130,21 +130,10 @@ public:  // also for the setups of case tables
 
     static boost::shared_ptr<proto::TankData> tank(int tankId, int level, std::vector<int> slots,
                                                    std::vector<int> components = {}) {
-        auto t = net::protocol::makeRecord<proto::TankData>();
-        t->id = std::to_string(tankId * 10);
-        t->userId = std::to_string(kUserId);
-        t->tankId = tankId;
-        t->level = level;
-        boost::shared_ptr<proto::ComponentData>* fields[] = {
-            &t->componentSlot0, &t->componentSlot1, &t->componentSlot2, &t->componentSlot3};
-        for (size_t i = 0; i < 4; ++i) {
-            auto c = net::protocol::makeRecord<proto::ComponentData>();
-            c->id = slots[i];
-            c->componentId = i < components.size() ? components[i] : 0;
-            c->level = 1;
-            *fields[i] = c;
-        }
-        return t;
+        std::array<test_support::SlotRecord, 4> set;
+        for (size_t i = 0; i < set.size(); ++i)
+            set[i] = {slots[i], i < components.size() ? components[i] : 0, 1};
+        return test_support::tankRecord(std::to_string(tankId * 10), tankId, level, set);
     }
 
     static Frame tankData(std::vector<boost::shared_ptr<proto::TankData>> list) {

@@ -109,9 +109,9 @@ int TankManager::upgradeTank(int tankId) {
     int result = 2;
     if (!affordable(price)) {
         result = 0;
-    } else if (toolId > 0) {
+    } else if (toolId > 0 && toolCount > 0) {
         // The material goes before the money: when it cannot be taken,
-        // neither is paid.
+        // neither is paid. A count of 0 or below asks for none.
         const ToolConfig* tool = config()->getToolCfg(toolId);
         if (tool == nullptr ||
             !bag::BagManager::getInstance()->deleteItem(tool->type.value(), toolId, toolCount))
@@ -249,9 +249,9 @@ int TankManager::upgradeComponent(int tankId, int slot) {
     bag::BagManager::BagItemComp* component =
         bag::BagManager::getInstance()->getBagCompItem(target.id);
     if (component == nullptr || !component->installed) return -2;
-    if (target.config == nullptr) return -2;
-    int result = -1;
-    if (target.level < target.config->column2) {
+    // Without the slot's component row the answer is -2, recomputed all the same.
+    int result = target.config == nullptr ? -2 : -1;
+    if (target.config != nullptr && target.level < target.config->column2) {
         int moneyType = 0, amount = 0;
         getComponentUpgradeCost(tankId, slot, moneyType, amount);
         const Price price = wholePrice(moneyType, amount);

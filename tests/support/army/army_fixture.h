@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -35,6 +36,35 @@ namespace test_support {
 
 // The user id the army's tests log in as.
 inline constexpr game::RecordId kArmyUserId = 5001;
+
+// One component slot of a server tank: record id (-1 locked, 0 empty), the
+// component's configuration id and its level.
+struct SlotRecord {
+    int id = 0;
+    int component = 0;
+    int level = 1;
+};
+
+// A server tank of the player with its four component slots.
+inline boost::shared_ptr<net::protocol::game::TankData> tankRecord(
+    const std::string& id, int tankId, int level, const std::array<SlotRecord, 4>& slots) {
+    namespace proto = net::protocol::game;
+    auto t = net::protocol::makeRecord<proto::TankData>();
+    t->id = id;
+    t->userId = std::to_string(kArmyUserId);
+    t->tankId = tankId;
+    t->level = level;
+    boost::shared_ptr<proto::ComponentData>* fields[] = {&t->componentSlot0, &t->componentSlot1,
+                                                         &t->componentSlot2, &t->componentSlot3};
+    for (size_t i = 0; i < slots.size(); ++i) {
+        auto c = net::protocol::makeRecord<proto::ComponentData>();
+        c->id = slots[i].id;
+        c->componentId = slots[i].component;
+        c->level = slots[i].level;
+        *fields[i] = c;
+    }
+    return t;
+}
 
 // A server general of the player: level, stage, skill level 1, experience.
 inline boost::shared_ptr<net::protocol::game::GeneralData> generalRecord(

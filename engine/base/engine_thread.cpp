@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -37,11 +38,14 @@ namespace detail {
 
 int drainEngineThreadQueue() {
     Queue& q = queue();
-    std::deque<std::function<void()>> own;
-    std::deque<std::function<void()>>* batch = q.draining ? &own : &q.batch;
     {
         std::lock_guard<std::mutex> lock(q.mutex);
         if (q.entries.empty()) return 0;
+    }
+    std::optional<std::deque<std::function<void()>>> own;
+    std::deque<std::function<void()>>* batch = q.draining ? &own.emplace() : &q.batch;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
         batch->swap(q.entries);
     }
     const bool outer = !q.draining;

@@ -416,8 +416,12 @@ int _BaseTank::getGridDistance(const _BaseTank* t) const {
 }
 
 bool _BaseTank::isTankInVisionRange(const _BaseTank* t) const {
+    return node_ != nullptr && isEnemyInside(t, getVisionRange());
+}
+
+bool _BaseTank::isEnemyInside(const _BaseTank* t, const CellRect& r) const {
     if (t == nullptr || t->isDead() || t->team_ == team_ || t->node_ == nullptr) return false;
-    return node_ != nullptr && getVisionRange().contains(t->node_->i, t->node_->j);
+    return r.contains(t->node_->i, t->node_->j);
 }
 
 bool _BaseTank::isTankInAttackRange(const _BaseTank* t) const {
@@ -434,12 +438,15 @@ _BaseTank* _BaseTank::searchEnemy() {
     const unsigned mask = config_ ? config_->targetMask : 0;
     const bool scored = ini_.firstAI || !hasState(STATE_FIRST_SHOT);
 
+    // The vision rule of every kind, with the rectangle taken once.
+    if (node_ == nullptr) return nullptr;
+    const CellRect vision = getVisionRange();
     bool found = false;
     Candidate best;
     for (engine::EngineObject* o : *enemies) {
         auto* t = static_cast<_BaseTank*>(o);
         if (t == nullptr) break;
-        if (t->isDead() || !isTankInVisionRange(t)) continue;
+        if (!isEnemyInside(t, vision)) continue;
         const Candidate c = candidateOf(t, *this);
         if (!found) {
             best = c;

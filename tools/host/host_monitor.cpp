@@ -7,8 +7,12 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/draw/label.h"
+#include "engine/ui/lookup.h"
+#include "engine/ui/text.h"
 #include "game/root/game.h"
 #include "net/game_client.h"
+#include "ui/base_window.h"
+#include "ui/window_manager.h"
 
 namespace {
 
@@ -20,6 +24,35 @@ int codeOf(engine::EngineObject* object) {
 const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT,
                                utils::Initializer::INIT_ERROR_EVENT,
                                utils::Initializer::INIT_FINISH_EVENT};
+
+using ui::window::Private::BaseWindow;
+
+// The text of a window's label, "" without one.
+std::string textOf(BaseWindow* window, const char* name) {
+    auto* text = dynamic_cast<engine::Text*>(engine::seekByNameQuietly(window->getRoot(), name));
+    return text ? text->getStringValue() : std::string();
+}
+
+void logToast(BaseWindow* window) {
+    engine::log("host: toast \"%s\"", textOf(window, "txt_Content").c_str());
+}
+
+void logFatalError(BaseWindow* window) {
+    engine::log("host: fatal error window \"%s\"", textOf(window, "txt_content").c_str());
+}
+
+void logBusySpinner(BaseWindow*) { engine::log("host: busy spinner shown"); }
+
+// The windows whose opening the host tells.
+struct WindowLine {
+    ui::WindowId id;
+    void (*write)(BaseWindow* window);
+};
+constexpr WindowLine kWindowLines[] = {
+    {ui::WindowId::Notification, logToast},
+    {ui::WindowId::FatalError, logFatalError},
+    {ui::WindowId::JiaZai, logBusySpinner},
+};
 
 }  // namespace
 
@@ -57,6 +90,10 @@ void HostMonitor::stop() {
     if (!watching_) return;
     watching_ = false;
     engine::Director::instance()->getScheduler()->unscheduleAll(this);
+    // The manager may be gone already (shut-down), with its observers.
+    if (windows_ != nullptr && ui::WindowManager::existingInstance() == windows_)
+        windows_->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
+    windows_ = nullptr;
     utils::Initializer* sequencer = utils::Initializer::getInstance();
     for (const char* name : kEvents) sequencer->removeEventListener(name, this);
 }
@@ -74,9 +111,25 @@ void HostMonitor::onError(engine::EngineObject* code) {
 
 void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }
 
+void HostMonitor::onWindowOpen(engine::EngineObject* object) {
+    auto* window = dynamic_cast<BaseWindow*>(object);
+    if (window == nullptr) return;
+    for (const WindowLine& line : kWindowLines)
+        if (window->getTag() == ui::toInt(line.id)) line.write(window);
+}
+
 void HostMonitor::watch(float) {
     watchSplash();
     watchPlayer();
+    watchWindows();
+}
+
+void HostMonitor::watchWindows() {
+    ui::WindowManager* windows = ui::WindowManager::existingInstance();
+    if (windows == nullptr || windows == windows_) return;
+    windows_ = windows;
+    windows->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
+                              engine::handler(&HostMonitor::onWindowOpen));
 }
 
 void HostMonitor::watchSplash() {

@@ -98,12 +98,7 @@ void PvpManager::update(const proto::PvpData& record) {
 
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->close(ui::WindowId::PVP);
-    ui::PrewarData prewar;
-    prewar.gameId = config->getInteger("PVPMap");
-    prewar.planChoosed = 1;
-    prewar.winType = ui::ZhanQianWinType::PvpAttack;
-    prewar.battleType = 2;
-    prewar.returnTarget = 2;
+    ui::PrewarData prewar = ui::PrewarData::pvpAttack(config->getInteger("PVPMap"));
     windows->open(ui::WindowId::ZhanQian, static_cast<void*>(&prewar));
 }
 

@@ -103,11 +103,8 @@ void Game::onSearchEnemy(engine::EngineObject* object) {
     battles::RobManager::getInstance()->setEnemyDataNet(m->enemy);
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->closeAll();
-    ui::PrewarData prewar;
-    prewar.gameId = utils::ConfigManager::getInstance()->getInteger("RobberyMap");
-    prewar.planChoosed = 1;
-    prewar.winType = ui::ZhanQianWinType::ModeBattle;
-    prewar.battleType = 5;
+    ui::PrewarData prewar = ui::PrewarData::robberyTarget(
+        utils::ConfigManager::getInstance()->getInteger("RobberyMap"));
     windows->open(ui::WindowId::ZhanQian, static_cast<void*>(&prewar));
 }
 

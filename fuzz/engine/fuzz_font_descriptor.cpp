@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::isfinite(measured.width) || !std::isfinite(measured.height) || measured.width < 0 ||
         measured.height < 0)
         std::abort();
-    for (float width : engine::lineWidths("wrap me please", 8, [&font](uint32_t c) {
-             return font.advance(c);
-         }))
+    for (float width :
+         engine::lineWidths("wrap me please", 8, [&font](uint32_t c) { return font.advance(c); }))
         if (std::isnan(width)) std::abort();
     return 0;
 }

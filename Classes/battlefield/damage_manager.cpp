@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battlefield/base_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/build/build_manager.h"
 #include "battlefield/skill/skill.h"
@@ -24,7 +25,7 @@ namespace {
 using tank::_BaseTank;
 
 DamageManager::Settings gSettings;
-DamageManager::RollSource gRoll = &lrand48;
+DamageManager::RollSource gRoll = &BattleRandom::next;
 
 // Area values of a commander's bullet per cell of damage range.
 constexpr float kAreaPerCell = 200;
@@ -97,7 +98,9 @@ const DamageManager::Settings& DamageManager::settings() { return gSettings; }
 
 void DamageManager::setSettings(const Settings& settings) { gSettings = settings; }
 
-void DamageManager::setRollSource(RollSource source) { gRoll = source ? source : &lrand48; }
+void DamageManager::setRollSource(RollSource source) {
+    gRoll = source ? source : &BattleRandom::next;
+}
 
 long DamageManager::roll(long n) { return n > 0 ? gRoll() % n : 0; }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -96,7 +97,7 @@ void HostCampaignBattle::startBattle() {
     windows->getBattleLayer()->addChild(map_);
     game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
     game::pve::PveManager::getInstance()->start(stage_, plan, map_);
-    srand48(static_cast<long>(options_.seed));
+    battlefield::BattleRandom::seed(static_cast<long>(options_.seed));
     map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
                            engine::handler(&HostCampaignBattle::onStop));
     running_ = true;

@@ -7,6 +7,7 @@
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/buff/buff_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
@@ -163,8 +164,8 @@ void _BaseTank::bind(BaseMap* map) {
     buff_ = buff::_Buff::create(this);
     skill_.reset(skill::_Skill::create(this));
     resolveShowAndSounds();
-    fireSound_ = static_cast<int>(lrand48() % 3);
-    explosionSound_ = static_cast<int>(lrand48() % 3);
+    fireSound_ = static_cast<int>(BattleRandom::below(3));
+    explosionSound_ = static_cast<int>(BattleRandom::below(3));
     if (body_ != nullptr && config_ != nullptr) body_->setScale(config_->trackScale);
     enableState(STATE_START_SHAKE);
 
@@ -308,7 +309,7 @@ void _BaseTank::randSpecialSkill() {
     if (skill_ == nullptr || moreBullet_ >= 0) return;
     const SkillConfig* config = skill_->getSkillConfig();
     if (config == nullptr) return;
-    const long r = lrand48() % 100;
+    const long r = BattleRandom::below(100);
     if (r < config->auxValue && config->kind == skill::_Skill::kExtraShotKind)
         moreBullet_ = config->cost - 1;
 }
@@ -680,7 +681,7 @@ void _BaseTank::underAttack(int hitCode, int damage, int extra) {
         bool spared = false;
         if (rebornArmed_) {
             if (tankSkill_ != nullptr && tankSkill_->kind == skill::_Skill::kRebirthKind &&
-                lrand48() % 100 < tankSkill_->auxValue) {
+                BattleRandom::below(100) < tankSkill_->auxValue) {
                 spared = true;
                 rebornArmed_ = false;
                 // Without an appear effect to wait for, the rebirth comes at once.

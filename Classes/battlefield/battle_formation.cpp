@@ -196,7 +196,7 @@ void _BattleMap::initGuidePlan() {
     const GuideConfig* step =
         utils::ConfigManager::getInstance()->getGuideConfig(game::Game::getInstance()->getGuide());
     if (step == nullptr || step->type != kGuideStepBattle) return;
-    battleType_ = 3;
+    battleType_ = BattleType::Guide;
     hasGuidePlan_ = true;
     guidePlan_.tankSets.clear();
     guideGenerals_.clear();

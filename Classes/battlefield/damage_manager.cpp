@@ -141,7 +141,7 @@ const SkillConfig* DamageManager::prepare(_BaseTank* attacker, DamageNeed& need)
     need.bonusVsTank = at(PROP_REST_COMMON);
     need.bonusVsAntiTank = at(PROP_REST_ANTI);
     need.bonusVsArtillery = at(PROP_REST_ARTILLERY);
-    need.damagePercent = at(PROP_24);
+    need.damagePercent = at(PROP_DAMAGE_PERCENT);
 
     need.flags = DamageNeed::FLAG_UNIT;
     if (attacker->hasState(tank::STATE_FIRST_SHOT)) need.flags |= DamageNeed::FLAG_FIRST_ATTACK;
@@ -256,7 +256,7 @@ int DamageManager::getDamage(const DamageNeed& need, MapNode* centre, _BaseTank*
 
     const int typeA = attacker ? attacker->getType() : 0;
     const int typeT = target->getType();
-    float defT = offset(target->getProperty(PROP_23));
+    float defT = offset(target->getProperty(PROP_DEF_RESTRAINT));
     int key = 0;
     if (typeA == 1) {
         defT += offset(target->getProperty(PROP_DEF_COMMON));

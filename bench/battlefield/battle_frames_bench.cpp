@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle/battle_fixture.h"
+#include "battlefield/battle_type.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
 
@@ -101,7 +102,7 @@ struct Battle {
     void start(unsigned seed) {
         stop.stopped = false;
         battle.h.seedRandom(seed);
-        battle.map->runWithMap(1, kStage);
+        battle.map->runWithMap(battlefield::BattleType::Pve, kStage);
         std::vector<battlefield::_BattleMap::FormationEntry> own;
         for (int cell = 0; cell < kSide; ++cell) own.push_back({nullptr, kTanks[cell], 1, cell});
         const size_t before = battle.map->getTanks(0)->count();

@@ -57,7 +57,7 @@ protected:
         std::vector<float>& p = u->getFinalProps();
         p[PROP_DEF] = def;
         p[PROP_JUMP] = 0;
-        p[PROP_23] = 100;
+        p[PROP_DEF_RESTRAINT] = 100;
         p[PROP_DEF_COMMON] = p[PROP_DEF_ANTI] = p[PROP_DEF_ARTILLERY] = 100;
         p[PROP_DEF_GENERAL] = 0;
         return u;

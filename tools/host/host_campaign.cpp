@@ -8,6 +8,7 @@
 
 #include "battlefield/battle_map.h"
 #include "battlefield/battle_random.h"
+#include "battlefield/battle_type.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -101,7 +102,7 @@ void HostCampaignBattle::startBattle() {
     map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
                            engine::handler(&HostCampaignBattle::onStop));
     running_ = true;
-    map_->runWithMap(1, stage_, plan);
+    map_->runWithMap(battlefield::BattleType::Pve, stage_, plan);
 
     battlefield::readBattleState(*map_, state_);
     int own = 0;

@@ -45,7 +45,7 @@ constexpr float kDiagonalStep = 1.414f;
 
 std::vector<float> unsetProps() {
     std::vector<float> props(kPropTypeCount, 0);
-    props[PROP_6] = kUnsetOpacity;
+    props[PROP_OPACITY] = kUnsetOpacity;
     return props;
 }
 
@@ -173,7 +173,7 @@ void _BaseTank::bind(BaseMap* map) {
         post(map_, team_ == 1 ? BaseMap::BATTLE_BLUE_MAXHP : BaseMap::BATTLE_RED_MAXHP, -maxHp_);
         if (confuse_ > 0) stepCount_ = kPlanningSteps;
         joining_ = true;
-        final_[PROP_15] = 1;
+        final_[PROP_NO_DAMAGE] = 1;
         if (body_ != nullptr)
             body_->shack(3);
         else
@@ -224,7 +224,7 @@ void _BaseTank::resolveShowAndSounds() {
 void _BaseTank::onJoined() {
     go();
     joining_ = false;
-    final_[PROP_15] = 0;
+    final_[PROP_NO_DAMAGE] = 0;
     final_[PROP_FIRE_ME] = 0;
 }
 
@@ -286,15 +286,15 @@ void _BaseTank::updateFinalProps() {
         final_[k] = buffProps_[k] + terrain_[k] + reserved_[k] + specialTerrain_[k];
     float opacity = kUnsetOpacity;
     for (const std::vector<float>* set : {&terrain_, &buffProps_, &specialTerrain_})
-        if ((*set)[PROP_6] != kUnsetOpacity) {
-            opacity = (*set)[PROP_6];
+        if ((*set)[PROP_OPACITY] != kUnsetOpacity) {
+            opacity = (*set)[PROP_OPACITY];
             break;
         }
-    final_[PROP_6] = opacity;
+    final_[PROP_OPACITY] = opacity;
     game::tank::TankManager::getInstance()->getTankBattleProps(record_, final_, ini_.battleRatios);
     // The cell's terrain and buffs recompute the set while a joining unit
     // blinks: it stays unhurt until it acts.
-    if (joining_) final_[PROP_15] = 1;
+    if (joining_) final_[PROP_NO_DAMAGE] = 1;
     if (body_ != nullptr && body_->getTankOpacity() != static_cast<int>(opacity))
         body_->setTankOpacity(static_cast<int>(opacity));
 }
@@ -597,7 +597,7 @@ void _BaseTank::onUpdate(float dt) {
     if (body_ != nullptr) body_->onUpdate(dt);
     if (buff_ != nullptr) buff_->tickBuff(dt);
     if (skill_ != nullptr) skill_->tickSkillCD(dt);
-    if (final_[PROP_25] > 0) return;
+    if (final_[PROP_HOLD] > 0) return;
     if (!isMoving() && target_ != nullptr) {
         if (target_->isDead() || target_->getTeam() == team_) {
             enableState(STATE_SEARCH);
@@ -605,7 +605,7 @@ void _BaseTank::onUpdate(float dt) {
             path_.clear();
             return;
         }
-        if (!isOpenFire() && final_[PROP_25] <= 0) fire(target_);
+        if (!isOpenFire() && final_[PROP_HOLD] <= 0) fire(target_);
     }
     if (isOpenFire()) return;
     if (hasState(STATE_SEARCH)) {
@@ -654,7 +654,7 @@ bool _BaseTank::fire(int i, int j) {
 }
 
 void _BaseTank::onTurretRotateComplete() {
-    if (final_[PROP_25] > 0 || !hasState(STATE_FIRING)) return;
+    if (final_[PROP_HOLD] > 0 || !hasState(STATE_FIRING)) return;
     if (!isTankInAttackRange(target_)) {
         disableState(STATE_FIRING);
         return;
@@ -671,7 +671,7 @@ void _BaseTank::onTurretFireComplete() {
 void _BaseTank::underAttack(int hitCode, int damage, int extra) {
     if (isDead() || hp_ == 0) return;
     if (body_ != nullptr) body_->hurt(hitCode, damage, extra);
-    if (final_[PROP_15] > 0 && damage > 0) return;
+    if (final_[PROP_NO_DAMAGE] > 0 && damage > 0) return;
     if (damage != 0) {
         const int removed = subHP(damage);
         if (body_ != nullptr) body_->updateHurtEffect();

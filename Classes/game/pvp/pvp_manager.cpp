@@ -6,6 +6,7 @@
 
 #include "assert/lang_helper.h"
 #include "battlefield/base_map.h"
+#include "battlefield/battle_type.h"
 #include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/record/game_record.h"
@@ -102,7 +103,7 @@ void PvpManager::update(const proto::PvpData& record) {
     prewar.gameId = config->getInteger("PVPMap");
     prewar.planChoosed = 1;
     prewar.winType = ui::ZhanQianWinType::PvpAttack;
-    prewar.battleType = 2;
+    prewar.battleType = battlefield::BattleType::Pvp;
     prewar.returnTarget = 2;
     windows->open(ui::WindowId::ZhanQian, static_cast<void*>(&prewar));
 }

@@ -3,6 +3,7 @@
 // message's record to the mode's manager; the battle answers close the busy
 // spinner whatever their result and act only on 0.
 #include "assert/lang_helper.h"
+#include "battlefield/battle_type.h"
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
 #include "game/battles/rob_manager.h"
@@ -107,7 +108,7 @@ void Game::onSearchEnemy(engine::EngineObject* object) {
     prewar.gameId = utils::ConfigManager::getInstance()->getInteger("RobberyMap");
     prewar.planChoosed = 1;
     prewar.winType = ui::ZhanQianWinType::ModeBattle;
-    prewar.battleType = 5;
+    prewar.battleType = battlefield::BattleType::Robbery;
     windows->open(ui::WindowId::ZhanQian, static_cast<void*>(&prewar));
 }
 

@@ -494,7 +494,7 @@ void Body::shack(int kind) {
 
 void Body::onBlinkCallback() {
     turret_->stopAllActions();
-    setTankOpacity(static_cast<int>(tank_->getProperty(PROP_6)));
+    setTankOpacity(static_cast<int>(tank_->getProperty(PROP_OPACITY)));
     tank_->onJoined();
 }
 

@@ -12,6 +12,7 @@
 #include "net/game_client.h"
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
+#include "ui/window/window_registry.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/load_steps.h"
@@ -125,6 +126,7 @@ void Initializer::initSoundEngine() {
 }
 
 void Initializer::initWindowManager() {
+    ui::window::registerWindows();
     if (!ui::WindowManager::getInstance()->initialize(parent_))
         engine::log("Window manager layers not created");
     reportProcess(kWindowManagerCode);

@@ -1,5 +1,7 @@
 #include "ui/base_window.h"
 
+#include "engine/base/log.h"
+#include "engine/ui/layout_reader.h"
 #include "ui/window_manager.h"
 
 namespace ui::window::Private {
@@ -49,6 +51,14 @@ bool BaseWindow::init(engine::Layout* layout) {
 }
 
 void BaseWindow::close() { WindowManager::getInstance()->close(getTag()); }
+
+engine::Layout* loadWindowLayout(const char* file, int id) {
+    engine::Widget* widget = engine::LayoutReader::instance().widgetFromFile(file);
+    if (!widget) return nullptr;
+    auto* layout = dynamic_cast<engine::Layout*>(widget);
+    if (!layout) engine::log("window %d: layout \"%s\" has no Layout at its root", id, file);
+    return layout;
+}
 
 void forgetWindow(BaseWindow* window) {
     if (WindowManager* manager = WindowManager::getInstance()) manager->removeLiveWindow(window);

@@ -16,10 +16,17 @@
 // its list, compared type for type (an int is not a bool, a Derived* is not
 // an EngineObject*).
 //
+// Each typed base names its declared list as `Arguments` (a std::tuple), so
+// W::Arguments is the whole list of a window class W (std::tuple<> for a
+// plain window); ui/typed_open.h checks opens against it at compile time.
+//
 // Every window class has a static `instance`, a static `WINDOW_ID` (its
-// ui::WindowId entry, whose int its getTag returns), a static `create()` (see
-// createWindow below) and implements free() by clearing its instance.
+// ui::WindowId entry, whose int its getTag returns), a static `FILE_NAME`
+// (its layout file), a static `create()` (see createWindow below) and
+// implements free() by clearing its instance.
 #pragma once
+
+#include <tuple>
 
 #include "engine/base/object.h"
 #include "engine/ui/layout.h"
@@ -44,6 +51,8 @@ public:
     private:
         int id_ = -1;
     };
+
+    using Arguments = std::tuple<>;
 
     ~BaseWindow() override;
 
@@ -73,6 +82,7 @@ private:
 template <class A1>
 class BaseWindow_1 : public BaseWindow {
 public:
+    using Arguments = std::tuple<A1>;
     using BaseWindow::post;
     virtual bool post(A1 a1) = 0;
 };
@@ -80,6 +90,7 @@ public:
 template <class A1, class A2>
 class BaseWindow_2 : public BaseWindow_1<A1> {
 public:
+    using Arguments = std::tuple<A1, A2>;
     using BaseWindow_1<A1>::post;
     bool post(A1) override { return true; }
     virtual bool post(A1 a1, A2 a2) = 0;
@@ -88,6 +99,7 @@ public:
 template <class A1, class A2, class A3>
 class BaseWindow_3 : public BaseWindow_2<A1, A2> {
 public:
+    using Arguments = std::tuple<A1, A2, A3>;
     using BaseWindow_2<A1, A2>::post;
     bool post(A1, A2) override { return true; }
     virtual bool post(A1 a1, A2 a2, A3 a3) = 0;
@@ -96,6 +108,7 @@ public:
 template <class A1, class A2, class A3, class A4>
 class BaseWindow_4 : public BaseWindow_3<A1, A2, A3> {
 public:
+    using Arguments = std::tuple<A1, A2, A3, A4>;
     using BaseWindow_3<A1, A2, A3>::post;
     bool post(A1, A2, A3) override { return true; }
     virtual bool post(A1 a1, A2 a2, A3 a3, A4 a4) = 0;
@@ -104,6 +117,7 @@ public:
 template <class A1, class A2, class A3, class A4, class A5>
 class BaseWindow_5 : public BaseWindow_4<A1, A2, A3, A4> {
 public:
+    using Arguments = std::tuple<A1, A2, A3, A4, A5>;
     using BaseWindow_4<A1, A2, A3, A4>::post;
     bool post(A1, A2, A3, A4) override { return true; }
     virtual bool post(A1 a1, A2 a2, A3 a3, A4 a4, A5 a5) = 0;
@@ -141,6 +155,11 @@ struct TypedBase<A1, A2, A3, A4, A5> {
 // after the base had listed it).
 void forgetWindow(BaseWindow* window);
 
+// The layout file `file` read through the engine's layout reader, as the root
+// of window `id`: null when the file cannot be read (the reader logs why) or
+// its root is not a Layout (logged here, naming the window and the file).
+engine::Layout* loadWindowLayout(const char* file, int id);
+
 // The body of every window class's create(): the cached W::instance when
 // there is one; otherwise load() gives the root (null, or a widget that is not
 // a Layout: null, instance untouched), a new W is bound to it with init, and
@@ -160,6 +179,13 @@ W* createWindow(Load&& load) {
     }
     W::instance = window;
     return window;
+}
+
+// The same with the root read from W::FILE_NAME.
+template <class W>
+W* createWindow() {
+    return createWindow<W>(
+        [] { return loadWindowLayout(W::FILE_NAME, static_cast<int>(W::WINDOW_ID)); });
 }
 
 }  // namespace ui::window::Private

@@ -1,6 +1,11 @@
 #include "ui/window_manager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/log.h"
+#include "engine/draw/shader.h"
+#include "engine/draw/sprite.h"
 #include "sdk/channel_sdk.h"
 #include "utils/invariant.h"
 
@@ -9,6 +14,7 @@ namespace {
 
 constexpr int kUILayerZOrder = 2;
 constexpr int kBattleLayerZOrder = 1;
+constexpr const char* kGrayShaderKey = "ShaderGray";
 
 std::map<int, WindowManager::Factory>& windowTable() {
     static std::map<int, WindowManager::Factory> table;
@@ -25,6 +31,8 @@ void WindowManager::registerWindow(int id, Factory create) {
     if (utils::invariant(create != nullptr, "window registered without a factory"))
         windowTable()[id] = create;
 }
+
+bool WindowManager::isRegistered(int id) { return windowTable().count(id) > 0; }
 
 void WindowManager::unregisterWindow(int id) { windowTable().erase(id); }
 
@@ -123,6 +131,57 @@ bool WindowManager::isOpen(int id) const { return isShown(findLive(id)); }
 
 bool WindowManager::inBattle() const {
     return battleLayer_ && battleLayer_->getChildrenCount() > 0;
+}
+
+void WindowManager::freeLive(BaseWindow* window) {
+    engine::Retained<BaseWindow> hold(window);
+    if (isShown(window)) uiLayer_->removeWidget(window->getRoot());
+    // An observer of the close may have freed it already.
+    if (!liveList_->containsObject(window)) return;
+    window->free();
+    liveList_->removeObject(window);
+}
+
+void WindowManager::freeWindowsExcept(std::initializer_list<int> kept) {
+    // Held, so that a window an observer of an earlier close frees is still
+    // there to be passed over.
+    std::vector<engine::Retained<BaseWindow>> windows;
+    for (engine::EngineObject* object : liveList_->snapshot())
+        windows.emplace_back(static_cast<BaseWindow*>(object));
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        BaseWindow* window = it->get();
+        if (!liveList_->containsObject(window)) continue;
+        if (std::find(kept.begin(), kept.end(), window->getTag()) != kept.end()) continue;
+        freeLive(window);
+    }
+}
+
+void WindowManager::freeWindow(int id) {
+    if (BaseWindow* window = findLive(id)) freeLive(window);
+}
+
+void WindowManager::colorSprite(engine::Node* node, const engine::Color3&, bool restore) {
+    if (!node) return;
+    engine::ShaderProgram* program = engine::ShaderCache::instance().programForKey(
+        restore ? engine::kStandardShaderKey : kGrayShaderKey);
+    if (!program) return;
+    engine::Retained<engine::Array> nodes(engine::Array::create());
+    getAllChildren(nodes.get(), node);
+    for (engine::EngineObject* object : *nodes.get()) {
+        if (auto* widget = dynamic_cast<engine::Widget*>(object))
+            widget->getVirtualRenderer()->setShaderProgram(program);
+        else if (auto* sprite = dynamic_cast<engine::Sprite*>(object))
+            sprite->setShaderProgram(program);
+    }
+}
+
+void WindowManager::getAllChildren(engine::Array* array, engine::Node* node) {
+    if (!array || !node) return;
+    if (!array->containsObject(node)) array->addObject(node);
+    for (engine::EngineObject* child : node->getChildren()->snapshot()) {
+        if (!array->containsObject(child)) array->addObject(child);
+        getAllChildren(array, static_cast<engine::Node*>(child));
+    }
 }
 
 void WindowManager::cleanup() {

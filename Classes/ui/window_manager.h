@@ -22,6 +22,7 @@
 // them and may open or close windows themselves.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 
 #include <boost/noncopyable.hpp>
@@ -33,6 +34,13 @@
 #include "ui/base_window.h"
 #include "ui/window_ids.h"
 #include "utils/singleton.h"
+
+namespace battlefield {
+class _BattleMap;
+}
+namespace game::plan {
+struct Plan;
+}
 
 namespace ui {
 
@@ -60,6 +68,8 @@ public:
     static void registerWindow() {
         registerWindow(toInt(W::WINDOW_ID), []() -> BaseWindow* { return W::create(); });
     }
+    // Whether the id table holds an entry for the id.
+    static bool isRegistered(int id);
     static void unregisterWindow(int id);
     static void unregisterWindow(WindowId id) { unregisterWindow(toInt(id)); }
     static void clearWindowTable();
@@ -108,6 +118,37 @@ public:
     // Whether a battle is in the battle layer.
     bool inBattle() const;
 
+    // Battle transitions; the window library (ui/window/battle_transitions.cpp)
+    // holds them, since they start the battle and the managers above this one.
+    //
+    // startBattle: frees every cached window but 13, 14 and 39, purges the
+    // resource cache, hides the floating button, makes the battle map in the
+    // battle layer, opens window 2 with (map, gameId, type, plan) and starts
+    // the manager of the battle type (none for 3). A map that cannot be made
+    // stops it after the button. Gives the campaign manager's answer for
+    // type 1, else 0.
+    int startBattle(int type, int gameId, game::plan::Plan* plan);
+    // finishBattle: closes 16, 20, 26, 74 and 78, frees every cached window
+    // but 13 and 39, purges the resource cache, then (for a map) opens the
+    // windows of the map's battle type while the map is still in the battle
+    // layer, and removes the map.
+    void finishBattle(battlefield::_BattleMap* map, int a, int b, bool flag, int next);
+
+    // Frees the cached window of the id (closed first when shown); the next
+    // getWindow builds it anew.
+    void freeWindow(int id);
+    void freeWindow(WindowId id) { freeWindow(toInt(id)); }
+
+    // Greys a node tree ("ShaderGray") or, with restore, gives it the normal
+    // shading back: the node and every node of getAllChildren(node), each a
+    // widget through its renderer or a sprite itself; other nodes keep theirs.
+    // Nothing for a null node, nor without the grey program. The colour is
+    // not used.
+    static void colorSprite(engine::Node* node, const engine::Color3& color, bool restore);
+    // Appends the node, then depth first each descendant in child order, to
+    // the array, skipping what it already holds.
+    static void getAllChildren(engine::Array* array, engine::Node* node);
+
     // Forgets the id table, detaches every window, empties the battle layer
     // and frees every window of the live list.
     void cleanup();
@@ -124,6 +165,11 @@ private:
 
     // The first live window with that id, or null.
     BaseWindow* findLive(int id) const;
+    // Frees the cached windows whose id is not kept, from the last created
+    // to the first: a shown one is closed first (its exit hook and CLOSE
+    // event run), then it forgets its instance and leaves the live list.
+    void freeWindowsExcept(std::initializer_list<int> kept);
+    void freeLive(BaseWindow* window);
     bool isShown(const BaseWindow* window) const;
     // Logs an open refused because the window takes other argument types.
     static void logArgumentMismatch(int id);

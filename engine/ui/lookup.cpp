@@ -37,8 +37,12 @@ std::string describe(Node* parent) {
 
 }  // namespace
 
+Widget* seekByNameQuietly(Node* parent, const std::string& name) {
+    return seek(parent, [&](Widget* w) { return w->getName() == name; });
+}
+
 Widget* seekByName(Node* parent, const std::string& name) {
-    Widget* found = seek(parent, [&](Widget* w) { return w->getName() == name; });
+    Widget* found = seekByNameQuietly(parent, name);
     if (!found)
         detail::engineLog("widget %s not found under %s", name.c_str(), describe(parent).c_str());
     return found;

@@ -17,6 +17,9 @@ class Node;
 class Widget;
 
 Widget* seekByName(Node* parent, const std::string& name);
+// seekByName without the log line on a miss, for callers that report a miss
+// themselves.
+Widget* seekByNameQuietly(Node* parent, const std::string& name);
 Widget* seekByTag(Node* parent, int tag);
 Widget* findPath(Node* parent, const std::string& path);
 

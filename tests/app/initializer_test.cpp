@@ -185,6 +185,16 @@ TEST_F(StartupTest, TheWindowLayersJoinTheRootLayerAndShutDownDestroysEverySingl
     EXPECT_FALSE(scheduler()->isScheduled(layer, engine::handler(&MainScene::gameLoop)));
 }
 
+TEST_F(StartupTest, TheWindowStepRegistersEveryIdAndKeepsTheStandInsRegisteredFirst) {
+    ASSERT_TRUE(startUp());
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    for (int id = 0; id < ui::kWindowCount; ++id) EXPECT_NE(windows->getWindow(id), nullptr) << id;
+    // The recording windows of the fixture answer for their ids.
+    EXPECT_EQ(dynamic_cast<Login*>(windows->getWindow(ui::WindowId::DengLuSDK)), Login::instance);
+    EXPECT_EQ(dynamic_cast<Fatal*>(windows->getWindow(ui::WindowId::FatalError)), Fatal::instance);
+    EXPECT_EQ(windows->getWindow(ui::kWindowCount), nullptr);
+}
+
 // The game connection and the sound engine are driven by nothing but the
 // loop: server messages are posted only on its ticks, 0.1 s (six frames)
 // apart, and the effect limit's window reopens as it ticks.

@@ -7,9 +7,14 @@
 
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
+#include "engine/draw/shader.h"
+#include "engine/draw/sprite.h"
 #include "engine/platform/store_sdk.h"
 #include "engine/testkit/harness.h"
 #include "engine/testkit/log_capture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/text.h"
 #include "utils/singleton.h"
 #include "windows/recording_window.h"
 
@@ -303,6 +308,81 @@ TEST_F(WindowManagerTest, TheManagerLeavesTheSceneRootWhenDestroyed) {
     EXPECT_EQ(root->getChildrenCount(), 0u);
     EXPECT_EQ(takeEvents(), (Events{"3:exit"}));
     EXPECT_EQ(Login::instance, nullptr);
+}
+
+// A layout holding an image with a sprite and a plain node (holding a text)
+// under it, and a button: every node of the tree, named.
+struct ShadedTree {
+    ShadedTree() {
+        root->setName("root");
+        image->setName("image");
+        sprite->setName("sprite");
+        plain->setName("plain");
+        text->setName("text");
+        button->setName("button");
+        root->addChild(image);
+        image->addChild(sprite);
+        image->addChild(plain);
+        plain->addChild(text);
+        root->addChild(button);
+    }
+    // The shader key each node draws with: a widget's renderer, else the node.
+    std::vector<std::string> keys() const {
+        std::vector<std::string> out;
+        for (engine::Node* node :
+             std::vector<engine::Node*>{root.get(), image, sprite, plain, text, button}) {
+            auto* widget = dynamic_cast<engine::Widget*>(node);
+            out.push_back((widget ? widget->getVirtualRenderer() : node)->getShaderKey());
+        }
+        return out;
+    }
+    engine::Retained<engine::Layout> root{engine::Layout::create()};
+    engine::ImageView* image = engine::ImageView::create();
+    engine::Sprite* sprite = engine::Sprite::create();
+    engine::Node* plain = engine::Node::create();
+    engine::Text* text = engine::Text::create();
+    engine::Button* button = engine::Button::create();
+};
+
+TEST_F(WindowManagerTest, ColorSpriteGreysATreesSpritesAndRenderersAndRestoresThem) {
+    ShadedTree tree;
+    const std::string normal = engine::kStandardShaderKey;
+    // Before start-up has built the grey program nothing changes.
+    const Events before = tree.keys();
+    ui::WindowManager::colorSprite(tree.root.get(), engine::Color3{}, false);
+    EXPECT_EQ(tree.keys(), before);
+
+    auto* gray = engine::ShaderProgram::createWithSources("gray.vsh", "gray.fsh");
+    engine::ShaderCache::instance().addProgram(gray, "ShaderGray");
+    ui::WindowManager::colorSprite(tree.root.get(), engine::Color3{}, false);
+    EXPECT_EQ(tree.keys(),
+              (Events{"ShaderGray", "ShaderGray", "ShaderGray", "", "ShaderGray", "ShaderGray"}));
+    ui::WindowManager::colorSprite(tree.root.get(), engine::Color3{}, true);
+    EXPECT_EQ(tree.keys(), (Events{normal, normal, normal, "", normal, normal}));
+
+    ui::WindowManager::colorSprite(nullptr, engine::Color3{}, false);  // nothing
+    ui::WindowManager::colorSprite(tree.plain, engine::Color3{}, false);
+    EXPECT_EQ(tree.keys(), (Events{normal, normal, normal, "", "ShaderGray", normal}));
+}
+
+TEST_F(WindowManagerTest, GetAllChildrenIsDepthFirstNodeFirstAndWithoutRepeats) {
+    ShadedTree tree;
+    engine::Retained<engine::Array> nodes(engine::Array::create());
+    auto names = [&] {
+        Events out;
+        for (engine::EngineObject* object : *nodes.get())
+            out.push_back(static_cast<engine::Node*>(object)->getName());
+        return out;
+    };
+    ui::WindowManager::getAllChildren(nodes.get(), tree.root.get());
+    EXPECT_EQ(names(), (Events{"root", "image", "sprite", "plain", "text", "button"}));
+    // What the array holds already is not added again.
+    nodes->removeAllObjects();
+    nodes->addObject(tree.text);
+    ui::WindowManager::getAllChildren(nodes.get(), tree.image);
+    EXPECT_EQ(names(), (Events{"text", "image", "sprite", "plain"}));
+    ui::WindowManager::getAllChildren(nodes.get(), nullptr);
+    EXPECT_EQ(nodes->count(), 4u);
 }
 
 }  // namespace

@@ -255,13 +255,9 @@ void registerPlaceholderWindows(host::HostLogin* login, host::HostCampaignBattle
                     data.stageId, data.stars, chapter, next ? ", next chapter open" : "");
         if (battle) battle->onResult(data);
     };
-    host::FatalErrorWindow::onPost = [](const char* text) {
-        engine::log("host: fatal error window \"%s\"", text ? text : "");
-    };
     ui::WindowManager::registerWindow<host::ToastWindow>();
     ui::WindowManager::registerWindow<host::LoginWindow>();
     ui::WindowManager::registerWindow<host::MainPanelWindow>();
-    ui::WindowManager::registerWindow<host::FatalErrorWindow>();
     ui::WindowManager::registerWindow<host::BusyWindow>();
     ui::WindowManager::registerWindow<host::PveResultWindow>();
 }

@@ -88,16 +88,21 @@ void HostCampaignBattle::startBattle() {
     if (energy > 0) game->subEnergy(energy);
     net::GameClient::getInstance()->sendPveStart(std::to_string(stage_));
 
+    // The window manager makes the map and starts the campaign manager, as
+    // the preparation window does; the loading window is pending, so the host
+    // runs the map itself.
     ui::WindowManager* windows = ui::WindowManager::getInstance();
-    map_ = battlefield::_BattleMap::create();
-    if (map_ == nullptr || windows->getBattleLayer() == nullptr) {
+    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
+    windows->startBattle(battlefield::BattleType::Pve, stage_, plan);
+    engine::Node* layer = windows->getBattleLayer();
+    map_ = layer != nullptr && layer->getChildrenCount() > 0
+               ? dynamic_cast<battlefield::_BattleMap*>(
+                     layer->getChildren()->objectAtIndex(layer->getChildrenCount() - 1))
+               : nullptr;
+    if (map_ == nullptr) {
         engine::log("host: no battle map; no battle");
-        map_ = nullptr;
         return;
     }
-    windows->getBattleLayer()->addChild(map_);
-    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
-    game::pve::PveManager::getInstance()->start(stage_, plan, map_);
     battlefield::BattleRandom::seed(static_cast<long>(options_.seed));
     map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
                            engine::handler(&HostCampaignBattle::onStop));

@@ -7,7 +7,11 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/draw/label.h"
+#include "engine/ui/lookup.h"
+#include "engine/ui/text.h"
 #include "game/root/game.h"
+#include "ui/base_window.h"
+#include "ui/window_manager.h"
 
 namespace {
 
@@ -38,6 +42,10 @@ void HostMonitor::stop() {
     if (!watching_) return;
     watching_ = false;
     engine::Director::instance()->getScheduler()->unscheduleAll(this);
+    // The manager may be gone already (shut-down), with its observers.
+    if (windows_ != nullptr && ui::WindowManager::existingInstance() == windows_)
+        windows_->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
+    windows_ = nullptr;
     utils::Initializer* sequencer = utils::Initializer::getInstance();
     for (const char* name : kEvents) sequencer->removeEventListener(name, this);
 }
@@ -58,6 +66,23 @@ void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up 
 void HostMonitor::watch(float) {
     watchSplash();
     watchPlayer();
+    watchWindows();
+}
+
+void HostMonitor::watchWindows() {
+    ui::WindowManager* windows = ui::WindowManager::existingInstance();
+    if (windows == nullptr || windows == windows_) return;
+    windows_ = windows;
+    windows->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
+                              engine::handler(&HostMonitor::onWindowOpen));
+}
+
+void HostMonitor::onWindowOpen(engine::EngineObject* object) {
+    auto* window = dynamic_cast<ui::window::Private::BaseWindow*>(object);
+    if (window == nullptr || window->getTag() != ui::toInt(ui::WindowId::FatalError)) return;
+    auto* text =
+        dynamic_cast<engine::Text*>(engine::seekByNameQuietly(window->getRoot(), "txt_content"));
+    engine::log("host: fatal error window \"%s\"", text ? text->getStringValue().c_str() : "");
 }
 
 void HostMonitor::watchSplash() {

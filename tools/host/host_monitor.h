@@ -1,13 +1,18 @@
 // HostMonitor: tells the user of the host how the run goes: one line per
 // finished start-up step, the splash screen's percentage and text whenever
 // they change, and one line once a player has logged in (the game root holds
-// a user id and the player's data).
+// a user id and the player's data), and the text of the fatal-error window
+// whenever it opens.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/base/object.h"
+
+namespace ui {
+class WindowManager;
+}
 
 class HostMonitor : public engine::EngineObject {
 public:
@@ -24,9 +29,14 @@ private:
     void watch(float dt);
     void watchSplash();
     void watchPlayer();
+    void watchWindows();
+    // The fatal-error window's text, logged when it opens.
+    void onWindowOpen(engine::EngineObject* window);
 
     bool watching_ = false;
     bool loggedIn_ = false;
+    // The window manager whose events are watched, once it exists.
+    ui::WindowManager* windows_ = nullptr;
     std::string percent_;
     std::string text_;
     std::function<void()> onLoggedIn_;

@@ -1,6 +1,6 @@
 // Stand-ins for the screens the host reaches before they exist: the toast,
-// the login window (with its integer argument), the main panel, the
-// fatal-error window, the busy spinner and the campaign result. Each accepts its arguments, hands
+// the login window (with its integer argument), the main panel, the busy
+// spinner and the campaign result. Each accepts its arguments, hands
 // them to its onPost hook (the host logs them there) and logs when it closes.
 #pragma once
 
@@ -42,7 +42,6 @@ public:
 using ToastWindow = PlaceholderWindow<ui::WindowId::Notification, const char*, bool>;
 using LoginWindow = PlaceholderWindow<ui::WindowId::DengLuSDK, int>;
 using MainPanelWindow = PlaceholderWindow<ui::WindowId::MainPanel>;
-using FatalErrorWindow = PlaceholderWindow<ui::WindowId::FatalError, const char*>;
 using BusyWindow = PlaceholderWindow<ui::WindowId::JiaZai>;
 // The campaign result: the battle map, what the battle brought, its chapter
 // and whether the next chapter opens.

@@ -4,6 +4,7 @@
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
 #include "game/plan/plan_manager.h"
+#include "ui/window_manager.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 
@@ -105,6 +106,7 @@ void BattleRun::beginRun(battlefield::BaseMap* map, net::protocol::IntList& dest
     endRun();
     map_ = map;
     battleMap_ = dynamic_cast<battlefield::_BattleMap*>(map);
+    battleNode_ = static_cast<engine::Node*>(battleMap_);
     destroyed_ = &destroyedTanks;
     launched_ = &generals;
     destroyedTanks.clear();
@@ -118,6 +120,14 @@ void BattleRun::beginRun(battlefield::BaseMap* map, net::protocol::IntList& dest
     map->addEventListener(battlefield::BaseMap::BATTLE_LAUNCH_BLUE_GENERAL, this,
                           engine::handler(&BattleRun::onLaunchBlueGeneral));
     listening_ = true;
+}
+
+battlefield::_BattleMap* BattleRun::liveBattleMap() const {
+    if (battleNode_ == nullptr) return nullptr;
+    ui::WindowManager* windows = ui::WindowManager::existingInstance();
+    engine::Node* layer = windows != nullptr ? windows->getBattleLayer() : nullptr;
+    if (layer == nullptr || !layer->getChildren()->containsObject(battleNode_)) return nullptr;
+    return battleMap_;
 }
 
 void BattleRun::endRun() {

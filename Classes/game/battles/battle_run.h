@@ -15,8 +15,11 @@
 //   - using up the battle buff of the plan a battle was fought with.
 //
 // The map is held (retained) while the recorders listen, so that a map
-// removed without an end is never listened to after its death; after endRun
-// only its address stays, for the answer's result window.
+// removed without an end is never listened to after its death. After endRun
+// the map may go (the battle transition removes it) before the server's
+// answer comes: the answer's result window gets the map only while it is
+// still the battle in the window manager's battle layer (liveBattleMap), and
+// what the window shows comes from the result record.
 //
 // Engine thread only.
 #pragma once
@@ -88,19 +91,24 @@ protected:
     void beginRun(battlefield::BaseMap* map, net::protocol::IntList& destroyedTanks,
                   std::size_t tankRoom, net::protocol::IntList& generals);
     // The battle ends: the recorders stop (launches, then deaths) and the map
-    // is no longer held; its address stays. Nothing when not listening.
+    // is no longer held. Nothing when not listening.
     void endRun();
     bool isRunning() const { return listening_; }
 
-    // The map of the running or last battle; null before the first. Only
-    // its address is used once the run has ended.
+    // The battle map of the last run while it is still in the window
+    // manager's battle layer; null once it has left it (or was none).
+    battlefield::_BattleMap* liveBattleMap() const;
+
+    // The map of the running or last battle; null before the first. Not to be
+    // reached once the run has ended: the map may be gone.
     battlefield::BaseMap* map_ = nullptr;
-    // The same map as the battle scene (null when it is none), for the
-    // result windows.
-    battlefield::_BattleMap* battleMap_ = nullptr;
     GeneralSums sums_;
 
 private:
+    // The same map as the battle scene and as a node, compared by address
+    // only: it is never reached through these after the run.
+    battlefield::_BattleMap* battleMap_ = nullptr;
+    const engine::EngineObject* battleNode_ = nullptr;
     engine::Retained<engine::EngineObject> held_;
     net::protocol::IntList* destroyed_ = nullptr;
     net::protocol::IntList* launched_ = nullptr;

@@ -93,7 +93,7 @@ void ConquestManager::finish(bool win) {
 }
 
 void ConquestManager::onServerOver(const proto::RaidData& reward) {
-    openStageResult(reward, battleMap_);
+    openStageResult(reward, liveBattleMap());
 }
 
 int ConquestManager::getReward(int index) {

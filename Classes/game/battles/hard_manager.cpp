@@ -79,7 +79,7 @@ void HardManager::addStar(int grade) {
 }
 
 void HardManager::onServerOver(const proto::RaidData& reward) {
-    openStageResult(reward, battleMap_);
+    openStageResult(reward, liveBattleMap());
 }
 
 void HardManager::onServerReward(const proto::RaidData& reward) {

@@ -31,7 +31,7 @@ std::vector<IdValue> creditItems(const net::protocol::game::RaidData& reward);
 
 // A stage battle's answer: the items are credited, the stage id, grade,
 // experience and coins shown with them in the stage result window (74),
-// opened on the battle's map.
+// opened on the battle's map (null once the map is gone).
 void openStageResult(const net::protocol::game::RaidData& reward, battlefield::_BattleMap* map);
 
 // An enemy of the conquest list filled from a server record, as the battle

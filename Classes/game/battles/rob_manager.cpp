@@ -112,7 +112,7 @@ void RobManager::onServerOver(int moneyType, int money, int grade) {
                                       static_cast<unsigned>(money));
         mission::MissionManager::robberyMoney(money);
     }
-    ui::WindowManager::getInstance()->open(ui::WindowId::LueDuoJieSuan, battleMap_, over);
+    ui::WindowManager::getInstance()->open(ui::WindowId::LueDuoJieSuan, liveBattleMap(), over);
 }
 
 void RobManager::start(plan::Plan* plan, battlefield::BaseMap* map) {

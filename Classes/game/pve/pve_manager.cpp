@@ -303,7 +303,7 @@ void PveManager::onServerPveOver(const boost::shared_ptr<proto::RaidData>& rewar
         }
     }
     mission::MissionManager::pve(result_);
-    windows->open(ui::WindowId::JieSuan, battleMap_, data, chapter, next);
+    windows->open(ui::WindowId::JieSuan, liveBattleMap(), data, chapter, next);
 }
 
 // ---- raids ----

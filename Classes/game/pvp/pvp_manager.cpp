@@ -6,7 +6,6 @@
 
 #include "assert/lang_helper.h"
 #include "battlefield/base_map.h"
-#include "battlefield/battle_type.h"
 #include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/record/game_record.h"
@@ -99,12 +98,7 @@ void PvpManager::update(const proto::PvpData& record) {
 
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->close(ui::WindowId::PVP);
-    ui::PrewarData prewar;
-    prewar.gameId = config->getInteger("PVPMap");
-    prewar.planChoosed = 1;
-    prewar.winType = ui::ZhanQianWinType::PvpAttack;
-    prewar.battleType = battlefield::BattleType::Pvp;
-    prewar.returnTarget = 2;
+    ui::PrewarData prewar = ui::PrewarData::pvpAttack(config->getInteger("PVPMap"));
     windows->open(ui::WindowId::ZhanQian, static_cast<void*>(&prewar));
 }
 

@@ -3,7 +3,6 @@
 // message's record to the mode's manager; the battle answers close the busy
 // spinner whatever their result and act only on 0.
 #include "assert/lang_helper.h"
-#include "battlefield/battle_type.h"
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
 #include "game/battles/rob_manager.h"
@@ -104,11 +103,8 @@ void Game::onSearchEnemy(engine::EngineObject* object) {
     battles::RobManager::getInstance()->setEnemyDataNet(m->enemy);
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->closeAll();
-    ui::PrewarData prewar;
-    prewar.gameId = utils::ConfigManager::getInstance()->getInteger("RobberyMap");
-    prewar.planChoosed = 1;
-    prewar.winType = ui::ZhanQianWinType::ModeBattle;
-    prewar.battleType = battlefield::BattleType::Robbery;
+    ui::PrewarData prewar = ui::PrewarData::robberyTarget(
+        utils::ConfigManager::getInstance()->getInteger("RobberyMap"));
     windows->open(ui::WindowId::ZhanQian, static_cast<void*>(&prewar));
 }
 

@@ -284,12 +284,12 @@ protected:
         return pumpUntil([&] { return received<M>().size() >= n; });
     }
 
-    // The window manager's start of the battle (the manager first), then
-    // the loading window's run of the map, whose commanders of side 2 are
-    // kept in sideTwo; frames to the stop (1 won, 2 lost, 0 none).
-    template <class Manager>
-    int fight(int type, int gameId, game::plan::Plan* plan, Manager* manager) {
-        manager->start(plan, battle.map);
+    // The window manager's start of the battle (the map, then the manager),
+    // then the loading window's run of the map, whose commanders of side 2
+    // are kept in sideTwo; frames to the stop (1 won, 2 lost, 0 none).
+    int fight(int type, int gameId, game::plan::Plan* plan) {
+        battle.startBattle(type, gameId, plan);
+        if (battle.map == nullptr) return 0;
         listen({"Map::BATTLE_STOP"});
         battle.h.seedRandom(test_support::kBattleSeed);
         battle.map->runWithMap(type, gameId, plan);
@@ -401,7 +401,7 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
 
     const size_t planFrames = received<proto::SendPlayerPlan>().size();
-    ASSERT_EQ(fight(4, kConquestMap, plan(2), conquest), stopOf(c.fight));
+    ASSERT_EQ(fight(4, kConquestMap, plan(2)), stopOf(c.fight));
     ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     EXPECT_EQ(dead(2), won ? 1 : 0);
     EXPECT_EQ(dead(1), won ? 0 : units(1)) << "lost when every own unit is dead";
@@ -485,7 +485,7 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     client()->sendStartHard(
         utils::ConfigManager::getInstance()->getGameCfg(c.stage)->rowDigest.text());
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
-    ASSERT_EQ(fight(6, c.stage, plan(3), hard), stopOf(c.fight));
+    ASSERT_EQ(fight(6, c.stage, plan(3)), stopOf(c.fight));
     ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     ASSERT_EQ(units(1), static_cast<int>(planBefore.size()));
     // The share of own units alive grades a win; none alive, none at all, 0.
@@ -573,7 +573,7 @@ TEST_P(RobberyBattleTest, ARobberyFoughtSendsItsResultOnceAndCreditsTheLootOnce)
     spin();
     client()->sendRobberyStart("42");
     ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
-    ASSERT_EQ(fight(5, kRobberyMap, plan(1), rob), stopOf(c.fight));
+    ASSERT_EQ(fight(5, kRobberyMap, plan(1)), stopOf(c.fight));
     ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     spin();
     plan(1)->buffId = 3;
@@ -651,7 +651,7 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
     EXPECT_EQ(PrewarWindow::posted[0].gameId, kPvpMap);
 
     const int attempts = game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes;
-    ASSERT_EQ(fight(2, kPvpMap, plan(1), pvp), 1);
+    ASSERT_EQ(fight(2, kPvpMap, plan(1)), 1);
     ASSERT_NO_FATAL_FAILURE(expectEnemy(3));
     EXPECT_EQ(game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes, attempts - 1);
 

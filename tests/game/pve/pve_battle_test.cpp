@@ -57,7 +57,7 @@ protected:
     int fight(int stageId) {
         client()->sendPveStart(std::to_string(stageId));
         game().subEnergy(kStageEnergy);
-        if (pve()->start(stageId, plan(), battle.map) != 1) return 0;
+        if (battle.startBattle(1, stageId, plan()) != 1) return 0;
         listen({BaseMap::BATTLE_STOP});
         battle.h.seedRandom(test_support::kBattleSeed);
         battle.map->runWithMap(1, stageId, plan());
@@ -157,6 +157,23 @@ TEST_F(CampaignBattleTest, AStageFoughtWithThePlayersPlanIsGradedSentAndTheAnswe
     pve()->finish(true);
     EXPECT_TRUE(pumpUntil([&] { return true; }));
     EXPECT_EQ(received<proto::SendPveOver>().size(), 1u);
+}
+
+TEST_F(CampaignBattleTest, AnAnswerAfterTheMapIsGoneOpensTheResultWithoutIt) {
+    ASSERT_EQ(fight(kStage), 1);
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    windows->open(Spinner::WINDOW_ID, true);
+    pve()->finish(true);
+    ASSERT_TRUE(waitFor<proto::SendPveOver>(1));
+    // The player leaves the battle before the server answers: the map is freed.
+    windows->finishBattle(battle.map, 0, 1, false, -1);
+    battle.map = nullptr;
+    battle.h.drainPool();
+    ASSERT_FALSE(windows->inBattle());
+    ASSERT_TRUE(pumpUntil([this] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0].map, nullptr);
+    EXPECT_EQ(opened[0].data.stageId, kStage);
+    EXPECT_EQ(opened[0].data.stars, 4);
 }
 
 // The answers of later battles on a stage already won, told straight to

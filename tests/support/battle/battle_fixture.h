@@ -11,6 +11,10 @@
 //   battle.map->runWithMap(1, test_support::kFixtureStage);
 //   battle.h.frame();
 //
+// openWithoutMap() leaves the battle layer empty, for battles started as the
+// screens start them: startBattle(type, stage, plan) goes through the window
+// manager, and map is then the map it made.
+//
 // The plan a battle is fought with comes with the plans: until then a battle
 // starts without one (no own units), which ends it lost on its first frame.
 #pragma once
@@ -169,6 +173,25 @@ public:
                          {{std::string(name) + ".txt", "art"}});
         ASSERT_NO_FATAL_FAILURE(load());
     }
+    // The same with the battle layer left empty.
+    void openWithoutMap() {
+        withMap_ = false;
+        open();
+    }
+
+    // The battle started through WindowManager::startBattle: the fixture's
+    // own map leaves the battle layer first; map is the one made there (null
+    // when none was). Gives startBattle's answer.
+    int startBattle(int type, int stageId, game::plan::Plan* plan) {
+        if (map != nullptr) map->removeFromParentAndCleanup(true);
+        map = nullptr;
+        const int answer = windows->startBattle(type, stageId, plan);
+        engine::Array* children = windows->getBattleLayer()->getChildren();
+        if (children->count() > 0)
+            map = dynamic_cast<battlefield::_BattleMap*>(
+                children->objectAtIndex(children->count() - 1));
+        return answer;
+    }
 
     // The same over the sample packages the build writes from sample/.
     void openSample() {
@@ -223,10 +246,13 @@ private:
         engine::Director::instance()->getRunningScene()->addChild(root);
         windows = ui::WindowManager::getInstance();
         ASSERT_TRUE(windows->initialize(root));
+        if (!withMap_) return;
         map = battlefield::_BattleMap::create();
         ASSERT_NE(map, nullptr);
         windows->getBattleLayer()->addChild(map);
     }
+
+    bool withMap_ = true;
 
     static constexpr const char* kGameHeader =
         "id\tname\ttimeLimit\tmapFile\n"

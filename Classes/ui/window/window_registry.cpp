@@ -1,0 +1,179 @@
+// The 88 windows, one row per id in id order. A screen that is built takes
+// its row with real<Class>(...); until then the row is pending<Id, list...>
+// with the class and layout file the screen will have.
+#include "ui/window/window_registry.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/handlers.h"
+#include "game/bag/bag_manager.h"
+#include "game/battles/pve_over_data.h"
+#include "game/plan/plan.h"
+#include "game/root/record_id.h"
+#include "ui/window/fatal_error.h"
+#include "ui/window/loading.h"
+#include "ui/window/pending_window.h"
+#include "ui/window/upgrade_type_code.h"
+#include "utils/config/cells.h"
+
+namespace battlefield {
+class _BattleMap;
+}
+
+namespace ui::window {
+namespace {
+
+using engine::BoolHandler;
+using engine::Color3;
+using engine::EngineObject;
+using engine::IdListHandler;
+using engine::IntHandler;
+using engine::ObjectHandler;
+using engine::VoidHandler;
+using Map = battlefield::_BattleMap*;
+using Plan = game::plan::Plan*;
+using BagItem = game::bag::BagManager::BagItem*;
+using game::RecordId;
+using Rewards = std::vector<IdValueNum>;
+using W = WindowId;
+
+template <class Window>
+Private::BaseWindow* make() {
+    return Window::create();
+}
+
+template <WindowId Id, class... A>
+constexpr WindowRow pending(const char* className, const char* fileName) {
+    return {Id, className, fileName, &make<PendingWindow<Id, A...>>};
+}
+
+template <class Window>
+constexpr WindowRow real(const char* className) {
+    return {Window::WINDOW_ID, className, Window::FILE_NAME, &make<Window>};
+}
+
+// clang-format off
+constexpr std::array kRows = {
+    pending<W::Notification, const char*, bool, float, Color3>("ui::window::Notification", "ui/Notification.json"),
+    real<Loading>("ui::window::Loading"),
+    pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
+    pending<W::DengLuSDK, int>("ui::window::DengLuSDK", "ui/DengLuSDK.json"),
+    pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
+    pending<W::TanKeJieSuoQueRen, int, EngineObject*, ObjectHandler>("ui::window::TanKeJieSuoQueRen", "ui/TanKeJieSuoQueRen.json"),
+    pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),
+    pending<W::ShengJiQueRen, UpgradeTypeCode, int, EngineObject*, VoidHandler>("ui::window::ShengJiQueRen", "ui/ShengJiQueRen.json"),
+    pending<W::ChouJiang>("ui::window::jiangjun::ChouJiang", "ui/JiangJunChouJiang.json"),
+    pending<W::LieBiao>("ui::window::jiangjun::LieBiao", "ui/JiangJunLieBiao.json"),
+    pending<W::FenJieQueRen, RecordId>("ui::window::jiangjun::FenJieQueRen", "ui/JiangJunFenJieQueRen.json"),
+    pending<W::XinXi, RecordId>("ui::window::jiangjun::XinXi", "ui/JiangJunXinXi.json"),
+    pending<W::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi", "ui/JiangJunShiBingShengJi.json"),
+    pending<W::MainPanel>("ui::window::MainPanel", "ui/MainPanel.json"),
+    pending<W::ZhanQian, void*>("ui::window::prewar::ZhanQian", "ui/ZhanQian.json"),
+    pending<W::ZhanYi, int, bool, int>("ui::window::ZhanYi", "ui/ZhanYi.json"),
+    pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
+    pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
+    pending<W::Alert, const char*, int, EngineObject*, BoolHandler>("ui::window::Alert", "ui/Alert.json"),
+    pending<W::DuiHua, int, int, EngineObject*, VoidHandler>("ui::window::DuiHua", "ui/DuiHua.json"),
+    pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
+    pending<W::JiangLi, int>("ui::window::JiangLi", "ui/JiangLi.json"),
+    pending<W::NiCheng>("ui::window::NiCheng", "ui/NiCheng.json"),
+    pending<W::LingJiang, int, const char*, Rewards>("ui::window::LingJiang", "ui/LingJiang.json"),
+    pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
+    pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
+    pending<W::PVPJieSuan, Map, bool>("ui::window::pvp::PVPJieSuan", "ui/PVPJieSuan.json"),
+    pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
+    pending<W::XinShouDuiHua, int, EngineObject*, VoidHandler>("ui::window::XinShouDuiHua", "ui/XinShouDuiHua.json"),
+    pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
+    pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
+    pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
+    pending<W::XinShouYinDao, int, EngineObject*, VoidHandler>("ui::window::XinShouYinDao", "ui/XinShouYinDao.json"),
+    pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
+    real<FatalError>("ui::window::FatalError"),
+    pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
+    pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
+    pending<W::MiShu>("ui::window::MiShu", "ui/MiShu.json"),
+    pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
+    pending<W::LiaoTian>("ui::window::chat::LiaoTian", "ui/LiaoTian.json"),
+    pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
+    pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
+    pending<W::ZhanYiLieBiao, int>("ui::window::ZhanYiLieBiao", "ui/ZhanYiLieBiao.json"),
+    pending<W::XinXiJieShao>("ui::window::XinXiJieShao", "ui/XinXiJieShao.json"),
+    pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
+    pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
+    pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
+    pending<W::ZhenYing>("ui::window::ZhenYing", "ui/ZhenYing.json"),
+    pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
+    pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
+    pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
+    pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
+    pending<W::ZhangJieLingJiang, int, int>("ui::window::ZhangJieLingJiang", "ui/ZhangJieLingJiang.json"),
+    pending<W::JiaZai, bool>("ui::window::JiaZai", "ui/JiaZai.json"),
+    pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
+    pending<W::ShuaXinJiNeng, int, EngineObject*>("ui::window::ShuaXinJiNeng", "ui/ShuaXinJiNeng.json"),
+    pending<W::XinShouQianDao>("ui::window::XinShouQianDao", "ui/XinShouQianDao.json"),
+    pending<W::PeiJianXinXi, int, int, EngineObject*, IntHandler>("ui::window::PeiJianXinXi", "ui/PeiJianXinXi.json"),
+    pending<W::AnZhuangPeiJian, int, int, EngineObject*, IntHandler>("ui::window::AnZhuangPeiJian", "ui/AnZhuangPeiJian.json"),
+    pending<W::BeiBao>("ui::window::BeiBao", "ui/JunTuanBeiBao.json"),
+    pending<W::JunHuoChuShou, int, int, int, EngineObject*, IntHandler>("ui::window::JunHuoChuShou", "ui/JunHuoChuShou.json"),
+    pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),
+    pending<W::JieShao, int>("ui::window::JieShao", "ui/JieShao.json"),
+    pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
+    pending<W::SucceedAlert, const char*, float, Color3>("ui::window::SucceedAlert", "ui/SucceedAlert.json"),
+    pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
+    pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
+    pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
+    pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
+    pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
+    pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
+    pending<W::JieMianJieShao, const char*, EngineObject*, VoidHandler>("ui::window::JieMianJieShao", "ui/JieMianJieShao.json"),
+    pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
+    pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
+    pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
+    pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
+    pending<W::DianJinShou>("ui::window::DianJinShou", "ui/DianJinShou.json"),
+    pending<W::AlertBuy, int, int, bool, EngineObject*, BoolHandler>("ui::window::AlertBuy", "ui/AlertBuy.json"),
+    pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
+    pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
+    pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
+    pending<W::JieSuoGongNeng, std::string>("ui::window::JieSuoGongNeng", "ui/JieSuoGongNeng.json"),
+    pending<W::XiTongTiShi, const char*, int>("ui::window::XiTongTiShi", "ui/XiTongTiShi.json"),
+    pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
+    pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
+    pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
+    pending<W::PVPShangCheng>("ui::window::pvp::PVPShangCheng", "ui/PVPShangCheng.json"),
+    pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),
+};
+// clang-format on
+
+constexpr bool rowsAreInIdOrder() {
+    for (std::size_t k = 0; k < kRows.size(); ++k)
+        if (toInt(kRows[k].id) != static_cast<int>(k)) return false;
+    return true;
+}
+static_assert(kRows.size() == kWindowCount, "one row per window id");
+static_assert(rowsAreInIdOrder(), "the rows stand in id order");
+
+}  // namespace
+
+std::span<const WindowRow> windowRows() { return kRows; }
+
+const WindowRow* findWindowRow(int id) {
+    if (id < 0 || id >= kWindowCount) return nullptr;
+    return &kRows[static_cast<std::size_t>(id)];
+}
+
+const char* windowClassName(int id) {
+    const WindowRow* row = findWindowRow(id);
+    return row ? row->className : "?";
+}
+
+void registerWindows() {
+    for (const WindowRow& row : kRows)
+        if (!WindowManager::isRegistered(toInt(row.id)))
+            WindowManager::registerWindow(toInt(row.id), row.create);
+}
+
+}  // namespace ui::window

@@ -153,14 +153,17 @@ void BM_WindowBesideLayoutRead(benchmark::State& state) {
     state.counters["build_vs_read"] = buildRatio;
     state.counters["reopen_vs_build"] = reopenRatio;
     char both[320];
-    std::snprintf(both, sizeof both, "build/read = %.2fx (goal %.1fx, floor %.1fx): %s; "
+    std::snprintf(both, sizeof both,
+                  "build/read = %.2fx (goal %.1fx, floor %.1fx): %s; "
                   "reopen/build = 1/%.1f (goal 1/%.0f, floor 1/%.0f): %s",
                   buildRatio, kBuildGoal, kBuildFloor,
-                  buildRatio <= kBuildGoal ? "meets goal"
-                  : buildRatio <= kBuildFloor ? "within floor" : "OVER FLOOR",
+                  buildRatio <= kBuildGoal    ? "meets goal"
+                  : buildRatio <= kBuildFloor ? "within floor"
+                                              : "OVER FLOOR",
                   1 / reopenRatio, 1 / kReopenGoal, 1 / kReopenFloor,
-                  reopenRatio <= kReopenGoal ? "meets goal"
-                  : reopenRatio <= kReopenFloor ? "within floor" : "OVER FLOOR");
+                  reopenRatio <= kReopenGoal    ? "meets goal"
+                  : reopenRatio <= kReopenFloor ? "within floor"
+                                                : "OVER FLOOR");
     state.SetLabel(both);
     utils::Singleton::destroy();
     ui::WindowManager::clearWindowTable();

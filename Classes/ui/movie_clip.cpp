@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,11 @@
 #include "engine/assets/texture_cache.h"
 #include "engine/core/action.h"
 #include "engine/draw/sprite.h"
+#include "ui/numbered_frames.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/unit_tables.h"
 
 namespace {
-
-constexpr float kFrameSeconds = 0.041666668f;  // 1/24 s
 
 // The clip's sprite. A one-shot run ends by calling the clip through it:
 // the callback holds the sprite, never the clip.
@@ -86,18 +84,13 @@ bool MovieClip::build() {
     const std::string picture = row->sheetName + ".png";
     if (engine::Texture* texture = engine::TextureCache::instance().textureForKey(picture))
         frames.addSpriteFramesWithFile(row->sheetName + ".plist", texture);
-    std::vector<engine::SpriteFrame*> list;
-    for (int k = 0; k < row->frames.second; ++k) {
-        char name[256];
-        std::snprintf(name, sizeof name, "%s%04d.png", row->framePrefix.c_str(),
-                      row->frames.first + k);
-        if (engine::SpriteFrame* frame = frames.spriteFrameByName(name)) list.push_back(frame);
-    }
+    const std::vector<engine::SpriteFrame*> list =
+        ui::numberedFrames(row->framePrefix, row->frames.first, row->frames.second);
     if (list.empty()) return false;
     ClipSprite* sprite = ClipSprite::createWithSpriteFrame(list.front());
     if (sprite == nullptr) return false;
     engine::Animate* animate =
-        engine::Animate::create(engine::Animation::createWithSpriteFrames(list, kFrameSeconds));
+        engine::Animate::create(engine::Animation::createWithSpriteFrames(list, ui::kFrameSeconds));
     if (row->loop != 0)
         setRunAction(engine::RepeatForever::create(animate));
     else

@@ -7,6 +7,7 @@
 
 #include "battle/battle_fixture.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/draw/sprite.h"
 
@@ -102,6 +103,50 @@ TEST_F(MovieClipTest, AnUncachedSheetLoadsLaterAndAClipBuiltMeanwhileIgnoresTheC
     EXPECT_EQ(built->getChildrenCount(), 1u);
     EXPECT_FALSE(built->getSprite()->isFlipX());
     EXPECT_FALSE(built->getIsRuning());
+}
+
+TEST_F(MovieClipTest, SettersStoreTheirValueAndApplyItToTheSpriteOnceThereIsOne) {
+    MovieClip* clip = MovieClip::createMc(test_support::kFixtureEffect, false, false);
+    // No sprite yet: stored only, and another action has nowhere to run.
+    clip->setEffRotation(30);
+    clip->setEffPos(4, 5);
+    clip->setEffAnchorPoint(0.25f, 0.75f);
+    clip->setEffOpacity(90);
+    clip->runOtherAction(engine::FadeOut::create(0.1f));
+    EXPECT_EQ(clip->geteffRotation(), 30);
+    EXPECT_EQ(clip->geteffPos().x, 4);
+    EXPECT_EQ(clip->geteffPos().y, 5);
+    EXPECT_EQ(clip->geteffAntPos().x, 0.25f);
+    EXPECT_EQ(clip->getSprite(), nullptr);
+
+    // Entering the stage applies what was stored (the anchor comes from the row).
+    parent->addChild(clip);
+    battle.h.frame();
+    engine::Sprite* sprite = clip->getSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getRotation(), 30);
+    EXPECT_EQ(sprite->getPosition().x, 4);
+    EXPECT_EQ(sprite->getPosition().y, 5);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+
+    clip->setEffRotation(-45);
+    clip->setEffPos(7, 8);
+    clip->setEffAnchorPoint(0.5f, 0);
+    clip->setEffOpacity(120);
+    EXPECT_EQ(sprite->getRotation(), -45);
+    EXPECT_EQ(clip->geteffRotation(), -45);
+    EXPECT_EQ(sprite->getPosition().x, 7);
+    EXPECT_EQ(sprite->getPosition().y, 8);
+    EXPECT_EQ(clip->geteffPos().y, 8);
+    EXPECT_EQ(sprite->getAnchorPoint().x, 0.5f);
+    EXPECT_EQ(sprite->getAnchorPoint().y, 0);
+    EXPECT_EQ(clip->geteffAntPos().x, 0.5f);
+    EXPECT_EQ(sprite->getOpacity(), 120);
+    const size_t running = sprite->getNumberOfRunningActions();
+    clip->runOtherAction(engine::FadeOut::create(0.1f));
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), running + 1);
+    battle.h.advance(0.2);
+    EXPECT_EQ(sprite->getOpacity(), 0);
 }
 
 }  // namespace

@@ -234,9 +234,6 @@ private:
 
 // The stand-in screens log what they are asked to show.
 void registerPlaceholderWindows(host::HostLogin* login, host::HostCampaignBattle* battle) {
-    host::ToastWindow::onPost = [](const char* text, bool) {
-        engine::log("host: toast \"%s\"", text ? text : "");
-    };
     host::LoginWindow::onPost = [login](int mode) {
         engine::log(
             "host: login window opened (argument %d); the login screen is a placeholder in this "
@@ -248,17 +245,14 @@ void registerPlaceholderWindows(host::HostLogin* login, host::HostCampaignBattle
         engine::log("host: main panel opened");
         if (battle) battle->begin();
     };
-    host::BusyWindow::onPost = [] { engine::log("host: busy spinner shown"); };
     host::PveResultWindow::onPost = [battle](battlefield::_BattleMap*, PveOverData data,
                                              int chapter, bool next) {
         engine::log("host: campaign result window opened (stage %d, %d stars, chapter %d%s)",
                     data.stageId, data.stars, chapter, next ? ", next chapter open" : "");
         if (battle) battle->onResult(data);
     };
-    ui::WindowManager::registerWindow<host::ToastWindow>();
     ui::WindowManager::registerWindow<host::LoginWindow>();
     ui::WindowManager::registerWindow<host::MainPanelWindow>();
-    ui::WindowManager::registerWindow<host::BusyWindow>();
     ui::WindowManager::registerWindow<host::PveResultWindow>();
 }
 

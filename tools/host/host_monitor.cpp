@@ -24,6 +24,35 @@ const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT,
                                utils::Initializer::INIT_ERROR_EVENT,
                                utils::Initializer::INIT_FINISH_EVENT};
 
+using ui::window::Private::BaseWindow;
+
+// The text of a window's label, "" without one.
+std::string textOf(BaseWindow* window, const char* name) {
+    auto* text = dynamic_cast<engine::Text*>(engine::seekByNameQuietly(window->getRoot(), name));
+    return text ? text->getStringValue() : std::string();
+}
+
+void logToast(BaseWindow* window) {
+    engine::log("host: toast \"%s\"", textOf(window, "txt_Content").c_str());
+}
+
+void logFatalError(BaseWindow* window) {
+    engine::log("host: fatal error window \"%s\"", textOf(window, "txt_content").c_str());
+}
+
+void logBusySpinner(BaseWindow*) { engine::log("host: busy spinner shown"); }
+
+// The windows whose opening the host tells.
+struct WindowLine {
+    ui::WindowId id;
+    void (*write)(BaseWindow* window);
+};
+constexpr WindowLine kWindowLines[] = {
+    {ui::WindowId::Notification, logToast},
+    {ui::WindowId::FatalError, logFatalError},
+    {ui::WindowId::JiaZai, logBusySpinner},
+};
+
 }  // namespace
 
 void HostMonitor::start(std::function<void()> onLoggedIn, std::function<void()> onStopped) {
@@ -63,6 +92,13 @@ void HostMonitor::onError(engine::EngineObject* code) {
 
 void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }
 
+void HostMonitor::onWindowOpen(engine::EngineObject* object) {
+    auto* window = dynamic_cast<BaseWindow*>(object);
+    if (window == nullptr) return;
+    for (const WindowLine& line : kWindowLines)
+        if (window->getTag() == ui::toInt(line.id)) line.write(window);
+}
+
 void HostMonitor::watch(float) {
     watchSplash();
     watchPlayer();
@@ -75,14 +111,6 @@ void HostMonitor::watchWindows() {
     windows_ = windows;
     windows->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
                               engine::handler(&HostMonitor::onWindowOpen));
-}
-
-void HostMonitor::onWindowOpen(engine::EngineObject* object) {
-    auto* window = dynamic_cast<ui::window::Private::BaseWindow*>(object);
-    if (window == nullptr || window->getTag() != ui::toInt(ui::WindowId::FatalError)) return;
-    auto* text =
-        dynamic_cast<engine::Text*>(engine::seekByNameQuietly(window->getRoot(), "txt_content"));
-    engine::log("host: fatal error window \"%s\"", text ? text->getStringValue().c_str() : "");
 }
 
 void HostMonitor::watchSplash() {

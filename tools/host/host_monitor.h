@@ -1,8 +1,9 @@
 // HostMonitor: tells the user of the host how the run goes: one line per
 // finished start-up step, the splash screen's percentage and text whenever
-// they change, and one line once a player has logged in (the game root holds
-// a user id and the player's data), and the text of the fatal-error window
-// whenever it opens.
+// they change, one line once a player has logged in (the game root holds
+// a user id and the player's data), the text of the fatal-error window
+// whenever it opens, and one line when the toast (with its text) or the busy
+// spinner shows.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,7 @@ private:
     void watchSplash();
     void watchPlayer();
     void watchWindows();
-    // The fatal-error window's text, logged when it opens.
+    // The line of a window the host tells about, when it opens.
     void onWindowOpen(engine::EngineObject* window);
 
     bool watching_ = false;

@@ -15,6 +15,7 @@
 #include "engine/draw/sprite.h"
 #include "engine/tiled/tile_map.h"
 #include "ui/movie_clip.h"
+#include "ui/numbered_frames.h"
 #include "utils/config/cells.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/unit_tables.h"
@@ -23,8 +24,6 @@
 namespace battlefield::build {
 
 namespace {
-
-constexpr float kFrameSeconds = 0.041666668f;  // 1/24 s
 
 void retainInto(engine::Action*& slot, engine::Action* action) {
     if (action != nullptr) action->retain();
@@ -177,15 +176,10 @@ void _BuildSprite::dead() {
 void _BuildSprite::initBuildAction(BuildStausCode status, const std::string& prefix,
                                    FrameData& frames) {
     if (prefix.empty() || frames.second < 1) return;
-    std::vector<engine::SpriteFrame*> list;
-    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
-    for (int n = frames.first; n <= frames.second; ++n) {
-        char name[256];
-        std::snprintf(name, sizeof name, "%s%04d.png", prefix.c_str(), n);
-        if (engine::SpriteFrame* frame = cache.spriteFrameByName(name)) list.push_back(frame);
-    }
-    engine::Action* action = engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::createWithSpriteFrames(list, kFrameSeconds)));
+    const std::vector<engine::SpriteFrame*> list =
+        ui::numberedFrames(prefix, frames.first, frames.second + 1 - frames.first);
+    engine::Action* action = engine::RepeatForever::create(engine::Animate::create(
+        engine::Animation::createWithSpriteFrames(list, ui::kFrameSeconds)));
     switch (status) {
         case BUILD_INTACT: setIdleAction(action); break;
         case BUILD_DAMAGED: setHurtAction(action); break;

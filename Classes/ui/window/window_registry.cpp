@@ -13,10 +13,15 @@
 #include "game/battles/pve_over_data.h"
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
+#include "ui/window/alert.h"
 #include "ui/window/fatal_error.h"
+#include "ui/window/jia_zai.h"
 #include "ui/window/loading.h"
+#include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
+#include "ui/window/xi_tong_ti_shi.h"
 #include "utils/config/cells.h"
 
 namespace battlefield {
@@ -57,7 +62,7 @@ constexpr WindowRow real(const char* className) {
 
 // clang-format off
 constexpr std::array kRows = {
-    pending<W::Notification, const char*, bool, float, Color3>("ui::window::Notification", "ui/Notification.json"),
+    real<Notification>("ui::window::Notification"),
     real<Loading>("ui::window::Loading"),
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     pending<W::DengLuSDK, int>("ui::window::DengLuSDK", "ui/DengLuSDK.json"),
@@ -75,7 +80,7 @@ constexpr std::array kRows = {
     pending<W::ZhanYi, int, bool, int>("ui::window::ZhanYi", "ui/ZhanYi.json"),
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
-    pending<W::Alert, const char*, int, EngineObject*, BoolHandler>("ui::window::Alert", "ui/Alert.json"),
+    real<Alert>("ui::window::Alert"),
     pending<W::DuiHua, int, int, EngineObject*, VoidHandler>("ui::window::DuiHua", "ui/DuiHua.json"),
     pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
     pending<W::JiangLi, int>("ui::window::JiangLi", "ui/JiangLi.json"),
@@ -110,7 +115,7 @@ constexpr std::array kRows = {
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
     pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
     pending<W::ZhangJieLingJiang, int, int>("ui::window::ZhangJieLingJiang", "ui/ZhangJieLingJiang.json"),
-    pending<W::JiaZai, bool>("ui::window::JiaZai", "ui/JiaZai.json"),
+    real<JiaZai>("ui::window::JiaZai"),
     pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
     pending<W::ShuaXinJiNeng, int, EngineObject*>("ui::window::ShuaXinJiNeng", "ui/ShuaXinJiNeng.json"),
     pending<W::XinShouQianDao>("ui::window::XinShouQianDao", "ui/XinShouQianDao.json"),
@@ -121,7 +126,7 @@ constexpr std::array kRows = {
     pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),
     pending<W::JieShao, int>("ui::window::JieShao", "ui/JieShao.json"),
     pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
-    pending<W::SucceedAlert, const char*, float, Color3>("ui::window::SucceedAlert", "ui/SucceedAlert.json"),
+    real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
     pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
     pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
@@ -139,7 +144,7 @@ constexpr std::array kRows = {
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
     pending<W::JieSuoGongNeng, std::string>("ui::window::JieSuoGongNeng", "ui/JieSuoGongNeng.json"),
-    pending<W::XiTongTiShi, const char*, int>("ui::window::XiTongTiShi", "ui/XiTongTiShi.json"),
+    real<XiTongTiShi>("ui::window::XiTongTiShi"),
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
     pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),

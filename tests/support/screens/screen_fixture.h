@@ -60,13 +60,17 @@ inline const std::vector<std::pair<std::string, std::string>>& screenTexts() {
 }
 
 // The sound functions a fixture plays: function f is "sound_<f>.mp3".
-inline constexpr int kScreenSoundFunctions = 12;
+inline constexpr int kScreenSoundFunctions = 24;
 
 struct ScreenOptions {
     // More language lines (or other texts for the fixture's keys).
     std::vector<std::pair<std::string, std::string>> texts;
     // Sound effects switched on.
     bool effects = true;
+    // More files of the data package (name, text) and lines of its
+    // "gamecfg.ini" (naming tables a test loads itself).
+    std::vector<std::pair<std::string, std::string>> data;
+    std::string ini;
 };
 
 class ScreenFixture {
@@ -98,7 +102,8 @@ public:
             sounds += std::to_string(f + 1) + "\tsound_" + std::to_string(f) + ".mp3\t" +
                       std::to_string(f) + "\t9\n";
         assets.data["config/SoundCfg.txt"] = sounds;
-        assets.data["gamecfg.ini"] = "SoundCfg=config/SoundCfg.txt\n";
+        assets.data["gamecfg.ini"] = "SoundCfg=config/SoundCfg.txt\n" + options_.ini;
+        for (const auto& [name, text] : options_.data) assets.data[name] = text;
         assets.documentPath = h.writablePath();
 
         ASSERT_TRUE(assert::LangHelper::getInstance()->initialize("language/zh_CN.tab"));

@@ -201,26 +201,27 @@ struct Caller : EngineObject {
 TEST(WindowRegistryTest, APendingWindowKeepsItsLastArgumentsAndLogsEachOpen) {
     test_support::ScreenFixture s;
     s.open();
-    using Confirm =
-        ui::window::PendingWindow<WindowId::Alert, const char*, int, EngineObject*, BoolHandler>;
+    using Purchase =
+        ui::window::PendingWindow<WindowId::AlertBuy, int, int, bool, EngineObject*, BoolHandler>;
     Caller caller;
     s.h.log().clear();
-    ASSERT_TRUE(ui::window::open<Confirm>("first", 1, nullptr, nullptr));
-    ASSERT_TRUE(ui::window::open<Confirm>("second", 2, &caller, engine::handler(&Caller::answer)));
+    ASSERT_TRUE(ui::window::open<Purchase>(1, 10, false, nullptr, nullptr));
+    ASSERT_TRUE(ui::window::open<Purchase>(2, 20, true, &caller, engine::handler(&Caller::answer)));
     // A leading part of the list shows the window and keeps the last full post.
-    ASSERT_TRUE(ui::window::open<Confirm>("third"));
-    EXPECT_EQ(s.h.log().count("pending window 18 (ui::window::Alert) opened"), 3u);
+    ASSERT_TRUE(ui::window::open<Purchase>(3));
+    EXPECT_EQ(s.h.log().count("pending window 77 (ui::window::AlertBuy) opened"), 3u);
 
-    auto* window = dynamic_cast<Confirm*>(s.window(WindowId::Alert));
+    auto* window = dynamic_cast<Purchase*>(s.window(WindowId::AlertBuy));
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->lastArguments().has_value());
-    const auto& [text, kind, target, callback] = *window->lastArguments();
-    EXPECT_STREQ(text, "second");
+    const auto& [kind, count, flag, target, callback] = *window->lastArguments();
     EXPECT_EQ(kind, 2);
+    EXPECT_EQ(count, 20);
+    EXPECT_TRUE(flag);
     ASSERT_EQ(target, &caller);
     (target->*callback)(true);
     EXPECT_EQ(caller.calls, 1);
-    EXPECT_EQ(s.takeEvents(), (Events{"OPEN:18", "CLOSE:18", "OPEN:18", "CLOSE:18", "OPEN:18"}));
+    EXPECT_EQ(s.takeEvents(), (Events{"OPEN:77", "CLOSE:77", "OPEN:77", "CLOSE:77", "OPEN:77"}));
 }
 
 using FatalStandIn = test_support::RecordingWindow<WindowId::FatalError, const char*>;

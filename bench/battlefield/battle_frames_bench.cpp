@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "battle/battle_fixture.h"
+#include "battlefield/battle_type.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
 
@@ -225,7 +226,7 @@ struct Battle {
         stop.stopped = false;
         battle.h.seedRandom(seed);
         battlefield::_BattleMap* map = battle.map;
-        map->runWithMap(1, kStage);
+        map->runWithMap(battlefield::BattleType::Pve, kStage);
         std::vector<battlefield::_BattleMap::FormationEntry> own;
         for (int cell = 0; cell < std::min(side, kKinds); ++cell)
             own.push_back({nullptr, kTanks[cell], 1, cell});

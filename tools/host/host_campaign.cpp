@@ -9,6 +9,8 @@
 #include <string>
 
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
+#include "battlefield/battle_type.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -112,7 +114,7 @@ void HostCampaignBattle::startBattle() {
     // runs the map itself.
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
-    windows->startBattle(1, stage_, plan);
+    windows->startBattle(battlefield::BattleType::Pve, stage_, plan);
     engine::Node* layer = windows->getBattleLayer();
     map_ = layer != nullptr && layer->getChildrenCount() > 0
                ? dynamic_cast<battlefield::_BattleMap*>(
@@ -122,11 +124,11 @@ void HostCampaignBattle::startBattle() {
         engine::log("host: no battle map; no battle");
         return;
     }
-    srand48(static_cast<long>(options_.seed));
+    battlefield::BattleRandom::seed(static_cast<long>(options_.seed));
     map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
                            engine::handler(&HostCampaignBattle::onStop));
     running_ = true;
-    if (!map_->runWithMap(1, stage_, plan)) {
+    if (!map_->runWithMap(battlefield::BattleType::Pve, stage_, plan)) {
         engine::log("host: stage %d did not start", stage_);
         map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
         running_ = false;

@@ -154,7 +154,7 @@ void BuffManager::applyRow(const BuffConfig& row, const std::vector<float>& basi
     for (const ProTypeValueMode& p : row.props) {
         if (p.type < 0 || p.type >= static_cast<int>(props.size())) continue;
         const auto code = static_cast<size_t>(p.type);
-        if (p.type == PROP_6) {
+        if (p.type == PROP_OPACITY) {
             props[code] = p.value;
             opacitySet = true;
         } else if (p.isPercent) {
@@ -176,7 +176,7 @@ void BuffManager::dealTerrarinBuff(tank::_BaseTank* unit, std::vector<float>& pr
     if (const MapNode* cell = unit->getNode())
         for (auto it = cell->buffs.rbegin(); it != cell->buffs.rend(); ++it)
             if (*it != nullptr) applyRow(**it, basic, props, opacitySet);
-    if (!opacitySet) props[PROP_6] = kUnsetOpacity;
+    if (!opacitySet) props[PROP_OPACITY] = kUnsetOpacity;
     specialTerrain(unit, props != before);
     if (_Buff* list = unit->getBuff()) list->updateBuffEffect();
 }
@@ -186,14 +186,14 @@ void BuffManager::dealSpecialTerrarinBuff(tank::_BaseTank* unit) { specialTerrai
 void BuffManager::specialTerrain(tank::_BaseTank* unit, bool refresh) {
     if (unit == nullptr) return;
     std::vector<float> set(kPropTypeCount, 0);
-    set[PROP_6] = kUnsetOpacity;
+    set[PROP_OPACITY] = kUnsetOpacity;
     bool opacitySet = false;
     if (const MapNode* cell = unit->getNode())
         for (const TerrarinBuff* buff : buffs_)
             if (buff->config != nullptr && buff->side == unit->getTeam() &&
                 buff->covers(cell->i, cell->j))
                 applyRow(*buff->config, unit->getBasicProps(), set, opacitySet);
-    if (!opacitySet) set[PROP_6] = kUnsetOpacity;
+    if (!opacitySet) set[PROP_OPACITY] = kUnsetOpacity;
     std::vector<float>& current = unit->getSpecialTerrainProps();
     // A step onto a cell that changes nothing leaves the final set as it is.
     if (!refresh && set == current) return;

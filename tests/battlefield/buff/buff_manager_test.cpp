@@ -129,10 +129,10 @@ TEST_F(TerrainTest, TerrainObjectsBlockAndListTheirBuffsOnTheCellsTheyCover) {
 TEST_F(TerrainTest, OfTwoRowsSettingTheOpacityTheEarlierWinsAndNoneLeaves255) {
     _BaseTank* shaded = place(1, test_support::kTankId, 4, 10);
     _BaseTank* plain = place(1, test_support::kTankId, 5, 10);
-    EXPECT_FLOAT_EQ(shaded->getTerrainProps()[PROP_6], 100);
-    EXPECT_FLOAT_EQ(shaded->getProperty(PROP_6), 100);
-    EXPECT_FLOAT_EQ(plain->getTerrainProps()[PROP_6], 255);
-    EXPECT_FLOAT_EQ(plain->getSpecialTerrainProps()[PROP_6], 255);
+    EXPECT_FLOAT_EQ(shaded->getTerrainProps()[PROP_OPACITY], 100);
+    EXPECT_FLOAT_EQ(shaded->getProperty(PROP_OPACITY), 100);
+    EXPECT_FLOAT_EQ(plain->getTerrainProps()[PROP_OPACITY], 255);
+    EXPECT_FLOAT_EQ(plain->getSpecialTerrainProps()[PROP_OPACITY], 255);
 }
 
 TEST_F(TerrainTest, ARowReducedByDefenceAppliesWhatTheTerrainDefenceLeaves) {

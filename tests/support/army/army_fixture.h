@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "net/protocol/record_pool.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/load_steps.h"
 #include "utils/singleton.h"
 
 namespace test_support {
@@ -81,7 +83,8 @@ inline boost::shared_ptr<net::protocol::game::GeneralData> generalRecord(
 }
 
 // Serves the tables (key -> rows) and the ini lines as "gamecfg.ini", then
-// runs the army's loaders in start-up order; tables not given load nothing.
+// runs the army's loaders in the order start-up runs them (the load steps);
+// tables not given load nothing.
 inline void loadArmyTables(MemoryAssetHelper& assets,
                            const std::map<std::string, std::vector<TableRow>>& tables,
                            const std::string& ini) {
@@ -91,17 +94,16 @@ inline void loadArmyTables(MemoryAssetHelper& assets,
         lines += key + "=tables/" + key + ".txt\n";
     }
     assets.data["gamecfg.ini"] = lines;
-    utils::ConfigManager* m = utils::ConfigManager::getInstance();
-    for (auto load :
-         {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
-          &utils::ConfigManager::loadBuffCfg, &utils::ConfigManager::loadBulletCfg,
-          &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadSkillPoolCfg,
-          &utils::ConfigManager::loadGeneralCfg, &utils::ConfigManager::loadExperienceCfg,
-          &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
-          &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
-          &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadMaterialCfg,
-          &utils::ConfigManager::loadToolCfg})
-        (m->*load)();
+    using Manager = utils::ConfigManager;
+    const auto army = {
+        &Manager::loadComponentCfg,  &Manager::loadEffectCfg,     &Manager::loadBuffCfg,
+        &Manager::loadBulletCfg,     &Manager::loadSkillCfg,      &Manager::loadSkillPoolCfg,
+        &Manager::loadGeneralCfg,    &Manager::loadExperienceCfg, &Manager::loadTankCfg,
+        &Manager::loadTankLevelsCfg, &Manager::loadCountryCost,   &Manager::loadLineupCfg,
+        &Manager::loadBattleBuffCfg, &Manager::loadMaterialCfg,   &Manager::loadToolCfg};
+    Manager* m = Manager::getInstance();
+    for (const utils::ConfigLoadStep& step : utils::kConfigLoadSteps)
+        if (std::find(army.begin(), army.end(), step.load) != army.end()) (m->*step.load)();
 }
 
 class ArmyFixture : public ::testing::Test {

@@ -95,8 +95,9 @@ test_support::ScreenOptions options(const std::string& chapters = chapterTable()
     o.data = {{"config/ChapterCfg.txt", chapters},
               {"config/GameCfg.txt", stageTable()},
               {"config/GuideCfg.txt", guideTable()}};
-    o.ini = "ChapterCfg=config/ChapterCfg.txt\nGameCfg=config/GameCfg.txt\n"
-            "GuideCfg=config/GuideCfg.txt\n";
+    o.ini =
+        "ChapterCfg=config/ChapterCfg.txt\nGameCfg=config/GameCfg.txt\n"
+        "GuideCfg=config/GuideCfg.txt\n";
     return o;
 }
 
@@ -158,8 +159,8 @@ protected:
     void connect() {
         ASSERT_TRUE(server.listening());
         ASSERT_TRUE(net::GameClient::getInstance()->connect("127.0.0.1", server.port()));
-        ASSERT_TRUE(test_support::pumpClientUntil(
-            [] { return net::GameClient::getInstance()->isOpen(); }));
+        ASSERT_TRUE(
+            test_support::pumpClientUntil([] { return net::GameClient::getInstance()->isOpen(); }));
         ASSERT_TRUE(server.waitForConnections(1));
     }
     std::vector<std::pair<int, int>> claims() {
@@ -280,7 +281,8 @@ TEST_F(CampaignChaptersTest, ACardIsLockedByProgressOrByLevelAndShowsWhy) {
         EXPECT_EQ(part(c.chapter, "bg")->getColor(), (c.locked ? dark : white));
         EXPECT_EQ(part(c.chapter, "img_country")->getColor(), (c.locked ? grey : white));
         EXPECT_EQ(part(c.chapter, "img_icon")->getColor(), (c.locked ? grey : white));
-        EXPECT_EQ(part(c.chapter, "txt_have")->getColor(), (c.locked ? C{9, 74, 57} : C{14, 168, 127}));
+        EXPECT_EQ(part(c.chapter, "txt_have")->getColor(),
+                  (c.locked ? C{9, 74, 57} : C{14, 168, 127}));
         EXPECT_EQ(part(c.chapter, "txt_max")->getColor(), (c.locked ? dark : white));
         EXPECT_EQ(part(c.chapter, "txt_dot")->getColor(), (c.locked ? dark : white));
         s.windows->close(WindowId::ZhanYiLieBiao);
@@ -407,9 +409,7 @@ protected:
         s.h.advance(0.5);
         return ZhangJieLingJiang::instance;
     }
-    void pressOk() {
-        s.h.touch().tap(s.find(WindowId::ZhangJieLingJiang, "img_bg/btn_ok"));
-    }
+    void pressOk() { s.h.touch().tap(s.find(WindowId::ZhangJieLingJiang, "img_bg/btn_ok")); }
     bool shown() { return s.windows->isOpen(WindowId::ZhangJieLingJiang); }
     std::pair<unsigned, unsigned> wallet() { return {game().getCoin(), game().getCash()}; }
     int iconsOf(ZhangJieLingJiang* w, const char* frame) {
@@ -437,9 +437,10 @@ TEST_F(ChapterRewardTest, ItShowsTheBoxAndPopsIn) {
               "50");
     EXPECT_TRUE(s.find(WindowId::ZhangJieLingJiang, "img_bg/img_txt_reward")->isVisible());
     EXPECT_FALSE(s.find(WindowId::ZhangJieLingJiang, "img_bg/img_txtkey")->isVisible());
-    EXPECT_EQ(static_cast<engine::ImageView*>(s.find(WindowId::ZhangJieLingJiang, "img_bg/img_icon"))
-                  ->getTextureName(),
-              "ui/common/box2.png");
+    EXPECT_EQ(
+        static_cast<engine::ImageView*>(s.find(WindowId::ZhangJieLingJiang, "img_bg/img_icon"))
+            ->getTextureName(),
+        "ui/common/box2.png");
     EXPECT_EQ(static_cast<engine::Layout*>(s.window(WindowId::ZhangJieLingJiang)->getRoot())
                   ->getBackgroundColorOpacity(),
               200);
@@ -492,11 +493,20 @@ TEST_F(ChapterRewardTest, AFlightCutShortCreditsOnceAtThatMoment) {
     EXPECT_TRUE(w->getIcons().empty());
     s.h.advance(3);
     EXPECT_EQ(wallet(), (std::pair{before.first + 5000, before.second + 50}));
-    // Shown again, the button flies anew.
+    // Shown again, the button flies anew; freeing the window mid-flight
+    // credits once too.
     openReward(1);
     pressOk();
     s.h.advance(2);
     EXPECT_EQ(wallet(), (std::pair{before.first + 10000, before.second + 100}));
+    openReward(1);
+    pressOk();
+    s.h.advance(0.3);
+    s.windows->freeWindow(WindowId::ZhangJieLingJiang);
+    EXPECT_EQ(ZhangJieLingJiang::instance, nullptr);
+    EXPECT_EQ(wallet(), (std::pair{before.first + 15000, before.second + 150}));
+    s.h.advance(3);
+    EXPECT_EQ(wallet(), (std::pair{before.first + 15000, before.second + 150}));
 }
 
 TEST_F(ChapterRewardTest, AmountsOfZeroOrBelowFlyAndCreditNothing) {

@@ -47,6 +47,10 @@ class TileLayer;
 class TileMap;
 }  // namespace engine
 
+namespace game::plan {
+struct Plan;
+}
+
 namespace battlefield {
 
 namespace tank {
@@ -118,6 +122,8 @@ public:
     bool isHardBattle() const { return battleType_ == 6; }
     // Null when the battle's game id has no row; owned by the configuration.
     GameConfig* getGameConfig() const { return gameConfig_; }
+    // The plan the battle is fought with (null: none); not owned.
+    const game::plan::Plan* getBattlePlan() const { return plan_; }
     // The range of the tiled map's position while it is dragged.
     const engine::Rect& getDragBounds() const { return dragBounds_; }
 
@@ -198,6 +204,7 @@ protected:
     engine::Rect dragBounds_;
     engine::Point touchStart_;
     GameConfig* gameConfig_ = nullptr;
+    const game::plan::Plan* plan_ = nullptr;
 
 private:
     engine::NotificationCenter* centre_;  // owned

@@ -197,15 +197,14 @@ void _BattleMap::initGuidePlan() {
     if (step == nullptr || step->type != kGuideStepBattle) return;
     battleType_ = 3;
     hasGuidePlan_ = true;
-    guidePlan_.tankSets.clear();
-    guideGenerals_.clear();
+    guidePlan_ = game::plan::Plan{};
     if (gameConfig_ != nullptr)
         for (const TankSet& set : gameConfig_->guideTanks)
             guidePlan_.tankSets.push_back({set.id, set.x, 0});
     game::general::GeneralManager* generals = game::general::GeneralManager::getInstance();
     for (const std::string& text : step->params)
         if (game::RecordId id = generals->onGuideAddGeneral(utils::lexical_int_cast(text)))
-            guideGenerals_.push_back(id);
+            guidePlan_.generals.push_back(id);
     game::plan::PlanManager::getInstance()->calcGridAffect(&guidePlan_);
 }
 

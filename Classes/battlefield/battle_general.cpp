@@ -92,10 +92,8 @@ void BattleGeneral::bind(_BattleMap* map) {
     map_ = map;
 
     if (const game::plan::Plan* plan = map->getBattlePlan()) {
-        const std::vector<game::RecordId>& ids =
-            plan == map->getGuidePlan() ? map->getGuideGenerals() : plan->generals;
         game::general::GeneralManager* generals = game::general::GeneralManager::getInstance();
-        for (game::RecordId id : ids) {
+        for (game::RecordId id : plan->generals) {
             const auto* data = generals->getGeneralData(id);
             if (data == nullptr) continue;
             addGeneral(1, data->generalId, data->level, data->skillLevel, data->stage, data->config,

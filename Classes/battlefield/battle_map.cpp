@@ -16,6 +16,7 @@
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/tiled/tile_map.h"
+#include "game/general/general_manager.h"
 #include "game/guide/guide_manager.h"
 #include "ui/base_window.h"
 #include "ui/window_ids.h"
@@ -143,6 +144,12 @@ void _BattleMap::stop(int result) {
     sound->stopBackgroundMusic();
     pause();
     clearStrikes();
+    // No unit finishes a step, changes cell or starts a turn afterwards.
+    for (engine::EngineObject* o : tanks_->snapshot()) {
+        auto* unit = static_cast<tank::_BaseTank*>(o);
+        unit->disableState(tank::STATE_MOVING);
+        unit->stopAllActions();
+    }
     postNotification(BATTLE_STOP, engine::Integer::create(result));
 }
 
@@ -182,7 +189,6 @@ void _BattleMap::reset() {
     gameConfig_ = nullptr;
     plan_ = nullptr;
     guidePlan_ = game::plan::Plan{};
-    guideGenerals_.clear();
     hasGuidePlan_ = false;
 }
 
@@ -270,7 +276,11 @@ void _BattleMap::onEnter() {
 }
 
 void _BattleMap::onExit() {
+    // The reset keeps the battle type: read before it whether the tutorial
+    // added generals to the roster.
+    const bool guide = isGuideBattle() && hasGuidePlan_;
     reset();
+    if (guide) game::general::GeneralManager::getInstance()->onRemoveGuideGeneral();
     listenToWindows(false);
     engine::Director::instance()->getTouchDispatcher()->removeDelegate(static_cast<BaseMap*>(this));
     engine::Node::onExit();

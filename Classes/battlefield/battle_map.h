@@ -6,8 +6,10 @@
 // Life: created and handed to the window manager, put on the stage (onEnter
 // registers it as a standard touch delegate at priority 99 and listens to the
 // window manager), started once with runWithMap, ended by stop (won 1, lost
-// 2; the frame update then does nothing, for the battle stays paused), and
-// cleared by reset when it leaves the stage.
+// 2; every unit's step under way and its actions stop, and the frame update
+// then does nothing, for the battle stays paused), and cleared by reset when
+// it leaves the stage, where a tutorial battle also takes the tutorial's
+// generals out of the player's roster.
 //
 // The start, in order: reset; type and game row; music; the plan (without
 // one, the tutorial plan when the player's tutorial step is a battle step,
@@ -169,12 +171,9 @@ public:
     // The manager whose enemy a conquest, robbery or hard-stage battle
     // fights; null for other battles.
     const game::battles::BattleManager* modeManager() const;
-    // The plan the battle is fought with (null: none); not owned.
-    const game::plan::Plan* getBattlePlan() const { return plan_; }
-    // The tutorial plan built by initGuidePlan (null when none) and the
-    // generals it lists.
+    // The tutorial plan built by initGuidePlan (null when none): its tank
+    // sets and the tutorial's generals, which leave the roster with the scene.
     const game::plan::Plan* getGuidePlan() const { return hasGuidePlan_ ? &guidePlan_ : nullptr; }
-    const std::vector<game::RecordId>& getGuideGenerals() const { return guideGenerals_; }
 
     // The battle records, in the order made.
     const std::vector<TankData*>& getTankDataList() const { return tankRecords_; }
@@ -282,9 +281,7 @@ private:
     void clearStrikes();
 
     std::vector<TankData*> tankRecords_;  // owned, freed by reset
-    const game::plan::Plan* plan_ = nullptr;
-    game::plan::Plan guidePlan_;  // its tank sets only
-    std::vector<game::RecordId> guideGenerals_;
+    game::plan::Plan guidePlan_;          // tank sets and generals
     bool hasGuidePlan_ = false;
 
     engine::Node* skillArea_ = nullptr;

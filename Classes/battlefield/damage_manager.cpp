@@ -216,14 +216,16 @@ int DamageManager::attack(const DamageNeed& need, MapNode* centre, _BaseTank* ta
     }
     if (damage > 0) {
         target->underAttack(code, damage, need.hitTag);
+        // Only the special skill's hook needs a live attacker; the shell of
+        // one that died in flight still lays its buff.
         _BaseTank* unit = need.unit();
-        if (unit != nullptr && !unit->isDead()) {
+        if (unit != nullptr && !unit->isDead())
             if (skill::_Skill* special = unit->getSkill()) special->dealSkillAtk(target);
-            if (need.isBuff() && need.skill != nullptr && need.skill->buff != nullptr)
-                if (buff::_Buff* list = target->getBuff())
-                    list->addBuff(need.skill->buff, need.skill, need.level, 100, need.damagePercent,
-                                  nullptr, -1);
-        }
+        if (unit != nullptr && need.isBuff() && need.skill != nullptr &&
+            need.skill->buff != nullptr)
+            if (buff::_Buff* list = target->getBuff())
+                list->addBuff(need.skill->buff, need.skill, need.level, 100, need.damagePercent,
+                              nullptr, -1);
     }
     return damage;
 }
@@ -277,7 +279,7 @@ int DamageManager::getDamage(const DamageNeed& need, MapNode* centre, _BaseTank*
     dmg = dmg + dmg * m;
 
     int code = HIT_NORMAL;
-    if (static_cast<float>(roll(100)) < need.critical * 100) {
+    if (roll(100) < dodgePercent(need.critical)) {
         code = HIT_CRITICAL;
         dmg = 2 * dmg;
     }
@@ -298,7 +300,8 @@ int DamageManager::getDamage(const DamageNeed& need, MapNode* centre, _BaseTank*
     if (typeA == 3 && typeT != 3 && dist < reachT + 1)
         damage = static_cast<int>(static_cast<float>(damage) * s.artilleryDamage);
     const float p = config ? target->getDamageReduceByAttackerType(config->country, typeA) : 0;
-    damage = static_cast<int>(static_cast<double>(damage) * (100 - static_cast<double>(p)) / 100);
+    damage = static_cast<int>(
+        static_cast<float>(static_cast<double>(damage) * (100 - static_cast<double>(p)) / 100));
     return code;
 }
 

@@ -103,7 +103,8 @@ public:
     static void setRollSource(RollSource source);
     // A roll of n: 0 to n - 1 (0 for n of 0 or below).
     static long roll(long n);
-    // The dodge threshold of a jump value: the percent, rounded.
+    // The threshold of a chance (a dodge's jump value, a critical chance):
+    // the percent, rounded.
     static long dodgePercent(float jump);
 
     // A unit's shot; null, the descriptor only reset, without a special-skill

@@ -15,6 +15,7 @@
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
 #include "game/battles/rob_manager.h"
+#include "game/general/general_manager.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
@@ -55,11 +56,14 @@ protected:
         battle.addGame(kGuideStage, test_support::kFixtureMap, 1, 0,
                        {{4, "102;1;2_0|301;1;7_0"}, {5, "101;1;4_0"}, {34, "1"}});
         // Tutorial step 7 is a battle step; step 8 is not.
-        battle.addTable(
-            "GuideCfg",
-            test_support::tableText(
-                "GuideCfg", {{{"c0", "7"}, {"c1", "4"}, {"c2", "8"}}, {{"c0", "8"}, {"c1", "1"}}}),
-            &utils::ConfigManager::loadGuideCfg);
+        battle.addTable("GuideCfg",
+                        test_support::tableText(
+                            "GuideCfg", {{{"c0", "7"}, {"c1", "4"}, {"c2", "8"}, {"c3", "71;99"}},
+                                         {{"c0", "8"}, {"c1", "1"}}}),
+                        &utils::ConfigManager::loadGuideCfg);
+        // The tutorial step's generals: 71 has a row, 99 none.
+        battle.addTable("GeneralCfg", test_support::tableText("GeneralCfg", {{{"id", "71"}}}),
+                        &utils::ConfigManager::loadGeneralCfg);
         battle.addGame(kEmptyStage, test_support::kFixtureMap, 1, 0, {{34, "1"}});
     }
 
@@ -219,6 +223,36 @@ TEST_F(BattleFormationTest, WithoutAPlanABattleStepOfTheTutorialMakesATutorialBa
     ASSERT_EQ(side(1).size(), 2u);
     EXPECT_EQ(side(1)[1]->getGridIndex(), 7);
     EXPECT_EQ(side(2).size(), 1u);
+}
+
+// The tutorial's generals are the plan's generals, and they leave the
+// player's roster with the battle; a campaign battle's exit removes none.
+TEST_F(BattleFormationTest, TheTutorialsGeneralsAreThePlansAndLeaveTheRosterWithTheBattle) {
+    game::general::GeneralManager* roster = game::general::GeneralManager::getInstance();
+    game::Game::getInstance()->setGuide(7);
+    battle.map->runWithMap(1, kGuideStage);
+    ASSERT_TRUE(battle.map->isGuideBattle());
+    ASSERT_NE(battle.map->getGuidePlan(), nullptr);
+    const std::vector<game::RecordId> generals = battle.map->getGuidePlan()->generals;
+    ASSERT_EQ(generals.size(), 1u);  // 99 has no row
+    const auto* general = roster->getGeneralData(generals[0]);
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->generalId, 71);
+    const engine::Retained<_BattleMap> left(battle.map);
+    battle.map->removeFromParentAndCleanup(true);
+    EXPECT_EQ(roster->getGeneralData(generals[0]), nullptr);
+    EXPECT_EQ(left->getGuidePlan(), nullptr);
+
+    // A campaign battle leaves the roster as it was.
+    battle.map = _BattleMap::create();
+    battle.windows->getBattleLayer()->addChild(battle.map);
+    const game::RecordId kept = roster->onGuideAddGeneral(71);
+    ASSERT_NE(kept, 0u);
+    battle.map->runWithMap(1, kCampaign);
+    const engine::Retained<_BattleMap> campaign(battle.map);
+    battle.map->removeFromParentAndCleanup(true);
+    battle.map = nullptr;
+    EXPECT_NE(roster->getGeneralData(kept), nullptr);
 }
 
 TEST_F(BattleFormationTest, ReinforcementsLandOnTheirEighteenCellsAndStopWhenAllAreTaken) {

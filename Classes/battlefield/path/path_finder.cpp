@@ -99,14 +99,6 @@ struct PathFinder::Finder::FreeCellRules : Rules {
     }
 };
 
-namespace {
-
-// The neighbour order: up, down, left, right, then the diagonals.
-constexpr int kStepI[8] = {0, 0, -1, 1, -1, 1, -1, 1};
-constexpr int kStepJ[8] = {-1, 1, 0, 0, -1, -1, 1, 1};
-
-}  // namespace
-
 void PathFinder::Finder::extend_node(PathNode* node, PathNode* goal) {
     const Rules rules{*this};
     const int i = node->i, j = node->j;

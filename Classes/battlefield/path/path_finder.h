@@ -28,6 +28,10 @@
 
 namespace battlefield::path {
 
+// The neighbour order: up, down, left, right, then the diagonals.
+inline constexpr int kStepI[8] = {0, 0, -1, 1, -1, 1, -1, 1};
+inline constexpr int kStepJ[8] = {-1, 1, 0, 0, -1, -1, 1, 1};
+
 class PathFinder {
 public:
     class Finder : public AStar {

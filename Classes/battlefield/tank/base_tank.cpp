@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
@@ -595,6 +596,8 @@ void _BaseTank::onUpdate(float dt) {
     if (isDead()) return;
     if (body_ != nullptr) body_->onUpdate(dt);
     if (buff_ != nullptr) buff_->tickBuff(dt);
+    // Killed by its own buff's tick: nothing more this frame.
+    if (isDead()) return;
     if (skill_ != nullptr) skill_->tickSkillCD(dt);
     if (final_[PROP_25] > 0) return;
     if (!isMoving() && target_ != nullptr) {
@@ -672,8 +675,9 @@ void _BaseTank::underAttack(int hitCode, int damage, int extra) {
     if (body_ != nullptr) body_->hurt(hitCode, damage, extra);
     if (final_[PROP_15] > 0 && damage > 0) return;
     if (damage != 0) {
-        const int removed = subHP(damage);
+        // The smoke follows the HP the hit finds, before it is taken.
         if (body_ != nullptr) body_->updateHurtEffect();
+        const int removed = subHP(damage);
         post(map_, damageEvent(team_), removed);
     }
     if (hp_ == 0) {
@@ -703,7 +707,42 @@ void _BaseTank::underAttack(int hitCode, int damage, int extra) {
     if (damage > 0 && hitCode != 1 && skill_ != nullptr) skill_->dealSkillBeenAtk();
 }
 
+namespace {
+
+// The nearest cell to `from` with no unit, not blocked and without a
+// building: rings outward, each in the path finder's neighbour order.
+MapNode* nearestFreeCell(BaseMap* map, const MapNode* from) {
+    int columns = 0, rows = 0;
+    gridSize(map, columns, rows);
+    if (from == nullptr || columns <= 0 || rows <= 0) return nullptr;
+    std::vector<bool> seen(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
+    std::deque<const MapNode*> queue{from};
+    seen[static_cast<size_t>(from->j) * columns + from->i] = true;
+    while (!queue.empty()) {
+        const MapNode* cell = queue.front();
+        queue.pop_front();
+        for (int d = 0; d < 8; ++d) {
+            MapNode* next = map->getNode(cell->i + path::kStepI[d], cell->j + path::kStepJ[d]);
+            if (next == nullptr) continue;
+            const size_t at = static_cast<size_t>(next->j) * columns + next->i;
+            if (seen[at]) continue;
+            seen[at] = true;
+            if (next->unit == nullptr && !next->blocked && next->building == nullptr) return next;
+            queue.push_back(next);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void _BaseTank::reborn() {
+    // One live unit per cell: a wreck's cell may have been taken since.
+    if (node_ != nullptr && node_->unit != this) {
+        MapNode* cell = node_->unit == nullptr ? node_ : nearestFreeCell(map_, node_);
+        if (cell == nullptr) return;  // no room: it stays a wreck
+        setNode(cell);
+    }
     maxHp_ = static_cast<int>(final_[PROP_HP]);
     const int restored = subHP(-maxHp_);
     if (bloodBar_ != nullptr) bloodBar_->setVisible(true);

@@ -219,6 +219,9 @@ public:
     MapNode* getMoveNode() const { return moveNode_; }
 
     void selfDestroy() { underAttack(1, getHP(), 0); }
+    // Back to life at full HP in its own cell; when another unit took that
+    // cell (a wreck's, once passable), in the nearest free open one; with
+    // none, it stays a wreck.
     void reborn();
     void changeSide();
     void reSearch();

@@ -129,9 +129,11 @@ bool _Cannon::isTankInVisionRange(const _BaseTank* t) const {
 }
 
 bool _Cannon::isTankInAttackRange(const _BaseTank* t) const {
-    // No death test: the frame step drops a dead target before it fires.
-    return t != nullptr && t->getTeam() != team_ && node_ != nullptr && t->getNode() != nullptr &&
-           getGridDistance(t) <= static_cast<int>(getProperty(PROP_RANGE));
+    // The base's square, without the death test: the frame step drops a
+    // dead target before it fires.
+    if (t == nullptr || t->getTeam() == team_ || t->getNode() == nullptr || node_ == nullptr)
+        return false;
+    return getAttackRange().contains(t->getNode()->i, t->getNode()->j);
 }
 
 void _Cannon::go() {

@@ -125,6 +125,28 @@ TEST_F(BuffTest, AnExpiringSelfDestroyBuffDestroysTheUnitWithItsWholeHp) {
                                         {BaseMap::BATTLE_DESTROY_TANK, 0}}));
 }
 
+// Artillery and a tank with an enemy in range: the frame whose buff tick
+// kills the unit fires nothing and starts no step.
+TEST_F(BuffTest, AUnitKilledByItsOwnBuffTickDoesNothingMoreInThatFrame) {
+    for (int tankId : {test_support::kCannonId, test_support::kTankId}) {
+        _BaseTank* shooter = place(1, tankId, 12, 20);
+        _BaseTank* enemy = place(2, test_support::kTankId, 12, 18);
+        ASSERT_NE(shooter, nullptr);
+        ASSERT_NE(enemy, nullptr);
+        shooter->setTarget(enemy);
+        shooter->enableState(battlefield::tank::STATE_SEARCH | battlefield::tank::STATE_WANT_MOVE);
+        shooter->getBuff()->addBuff(test_support::BuffFixture::buffRow(test_support::kSelfDestroy),
+                                    nullptr, 0, 100, 100, nullptr, -1);
+        shooter->onUpdate(0.5f);
+        EXPECT_TRUE(shooter->isDead()) << tankId;
+        EXPECT_FALSE(shooter->isOpenFire()) << tankId;
+        EXPECT_FALSE(shooter->isMoving()) << tankId;
+        EXPECT_EQ(shooter->getTarget(), enemy) << tankId;
+        shooter->getNode()->unit = nullptr;
+        enemy->getNode()->unit = nullptr;
+    }
+}
+
 TEST_F(BuffTest, APercentEntryTakesItsShareOfTheBasicValueTimesTheSkillPercent) {
     const float basicAtk = unit->getBasicProps()[PROP_ATK];
     add(test_support::kPercentAtk, 0, 50);

@@ -19,6 +19,7 @@
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/sprite_frame.h"
 #include "utils/config/army_tables.h"
+#include "utils/config/unit_tables.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr int kBareSkill = 42;       // no bullet
 constexpr int kExplodingSkill = 43;  // speed 30, the fixture effect as explosion
 // Tank rows firing those skills.
 constexpr int kShellTank = 50, kArcCannon = 51, kBareTank = 52, kExplodingTank = 53;
+constexpr int kShellGun = 54;  // an anti-tank gun firing shells
 
 long rollNinetyNine() { return 99; }
 
@@ -51,8 +53,8 @@ protected:
                    {{"id", "3"}, {"speed", "30"}, {"explosionEffects", "1"}}};
         for (auto [id, type, skill] :
              {std::tuple{kShellTank, 1, kShellSkill}, std::tuple{kArcCannon, 3, kArcSkill},
-              std::tuple{kBareTank, 1, kBareSkill},
-              std::tuple{kExplodingTank, 1, kExplodingSkill}}) {
+              std::tuple{kBareTank, 1, kBareSkill}, std::tuple{kExplodingTank, 1, kExplodingSkill},
+              std::tuple{kShellGun, 2, kShellSkill}}) {
             test_support::TableRow row = tank(id, type, 0);
             for (auto& [name, value] : row)
                 if (name == "skill") value = std::to_string(skill);
@@ -211,6 +213,53 @@ TEST_F(ProjectileTest, AShotThatHitsDamagesTheUnitOnTheTargetCell) {
     factory->fire(unit, 5, 17);
     battle.h.advance(2);
     EXPECT_LT(target->getHP(), hp);
+}
+
+// A shell leaves from the centre of its shooter's cell, moved by the
+// muzzle: a tank's from its turret (turret frame), another unit's from its
+// chassis with the fire offset (chassis frame); a point per frame replaces
+// the ellipse, and for other units the offset too.
+TEST_F(ProjectileTest, AShellLeavesFromTheMuzzleOfTheTurretOrTheChassis) {
+    DamageManager::setRollSource(&rollNinetyNine);
+    utils::ConfigManager::getInstance()->getSkillCfg(kShellSkill)->fireEffect = {0, 3, 4};
+    struct Case {
+        const char* name;
+        int tankId;
+        bool pointList;
+    } const cases[] = {
+        {"a tank", kShellTank, false},
+        {"a tank with a point per frame", kShellTank, true},
+        {"an anti-tank gun", kShellGun, false},
+        {"an anti-tank gun with a point per frame", kShellGun, true},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* unit = shooter(c.tankId, column, 20);
+        ASSERT_NE(unit, nullptr);
+        auto* config = const_cast<TankConfig*>(unit->getConfig());
+        setMuzzle(config, c.pointList);
+        battlefield::tank::component::Body* body = unit->getBody();
+        body->getTurret()->rotate(8 * battlefield::tank::component::kFrameDegrees);
+        const bool tank = c.tankId == kShellTank;
+        const int frame = tank ? 8 : 28;  // the turret's, or the chassis' start facing
+        const engine::Point muzzle{3, 4};
+        engine::Point offset =
+            tank ? body->getTurret()->getPosition() + muzzle
+                 : body->getChassis()->getPosition() + muzzle + engine::Point{2, -5};
+        engine::Point point = battlefield::bullet::ellipseRotationToPos(
+            10, 6, battlefield::bullet::ellpiseIdToRotation(frame));
+        if (c.pointList) {
+            point = test_support::muzzlePoint(frame);
+            if (!tank) offset = engine::Point::Zero;
+        }
+        factory->fire(unit, column, 10);
+        _Bullet* shell = lastBullet();
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->getPosition(), point + offset + unit->getNode()->getNodePosition());
+        config->firePoints.clear();
+        column += 3;
+    }
 }
 
 TEST_F(ProjectileTest, TheSixthBulletHandedBackWhileFiveWaitIsReleased) {

@@ -14,6 +14,24 @@ using Factory = _TankFactory;
 
 class FactoryTest : public test_support::UnitFixture {};
 
+// A child of a unit that reads the tank pool when the unit leaves the
+// scene, after the unit has been handed back to the factory.
+class PoolProbe : public engine::Node {
+public:
+    static PoolProbe* make(size_t* seen) {
+        auto* probe = new PoolProbe();
+        probe->seen_ = seen;
+        return engine::initialized(probe);
+    }
+    void onExit() override {
+        *seen_ = Factory::getInstance()->pool(Factory::kTank)->count();
+        engine::Node::onExit();
+    }
+
+private:
+    size_t* seen_ = nullptr;
+};
+
 TEST_F(FactoryTest, ClassFollowsTypeAndSpecialFlag) {
     ASSERT_NO_FATAL_FAILURE(open());
     struct Case {
@@ -52,19 +70,21 @@ TEST_F(FactoryTest, CleanupRemovesEveryUnitPoolsFiveThenEmptiesThePools) {
     ASSERT_EQ(factory->inPlay(Factory::kTank)->count(), 6u);
     ASSERT_EQ(battle.map->getTankLayer()->getChildrenCount(), 6u);
 
-    // Pools are looked at while the units leave, through the last exit.
+    // The pool is read as the last unit leaves (the array is walked from
+    // its end): five pooled, the sixth not; then the pools are emptied.
     size_t pooledAtLastExit = 0;
     engine::Array* units = factory->inPlay(Factory::kTank);
     auto* first = static_cast<_BaseTank*>(units->objectAtIndex(0));
+    first->addChild(PoolProbe::make(&pooledAtLastExit));
     first->retain();
     factory->cleanup();
-    pooledAtLastExit = factory->pool(Factory::kTank)->count();
     EXPECT_EQ(first->getParent(), nullptr);
     first->release();
 
+    EXPECT_EQ(pooledAtLastExit, 5u);
     EXPECT_EQ(factory->inPlay(Factory::kTank)->count(), 0u);
     EXPECT_EQ(battle.map->getTankLayer()->getChildrenCount(), 0u);
-    EXPECT_EQ(pooledAtLastExit, 0u);  // emptied at the end
+    EXPECT_EQ(factory->pool(Factory::kTank)->count(), 0u);  // emptied at the end
 }
 
 TEST_F(FactoryTest, ReleasedUnitsPoolAtMostFiveAndAreNeverReused) {

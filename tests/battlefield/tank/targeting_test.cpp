@@ -179,6 +179,51 @@ TEST_F(TargetingTest, VisionTakesEveryColumnOfItsRowsAndAttackASquare) {
     EXPECT_EQ(unit->getGridDistance(corner), 5);  // (int) sqrt(32)
 }
 
+// Every kind shoots within the square of its range; artillery also keeps a
+// dead target in range (its frame step drops the dead first).
+TEST_F(TargetingTest, EveryKindsAttackRangeIsTheSquareOfItsRangeToTheEdgeCells) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Edge {
+        int di, dj;
+        bool in;
+    };
+    const Edge edges[] = {{4, 0, true},   {-4, 0, true}, {0, 4, true},   {0, -4, true},
+                          {4, 3, true},   {-3, 4, true}, {4, 4, true},   {-4, -4, true},
+                          {4, -4, true},  {5, 0, false}, {0, -5, false}, {5, 5, false},
+                          {-5, 4, false}, {4, 5, false}};
+    struct Kind {
+        const char* name;
+        int tankId;
+        bool deadInRange;
+    };
+    const Kind kinds[] = {{"tank", kTankId, false},
+                          {"anti-tank gun", kAntiTankId, false},
+                          {"special anti-tank gun", test_support::kAntiSpecialId, false},
+                          {"artillery", test_support::kCannonId, true},
+                          {"special artillery", test_support::kCannonSpecialId, true}};
+    for (const Kind& kind : kinds) {
+        _BaseTank* unit = place(1, kind.tankId, 10, 15);
+        ASSERT_NE(unit, nullptr) << kind.name;
+        unit->setProperty(PROP_RANGE, 4);
+        for (const Edge& e : edges) {
+            _BaseTank* t = place(2, kTankId, 10 + e.di, 15 + e.dj);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(unit->isTankInAttackRange(t), e.in)
+                << kind.name << " at (" << e.di << ", " << e.dj << ")";
+            t->enableState(STATE_DEAD);
+            EXPECT_EQ(unit->isTankInAttackRange(t), e.in && kind.deadInRange)
+                << kind.name << ", dead target at (" << e.di << ", " << e.dj << ")";
+            t->getNode()->unit = nullptr;
+        }
+        _BaseTank* friendly = place(1, kTankId, 11, 15);
+        EXPECT_FALSE(unit->isTankInAttackRange(friendly)) << kind.name;
+        EXPECT_FALSE(unit->isTankInAttackRange(nullptr)) << kind.name;
+        friendly->getNode()->unit = nullptr;
+        unit->getNode()->unit = nullptr;
+        unit->enableState(STATE_DEAD);
+    }
+}
+
 TEST_F(TargetingTest, ANewTargetMustBeFiveCellsNearerThanTheCurrentOne) {
     ASSERT_NO_FATAL_FAILURE(open());
     for (int row : {15, 16}) {

@@ -50,6 +50,31 @@ TEST_F(TurningTest, TurnsTheShortWayFrameByFrameAndReportsOnce) {
     EXPECT_TRUE(part->getPendingFrames().empty());
 }
 
+// A turret re-aimed at its target on every frame (a target out of range)
+// keeps turning from the frame it shows, at its own pace, and reports once
+// it faces the target.
+TEST_F(TurningTest, AReAimOnEveryFrameContinuesTheTurnUnderWay) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* unit = place(1, test_support::kTankId, 2, 20);
+    for (const float dt : {0.1f, 0.05f}) {
+        SCOPED_TRACE(dt);
+        Counted* part = Counted::make(unit);
+        unit->addChild(part);
+        part->rotate(0.0f);
+        std::vector<int> shown;
+        for (int frame = 0; frame < 40; ++frame) {
+            part->onUpdate(dt);
+            if (shown.empty() || shown.back() != part->getCurrentFrame())
+                shown.push_back(part->getCurrentFrame());
+            if (part->completions > 0) break;
+            part->rotateTo(8 * kFrameDegrees);
+        }
+        EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(part->completions, 1);
+        EXPECT_FLOAT_EQ(part->getAngle(), 8 * kFrameDegrees);
+    }
+}
+
 TEST_F(TurningTest, SidesStartFacingTheirEnemy) {
     ASSERT_NO_FATAL_FAILURE(open());
     _BaseTank* blue = place(1, test_support::kTankId, 2, 20);

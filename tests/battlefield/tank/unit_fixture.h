@@ -18,10 +18,12 @@
 #include "battlefield/tank/component/overlays.h"
 #include "battlefield/tank/tank_factory.h"
 #include "config_tables/table_text.h"
+#include "engine/base/geometry.h"
 #include "engine/base/values.h"
 #include "engine/platform/audio_engine.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
+#include "utils/config/army_tables.h"
 
 namespace test_support {
 
@@ -54,6 +56,11 @@ inline constexpr int kTeamDeadSound1 = 31;
 inline constexpr int kSkillSound = 30;
 inline constexpr int kUnitStage = 201;  // a campaign stage: enemies at strength 1, skills allowed
 inline constexpr int kNoSkillStage = 202;
+
+// The fire point of frame k in setMuzzle's list.
+inline engine::Point muzzlePoint(int k) {
+    return {static_cast<float>(k), static_cast<float>(2 * k)};
+}
 
 inline std::string soundFile(int id) { return "sound/" + std::to_string(id) + ".mp3"; }
 
@@ -212,6 +219,19 @@ protected:
                 {"trackScale", "1"},
                 {"wreckValue", "1"},
                 {"turnMode", fastTurn}};
+    }
+
+    // The muzzle of the firing tests: fire ellipse 10 x 6, fire offset
+    // (2, -5), and, when asked, a point per frame (muzzlePoint).
+    static void setMuzzle(TankConfig* config, bool pointList) {
+        config->fireEllipse = {10, 6};
+        config->firePoint = {2, -5};
+        config->firePoints.clear();
+        if (pointList)
+            for (int k = 0; k < 32; ++k) {
+                const engine::Point p = muzzlePoint(k);
+                config->firePoints.push_back({p.x, p.y});
+            }
     }
 
     static std::string stageRow(int id, bool skills) {

@@ -4,8 +4,10 @@
 
 #include "battlefield/base_map.h"
 #include "battlefield/bullet/effect.h"
+#include "battlefield/bullet/ellipse.h"
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/tank_kinds.h"
+#include "engine/assets/texture_cache.h"
 #include "unit_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/unit_tables.h"
@@ -15,6 +17,30 @@ namespace {
 using namespace battlefield::tank;
 using battlefield::BaseMap;
 using test_support::UnitFixture;
+
+// Units whose secondary explosion shows a wreck of its own sheet.
+constexpr int kWreckTank = 50;
+
+class WreckTest : public UnitFixture {
+protected:
+    WreckTest() {
+        battle.art.emplace_back("units/w.plist", frames({"units/wreck_"}, 32));
+        battle.art.emplace_back("units/w.png", test_support::pngBytes(512, 16));
+        test_support::TableRow row = tank(kWreckTank, 1, 0);
+        row.push_back({"spriteSheet2", "units/w"});
+        row.push_back({"deadEffectName", "units/wreck"});
+        tanks.push_back(row);
+    }
+};
+
+// Units with the target circle's pictures.
+class BodyTest : public UnitFixture {
+protected:
+    BodyTest() {
+        for (const char* picture : {"battle/target1.png", "battle/target2.png"})
+            battle.art.emplace_back(picture, test_support::pngBytes(40, 20));
+    }
+};
 
 class UnitTest : public UnitFixture {
 protected:
@@ -183,6 +209,376 @@ TEST_F(UnitTest, RebirthSparesOnceAndRevivesAtTheAppearEffectsEnd) {
     blue->underAttack(0, 300, 0);
     EXPECT_TRUE(blue->isDead());
     EXPECT_EQ(posts.back().name, BaseMap::BATTLE_DESTROY_TANK);
+}
+
+// The commander's rebirth of a wreck whose cell another unit took: its own
+// cell when free again, else the nearest free open cell, rings outward in
+// the path finder's order (up, down, left, right, the diagonals); with
+// none, it stays a wreck.
+TEST_F(UnitTest, ARevivedWreckTakesItsOwnCellOrTheNearestFreeOneOrStaysAWreck) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    place(2, test_support::kTankId, 15, 3);
+    struct Case {
+        const char* name;
+        bool taken;                                // another unit took the wreck's cell
+        std::vector<std::pair<int, int>> blocked;  // cells closed beside it
+        bool everything;                           // every other cell closed
+        std::pair<int, int> at;                    // where it lives again; (-1, -1) a wreck
+    } const cases[] = {
+        {"own cell free", false, {}, false, {5, 20}},
+        {"own cell taken: up", true, {}, false, {5, 19}},
+        {"then down", true, {{5, 19}}, false, {5, 21}},
+        {"then left, right", true, {{5, 19}, {5, 21}, {4, 20}}, false, {6, 20}},
+        {"then the diagonals", true, {{5, 19}, {5, 21}, {4, 20}, {6, 20}, {4, 19}}, false, {6, 19}},
+        {"the next ring",
+         true,
+         {{5, 19}, {5, 21}, {4, 20}, {6, 20}, {4, 19}, {6, 19}, {4, 21}, {6, 21}, {5, 18}},
+         false,
+         {4, 18}},
+        {"no free cell", true, {}, true, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* wreck = place(1, test_support::kTankId, 5, 20);
+        _BaseTank* other = place(1, test_support::kTankId, 12, 20);
+        ASSERT_TRUE(wreck && other);
+        wreck->selfDestroy();
+        wreck->getBody()->onDeadEffect();  // passable now
+        battlefield::MapNode* cell = battle.map->getNode(5, 20);
+        // What a step into the wreck's cell leaves: the other unit named.
+        if (c.taken) cell->unit = other;
+        for (auto [i, j] : c.blocked) battle.map->getNode(i, j)->blocked = true;
+        if (c.everything)
+            for (unsigned k = 0; battle.map->getNode(k) != nullptr; ++k)
+                if (battle.map->getNode(k)->unit == nullptr) battle.map->getNode(k)->blocked = true;
+        wreck->reborn();
+        if (c.at.first < 0) {
+            EXPECT_TRUE(wreck->isDead());
+            EXPECT_EQ(wreck->getHP(), 0);
+            EXPECT_EQ(wreck->getNode(), cell);
+        } else {
+            EXPECT_FALSE(wreck->isDead());
+            EXPECT_EQ(wreck->getHP(), wreck->getMaxHP());
+            ASSERT_NE(wreck->getNode(), nullptr);
+            EXPECT_EQ(std::make_pair(wreck->getNode()->i, wreck->getNode()->j), c.at);
+            EXPECT_EQ(wreck->getNode()->unit, wreck);
+            EXPECT_EQ(wreck->getPosition(), wreck->getNode()->getNodePosition());
+        }
+        EXPECT_EQ(cell->unit, c.taken ? other : (c.at.first < 0 ? nullptr : wreck));
+        // Clear the ground for the next case.
+        for (unsigned k = 0; battle.map->getNode(k) != nullptr; ++k) {
+            battle.map->getNode(k)->blocked = false;
+            if (battle.map->getNode(k)->unit == wreck || battle.map->getNode(k)->unit == other)
+                battle.map->getNode(k)->unit = nullptr;
+        }
+        wreck->enableState(STATE_DEAD);
+        other->enableState(STATE_DEAD);
+    }
+}
+
+// The damage smoke is set by the HP a hit finds, before the hit takes it,
+// against the unit's final HP: it shows from the second hit, stays through
+// a heal to full, and goes with the next hit.
+TEST_F(UnitTest, TheDamageSmokeFollowsTheHpEachHitFindsAgainstTheFinalHp) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 15, 3);
+    struct Step {
+        const char* name;
+        int damage;
+        float finalHp;  // final property 2 before the hit
+        int hp;         // after it
+        bool smoke;
+    } const steps[] = {
+        {"first hit at full HP", 100, 300, 200, false},
+        {"second hit", 100, 300, 100, true},
+        {"healed to full", -200, 300, 300, true},
+        {"a hit at full HP", 50, 300, 250, false},
+        {"final HP below the bar's", 10, 200, 240, false},
+        {"final HP back", 10, 300, 230, true},
+    };
+    for (const Step& s : steps) {
+        unit->setProperty(PROP_HP, s.finalHp);
+        unit->underAttack(0, s.damage, 0);
+        EXPECT_EQ(unit->getHP(), s.hp) << s.name;
+        battlefield::bullet::Effect* smoke = unit->getBody()->getHurtEffect();
+        ASSERT_NE(smoke, nullptr) << s.name;
+        EXPECT_EQ(smoke->isVisible(), s.smoke) << s.name;
+        EXPECT_EQ(smoke->isRunning(), s.smoke) << s.name;
+    }
+    // The effect end that takes an effect off its holder.
+    const EffectData data{1, 0, 0};
+    const engine::Retained<battlefield::bullet::Effect> flash(
+        battlefield::bullet::Effect::create(&data));
+    ASSERT_NE(flash.get(), nullptr);
+    unit->addChild(flash.get());
+    unit->getBody()->onEffectCallback(flash.get());
+    EXPECT_EQ(flash->getParent(), nullptr);
+}
+
+// Death: the wreck of the chassis frame shown, the wreck explosion (the
+// first entry of one, else a random later one) and the secondary explosion
+// at once (only its wreck shows), after its delay (the first wreck, then
+// the second), or not at all.
+TEST_F(WreckTest, DeathShowsTheWreckOfItsFrameTheExplosionAndTheSecondaryExplosion) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    place(2, test_support::kTankId, 15, 3);
+    struct Case {
+        const char* name;
+        int chance;   // of the secondary explosion, percent
+        float delay;  // its delay
+        std::vector<EffectData> explosions;
+        std::string wreckAtOnce;  // the wreck's frame right after the death
+        float explosionAtOnce;    // the wreck explosion's offset x; -1 none
+        bool passableAtOnce;
+        std::string wreckLater;  // after the delay
+        float explosionLater;
+    } const cases[] = {
+        {"no secondary explosion, one explosion",
+         0,
+         0,
+         {{1, 7, 0}},
+         "units/t_body0029.png",
+         7,
+         false,
+         "units/t_body0029.png",
+         7},
+        {"secondary at once",
+         100,
+         0,
+         {{1, 7, 0}},
+         "units/wreck_0029.png",
+         7,
+         true,
+         "units/wreck_0029.png",
+         7},
+        {"secondary after 0.5 s, one explosion for both",
+         100,
+         0.5f,
+         {{1, 7, 0}},
+         "units/t_body0029.png",
+         7,
+         false,
+         "units/wreck_0029.png",
+         7},
+        {"two explosions: the death a later one, the secondary the first",
+         100,
+         0.5f,
+         {{1, 7, 0}, {1, 9, 0}},
+         "units/t_body0029.png",
+         9,
+         false,
+         "units/wreck_0029.png",
+         7},
+        {"no explosion", 0, 0, {}, "units/t_body0029.png", -1, false, "units/t_body0029.png", -1},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* unit = place(1, kWreckTank, column, 20);
+        column += 2;
+        ASSERT_NE(unit, nullptr);
+        auto* config = const_cast<TankConfig*>(unit->getConfig());
+        config->deadEffectChance = c.chance;
+        config->deadEffectDelay = c.delay;
+        config->wreckEffects = c.explosions;
+        component::Body* body = unit->getBody();
+        ASSERT_EQ(body->getChassis()->getCurrentFrame(), 28);
+        unit->selfDestroy();
+        const auto look = [&](const std::string& wreck, float explosion, bool passable) {
+            ASSERT_NE(body->getWreck(), nullptr);
+            EXPECT_EQ(body->getWreck()->getFrameName(), wreck);
+            EXPECT_EQ(body->getWreck()->getParent(), body);
+            EXPECT_FALSE(body->getChassis()->isVisible());
+            EXPECT_FALSE(body->getTurret()->isVisible());
+            if (explosion < 0) {
+                EXPECT_EQ(body->getWreckExplosion(), nullptr);
+            } else {
+                ASSERT_NE(body->getWreckExplosion(), nullptr);
+                EXPECT_FLOAT_EQ(body->getWreckExplosion()->getOffPoint().x, explosion);
+                EXPECT_EQ(body->getWreckExplosion()->getPosition(), unit->getPosition());
+            }
+            EXPECT_EQ(unit->hasState(STATE_PASSABLE), passable);
+        };
+        look(c.wreckAtOnce, c.explosionAtOnce, c.passableAtOnce);
+        if (c.delay > 0) {
+            battle.h.advance(c.delay + 0.05);
+            look(c.wreckLater, c.explosionLater, c.chance > 0);
+        }
+    }
+}
+
+// Rocking: one action at a time, tagged 99, from rotation 0 back to 0.
+// The target circle: made once below the chassis, pulsing from 0.75,
+// hidden and still when taken away. The dust: behind the chassis, turned
+// as its frame, looping while it drives.
+TEST_F(BodyTest, TheBodyRocksShowsItsTargetCircleAndRaisesDustFromTheNodeTree) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 15, 3);
+    component::Body* body = unit->getBody();
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        body->setRotation(5);
+        body->shack(kind);
+        body->shack(kind);
+        EXPECT_FLOAT_EQ(body->getRotation(), 0);
+        ASSERT_NE(body->getActionByTag(99), nullptr);
+        EXPECT_EQ(body->getNumberOfRunningActions(), 1u);
+        battle.h.advance(0.05);
+        EXPECT_GT(body->getRotation(), 0);  // the first swing, +1 degree
+        battle.h.advance(0.35);
+        EXPECT_NEAR(body->getRotation(), 0, 1e-4);
+        EXPECT_EQ(body->getActionByTag(99), nullptr);
+    }
+
+    engine::TextureCache& textures = engine::TextureCache::instance();
+    for (bool highlight : {false, true}) {
+        SCOPED_TRACE(highlight);
+        body->showCircle(highlight);
+        engine::Sprite* circle = body->getCircle();
+        ASSERT_NE(circle, nullptr);
+        EXPECT_EQ(circle->getParent(), body);
+        EXPECT_EQ(circle->getZOrder(), body->getChassis()->getZOrder() - 1);
+        EXPECT_EQ(circle->getTexture(),
+                  textures.addImage(highlight ? "battle/target2.png" : "battle/target1.png"));
+        EXPECT_TRUE(circle->isVisible());
+        EXPECT_FLOAT_EQ(circle->getScale(), 0.75f);
+        EXPECT_EQ(circle->getNumberOfRunningActions(), 1u);
+        battle.h.advance(0.8);
+        EXPECT_NEAR(circle->getScale(), 1.3f, 0.02f);
+    }
+    engine::Sprite* circle = body->getCircle();
+    body->unShowCircle();
+    EXPECT_EQ(body->getCircle(), circle);  // made once
+    EXPECT_FALSE(circle->isVisible());
+    EXPECT_EQ(circle->getNumberOfRunningActions(), 0u);
+
+    auto* config = const_cast<TankConfig*>(unit->getConfig());
+    config->dustEffect = {1, 0, 0};
+    component::Chassis* chassis = body->getChassis();
+    chassis->dustStart();
+    battlefield::bullet::Effect* dust = chassis->getDust();
+    ASSERT_NE(dust, nullptr);
+    EXPECT_EQ(dust->getParent(), body);
+    EXPECT_EQ(dust->getZOrder(), -1);
+    EXPECT_FLOAT_EQ(dust->getRotation(), battlefield::bullet::ellpiseIdToRotation(28));
+    EXPECT_TRUE(dust->isVisible());
+    EXPECT_TRUE(dust->isRunning());
+    chassis->dustStop();
+    EXPECT_FALSE(dust->isVisible());
+    EXPECT_FALSE(dust->isRunning());
+    chassis->rotate(4 * component::kFrameDegrees);
+    chassis->dustStart();
+    EXPECT_EQ(chassis->getDust(), dust);
+    EXPECT_FLOAT_EQ(dust->getRotation(), battlefield::bullet::ellpiseIdToRotation(4));
+    EXPECT_TRUE(dust->isRunning());
+    config->dustEffect = {};
+}
+
+// A shot's muzzle flash: at the turret's place and frame with a turret, at
+// the chassis' with the fire offset without one, or at the frame's point of
+// the list when there is one; a copy flashes its own effect. The smoke
+// puffs behind the chassis and goes when it ends.
+TEST_F(BodyTest, TheMuzzleFlashStandsWhereTheUnitAimsFromAndTheSmokeBehindIt) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    place(2, test_support::kTankId, 15, 3);
+    SkillConfig* attack =
+        utils::ConfigManager::getInstance()->getSkillCfg(test_support::kAttackSkill);
+    attack->fireEffect = {1, 3, 4};
+    struct Case {
+        const char* name;
+        int tankId;
+        bool pointList;
+        int confuse;
+    } const cases[] = {
+        {"a turret", test_support::kTankId, false, 0},
+        {"no turret", test_support::kAntiTankId, false, 0},
+        {"a point per frame", test_support::kTankId, true, 0},
+        {"a copy", test_support::kTankId, false, 50},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* unit = place(1, c.tankId, column, 20, 0, false, c.confuse);
+        column += 2;
+        ASSERT_NE(unit, nullptr);
+        auto* config = const_cast<TankConfig*>(unit->getConfig());
+        setMuzzle(config, c.pointList);
+        component::Body* body = unit->getBody();
+        body->getTurret()->rotate(8 * component::kFrameDegrees);
+        body->fire(5, 3);
+        const bool turret = unit->hasTurret();
+        const component::Component* aim =
+            turret ? static_cast<const component::Component*>(body->getTurret())
+                   : body->getChassis();
+        const int frame = aim->getCurrentFrame();
+        EXPECT_EQ(frame, turret ? 8 : 28);
+        const float rotation = battlefield::bullet::ellpiseIdToRotation(frame);
+        engine::Point base =
+            turret ? body->getTurret()->getPosition() + engine::Point{3, 4} : engine::Point::Zero;
+        engine::Point point = battlefield::bullet::ellipseRotationToPos(10, 6, rotation);
+        if (c.pointList) {
+            point = test_support::muzzlePoint(frame);
+        } else if (!turret) {
+            base = body->getChassis()->getPosition() + engine::Point{3, 4} + engine::Point{2, -5};
+        }
+        battlefield::bullet::Effect* flash =
+            c.confuse > 0 ? body->getConfuseMuzzleEffect() : body->getMuzzleEffect();
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(c.confuse > 0 ? body->getMuzzleEffect() : body->getConfuseMuzzleEffect(),
+                  nullptr);
+        EXPECT_EQ(flash->getParent(), body);
+        EXPECT_EQ(flash->getPosition(), point + base);
+        EXPECT_FLOAT_EQ(flash->getRotation(), rotation);
+        EXPECT_TRUE(flash->isRunning());
+        config->firePoints.clear();
+    }
+
+    // The smoke of a skill that smokes.
+    attack->smoke = 1;
+    _BaseTank* unit = place(1, test_support::kTankId, 12, 20);
+    auto* config = const_cast<TankConfig*>(unit->getConfig());
+    config->skillSmokeEffect = {1, 0, 0};
+    config->smokeOffset = {8, 4};
+    component::Body* body = unit->getBody();
+    const size_t before = body->getChildrenCount();
+    body->fire(12, 15);
+    ASSERT_EQ(body->getChildrenCount(), before + 2);  // the flash and the smoke
+    battlefield::bullet::Effect* smoke = nullptr;
+    for (engine::EngineObject* child : *body->getChildren())
+        if (auto* e = dynamic_cast<battlefield::bullet::Effect*>(child);
+            e != nullptr && e != body->getMuzzleEffect())
+            smoke = e;
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->getZOrder(), 10);
+    EXPECT_EQ(smoke->getPosition(), battlefield::bullet::ellipseRotationToPos(
+                                        8, 4, battlefield::bullet::ellpiseIdToRotation(28 - 16)));
+    EXPECT_FLOAT_EQ(smoke->getRotation(), battlefield::bullet::ellpiseIdToRotation(28));
+    battle.h.advance(1);  // its three frames
+    EXPECT_EQ(body->getChildrenCount(), before + 1);
+    attack->smoke = 0;
+    attack->fireEffect = {1, 0, 0};
+    config->skillSmokeEffect = {};
+}
+
+// The end of the battle stops every unit: a step under way is dropped,
+// and no unit changes cell afterwards.
+TEST_F(UnitTest, TheBattlesEndStopsTheStepsUnderWay) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    _BaseTank* blue = place(1, test_support::kTankId, 5, 20);
+    place(2, test_support::kTankId, 15, 3);
+    battlefield::MapNode* to = battle.map->getNode(5, 19);
+    blue->getBody()->getChassis()->rotate(to->i, to->j);
+    blue->moveTo(to);
+    ASSERT_TRUE(blue->isMoving());
+    ASSERT_GT(blue->getNumberOfRunningActions(), 0u);
+    battle.map->stop(1);
+    EXPECT_FALSE(blue->isMoving());
+    EXPECT_EQ(blue->getNumberOfRunningActions(), 0u);
+    battle.h.frames(300);
+    EXPECT_EQ(blue->getNode(), battle.map->getNode(5, 20));
+    EXPECT_FALSE(blue->isMoving());
 }
 
 TEST_F(UnitTest, RebirthWithoutAnAppearEffectComesAtOnce) {

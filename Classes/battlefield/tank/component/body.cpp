@@ -207,7 +207,9 @@ void Body::updateHurtEffect() {
         hurt_->setPosition(0, 0);
         hurt_->setVisible(false);
     }
-    if (tank_->getHP() >= tank_->getMaxHP() || tank_->getHP() < 1) {
+    // Against the unit's final HP, which a buff or terrain may have moved
+    // from the bar's maximum.
+    if (tank_->getHP() >= static_cast<int>(tank_->getProperty(PROP_HP)) || tank_->getHP() < 1) {
         hurt_->stop();
         hurt_->setVisible(false);
     } else if (!hurt_->isRunning()) {

@@ -56,6 +56,7 @@ public:
     Chassis* getChassis() const { return chassis_; }
     Turret* getTurret() const { return turret_; }
     engine::Sprite* getWreck() const { return wreck_; }
+    bullet::Effect* getWreckExplosion() const { return wreckExplosion_; }
     bullet::Effect* getMuzzleEffect() const { return muzzle_; }
     bullet::Effect* getConfuseMuzzleEffect() const { return confuseMuzzle_; }
     bullet::Effect* getHurtEffect() const { return hurt_; }
@@ -103,6 +104,10 @@ public:
     void onDeadEffectCallback(engine::Node* node);
     void onBattlePause(engine::EngineObject* map);
     void attackEffectHandler(engine::Node* node);
+    // An effect's end that takes the effect off whatever holds it.
+    void onEffectCallback(engine::Node* node) {
+        if (node != nullptr) node->removeFromParentAndCleanup(true);
+    }
     void onDelayedDeadEffect(float dt);
     void onDelayBuffCallBack(float dt = 0);
     void onShowBuffEffectCallback(engine::Node* node);

@@ -107,8 +107,11 @@ void Component::rotate(float angle) {
 void Component::rotateTo(int i, int j) { rotateTo(angleFromNode(i, j)); }
 
 int Component::startTurn(float angle) {
+    // A re-aim continues the turn under way: from the frame shown now, at
+    // the pace it has.
+    const bool turning = !pending_.empty();
     pending_.clear();
-    const int from = static_cast<int>(angle_ / kFrameDegrees);
+    const int from = currentFrame_;
     angle_ = normalised(angle);
     const int to = static_cast<int>(angle_ / kFrameDegrees);
     int steps = std::abs(to - from);
@@ -120,7 +123,7 @@ int Component::startTurn(float angle) {
     for (int k = 1; k <= steps; ++k)
         pending_.push_back(((from + k * d) % kDirectionFrames + kDirectionFrames) %
                            kDirectionFrames);
-    if (steps >= 1) stepTimer_ = speed_;
+    if (steps >= 1 && !turning) stepTimer_ = speed_;
     return steps;
 }
 

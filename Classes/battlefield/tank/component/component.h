@@ -85,6 +85,7 @@ public:
 
     void dustStart();
     void dustStop();
+    bullet::Effect* getDust() const { return dust_; }
     // Starts the track prints from that position (checked every 0.1 s).
     void trackInit(const engine::Point& last);
     void tickTrack(float dt);

@@ -1,0 +1,25 @@
+// The one table of how the player's resources look wherever a control shows
+// them (item cells, reward flights, prices): the icon (a sprite frame of the
+// common sheet) and the colour its amount is drawn in.
+#pragma once
+
+#include "engine/base/geometry.h"
+
+namespace ui::controls {
+
+enum class Resource : int { Coin, Cash, Energy, Experience, Industry, Robbery };
+
+struct ResourceLook {
+    const char* icon;
+    engine::Color3 color;
+};
+
+const ResourceLook& lookOf(Resource resource);
+
+// A cost the player cannot pay.
+inline constexpr engine::Color3 kUnaffordable{255, 0, 0};
+inline constexpr engine::Color3 kWhite{255, 255, 255};
+// A pressed button's tint.
+inline constexpr engine::Color3 kPressedGrey{166, 166, 166};
+
+}  // namespace ui::controls

@@ -1,0 +1,178 @@
+// 100 general cards and 100 item cells created and filled, against 100 bare
+// builds of the card's layout ("ui/GeneralCard.json", the sample file)
+// through the layout reader. The three are timed in one loop, so that
+// machine load moves them alike; the label gives the card's cost over its
+// layout's build beside the goal (1.3x) and the floor (1.6x), and the item
+// cells' cost beside it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assert/lang_helper.h"
+#include "engine/assets/frame_cache.h"
+#include "engine/assets/hooks.h"
+#include "engine/assets/texture_cache.h"
+#include "engine/base/engine_thread.h"
+#include "engine/base/log.h"
+#include "engine/base/object.h"
+#include "engine/ui/layout_reader.h"
+#include "game/general/general_manager.h"
+#include "memory_assets/memory_asset_helper.h"
+#include "ui/controls/general_card.h"
+#include "ui/controls/tool_item_icon.h"
+#include "utils/config/config_manager.h"
+#include "utils/singleton.h"
+
+namespace {
+
+constexpr double kGoal = 1.3, kFloor = 1.6;
+constexpr int kBatch = 100;
+
+std::string& cardLayout() {
+    static std::string bytes = [] {
+        std::ifstream file(std::string(TANK_SAMPLE_UI_ROOT) + "/ui/GeneralCard.json",
+                           std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
+char* layoutHook(const char* name, unsigned long& size) {
+    if (std::strcmp(name, ui::controls::GeneralCard::FILE_NAME) != 0) return nullptr;
+    const std::string& bytes = cardLayout();
+    char* copy = static_cast<char*>(std::malloc(bytes.size()));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    size = bytes.size();
+    return copy;
+}
+engine::Texture* textureHook(const char*) { return engine::Texture::create(64, 32); }
+engine::SpriteFrame* frameHook(const char* name) {
+    return engine::SpriteFrameCache::instance().insert(name, 48, 48);
+}
+
+// A table file: two header rows, then rows of cells by column number.
+std::string table(int columns, const std::vector<std::vector<std::pair<int, std::string>>>& rows) {
+    std::string text;
+    for (int header = 0; header < 2; ++header) {
+        for (int c = 0; c < columns; ++c) text += (c ? "\t" : "") + std::string("c");
+        text += "\n";
+    }
+    for (const auto& row : rows) {
+        std::vector<std::string> cells(static_cast<size_t>(columns));
+        for (const auto& [column, value] : row) cells[static_cast<size_t>(column)] = value;
+        for (int c = 0; c < columns; ++c) text += (c ? "\t" : "") + cells[static_cast<size_t>(c)];
+        text += "\n";
+    }
+    return text;
+}
+
+// A skill, a general with it and an item of coins.
+void loadTables(test_support::MemoryAssetHelper& assets) {
+    assets.data["gamecfg.ini"] =
+        "SkillCfg=skill.txt\nGeneralCfg=general.txt\nToolCfg=tool.txt\n"
+        "PowerHp=1\nGeneralPowerRatios=1\nPowerTotalRatios=1\n";
+    assets.data["skill.txt"] = table(37, {{{0, "6"}, {1, "skill"}, {17, "3"}, {22, "skill_des"}}});
+    assets.data["general.txt"] = table(29, {{{0, "1"},
+                                             {1, "general"},
+                                             {3, "30"},
+                                             {5, "1"},
+                                             {6, "3"},
+                                             {9, "100;10;0"},
+                                             {12, "6"},
+                                             {16, "ui/GeneralCard/mini_1.png"},
+                                             {17, "ui/GeneralCard/card_1.png"},
+                                             {28, "2"}}});
+    assets.data["tool.txt"] = table(15, {{{0, "12"},
+                                          {1, "tool"},
+                                          {2, "1"},
+                                          {3, "2"},
+                                          {4, "25000"},
+                                          {5, "2"},
+                                          {9, "tool_des"},
+                                          {10, "ui/icon/tool/12.png"},
+                                          {11, "ui/icon/corner/a.png"}}});
+    assets.data["language/zh_CN.tab"] =
+        "general\tAnna\nskill\tBarrage\nskill_des\tHits & hard\ntool\tCrate\ntool_des\tHolds _\n";
+    utils::ConfigManager* config = utils::ConfigManager::getInstance();
+    config->loadSkillCfg();
+    config->loadGeneralCfg();
+    config->loadToolCfg();
+    assert::LangHelper::getInstance()->initialize("language/zh_CN.tab");
+}
+
+void BM_CardsBesideTheirLayout(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    engine::setStderrLogging(false);
+    engine::detail::resetEngineState();
+    engine::AssetHooks::setLayoutHook(&layoutHook);
+    engine::AssetHooks::setTextureHook(&textureHook);
+    engine::AssetHooks::setFrameHook(&frameHook);
+    test_support::MemoryAssetHelper assets;
+    loadTables(assets);
+    ToolConfig* tool = utils::ConfigManager::getInstance()->getToolCfg(12);
+    game::general::GeneralManager::getInstance();
+
+    bool ok = tool != nullptr && !cardLayout().empty();
+    double readSeconds = 0, cardSeconds = 0, cellSeconds = 0;
+    for (auto _ : state) {
+        engine::PoolManager::instance().current().drain();  // not timed
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            engine::Widget* bare = engine::LayoutReader::instance().widgetFromFile(
+                ui::controls::GeneralCard::FILE_NAME);
+            ok = ok && bare;
+            benchmark::DoNotOptimize(bare);
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            ui::controls::GeneralCard* card = ui::controls::GeneralCard::create();
+            ok = ok && card;
+            if (card) card->updateInfoNotSelfGen(1, i % 2 == 0, false);
+            benchmark::DoNotOptimize(card);
+        }
+        const auto t2 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            ui::controls::ToolItemIcon* cell = ui::controls::ToolItemIcon::create();
+            ok = ok && cell;
+            if (cell) cell->updateInfo(tool, i % 5, true, true);
+            benchmark::DoNotOptimize(cell);
+        }
+        const auto t3 = Clock::now();
+        readSeconds += std::chrono::duration<double>(t1 - t0).count();
+        cardSeconds += std::chrono::duration<double>(t2 - t1).count();
+        cellSeconds += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+    }
+    engine::PoolManager::instance().current().drain();
+    if (!ok) state.SkipWithError("a card, a cell or the layout did not build");
+    const double n = static_cast<double>(state.iterations());
+    const double ratio = cardSeconds / readSeconds;
+    state.counters["layouts_us"] = readSeconds / n * 1e6;
+    state.counters["cards_us"] = cardSeconds / n * 1e6;
+    state.counters["cells_us"] = cellSeconds / n * 1e6;
+    state.counters["card_vs_layout"] = ratio;
+    char label[256];
+    std::snprintf(label, sizeof label,
+                  "100 cards / 100 layout builds = %.2fx (goal %.1fx, floor %.1fx): %s; "
+                  "100 item cells = %.0f us",
+                  ratio, kGoal, kFloor,
+                  ratio <= kGoal    ? "meets goal"
+                  : ratio <= kFloor ? "within floor"
+                                    : "OVER FLOOR",
+                  cellSeconds / n * 1e6);
+    state.SetLabel(label);
+    utils::Singleton::destroy();
+    engine::detail::resetEngineState();
+    engine::setStderrLogging(true);
+}
+
+BENCHMARK(BM_CardsBesideTheirLayout)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace

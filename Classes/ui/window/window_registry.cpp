@@ -14,6 +14,7 @@
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
+#include "ui/window/deng_lu_sdk.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/loading.h"
@@ -67,7 +68,7 @@ constexpr std::array kRows = {
     real<Notification>("ui::window::Notification"),
     real<Loading>("ui::window::Loading"),
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
-    pending<W::DengLuSDK, int>("ui::window::DengLuSDK", "ui/DengLuSDK.json"),
+    real<DengLuSDK>("ui::window::DengLuSDK"),
     pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
     pending<W::TanKeJieSuoQueRen, int, EngineObject*, ObjectHandler>("ui::window::TanKeJieSuoQueRen", "ui/TanKeJieSuoQueRen.json"),
     pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),

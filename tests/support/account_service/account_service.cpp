@@ -105,6 +105,31 @@ AccountService::AccountService(HttpServer& server) {
         reply.body = "ok";
         return reply;
     });
+    server.route("/server_list.php", [this, &server](const HttpServer::Request&) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        HttpServer::Reply reply;
+        reply.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<servers>";
+        const std::string port = std::to_string(server.port());
+        for (const ListedServer& s : servers_)
+            reply.body += "<server><id>" + std::to_string(s.id) + "</id><label>" + s.label +
+                          "</label><state>" + std::to_string(s.state) +
+                          "</state><recommend>0</recommend><http_host>127.0.0.1</http_host>"
+                          "<http_port>" +
+                          port + "</http_port><proxy_host>" + s.gameHost +
+                          "</proxy_host><proxy_port>" + std::to_string(s.gamePort) +
+                          "</proxy_port><chat_host>" + s.chatHost + "</chat_host><chat_port>" +
+                          std::to_string(s.chatPort) + "</chat_port></server>";
+        reply.body += "</servers>\n";
+        return reply;
+    });
+    server.route("/ovra/VerifySession.php", [this](const HttpServer::Request& request) {
+        const std::string sid = parseQuery(request.query)["sid"];
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto [it, added] = sessions_.emplace(sid, 5001 + static_cast<int>(sessions_.size()));
+        HttpServer::Reply reply;
+        reply.body = "{\"accountId\":\"" + std::to_string(it->second) + "\"}";
+        return reply;
+    });
     server.route("/announcement.php", [](const HttpServer::Request&) {
         HttpServer::Reply reply;
         reply.body =
@@ -117,6 +142,11 @@ AccountService::AccountService(HttpServer& server) {
 
 void AccountService::addAccount(const std::string& email, const std::string& password) {
     registerAccount(email, utils::md5_hex(utils::md5_hex(utils::md5_hex(password))));
+}
+
+void AccountService::addServer(const ListedServer& listed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    servers_.push_back(listed);
 }
 
 size_t AccountService::accountCount() const {

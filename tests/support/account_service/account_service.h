@@ -8,6 +8,11 @@
 //   /user_login_serial.php     the same
 //   /report.php                msg (Base64), timestamp: recorded, "ok"
 //   /announcement.php          lang, timestamp: a small announcement file
+//   /server_list.php           the servers it was given (addServer), as the
+//                              login window reads them; this service is
+//                              every server's account service
+//   /ovra/VerifySession.php    sid: {"accountId": ...}, one id per session id
+//                              (from 5001 in order of first sight)
 // A request whose key is not the MD5 of its signed values (e-mail, digest
 // and timestamp; or serial and timestamp) gets error code 2. Registration
 // answers 0, or 3 for an account that exists; login answers 4 for an unknown
@@ -41,6 +46,17 @@ public:
     size_t accountCount() const;
     // The id of an e-mail or serial account; 0 when unknown.
     std::uint64_t idOf(const std::string& name) const;
+    // A server of the list; its game and chat endpoints as dotted addresses.
+    struct ListedServer {
+        int id = 1;
+        std::string label = "Local";
+        int state = 1;
+        std::string gameHost = "127.0.0.1";
+        std::uint16_t gamePort = 0;
+        std::string chatHost = "127.0.0.1";
+        std::uint16_t chatPort = 0;
+    };
+    void addServer(const ListedServer& listed);
     // The decoded texts of the problem reports received.
     std::vector<std::string> reports() const;
 
@@ -56,6 +72,8 @@ private:
     std::map<std::string, Account> accounts_;
     std::uint64_t nextId_ = 1001;
     std::vector<std::string> reports_;
+    std::vector<ListedServer> servers_;
+    std::map<std::string, int> sessions_;  // session id -> channel account id
 };
 
 }  // namespace test_support

@@ -6,10 +6,10 @@
 namespace game::pvp {
 
 struct LadderOutcome {
-    bool hasStep = false;  // the level has a ladder row; without one nothing changes
-    int gain = 0;          // stars won (1 or 2) or lost (-1, or 0 where none can be lost)
-    int level = 0;         // the step after
-    int stars = 0;         // the stars after
+    bool hasStep = false;     // the level has a ladder row; without one nothing changes
+    int gain = 0;             // stars won (1 or 2) or lost (-1, or 0 where none can be lost)
+    int level = 0;            // the step after
+    int stars = 0;            // the stars after
     bool secondStar = false;  // a two-star gain that stays within the step: both are shown
 };
 

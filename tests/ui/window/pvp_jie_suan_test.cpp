@@ -34,18 +34,23 @@ const engine::Color3 kWhite{255, 255, 255};
 class PvpResultTest : public ::testing::Test {
 protected:
     // Ladder steps: id, stars, next, stars can be lost. 1 the lowest, 2
-    // keeps its stars, 4 the top.
-    void open(const std::string& ini = "PvpOverStarAdd=1\nPvpOverStarLose=1\nContinuStarScore=3\n") {
+    // keeps its stars, 4 the top; 5, apart, has more stars than the layout.
+    void open(
+        const std::string& ini = "PvpOverStarAdd=1\nPvpOverStarLose=1\nContinuStarScore=3\n") {
         battle.ini += "PVPWinMoney=100\nPVPLoseMoney=20\n" + ini;
-        battle.addTable("LadderCfg",
-                        test_support::tableText(
-                            "LadderCfg", {{{"c0", "1"}, {"c2", "3"}, {"c3", "2"}, {"c4", "l1.png"}, {"c5", "1"}},
-                                          {{"c0", "2"}, {"c2", "5"}, {"c3", "3"}, {"c4", "l2.png"}, {"c5", "0"}},
-                                          {{"c0", "3"}, {"c2", "5"}, {"c3", "4"}, {"c4", "l3.png"}, {"c5", "1"}},
-                                          {{"c0", "4"}, {"c2", "5"}, {"c3", "0"}, {"c4", "l4.png"}, {"c5", "1"}}}),
-                        &utils::ConfigManager::loadLadderCfg);
+        battle.addTable(
+            "LadderCfg",
+            test_support::tableText(
+                "LadderCfg",
+                {{{"c0", "1"}, {"c2", "3"}, {"c3", "2"}, {"c4", "l1.png"}, {"c5", "1"}},
+                 {{"c0", "2"}, {"c2", "5"}, {"c3", "3"}, {"c4", "l2.png"}, {"c5", "0"}},
+                 {{"c0", "3"}, {"c2", "5"}, {"c3", "4"}, {"c4", "l3.png"}, {"c5", "1"}},
+                 {{"c0", "4"}, {"c2", "5"}, {"c3", "0"}, {"c4", "l4.png"}, {"c5", "1"}},
+                 {{"c0", "5"}, {"c2", "7"}, {"c3", "0"}, {"c4", "l5.png"}, {"c5", "1"}}}),
+            &utils::ConfigManager::loadLadderCfg);
         // The sample layout, in the art package beside the effects' sheets.
-        std::ifstream layout(std::string(test_support::kSampleUiRoot) + "/" + PVPJieSuan::FILE_NAME);
+        std::ifstream layout(std::string(test_support::kSampleUiRoot) + "/" +
+                             PVPJieSuan::FILE_NAME);
         ASSERT_TRUE(layout);
         battle.art.emplace_back(PVPJieSuan::FILE_NAME,
                                 std::string(std::istreambuf_iterator<char>(layout), {}));
@@ -111,7 +116,8 @@ class PvpLadderRowTest : public PvpResultTest, public ::testing::WithParamInterf
 TEST_P(PvpLadderRowTest, TheWindowShowsWhatTheFinishBooks) {
     const Row& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(
-        open(std::string("PvpOverStarAdd=1\nPvpOverStarLose=1\nContinuStarScore=") + row.threshold + "\n"));
+        open(std::string("PvpOverStarAdd=1\nPvpOverStarLose=1\nContinuStarScore=") + row.threshold +
+             "\n"));
     standing(row.level, row.stars, row.streak);
     ASSERT_NO_FATAL_FAILURE(playToDone(row.won));
     EXPECT_EQ(window()->getPrediction().level, row.wantLevel);
@@ -149,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"ALostStar", 3, 2, 0, false, 3, 1},
                       Row{"ZeroStarsDemote", 3, 0, 0, false, 2, 1},
                       Row{"TheLowestStepKeepsZero", 1, 0, 0, false, 1, 0},
-                      Row{"ThresholdZeroMakesEveryWinTwo", 3, 0, 0, true, 3, 2, "0"}),
+                      Row{"ThresholdZeroMakesEveryWinTwo", 3, 0, 0, true, 3, 2, "0"},
+                      Row{"AStepOfSevenFillsTheFiveStarsThereAre", 5, 5, 0, true, 5, 6}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.what); });
 
 TEST_F(PvpResultTest, TheMoneyIsCreditedAtTheOpenAndTapsWaitForTheTitle) {

@@ -86,12 +86,12 @@ bool PVPJieSuan::post(battlefield::_BattleMap* map, bool won) {
     starPanel_->setVisible(false);
 
     assert::SoundEngine::getInstance()->playByFunctionId(won ? kWinSound : kLoseSound);
-    resultTitle_->loadTexture(won ? "ui/PVPJieSuan/bg_pvp_victory.png"
-                                  : "ui/PVPJieSuan/bg_pvp_defeat.png",
-                              engine::TextureType::Frame);
-    picture_->loadTexture(won ? "ui/PVPJieSuan/icon_pvp_victory.png"
-                              : "ui/PVPJieSuan/icon_pvp_defeat.png",
-                          engine::TextureType::Frame);
+    resultTitle_->loadTexture(
+        won ? "ui/PVPJieSuan/bg_pvp_victory.png" : "ui/PVPJieSuan/bg_pvp_defeat.png",
+        engine::TextureType::Frame);
+    picture_->loadTexture(
+        won ? "ui/PVPJieSuan/icon_pvp_victory.png" : "ui/PVPJieSuan/icon_pvp_defeat.png",
+        engine::TextureType::Frame);
     light_->stopAllActions();
     light_->setVisible(won);
     if (won) light_->runAction(turnForever());
@@ -108,7 +108,8 @@ bool PVPJieSuan::post(battlefield::_BattleMap* map, bool won) {
     resultTitle_->stopAllActions();
     resultTitle_->setScale(kSmall);
     resultTitle_->runAction(engine::Sequence::create(
-        bounceIn(0.6f), engine::CallFunc::create(this, engine::handler(&PVPJieSuan::onTitleLanded))));
+        bounceIn(0.6f),
+        engine::CallFunc::create(this, engine::handler(&PVPJieSuan::onTitleLanded))));
     return true;
 }
 
@@ -288,7 +289,8 @@ void PVPJieSuan::ladderChange() {
     }
     const LadderConfig* step = utils::ConfigManager::getInstance()->getLadderConfig(level_);
     const bool promoted = step != nullptr && outcome_.level == step->nextStep;
-    engine::CallFunc* then = engine::CallFunc::create(this, engine::handler(&PVPJieSuan::secondHalf));
+    engine::CallFunc* then =
+        engine::CallFunc::create(this, engine::handler(&PVPJieSuan::secondHalf));
     if (promoted) {
         auto* shake = engine::Sequence::create(
             engine::RotateTo::create(0.03f, 10), engine::RotateTo::create(0.03f, 0),

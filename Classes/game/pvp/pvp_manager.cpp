@@ -8,6 +8,7 @@
 #include "battlefield/base_map.h"
 #include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
+#include "game/pvp/ladder_rule.h"
 #include "game/record/game_record.h"
 #include "game/role/role_manager.h"
 #include "net/game_client.h"
@@ -131,19 +132,17 @@ void PvpManager::finish(battlefield::BaseMap*, bool win) {
     record::GameRecord* statistics = record::GameRecord::getInstance();
     statistics->addPvp();
 
+    const LadderOutcome outcome = ladderOutcome(level_, star_, contineWin_, win);
     int score = 0;
-    int change = -1;
     if (win) {
         score = 1;
-        change = 1;
         if (contineWin_ < INT_MAX) ++contineWin_;
-        if (contineWin_ >= utils::ConfigManager::getInstance()->getInteger("ContinuStarScore"))
-            change = 2;
         statistics->addPvpWin();
     } else {
         contineWin_ = 0;
     }
-    addStar(change);
+    level_ = outcome.level;
+    star_ = outcome.stars;
     updateUserStatus(pvpData_->id, win);
     result_.score = score;
     useUpBattleBuff(plan::PlanManager::getInstance()->getPlan(1, true));
@@ -187,29 +186,9 @@ void PvpManager::addGeneralPropToTank(const TankConfig* config, const std::vecto
 }
 
 void PvpManager::addStar(int delta) {
-    const LadderConfig* step = utils::ConfigManager::getInstance()->getLadderConfig(level_);
-    if (step == nullptr) return;
-    if (delta < 0 && step->canLoseStar == 0) delta = 0;
-    const int64_t stars = int64_t{star_} + delta;
-    if (stars >= step->needStars) {
-        if (step->nextStep < 1) {
-            star_ = step->needStars;
-        } else {
-            star_ = 1;
-            level_ = step->nextStep;
-        }
-    } else if (stars < 0) {
-        const int previous = utils::ConfigManager::getInstance()->getPrevLadderId(level_);
-        // The lowest level has nowhere to fall: it keeps the level at 0 stars.
-        if (previous == 0) {
-            star_ = 0;
-        } else {
-            star_ = 1;
-            level_ = previous;
-        }
-    } else {
-        star_ = static_cast<int>(stars);
-    }
+    const LadderOutcome outcome = ladderStep(level_, star_, delta);
+    level_ = outcome.level;
+    star_ = outcome.stars;
 }
 
 void PvpManager::addPopularity(int delta) {

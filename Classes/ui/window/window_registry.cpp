@@ -20,6 +20,7 @@
 #include "ui/window/loading.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
@@ -91,7 +92,7 @@ constexpr std::array kRows = {
     pending<W::LingJiang, int, const char*, Rewards>("ui::window::LingJiang", "ui/LingJiang.json"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
     pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
-    pending<W::PVPJieSuan, Map, bool>("ui::window::pvp::PVPJieSuan", "ui/PVPJieSuan.json"),
+    real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
     pending<W::XinShouDuiHua, int, EngineObject*, VoidHandler>("ui::window::XinShouDuiHua", "ui/XinShouDuiHua.json"),
     pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),

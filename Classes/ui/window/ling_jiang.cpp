@@ -25,8 +25,8 @@ namespace ui::window {
 
 namespace {
 
-using net::protocol::game::RewardTypeCode;
 using engine::TextureType;
+using net::protocol::game::RewardTypeCode;
 
 constexpr const char* kEmpty = "ui/common/point.png";
 
@@ -74,7 +74,8 @@ void credit(const IdValueNum& reward) {
         case RewardTypeCode::CASH: game::Game::getInstance()->addCash(amount); break;
         case RewardTypeCode::ENERGY: game::Game::getInstance()->addEnergy(amount); break;
         case RewardTypeCode::TOOL:
-            if (reward.num > 0) game::bag::BagManager::getInstance()->addItem(reward.value, reward.num);
+            if (reward.num > 0)
+                game::bag::BagManager::getInstance()->addItem(reward.value, reward.num);
             break;
         case RewardTypeCode::EXP:
             game::role::RoleManager::getInstance()->addExperience(reward.value);
@@ -176,7 +177,8 @@ void LingJiang::showTank(int tankId) {
     card->addChild(label);
     StrokeLabel::addStrock(label, {0, 0, 0}, 2);
     addImage(card, unitBadge(tank->type), TextureType::File, {0, 0}, {-95, -49});
-    if (tank->kind == 1) addImage(card, "ui/misc/cashTank.png", TextureType::File, {1, 1}, {93, 49});
+    if (tank->kind == 1)
+        addImage(card, "ui/misc/cashTank.png", TextureType::File, {1, 1}, {93, 49});
     card->addChild(engine::ImageView::create(
         tank->kind == 1 ? "ui/common/tankbg_0003.png" : "ui/common/tankbg_0001.png",
         TextureType::Frame));

@@ -29,9 +29,8 @@ class Text;
 
 namespace ui::window {
 
-class LingJiang
-    : public Private::BaseWindow_3<int, const char*, std::vector<IdValueNum>>,
-      private boost::noncopyable {
+class LingJiang : public Private::BaseWindow_3<int, const char*, std::vector<IdValueNum>>,
+                  private boost::noncopyable {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::LingJiang;
     static constexpr const char* FILE_NAME = "ui/LingJiang.json";
@@ -66,14 +65,14 @@ private:
 
     std::vector<IdValueNum> rewards_;
     int page_ = 0;
-    engine::ImageView* panel_ = nullptr;   // in the root's tree
-    engine::Button* ok_ = nullptr;         // in the root's tree
-    engine::ImageView* icon_ = nullptr;    // in the root's tree
-    engine::ImageView* light_ = nullptr;   // in the root's tree
-    engine::Text* amount_ = nullptr;       // in the root's tree
+    engine::ImageView* panel_ = nullptr;     // in the root's tree
+    engine::Button* ok_ = nullptr;           // in the root's tree
+    engine::ImageView* icon_ = nullptr;      // in the root's tree
+    engine::ImageView* light_ = nullptr;     // in the root's tree
+    engine::Text* amount_ = nullptr;         // in the root's tree
     engine::ImageView* currency_ = nullptr;  // in the root's tree
-    engine::Text* hint_ = nullptr;         // in the root's tree
-    engine::Text* name_ = nullptr;         // in the root's tree
+    engine::Text* hint_ = nullptr;           // in the root's tree
+    engine::Text* name_ = nullptr;           // in the root's tree
 };
 
 // ui::window::JiangLi (window 21): registered, shows its layout and does

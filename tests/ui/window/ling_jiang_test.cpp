@@ -25,7 +25,7 @@ using ui::window::JiangLi;
 using ui::window::LingJiang;
 using Rewards = std::vector<IdValueNum>;
 
-constexpr int kTool = 30;  // "Crate", a consumable (bag type 10)
+constexpr int kTool = 30;    // "Crate", a consumable (bag type 10)
 constexpr int kTank = 2001;  // "Panther": unit type 2, kind 1
 
 class LingJiangTest : public controls_test::ControlsFixture {
@@ -45,8 +45,8 @@ protected:
     }
 
     bool openList(const Rewards& rewards, const char* hint = "Here you go") {
-        const bool shown = s.windows->open<int, const char*, Rewards>(WindowId::LingJiang, 0,
-                                                                      hint, rewards);
+        const bool shown =
+            s.windows->open<int, const char*, Rewards>(WindowId::LingJiang, 0, hint, rewards);
         s.h.advance(0.3);
         return shown;
     }
@@ -63,7 +63,8 @@ protected:
     LingJiang* popup() { return static_cast<LingJiang*>(s.window(WindowId::LingJiang)); }
     bool shown() { return s.windows->isOpen(WindowId::LingJiang); }
     engine::Text* text(const char* name) {
-        return static_cast<engine::Text*>(s.find(WindowId::LingJiang, std::string("img_bg/") + name));
+        return static_cast<engine::Text*>(
+            s.find(WindowId::LingJiang, std::string("img_bg/") + name));
     }
     engine::ImageView* image(const char* name) {
         return static_cast<engine::ImageView*>(
@@ -136,9 +137,9 @@ TEST_F(LingJiangTest, AListShowsAPagePerRewardCreditsAllAtOnceAndClosesOnTheLast
         if (auto* label = dynamic_cast<engine::Text*>(child)) name = label->getStringValue();
     }
     EXPECT_EQ(name, "Panther");
-    EXPECT_EQ(pictures, (std::vector<std::string>{"ui/icon/tankIcon/B_0002.png",
-                                                  "ui/misc/cashTank.png",
-                                                  "ui/common/tankbg_0003.png"}));
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"ui/icon/tankIcon/B_0002.png", "ui/misc/cashTank.png",
+                                        "ui/common/tankbg_0003.png"}));
 
     tapOk();
     EXPECT_FALSE(shown());
@@ -166,7 +167,8 @@ TEST_F(LingJiangTest, TheListCreditsCoinCashEnergyToolsAndExperienceAndShowsTank
         {{5, kTool, 0}, {0, 0, 0, 0, 0}, "Crate"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.reward.id << "_" << c.reward.value << "_" << c.reward.num);
+        SCOPED_TRACE(testing::Message()
+                     << c.reward.id << "_" << c.reward.value << "_" << c.reward.num);
         const Wallet before = wallet();
         ASSERT_TRUE(openList({c.reward}));
         const Wallet after = wallet();
@@ -226,14 +228,14 @@ TEST_F(LingJiangTest, ATapIsTakenDuringThePopInAndTheButtonPlaysAndTints) {
     ASSERT_TRUE((s.windows->open<int, const char*, Rewards>(WindowId::LingJiang, 0, "", two)));
     s.h.advance(0.05);
     auto* ok = static_cast<engine::Button*>(s.find(WindowId::LingJiang, "img_bg/btn_ok"));
-    s.h.touch().down(ok->convertToWorldSpace(
-        {ok->getContentSize().width / 2, ok->getContentSize().height / 2}));
+    s.h.touch().down(
+        ok->convertToWorldSpace({ok->getContentSize().width / 2, ok->getContentSize().height / 2}));
     EXPECT_EQ(ok->getColor(), LingJiang::kPressedTint);
     int presses = 0;
     for (const std::string& played : s.effectsPlayed()) presses += played == "sounds/sound_5.mp3";
     EXPECT_EQ(presses, 1);
-    s.h.touch().up(ok->convertToWorldSpace(
-        {ok->getContentSize().width / 2, ok->getContentSize().height / 2}));
+    s.h.touch().up(
+        ok->convertToWorldSpace({ok->getContentSize().width / 2, ok->getContentSize().height / 2}));
     EXPECT_EQ(ok->getColor(), LingJiang::kReleasedTint);
     s.h.advance(0.4);
     EXPECT_EQ(popup()->getPageIndex(), 1);
@@ -252,6 +254,29 @@ TEST_F(LingJiangTest, TheInertWindowIsRegisteredAndShowsNothing) {
     EXPECT_TRUE(s.windows->isOpen(WindowId::JiangLi));
     s.windows->close(WindowId::JiangLi);
     EXPECT_FALSE(s.windows->isOpen(WindowId::JiangLi));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LingJiangTest, AQuickDoubleTapMaySkipAPageAndAShrinkCutByACloseTurnsNoPageLater) {
+    const Rewards three{{0, 1, 1}, {0, 2, 1}, {0, 3, 1}};
+    ASSERT_TRUE(openList(three));
+    engine::Widget* ok = s.find(WindowId::LingJiang, "img_bg/btn_ok");
+    s.h.touch().tap(ok);
+    s.h.touch().tap(ok);
+    s.h.advance(0.4);
+    EXPECT_EQ(popup()->getPageIndex(), 2);
+    EXPECT_EQ(text("txt_reward")->getStringValue(), "3");
+
+    s.h.touch().tap(ok);
+    s.windows->closeAll();
+    ASSERT_TRUE(openList(three));
+    s.h.advance(0.5);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(popup()->getPageIndex(), 0);
+    EXPECT_EQ(text("txt_reward")->getStringValue(), "1");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/battle_type.h"
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
 #include "engine/core/touch.h"
@@ -114,12 +115,12 @@ public:
     BaseMap& operator=(const BaseMap&) = delete;
 
     int getBattleType() const { return battleType_; }
-    bool isPveBattle() const { return battleType_ == 1; }
-    bool isPvpBattle() const { return battleType_ == 2; }
-    bool isGuideBattle() const { return battleType_ == 3; }
-    bool isConquestBattle() const { return battleType_ == 4; }
-    bool isRobberyBattle() const { return battleType_ == 5; }
-    bool isHardBattle() const { return battleType_ == 6; }
+    bool isPveBattle() const { return battleType_ == BattleType::Pve; }
+    bool isPvpBattle() const { return battleType_ == BattleType::Pvp; }
+    bool isGuideBattle() const { return battleType_ == BattleType::Guide; }
+    bool isConquestBattle() const { return battleType_ == BattleType::Conquest; }
+    bool isRobberyBattle() const { return battleType_ == BattleType::Robbery; }
+    bool isHardBattle() const { return battleType_ == BattleType::Hard; }
     // Null when the battle's game id has no row; owned by the configuration.
     GameConfig* getGameConfig() const { return gameConfig_; }
     // The plan the battle is fought with (null: none); not owned.
@@ -198,7 +199,7 @@ public:
     void removeEffect(bullet::Effect* effect);
 
 protected:
-    int battleType_ = 0;
+    int battleType_ = BattleType::None;
     std::string mapFile_;
     engine::TileMap* tiledMap_ = nullptr;  // a child of the scene while set
     engine::Rect dragBounds_;

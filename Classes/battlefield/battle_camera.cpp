@@ -6,6 +6,7 @@
 
 #include "battlefield/battle_general.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/core/action.h"
@@ -212,7 +213,8 @@ void _BattleMap::miss(tank::_BaseTank* shooter, engine::Node* shot) {
     for (int id : config->craterIds) any = any || id != 0;
     if (!any) return;
     int type = 0;
-    while (type == 0) type = config->craterIds[static_cast<size_t>(lrand48() % kCraterKinds)];
+    while (type == 0)
+        type = config->craterIds[static_cast<size_t>(BattleRandom::below(kCraterKinds))];
     addCrater(type, at);
 }
 
@@ -263,7 +265,7 @@ void _BattleMap::addConfuseTank(tank::_BaseTank* unit, int confuse, EffectData& 
     if (unit == nullptr || unit->getNode() == nullptr) return;
     const std::vector<int> near = getNearNode(unit->getNode()->i, unit->getNode()->j, 0);
     if (near.empty()) return;
-    const size_t pick = static_cast<size_t>(lrand48() % static_cast<long>(near.size()));
+    const size_t pick = static_cast<size_t>(BattleRandom::below(static_cast<long>(near.size())));
     MapNode* cell = getNode(static_cast<unsigned>(near[pick]));
     if (bullet::Effect* effect =
             addEffect(data, cell->getNodePosition() + engine::Point{data.x, data.y})) {

@@ -5,6 +5,7 @@
 
 #include "assert/resource_manager.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/tank/base_tank.h"
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
@@ -195,7 +196,7 @@ void _BattleMap::initGuidePlan() {
     const GuideConfig* step =
         utils::ConfigManager::getInstance()->getGuideConfig(game::Game::getInstance()->getGuide());
     if (step == nullptr || step->type != kGuideStepBattle) return;
-    battleType_ = 3;
+    battleType_ = BattleType::Guide;
     hasGuidePlan_ = true;
     guidePlan_ = game::plan::Plan{};
     if (gameConfig_ != nullptr)
@@ -235,9 +236,9 @@ int _BattleMap::addAssistTank(int tankId, int level, int team, int count) {
         int i = 0, j = 0;
         const MapNode* node = nullptr;
         while (node == nullptr || node->unit != nullptr) {
-            const int base = kAssistRows[lrand48() % 2];
-            i = base + static_cast<int>(lrand48() % kBlockPlaces);
-            const int k = static_cast<int>(lrand48() % kBlockPlaces);
+            const int base = kAssistRows[BattleRandom::below(2)];
+            i = base + static_cast<int>(BattleRandom::below(kBlockPlaces));
+            const int k = static_cast<int>(BattleRandom::below(kBlockPlaces));
             getTankCreateNode(k, team, i, j);
             node = cellAt(i, j);
         }

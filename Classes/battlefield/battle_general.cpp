@@ -8,6 +8,7 @@
 
 #include "assert/sound_engine.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
 #include "engine/core/action.h"
@@ -508,8 +509,8 @@ void BattleGeneral::findTarget(GeneralSet* entry) {
     setTargetNode(side, nullptr);
     const std::vector<tank::_BaseTank*> candidates = searchTank(entry, false, true);
     if (!candidates.empty()) {
-        tank::_BaseTank* pick =
-            candidates[static_cast<size_t>(lrand48() % static_cast<long>(candidates.size()))];
+        tank::_BaseTank* pick = candidates[static_cast<size_t>(
+            BattleRandom::below(static_cast<long>(candidates.size())))];
         setTargetNode(side, pick->getNode());
         return;
     }
@@ -517,8 +518,8 @@ void BattleGeneral::findTarget(GeneralSet* entry) {
     const engine::Size size = map_->getMapSize();
     const long columns = std::max(1L, static_cast<long>(size.width) - 10);
     const long rows = std::max(1L, static_cast<long>(size.height) - 10);
-    const int i = static_cast<int>(10 + lrand48() % columns);
-    const int j = static_cast<int>(10 + lrand48() % rows);
+    const int i = static_cast<int>(10 + BattleRandom::below(columns));
+    const int j = static_cast<int>(10 + BattleRandom::below(rows));
     setTargetNode(side, map_->getNode(i, j));
 }
 

@@ -7,6 +7,7 @@
 #include "assert/sound_engine.h"
 #include "battlefield/battle_general.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/skill/air_craft_new.h"
 #include "battlefield/skill/bomb_craft.h"
 #include "battlefield/tank/base_tank.h"
@@ -195,7 +196,7 @@ void BattleGeneral::skillPoint(GeneralSet* entry) {
     }
     if (entry->text.empty()) entry->inEffect = true;
     tank::_BaseTank* pick =
-        candidates[static_cast<size_t>(lrand48() % static_cast<long>(candidates.size()))];
+        candidates[static_cast<size_t>(BattleRandom::below(static_cast<long>(candidates.size())))];
     if (sideOf(entry) == 1 && pick->getNode() != nullptr)
         map_->setMapFocus(pick->getNode()->i, pick->getNode()->j, true);
     if (!entry->text.empty()) entry->text += "_";

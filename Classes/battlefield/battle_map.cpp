@@ -11,6 +11,7 @@
 #include "battlefield/skill/air_strike.h"
 #include "battlefield/skill/bomb_craft.h"
 #include "battlefield/tank/base_tank.h"
+#include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -53,7 +54,7 @@ bool _BattleMap::init() {
     return true;
 }
 
-void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* plan) {
+bool _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* plan) {
     reset();
     needResearch_ = false;
     paused_ = false;
@@ -78,11 +79,22 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     // Without a game row there is no map to fight on.
     if (gameConfig_ == nullptr) {
         engine::log("battle: no game configuration %d", gameId);
-        return;
+        return false;
     }
-    if (!initMap(this, gameConfig_->mapFile)) {
-        engine::log("battle: map %s does not load", gameConfig_->mapFile.c_str());
-        return;
+    const std::string file = gameConfig_->mapFile;
+    if (!engine::Files::isResourceName(file)) {
+        engine::log("battle: map file name \"%s\" leaves the resource folders", file.c_str());
+        return false;
+    }
+    if (!initMap(this, file)) {
+        engine::log("battle: map %s does not load", file.c_str());
+        return false;
+    }
+    // A battle on it would never end: units off the grid or on no layer.
+    if (const std::string unfit = checkTiledMap(*tiledMap_); !unfit.empty()) {
+        engine::log("battle: map %s cannot carry a battle: %s", file.c_str(), unfit.c_str());
+        reset();
+        return false;
     }
     tiledMap_->setPosition(kMapStartX, kMapStartY);
 
@@ -104,6 +116,7 @@ void _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     schedule(engine::handler(&_BattleMap::onUpdate));
     postNotification(BATTLE_START, this);
     setScale(kStartScale);
+    return true;
 }
 
 void _BattleMap::onUpdate(float dt) {

@@ -14,7 +14,8 @@
 // The start, in order: reset; type and game row; music; the plan (without
 // one, the tutorial plan when the player's tutorial step is a battle step,
 // which makes it a tutorial battle); map (no game row or no map file: nothing
-// more happens, no event, no update); the map's position; backgrounds,
+// more happens, no event, no update); the map, refused (nothing more
+// happens) when checkTiledMap finds it unfit; the map's position; backgrounds,
 // layers, cells, units; every unit's go; the frame update;
 // "Map::BATTLE_START"; scale 0.8. A frame: nothing while paused; projectiles,
 // then every unit in placement order, then the end test: a side none of
@@ -76,8 +77,22 @@ public:
 
     // Sets up and starts a battle; see the banner. Team 1 comes from the
     // plan's tanks; without a plan the tutorial plan is built when the
-    // player's tutorial step is a battle step.
-    void runWithMap(int battleType, int gameId, const game::plan::Plan* plan = nullptr);
+    // player's tutorial step is a battle step. False, with a log line, when
+    // no battle started (no game row, a map that does not load or is unfit).
+    bool runWithMap(int battleType, int gameId, const game::plan::Plan* plan = nullptr);
+
+    // The smallest grid both sides' formations fit on.
+    static constexpr int kMinColumns = 16;
+    static constexpr int kMinRows = 24;
+    // Why the battle of a game row cannot be fought on its map, empty when it
+    // can: no row, a map file name outside the resource folders (absolute, or
+    // climbing with ".."), a map that does not load, or one checkTiledMap
+    // refuses. Loads the map; for the battle managers, before they take the
+    // battle's cost or send its start.
+    static std::string checkBattleMap(int gameId);
+    // Why a loaded map cannot carry a battle, empty when it can: no "basic" or
+    // "tank" layer, or a grid smaller than kMinColumns x kMinRows.
+    static std::string checkTiledMap(const engine::TileMap& map);
     // The frame update scheduled by runWithMap.
     void onUpdate(float dt);
 
@@ -133,7 +148,8 @@ public:
     // nothing appended, for a tank id without a row).
     void addTankData(int team, TankData* source, TankData** out, int tankId, int level);
     // Makes the unit of the record, binds it, places it on (i, j) and adds
-    // it to the arrays and the tank layer; null when no unit can be made.
+    // it to the arrays and the tank layer; null when no unit can be made or
+    // (i, j) is outside the grid (logged).
     tank::_BaseTank* addTank(int team, TankData* record, int i, int j, int gridIndex, int confuse,
                              bool isNew);
     // ---- set-up (battle_formation.cpp) ----

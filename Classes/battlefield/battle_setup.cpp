@@ -3,12 +3,14 @@
 #include <string>
 
 #include "battlefield/battle_map.h"
+#include "engine/assets/files.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
 #include "engine/core/layer.h"
 #include "engine/draw/render_texture.h"
 #include "engine/draw/sprite.h"
 #include "engine/tiled/tile_map.h"
+#include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
 
 namespace battlefield {
@@ -53,6 +55,31 @@ engine::Sprite* cutCornerSprite(engine::Texture* texture) {
 }
 
 }  // namespace
+
+std::string _BattleMap::checkTiledMap(const engine::TileMap& map) {
+    for (const char* layer : {"basic", "tank"})
+        if (map.layerNamed(layer) == nullptr) return std::string("no \"") + layer + "\" layer";
+    const engine::Size size = map.getMapSize();
+    if (size.width < kMinColumns || size.height < kMinRows)
+        return std::to_string(static_cast<int>(size.width)) + " x " +
+               std::to_string(static_cast<int>(size.height)) + " cells, below the " +
+               std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+               " of the formations";
+    return {};
+}
+
+std::string _BattleMap::checkBattleMap(int gameId) {
+    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(gameId);
+    if (row == nullptr) return "no game configuration " + std::to_string(gameId);
+    const std::string& file = row->mapFile;
+    if (!engine::Files::isResourceName(file))
+        return "map file name \"" + file + "\" leaves the resource folders";
+    // The reader's own line says why a map does not load.
+    engine::Retained<engine::TileMap> map(engine::TileMap::create(file));
+    if (!map) return "map " + file + " does not load";
+    const std::string unfit = checkTiledMap(*map.get());
+    return unfit.empty() ? unfit : "map " + file + ": " + unfit;
+}
 
 bool _BattleMap::initBackgrounds() {
     if (gameConfig_ == nullptr || tiledMap_ == nullptr) return false;

@@ -7,6 +7,7 @@
 #include "battlefield/tank/base_tank.h"
 #include "battlefield/tank/tank_factory.h"
 #include "battlefield/tank/tank_kinds.h"
+#include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "game/root/game.h"
 #include "utils/config/army_tables.h"
@@ -48,13 +49,21 @@ void _BattleMap::addTankData(int team, TankData* source, TankData** out, int tan
 
 tank::_BaseTank* _BattleMap::addTank(int team, TankData* record, int i, int j, int gridIndex,
                                      int confuse, bool isNew) {
+    // A unit off the grid could never move, be hit or die: the battle would
+    // not end.
+    MapNode* cell = getNode(i, j);
+    if (cell == nullptr) {
+        engine::log("battle: cell (%d, %d) is outside the %d x %d grid; a unit of team %d left out",
+                    i, j, columns_, rows_, team);
+        return nullptr;
+    }
     tank::_BaseTank* unit = tank::_TankFactory::getInstance()->create(team, record);
     if (unit == nullptr) return nullptr;
     unit->setGridIndex(gridIndex);
     unit->setConfuse(confuse);
     unit->setIsNew(isNew);
     unit->bind(this);
-    unit->setNode(getNode(i, j));
+    unit->setNode(cell);
     tanks_->addObject(unit);
     if (tankLayer_ != nullptr) tankLayer_->addChild(unit);
     (team == 1 ? blueTanks_ : redTanks_)->addObject(unit);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battlefield/base_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/build/build_manager.h"
 #include "battlefield/skill/skill.h"
@@ -24,7 +25,7 @@ namespace {
 using tank::_BaseTank;
 
 DamageManager::Settings gSettings;
-DamageManager::RollSource gRoll = &lrand48;
+DamageManager::RollSource gRoll = &BattleRandom::next;
 
 // Area values of a commander's bullet per cell of damage range.
 constexpr float kAreaPerCell = 200;
@@ -97,7 +98,9 @@ const DamageManager::Settings& DamageManager::settings() { return gSettings; }
 
 void DamageManager::setSettings(const Settings& settings) { gSettings = settings; }
 
-void DamageManager::setRollSource(RollSource source) { gRoll = source ? source : &lrand48; }
+void DamageManager::setRollSource(RollSource source) {
+    gRoll = source ? source : &BattleRandom::next;
+}
 
 long DamageManager::roll(long n) { return n > 0 ? gRoll() % n : 0; }
 
@@ -138,7 +141,7 @@ const SkillConfig* DamageManager::prepare(_BaseTank* attacker, DamageNeed& need)
     need.bonusVsTank = at(PROP_REST_COMMON);
     need.bonusVsAntiTank = at(PROP_REST_ANTI);
     need.bonusVsArtillery = at(PROP_REST_ARTILLERY);
-    need.damagePercent = at(PROP_24);
+    need.damagePercent = at(PROP_DAMAGE_PERCENT);
 
     need.flags = DamageNeed::FLAG_UNIT;
     if (attacker->hasState(tank::STATE_FIRST_SHOT)) need.flags |= DamageNeed::FLAG_FIRST_ATTACK;
@@ -255,7 +258,7 @@ int DamageManager::getDamage(const DamageNeed& need, MapNode* centre, _BaseTank*
 
     const int typeA = attacker ? attacker->getType() : 0;
     const int typeT = target->getType();
-    float defT = offset(target->getProperty(PROP_23));
+    float defT = offset(target->getProperty(PROP_DEF_RESTRAINT));
     int key = 0;
     if (typeA == 1) {
         defT += offset(target->getProperty(PROP_DEF_COMMON));

@@ -6,8 +6,9 @@
 // damage range from 1.5 up), attack applies the hit to each enemy unit and
 // getDamage computes the amount.
 //
-// Every draw is a roll of N: the roll source's value modulo N. The battle's
-// source is lrand48; tests may drive their own (setRollSource).
+// Every draw is a roll of N: the roll source's value modulo N. The source is
+// the battle's stream (BattleRandom); tests may drive the damage rolls with
+// their own (setRollSource), which no other draw of the battle takes.
 //
 // The ini factors are read once per battle (loadSettings, at the battle's
 // start), never during a hit. A missing "TankDefAdd", "AntiAtkFirstRat" or
@@ -99,7 +100,7 @@ public:
     static void loadSettings();
     static const Settings& settings();
     static void setSettings(const Settings& settings);
-    // Null restores lrand48.
+    // Null restores the battle's stream.
     static void setRollSource(RollSource source);
     // A roll of n: 0 to n - 1 (0 for n of 0 or below).
     static long roll(long n);

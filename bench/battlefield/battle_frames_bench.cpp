@@ -1,46 +1,164 @@
-// A whole battle, headless, at fixed 1/60 s frames: 20 units a side on a
-// 40 x 60 map written by writeTmx, the sample's tank, skill, bullet, buff,
-// effect and sound rows and its unit and effect sheets, the ini's damage
-// factors. The enemy stands in the stage's row (formation cells 0 to 19), the
-// own side in the same cells; both mix tanks, anti-tank guns and artillery.
+// Whole battles, headless, at fixed 1/60 s frames on 40 x 60 maps written by
+// writeTmx: the sample's tank, skill, bullet, buff, building, effect and sound
+// rows and its unit, building and effect sheets, the ini's damage factors.
 //
-// Each iteration sets the battle up (untimed), seeds it and runs frames
-// until "Map::BATTLE_STOP" (or ten simulated minutes). The row reports the
-// simulated seconds per wall second beside the floor (1000) and the aim
-// (5000), the same per second of processor time, the microseconds of one
-// frame, and the frames a battle lasts.
+//   BM_Open/N    the open map, N units a side
+//   BM_Rocks/N   a map with rocks (blocked cells), buildings and terrain buffs
+//                in the ground between the sides, so that blocked cells,
+//                building damage and buffs are paid for
+//
+// The first 20 of a side stand in the formation cells 0 to 19 (the enemy
+// through the stage's row, the own side placed as a plan would be), the rest
+// on the cells beside them; both sides mix tanks, anti-tank guns and
+// artillery.
+//
+// Each iteration sets a battle up (untimed), seeds it and runs frames until
+// "Map::BATTLE_STOP" (or ten simulated minutes). A row reports the simulated
+// seconds per wall second beside the goal and the floor of its side size
+// (20 a side: 5000x and 2500x; 40 a side: 2500x and 1000x), the same per
+// second of processor time, the microseconds of one frame, the frames a
+// battle lasts and the allocations of one steady frame (after the first
+// simulated second), counted by this program's own operator new, beside
+// their floor (4). The label carries the digest of the first battle of the
+// row (its seed is always the same): a change that keeps the battles keeps
+// the digests.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "battle/battle_fixture.h"
+#include "battlefield/battle_type.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
+
+// ---- the counting allocator ----
+
+namespace {
+// Allocations since the start; counted only while `counting` is set.
+unsigned long long allocations = 0;
+bool counting = false;
+
+void* allocate(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* allocateAligned(std::size_t size, std::align_val_t align) {
+    if (counting) ++allocations;
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
 constexpr int kStage = 301;
-constexpr const char* kMap = "battle/map/bench.tmx";
 constexpr int kColumns = 40, kRows = 60;
-constexpr int kSide = 20;
 constexpr int kFrameCap = 10 * 60 * 60;
+constexpr int kSteadyFrom = 60;  // frames: the first second sets things up
 constexpr double kFrame = 1.0 / 60;
-constexpr double kFloor = 1000, kAim = 5000;
+constexpr double kAllocationFloor = 4;
+constexpr int kCellSide = 32;  // the fixture ini's "CellSide"
+constexpr int kTileWidth = 142, kTileHeight = 72;
 // The sample's rows: tanks, anti-tank guns and artillery, by formation cell.
 constexpr int kTanks[] = {1001, 1004, 1002, 1001, 1004, 1001, 1002, 1004, 1001, 1002,
                           1003, 1001, 1003, 1004, 1002, 1003, 4001, 1003, 2002, 2001};
+constexpr int kKinds = sizeof kTanks / sizeof kTanks[0];
+
+struct Target {
+    double goal, floor;
+};
+// The goals and floors of the side sizes; none below 20 a side.
+Target targetFor(int side) {
+    if (side >= 40) return {2500, 1000};
+    if (side >= 20) return {5000, 2500};
+    return {0, 0};
+}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+struct Hash {
+    uint64_t value = 0xcbf29ce484222325ull;
+    void add(uint64_t v) {
+        for (int k = 0; k < 8; ++k) value = (value ^ ((v >> (8 * k)) & 0xff)) * 0x100000001b3ull;
+    }
+};
+
+// An object of a map's object group over the cells (i0..i1, j0..j1). The
+// battle counts cells of "CellSide" up from the bottom of the map, whose
+// height the reader takes in tiles (taller than cells here).
+engine::test::TmxObject area(int i0, int j0, int i1, int j1) {
+    engine::test::TmxObject o;
+    const float cs = kCellSide;
+    const float below = static_cast<float>(kRows) * static_cast<float>(kTileHeight - kCellSide);
+    o.x = static_cast<float>(i0) * cs;
+    o.width = static_cast<float>(i1 - i0) * cs + cs / 2;
+    o.y = below + static_cast<float>(j0) * cs + cs / 2;
+    o.height = static_cast<float>(j1 - j0) * cs;
+    return o;
+}
+
+engine::test::TmxObject terrain(const std::string& ids, int i0, int j0, int i1, int j1) {
+    engine::test::TmxObject o = area(i0, j0, i1, j1);
+    o.properties = {{"id", ids}};
+    return o;
+}
+
+engine::test::TmxObject building(const std::string& id, int i, int j) {
+    engine::test::TmxObject o = area(i, j, i, j);
+    o.name = id;
+    return o;
+}
+
+// The ground between the sides (rows 14 to 45): clusters of rocks, houses
+// and bunkers, and patches of the sample's terrain buffs.
+engine::test::TmxSpec rockyMap() {
+    engine::test::TmxSpec desc =
+        test_support::battleMapSpec(kColumns, kRows, kTileWidth, kTileHeight);
+    std::vector<engine::test::TmxObject>& ground = desc.objectGroups[0].objects;
+    std::vector<engine::test::TmxObject>& builds = desc.objectGroups[1].objects;
+    for (int j = 16; j <= 44; j += 7)
+        for (int i = (j / 7) % 3; i < kColumns - 2; i += 6) {
+            ground.push_back(terrain("0", i, j, i + 1, j));  // two rocks side by side
+            if ((i + j) % 4 == 0) ground.push_back(terrain("0", i + 1, j + 1, i + 1, j + 1));
+        }
+    for (int j = 19; j <= 41; j += 11)
+        for (int i = 3 + j % 4; i < kColumns - 4; i += 9)
+            builds.push_back(building((i + j) % 2 ? "1" : "2", i, j));
+    ground.push_back(terrain("1", 4, 26, 12, 30));
+    ground.push_back(terrain("5", 20, 28, 30, 32));
+    ground.push_back(terrain("4", 14, 36, 22, 38));
+    ground.push_back(terrain("2,5", 30, 20, 36, 23));
+    return desc;
 }
 
 class Stop : public engine::EngineObject {
@@ -52,15 +170,20 @@ public:
 struct Battle {
     test_support::BattleFixture battle;
     Stop stop;
+    int side;
 
-    Battle() {
+    Battle(int unitsASide, bool rocky) : side(unitsASide) {
         const std::filesystem::path sample = std::filesystem::path(TANK_SOURCE_DIR) / "sample";
-        battle.addMap(kMap, test_support::battleMapSpec(kColumns, kRows, 142, 72));
+        const char* map = rocky ? "battle/map/rocks.tmx" : "battle/map/bench.tmx";
+        battle.addMap(
+            map, rocky ? rockyMap()
+                       : test_support::battleMapSpec(kColumns, kRows, kTileWidth, kTileHeight));
         std::string enemies;
-        for (int cell = 0; cell < kSide; ++cell)
-            enemies += (cell ? "|" : "") + std::to_string(kTanks[kSide - 1 - cell]) + ";1;" +
+        const int formation = std::min(side, kKinds);
+        for (int cell = 0; cell < formation; ++cell)
+            enemies += (cell ? "|" : "") + std::to_string(kTanks[kKinds - 1 - cell]) + ";1;" +
                        std::to_string(cell) + "_0";
-        battle.addGame(kStage, kMap, 1, 0, {{5, enemies}});
+        battle.addGame(kStage, map, 1, 0, {{5, enemies}});
         // The sample's tuning, then the fixture's own keys again on top.
         battle.ini = readFile(sample / "data_cn/gamecfg.ini") + battle.ini;
         battle.effectRows = readFile(sample / "data_cn/config/EffectCfg.txt");
@@ -73,6 +196,7 @@ struct Battle {
         table("BulletCfg", &utils::ConfigManager::loadBulletCfg);
         table("SkillCfg", &utils::ConfigManager::loadSkillCfg);
         table("TankCfg", &utils::ConfigManager::loadTankCfg);
+        table("BuildingCfg", &utils::ConfigManager::loadBuildingCfg);
         // The sample's battle art but its maps (the fixture brings its own
         // map pictures) in place of the fixture's pictures of the same name.
         test_support::PackageEntries art;
@@ -101,57 +225,149 @@ struct Battle {
     void start(unsigned seed) {
         stop.stopped = false;
         battle.h.seedRandom(seed);
-        battle.map->runWithMap(1, kStage);
+        battlefield::_BattleMap* map = battle.map;
+        map->runWithMap(battlefield::BattleType::Pve, kStage);
         std::vector<battlefield::_BattleMap::FormationEntry> own;
-        for (int cell = 0; cell < kSide; ++cell) own.push_back({nullptr, kTanks[cell], 1, cell});
-        const size_t before = battle.map->getTanks(0)->count();
-        battle.map->placeFormation(1, own);
-        engine::Array* all = battle.map->getTanks(0);
+        for (int cell = 0; cell < std::min(side, kKinds); ++cell)
+            own.push_back({nullptr, kTanks[cell], 1, cell});
+        const size_t before = map->getTanks(0)->count();
+        map->placeFormation(1, own);
+        engine::Array* all = map->getTanks(0);
         for (size_t k = before; k < all->count(); ++k)
             static_cast<battlefield::tank::_BaseTank*>(all->objectAtIndex(k))->go();
+        // Past the formation: the cells beside those of the formation.
+        for (int n = kKinds; n < side; ++n)
+            for (int team = 1; team <= 2; ++team) {
+                const int cell = n % kKinds;
+                const int kind = team == 1 ? kTanks[cell] : kTanks[kKinds - 1 - cell];
+                battlefield::_BattleMap::TankData* record = nullptr;
+                map->addTankData(team, nullptr, &record, kind, 1);
+                int i = cell, j = 0;
+                map->getTankCreateNode(1 + (n / kKinds - 1) % 2, team, i, j);
+                if (record == nullptr) continue;
+                if (battlefield::tank::_BaseTank* unit =
+                        map->addTank(team, record, i, j, cell, 0, false))
+                    unit->go();
+            }
     }
 
-    // Frames to the end of the battle; gives their number.
-    int fight() {
+    // Frames to the end of the battle; gives their number and the
+    // allocations of the frames after the first second.
+    int fight(unsigned long long& steadyAllocations) {
         int frames = 0;
         while (!stop.stopped && frames < kFrameCap) {
+            if (frames == kSteadyFrom) {
+                allocations = 0;
+                counting = true;
+            }
             battle.h.frame();
             ++frames;
         }
+        counting = false;
+        steadyAllocations = frames > kSteadyFrom ? allocations : 0;
         return frames;
+    }
+
+    // The state the battle ended in: frames, and every unit's record, cell and
+    // hit points.
+    uint64_t digest(int frames) const {
+        Hash h;
+        h.add(static_cast<uint64_t>(frames));
+        for (engine::EngineObject* o : *battle.map->getTanks(0)) {
+            const auto* unit = static_cast<const battlefield::tank::_BaseTank*>(o);
+            h.add(static_cast<uint64_t>(unit->getTeam()));
+            h.add(static_cast<uint64_t>(static_cast<int64_t>(unit->getHP())));
+            const battlefield::MapNode* cell = unit->getNode();
+            h.add(cell ? static_cast<uint64_t>(cell->j * kColumns + cell->i) : ~0ull);
+        }
+        return h.value;
+    }
+
+    // Cells of the map that are blocked, under a building, under a buff.
+    void countGround(int& rocks, int& buildings, int& buffs) const {
+        rocks = buildings = buffs = 0;
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kColumns; ++i) {
+                const battlefield::MapNode* cell = battle.map->getNode(i, j);
+                if (cell == nullptr) continue;
+                rocks += cell->blocked;
+                buildings += cell->building != nullptr;
+                buffs += !cell->buffs.empty();
+            }
     }
 };
 
-void BM_BattleFrames(benchmark::State& state) {
+void battleFrames(benchmark::State& state, bool rocky) {
     using Clock = std::chrono::steady_clock;
-    Battle b;
+    const int side = static_cast<int>(state.range(0));
+    Battle b(side, rocky);
     double wall = 0, cpu = 0;
-    long frames = 0, battles = 0;
+    long frames = 0, battles = 0, steadyFrames = 0;
+    unsigned long long steadyAllocations = 0;
+    uint64_t firstDigest = 0;
     unsigned seed = test_support::kBattleSeed;
     for (auto _ : state) {
         state.PauseTiming();
-        b.start(seed++);
+        const unsigned battleSeed = seed++;
+        b.start(battleSeed);
         state.ResumeTiming();
         const auto t0 = Clock::now();
         const std::clock_t c0 = std::clock();
-        const int n = b.fight();
+        unsigned long long counted = 0;
+        const int n = b.fight(counted);
         wall += std::chrono::duration<double>(Clock::now() - t0).count();
         cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+        if (battles == 0) {
+            state.PauseTiming();
+            firstDigest = b.digest(n);
+            state.ResumeTiming();
+        }
         frames += n;
+        steadyFrames += n > kSteadyFrom ? n - kSteadyFrom : 0;
+        steadyAllocations += counted;
         ++battles;
     }
     const double simulated = static_cast<double>(frames) * kFrame;
-    state.counters["units"] = 2 * kSide;
+    const Target target = targetFor(side);
+    state.counters["units"] = 2 * side;
     state.counters["frames/battle"] = static_cast<double>(frames) / static_cast<double>(battles);
     state.counters["us/frame"] = 1e6 * wall / static_cast<double>(frames);
     state.counters["sim_s/wall_s"] = simulated / wall;
     // On a machine shared with other work the processor time tells more.
     state.counters["sim_s/cpu_s"] = simulated / cpu;
-    state.counters["floor"] = kFloor;
-    state.counters["aim"] = kAim;
-    state.counters["x_floor(goal>1)"] = simulated / wall / kFloor;
+    const double perFrame = steadyFrames > 0 ? static_cast<double>(steadyAllocations) /
+                                                   static_cast<double>(steadyFrames)
+                                             : 0;
+    state.counters["allocs/frame"] = perFrame;
+    if (rocky) {
+        int rocks = 0, buildings = 0, buffs = 0;
+        b.countGround(rocks, buildings, buffs);
+        state.counters["rock_cells"] = rocks;
+        state.counters["building_cells"] = buildings;
+        state.counters["buff_cells"] = buffs;
+    }
+    char label[200];
+    const double ratio = simulated / wall;
+    if (target.floor > 0)
+        std::snprintf(label, sizeof label,
+                      "%.0fx real time (goal %.0fx, floor %.0fx: %s); %.2f allocs/frame (floor "
+                      "%.0f: %s); digest %016llx",
+                      ratio, target.goal, target.floor,
+                      ratio >= target.goal    ? "goal met"
+                      : ratio >= target.floor ? "floor met"
+                                              : "BELOW FLOOR",
+                      perFrame, kAllocationFloor, perFrame <= kAllocationFloor ? "met" : "OVER",
+                      static_cast<unsigned long long>(firstDigest));
+    else
+        std::snprintf(label, sizeof label, "%.0fx real time; %.2f allocs/frame; digest %016llx",
+                      ratio, perFrame, static_cast<unsigned long long>(firstDigest));
+    state.SetLabel(label);
 }
 
-BENCHMARK(BM_BattleFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_Open(benchmark::State& state) { battleFrames(state, false); }
+void BM_Rocks(benchmark::State& state) { battleFrames(state, true); }
+
+BENCHMARK(BM_Open)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Rocks)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

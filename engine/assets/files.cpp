@@ -60,6 +60,18 @@ void Files::addResourceRoot(const std::string& dir) {
 
 bool Files::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+bool Files::isResourceName(const std::string& name) {
+    if (name.empty() || isAbsolutePath(name)) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        if (name.compare(start, slash - start, "..") == 0) return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
 std::string Files::fullPathForFilename(const std::string& name) const {
     if (name.empty() || isAbsolutePath(name)) return name;
     for (const auto& root : roots_) {
@@ -76,7 +88,8 @@ bool Files::isFileExist(const std::string& path) const {
 char* Files::getFileData(const std::string& path, bool textMode, unsigned long& size) const {
     std::string full = fullPathForFilename(path);
     if (full.empty()) return nullptr;
-    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -34,9 +34,13 @@ public:
     // A regular file at the looked-up path.
     bool isFileExist(const std::string& path) const;
     static bool isAbsolutePath(const std::string& path);
+    // A name that stays inside the resource roots: not empty, not absolute,
+    // no ".." part.
+    static bool isResourceName(const std::string& name);
 
-    // The whole file, or null (size untouched). Text mode appends a NUL that
-    // size does not count.
+    // The whole file, or null (size untouched): regular files only, opened
+    // without waiting (a FIFO or device named as an asset gives null at
+    // once). Text mode appends a NUL that size does not count.
     char* getFileData(const std::string& path, bool textMode, unsigned long& size) const;
     // Empty when missing.
     std::string getStringFromFile(const std::string& path) const;

@@ -1,6 +1,9 @@
 #include "engine/assets/frame_cache.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/assets/hooks.h"
 #include "engine/assets/plist.h"
@@ -31,11 +34,12 @@ FrameFields readFormat0(const Dictionary& d, const std::string& name) {
     FrameFields f;
     f.rect = Rect(decimal(d, "x"), decimal(d, "y"), decimal(d, "width"), decimal(d, "height"));
     f.offset = Point(decimal(d, "offsetX"), decimal(d, "offsetY"));
-    int w = std::abs(d.valueForKey("originalWidth")->intValue());
-    int h = std::abs(d.valueForKey("originalHeight")->intValue());
+    // In 64 bits: the magnitude of INT_MIN is no int.
+    const int64_t w = std::abs(int64_t{d.valueForKey("originalWidth")->intValue()});
+    const int64_t h = std::abs(int64_t{d.valueForKey("originalHeight")->intValue()});
     if (w == 0 || h == 0)
-        detail::engineLog("sprite frame %s: original size %dx%d, its anchor point will be off",
-                          name.c_str(), w, h);
+        detail::engineLog("sprite frame %s: original size %lldx%lld, its anchor point will be off",
+                          name.c_str(), static_cast<long long>(w), static_cast<long long>(h));
     f.originalSize = Size(static_cast<float>(w), static_cast<float>(h));
     return f;
 }
@@ -65,6 +69,17 @@ FrameFields readFormat3(const Dictionary& d, const std::string&) {
 }
 
 constexpr FrameReader kReaders[] = {readFormat0, readFormat1, readFormat2, readFormat3};
+
+// A frame cut from its texture: finite numbers, no negative extent.
+bool usable(const FrameFields& f) {
+    const float values[] = {f.rect.origin.x,      f.rect.origin.y,      f.rect.size.width,
+                            f.rect.size.height,   f.offset.x,           f.offset.y,
+                            f.originalSize.width, f.originalSize.height};
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return f.rect.size.width >= 0 && f.rect.size.height >= 0 && f.originalSize.width >= 0 &&
+           f.originalSize.height >= 0;
+}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -131,9 +146,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 
 bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& textureFile,
                                 Texture* texture) {
-    Dictionary* sheet = Plist::readDictionary(plist);
-    if (!sheet) {
+    unsigned long size = 0;
+    std::unique_ptr<char, decltype(&std::free)> data(AssetHooks::loadXmlFile(plist.c_str(), size),
+                                                     &std::free);
+    if (!data) {
         detail::engineLog("sprite sheet %s not found", plist.c_str());
+        return false;
+    }
+    Dictionary* sheet = size > 0 ? Plist::readDictionaryFromBuffer(data.get(), size) : nullptr;
+    if (!sheet) {
+        detail::engineLog("sprite sheet %s is malformed", plist.c_str());
         return false;
     }
     if (!texture) {
@@ -177,6 +199,12 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Dictionary* sheet, Te
             continue;
         }
         FrameFields f = kReaders[format](*fields, name);
+        if (!usable(f)) {
+            detail::engineLog("sprite frame %s: rectangle (%g, %g, %g, %g) refused", name.c_str(),
+                              f.rect.origin.x, f.rect.origin.y, f.rect.size.width,
+                              f.rect.size.height);
+            continue;
+        }
         addSpriteFrame(SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize),
                        name);
     }

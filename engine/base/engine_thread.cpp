@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -10,6 +11,10 @@ namespace {
 struct Queue {
     std::mutex mutex;
     std::deque<std::function<void()>> entries;
+    // The batch a drain runs, kept between frames so that a drain allocates
+    // nothing; a drain inside a drain runs a batch of its own.
+    std::deque<std::function<void()>> batch;
+    bool draining = false;
 };
 
 Queue& queue() {
@@ -32,16 +37,26 @@ void runOnEngineThread(std::function<void()> fn) {
 namespace detail {
 
 int drainEngineThreadQueue() {
-    std::deque<std::function<void()>> batch;
+    Queue& q = queue();
     {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        batch.swap(queue().entries);
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (q.entries.empty()) return 0;
     }
+    std::optional<std::deque<std::function<void()>>> own;
+    std::deque<std::function<void()>>* batch = q.draining ? &own.emplace() : &q.batch;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        batch->swap(q.entries);
+    }
+    const bool outer = !q.draining;
+    q.draining = true;
     int n = 0;
-    for (auto& fn : batch) {
+    for (auto& fn : *batch) {
         fn();
         ++n;
     }
+    batch->clear();
+    if (outer) q.draining = false;
     return n;
 }
 

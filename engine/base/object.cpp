@@ -56,12 +56,17 @@ void AutoreleasePool::add(EngineObject* object) {
 
 void AutoreleasePool::drain() {
     while (!objects_.empty()) {
-        std::vector<EngineObject*> batch;
+        // The batch takes the entries; the pool goes on in the spare list,
+        // so that neither list is allocated afresh from frame to frame.
+        std::vector<EngineObject*> batch = std::move(spare_);
+        batch.clear();
         batch.swap(objects_);
         for (EngineObject* object : batch) {
             --object->pooled_;
             object->release();
         }
+        batch.clear();
+        spare_ = std::move(batch);
     }
 }
 

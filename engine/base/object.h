@@ -89,6 +89,7 @@ public:
 
 private:
     std::vector<EngineObject*> objects_;
+    std::vector<EngineObject*> spare_;  // empty; its room is reused by drain
 };
 
 // The pool stack. The bottom pool belongs to the director.

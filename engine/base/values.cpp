@@ -97,66 +97,88 @@ Array* Array::createWithCapacity(size_t capacity) {
 
 Array::~Array() { removeAllObjects(); }
 
+void Array::closeGap() {
+    items_.erase(items_.begin(), items_.begin() + static_cast<long>(head_));
+    head_ = 0;
+}
+
 void Array::addObject(EngineObject* object) {
     if (object) object->retain();
+    if (head_ > 0 && items_.size() == items_.capacity()) closeGap();
     items_.push_back(object);
 }
 
 void Array::insertObject(EngineObject* object, size_t index) {
-    if (index > items_.size()) {
-        detail::engineLog("Array::insertObject index %zu past %zu", index, items_.size());
+    if (index > count()) {
+        detail::engineLog("Array::insertObject index %zu past %zu", index, count());
         return;
     }
     if (object) object->retain();
-    items_.insert(items_.begin() + static_cast<long>(index), object);
+    if (head_ > 0 && items_.size() == items_.capacity()) closeGap();
+    items_.insert(begin() + static_cast<long>(index), object);
 }
 
 void Array::removeObject(EngineObject* object) {
-    auto it = std::find(items_.begin(), items_.end(), object);
-    if (it != items_.end()) removeObjectAtIndex(static_cast<size_t>(it - items_.begin()));
+    auto it = std::find(begin(), end(), object);
+    if (it != end()) removeObjectAtIndex(static_cast<size_t>(it - begin()));
 }
 
 void Array::removeObjectAtIndex(size_t index) {
-    if (index >= items_.size()) return;
-    EngineObject* object = items_[index];
-    items_.erase(items_.begin() + static_cast<long>(index));
+    const size_t n = count();
+    if (index >= n) return;
+    const auto at = items_.begin() + static_cast<long>(head_ + index);
+    EngineObject* object = *at;
+    if (index < n / 2) {
+        const auto first = items_.begin() + static_cast<long>(head_);
+        std::move_backward(first, at, at + 1);
+        *first = nullptr;
+        ++head_;
+        if (head_ == items_.size()) {
+            items_.clear();
+            head_ = 0;
+        }
+    } else {
+        items_.erase(at);
+    }
     if (object) object->release();
 }
 
 void Array::removeLastObject() {
-    if (!items_.empty()) removeObjectAtIndex(items_.size() - 1);
+    if (count() > 0) removeObjectAtIndex(count() - 1);
 }
 
 void Array::removeAllObjects() {
     std::vector<EngineObject*> old;
     old.swap(items_);
-    for (EngineObject* object : old)
-        if (object) object->release();
+    const size_t head = head_;
+    head_ = 0;
+    for (size_t k = head; k < old.size(); ++k)
+        if (old[k]) old[k]->release();
 }
 
 EngineObject* Array::objectAtIndex(size_t index) const {
-    if (index >= items_.size()) {
-        detail::engineLog("Array index %zu out of range (%zu)", index, items_.size());
+    if (index >= count()) {
+        detail::engineLog("Array index %zu out of range (%zu)", index, count());
         return nullptr;
     }
-    return items_[index];
+    return data()[index];
 }
 
-EngineObject* Array::lastObject() const { return items_.empty() ? nullptr : items_.back(); }
+EngineObject* Array::lastObject() const { return count() == 0 ? nullptr : items_.back(); }
 
 bool Array::containsObject(const EngineObject* object) const { return indexOfObject(object) >= 0; }
 
 long Array::indexOfObject(const EngineObject* object) const {
-    auto it = std::find(items_.begin(), items_.end(), object);
-    return it == items_.end() ? -1 : static_cast<long>(it - items_.begin());
+    auto it = std::find(begin(), end(), object);
+    return it == end() ? -1 : static_cast<long>(it - begin());
 }
 
 void Array::exchange(size_t i, size_t j) {
-    if (i < items_.size() && j < items_.size()) std::swap(items_[i], items_[j]);
+    if (i < count() && j < count()) std::swap(items_[head_ + i], items_[head_ + j]);
 }
 
 void Array::sort(const std::function<bool(EngineObject*, EngineObject*)>& less) {
-    std::stable_sort(items_.begin(), items_.end(), less);
+    std::stable_sort(items_.begin() + static_cast<long>(head_), items_.end(), less);
 }
 
 Dictionary* Dictionary::create() { return autoreleased(new Dictionary); }

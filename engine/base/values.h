@@ -68,7 +68,7 @@ public:
     void removeAllObjects();
     EngineObject* objectAtIndex(size_t index) const;
     EngineObject* lastObject() const;
-    size_t count() const { return items_.size(); }
+    size_t count() const { return items_.size() - head_; }
     bool containsObject(const EngineObject* object) const;
     long indexOfObject(const EngineObject* object) const;  // -1 when absent
     void exchange(size_t i, size_t j);
@@ -77,15 +77,23 @@ public:
 
     using const_iterator = std::vector<EngineObject*>::const_iterator;
     using const_reverse_iterator = std::vector<EngineObject*>::const_reverse_iterator;
-    const_iterator begin() const { return items_.begin(); }
+    const_iterator begin() const { return items_.begin() + static_cast<long>(head_); }
     const_iterator end() const { return items_.end(); }
     const_reverse_iterator rbegin() const { return items_.rbegin(); }
-    const_reverse_iterator rend() const { return items_.rend(); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
     // A copy of the entries, for walks that may change the array.
-    std::vector<EngineObject*> snapshot() const { return items_; }
+    std::vector<EngineObject*> snapshot() const { return {begin(), end()}; }
 
 private:
+    EngineObject* const* data() const { return items_.data() + head_; }
+    // Gives the room before the first entry back to the list.
+    void closeGap();
+
+    // The entries are items_[head_] onwards: a removal in the front half
+    // moves the entries before it (the oldest go first in queues such as a
+    // layer of fading marks), one in the back half those after it.
     std::vector<EngineObject*> items_;
+    size_t head_ = 0;
 };
 
 class Dictionary : public EngineObject {

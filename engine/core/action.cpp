@@ -1,6 +1,7 @@
 #include "engine/core/action.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/base/log.h"
 #include "engine/core/node.h"
@@ -62,6 +63,82 @@ TimeUnits InstantAction::step(TimeUnits dt) {
     return dt;
 }
 
+// ---- memory ----
+
+namespace {
+
+// Free blocks by size in steps of kGrain bytes, up to kClasses steps; larger
+// actions use the heap. The lists are the thread's own; a thread's reaper
+// returns them to the heap when the thread ends, and blocks freed after that
+// go to the heap too.
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = 16;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct FreeLists {
+    FreeBlock* heads[kClasses];
+    bool ended;
+};
+// Trivially destructible: still there for the objects freed at the thread's end.
+thread_local FreeLists freeLists{};
+
+struct Reaper {
+    ~Reaper() {
+        freeLists.ended = true;
+        for (FreeBlock*& head : freeLists.heads)
+            while (head != nullptr) {
+                FreeBlock* next = head->next;
+                ::operator delete(head);
+                head = next;
+            }
+    }
+};
+thread_local Reaper reaper;
+
+// The sanitizers see every action come and go on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+#else
+constexpr bool kRecycle = true;
+#endif
+
+std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* Action::operator new(std::size_t size) {
+    const std::size_t c = classOf(size);
+    if (!kRecycle || c == 0 || c > kClasses) return ::operator new(size);
+    (void)&reaper;  // the thread's lists are returned when it ends
+    FreeBlock*& head = freeLists.heads[c - 1];
+    if (head != nullptr) {
+        FreeBlock* block = head;
+        head = block->next;
+        return block;
+    }
+    return ::operator new(c* kGrain);
+}
+
+void Action::operator delete(void* p, std::size_t size) {
+    const std::size_t c = classOf(size);
+    if (!kRecycle || c == 0 || c > kClasses || freeLists.ended) {
+        ::operator delete(p);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(p);
+    block->next = freeLists.heads[c - 1];
+    freeLists.heads[c - 1] = block;
+}
+
 // ---- ActionManager ----
 
 ActionManager::ActionManager() = default;
@@ -73,8 +150,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         detail::engineLog("action run without an action or a node ignored");
         return;
     }
-    auto [known, added] = byAction_.try_emplace(action, nullptr);
-    if (!added) {
+    if (action->runEntry_ != nullptr) {
         detail::reportMisuse("action run while it is already running");
         return;
     }
@@ -88,10 +164,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         spare_.pop_back();
     }
     entry->slot = slots_.size();
-    known->second = entry;
+    entry->order = nextOrder_++;
+    entry->manager = this;
+    entry->prev = target->lastAction_;
+    entry->next = nullptr;
+    (target->lastAction_ ? target->lastAction_->next : target->firstAction_) = entry;
+    target->lastAction_ = entry;
+    ++target->actionCount_;
+    action->runEntry_ = entry;
     slots_.push_back(Slot{action, target, entry, frame_ + 1});
     ++live_;
-    byTarget_[target].push_back(entry);
     target->hasActions_ = true;
     if (paused)
         pauseTarget(target);  // the node's other actions wait too
@@ -108,13 +190,11 @@ void ActionManager::removeEntry(Entry* entry) {
     Action* action = slot.action;
     Node* target = slot.target;
     --live_;
-    byAction_.erase(action);
-    auto own = byTarget_.find(target);
-    own->second.erase(std::find(own->second.begin(), own->second.end(), entry));
-    if (own->second.empty()) {
-        byTarget_.erase(own);
-        target->hasActions_ = false;
-    }
+    action->runEntry_ = nullptr;
+    (entry->prev ? entry->prev->next : target->firstAction_) = entry->next;
+    (entry->next ? entry->next->prev : target->lastAction_) = entry->prev;
+    entry->prev = entry->next = nullptr;
+    if (--target->actionCount_ == 0) target->hasActions_ = false;
     action->stop();
     action->release();
     target->release();
@@ -143,28 +223,24 @@ void ActionManager::compact() {
 }
 
 void ActionManager::removeAction(Action* action) {
-    auto it = byAction_.find(action);
-    if (it == byAction_.end()) return;
-    removeEntry(it->second);
+    if (isRunning(action)) removeEntry(action->runEntry_);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
-    if (it->second.size() == 1) {
-        removeEntry(it->second.front());
-        return;
-    }
-    std::vector<Entry*> own = it->second;
+    if (target == nullptr || target->lastAction_ == nullptr) return;
+    // The actions the node has now, in run order: removing one may run code
+    // that runs others on the node, which stay.
+    const uint64_t last = target->lastAction_->order;
     ++walking_;
-    for (Entry* entry : own) removeEntry(entry);
+    while (target->firstAction_ != nullptr && target->firstAction_->order <= last)
+        removeEntry(target->firstAction_);
     --walking_;
+    compactIfPiledUp();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
-    for (Entry* entry : it->second) {
+    if (target == nullptr) return;
+    for (Entry* entry = target->firstAction_; entry != nullptr; entry = entry->next) {
         if (slots_[entry->slot].action->getTag() == tag) {
             removeEntry(entry);
             return;
@@ -173,9 +249,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return nullptr;
-    for (Entry* entry : it->second) {
+    if (target == nullptr) return nullptr;
+    for (const Entry* entry = target->firstAction_; entry != nullptr; entry = entry->next) {
         Action* action = slots_[entry->slot].action;
         if (action->getTag() == tag) return action;
     }
@@ -183,8 +258,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? 0 : it->second.size();
+    return target ? target->actionCount_ : 0;
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -204,10 +278,10 @@ bool ActionManager::waits(const Node* target) {
 }
 
 void ActionManager::targetStateChanged(const Node* target) {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
+    if (target == nullptr || target->firstAction_ == nullptr) return;
     const bool waiting = waits(target);
-    for (Entry* entry : it->second) slots_[entry->slot].waiting = waiting;
+    for (const Entry* entry = target->firstAction_; entry != nullptr; entry = entry->next)
+        slots_[entry->slot].waiting = waiting;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {

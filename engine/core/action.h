@@ -30,7 +30,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -39,14 +38,32 @@
 
 namespace engine {
 
+class ActionManager;
 class Animation;
 class Node;
 class Sprite;
 class SpriteFrame;
 
+namespace detail {
+// A running action's handle in the action manager: its place in the run
+// order and its neighbours among the actions of its node.
+struct ActionEntry {
+    size_t slot = 0;
+    uint64_t order = 0;  // when it was run, increasing
+    ActionManager* manager = nullptr;
+    ActionEntry* prev = nullptr;
+    ActionEntry* next = nullptr;
+};
+}  // namespace detail
+
 class Action : public EngineObject {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Actions come and go many times a frame: their memory is recycled
+    // through free lists by size, per thread, rather than the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -89,7 +106,9 @@ protected:
     uint64_t run_ = 0;
 
 private:
+    friend class ActionManager;
     int tag_ = kInvalidTag;
+    detail::ActionEntry* runEntry_ = nullptr;  // while the manager runs it
 };
 
 // An action with a duration that applies its progress t in [0, 1].
@@ -127,9 +146,11 @@ class Sequence : public Action {
 public:
     // Null entries are skipped.
     static Sequence* create(const std::vector<Action*>& actions);
+    static Sequence* create(Action* const* actions, size_t count);
     template <class... A>
     static Sequence* create(A... actions) {
-        return create(std::vector<Action*>{static_cast<Action*>(actions)...});
+        Action* const list[] = {static_cast<Action*>(actions)...};
+        return create(list, sizeof...(A));
     }
     ~Sequence() override;
 
@@ -143,8 +164,13 @@ public:
     }
 
 private:
-    explicit Sequence(std::vector<Action*> actions, TimeUnits duration);
-    std::vector<Action*> actions_;
+    // The children live in the sequence itself up to kInline of them.
+    static constexpr size_t kInline = 4;
+    Sequence(Action* const* actions, size_t count, TimeUnits duration);
+    Action* inline_[kInline] = {};
+    std::unique_ptr<Action*[]> spill_;
+    Action** actions_ = inline_;
+    size_t count_ = 0;
     size_t index_ = 0;
     bool childRunning_ = false;
 };
@@ -562,7 +588,9 @@ public:
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
-    bool isRunning(const Action* action) const { return byAction_.count(action) != 0; }
+    bool isRunning(const Action* action) const {
+        return action && action->runEntry_ && action->runEntry_->manager == this;
+    }
     size_t runningActionCount() const { return live_; }
 
     // Explicit pause, kept by the node; independent of the stage.
@@ -580,9 +608,11 @@ public:
     void targetStateChanged(const Node* target);
 
 private:
+    // The stable handle of a running action; its slot moves when the run
+    // order is compacted.
+    using Entry = detail::ActionEntry;
     // A running action's place in the run order; what the frame's walk reads
     // lies here, side by side, so the walk touches little else.
-    struct Entry;
     struct Slot {
         Action* action;
         Node* target;
@@ -592,11 +622,6 @@ private:
         TimeUnits owed = 0;   // steps held back since then
         bool removed = false;
         bool waiting = false;  // the node is off the stage or paused
-    };
-    // The stable handle of a running action; its slot moves when the run
-    // order is compacted.
-    struct Entry {
-        size_t slot;
     };
     void removeEntry(Entry* entry);
     // Drops the removed slots from the run order, keeping the others' order.
@@ -612,9 +637,8 @@ private:
     std::vector<Entry*> spare_;
     size_t live_ = 0;
     int walking_ = 0;  // walks over the slots under way: no compaction
-    std::unordered_map<const Action*, Entry*> byAction_;
-    std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;  // run order
     uint64_t frame_ = 0;
+    uint64_t nextOrder_ = 1;
 };
 
 }  // namespace engine

@@ -37,16 +37,33 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 // ---- Sequence ----
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
-    std::vector<Action*> kept = retainedChildren(actions);
-    TimeUnits duration = 0;
-    for (Action* action : kept) duration = addDurations(duration, action->getDurationUnits());
-    return autoreleased(new Sequence(std::move(kept), duration));
+    return create(actions.data(), actions.size());
 }
 
-Sequence::Sequence(std::vector<Action*> actions, TimeUnits duration)
-    : Action(duration), actions_(std::move(actions)) {}
+Sequence* Sequence::create(Action* const* actions, size_t count) {
+    TimeUnits duration = 0;
+    for (size_t k = 0; k < count; ++k)
+        if (actions[k]) duration = addDurations(duration, actions[k]->getDurationUnits());
+    return autoreleased(new Sequence(actions, count, duration));
+}
 
-Sequence::~Sequence() { releaseChildren(actions_); }
+Sequence::Sequence(Action* const* actions, size_t count, TimeUnits duration) : Action(duration) {
+    size_t kept = 0;
+    for (size_t k = 0; k < count; ++k) kept += actions[k] != nullptr;
+    if (kept > kInline) {
+        spill_ = std::make_unique<Action*[]>(kept);
+        actions_ = spill_.get();
+    }
+    for (size_t k = 0; k < count; ++k) {
+        if (!actions[k]) continue;
+        actions[k]->retain();
+        actions_[count_++] = actions[k];
+    }
+}
+
+Sequence::~Sequence() {
+    for (size_t k = 0; k < count_; ++k) actions_[k]->release();
+}
 
 void Sequence::startWithTarget(Node* target) {
     if (childRunning_) actions_[index_]->stop();
@@ -67,7 +84,7 @@ TimeUnits Sequence::step(TimeUnits dt) {
     if (done_ || stopped_ || !target_) return dt;
     uint64_t run = run_;
     TimeUnits remaining = dt;
-    while (index_ < actions_.size()) {
+    while (index_ < count_) {
         Action* child = actions_[index_];
         if (!childRunning_) {
             child->startWithTarget(target_);
@@ -85,8 +102,8 @@ TimeUnits Sequence::step(TimeUnits dt) {
 
 Action* Sequence::reverse() const {
     std::vector<Action*> reversed;
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-        Action* r = (*it)->reverse();
+    for (size_t k = count_; k-- > 0;) {
+        Action* r = actions_[k]->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
     }

@@ -39,6 +39,9 @@
 namespace engine {
 
 class Action;
+namespace detail {
+struct ActionEntry;
+}
 class ShaderProgram;
 class Touch;
 
@@ -225,6 +228,10 @@ private:
     bool schedulerPaused_ = false;  // explicit pauses, independent of the stage
     bool actionsPaused_ = false;
     bool hasActions_ = false;  // kept by the action manager
+    // The node's running actions in run order, kept by the action manager.
+    detail::ActionEntry* firstAction_ = nullptr;
+    detail::ActionEntry* lastAction_ = nullptr;
+    size_t actionCount_ = 0;
 };
 
 namespace detail {

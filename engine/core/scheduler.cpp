@@ -89,6 +89,7 @@ void Scheduler::schedule(EngineObject* target, TickHandler fn, float interval, u
     auto timer = std::make_shared<Timer>(Timer{&record, fn, intervalUnits, delayUnits, 0,
                                                firesFor(repeat), delayUnits > 0, frame_ + 1});
     record.timers.push_back(timer);
+    keepWalk(timerWalk_, timers_);
     timers_.push_back(std::move(timer));
 }
 
@@ -97,6 +98,7 @@ void Scheduler::removeTimer(const std::shared_ptr<Timer>& timer) {
     Record* record = timer->record;
     auto& own = record->timers;
     own.erase(std::find(own.begin(), own.end(), timer));
+    keepWalk(timerWalk_, timers_);
     timers_.erase(std::find(timers_.begin(), timers_.end(), timer));
     dropRecordIfEmpty(record);
 }
@@ -138,12 +140,14 @@ void Scheduler::scheduleUpdate(EngineObject* target, int priority, bool paused) 
     std::shared_ptr<Update> entry = record.update;
     if (entry) {
         if (entry->priority == priority) return;
+        keepWalk(updateWalk_, updates_);
         updates_.erase(std::find(updates_.begin(), updates_.end(), entry));
         entry->priority = priority;
     } else {
         entry = std::make_shared<Update>(Update{&record, priority, nextOrder_++, frame_ + 1});
         record.update = entry;
     }
+    keepWalk(updateWalk_, updates_);
     auto place =
         std::upper_bound(updates_.begin(), updates_.end(), entry, [](const auto& a, const auto& b) {
             if (a->priority != b->priority) return a->priority < b->priority;
@@ -156,6 +160,7 @@ void Scheduler::removeUpdate(Record* record) {
     std::shared_ptr<Update> entry = record->update;
     entry->removed = true;
     record->update.reset();
+    keepWalk(updateWalk_, updates_);
     updates_.erase(std::find(updates_.begin(), updates_.end(), entry));
     dropRecordIfEmpty(record);
 }
@@ -194,17 +199,23 @@ bool Scheduler::isTargetPaused(const EngineObject* target) const {
 
 void Scheduler::runUpdates(TimeUnits step) {
     float dt = toSeconds(step);
-    std::vector<std::shared_ptr<Update>> snapshot = updates_;
-    for (auto& entry : snapshot) {
+    updateWalk_.list = &updates_;
+    // The walk's list holds every entry it may reach (see Walk), so a raw
+    // pointer stays valid through the callback.
+    for (size_t k = 0; k < updateWalk_.list->size(); ++k) {
+        Update* entry = (*updateWalk_.list)[k].get();
         if (entry->removed || entry->activeFrom > frame_ || isPaused(*entry->record)) continue;
         Retained<EngineObject> hold(entry->record->target);
         hold->update(dt);
     }
+    endWalk(updateWalk_);
 }
 
 void Scheduler::runTimers(TimeUnits step) {
-    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
-    for (auto& timer : snapshot) {
+    timerWalk_.list = &timers_;
+    for (size_t k = 0; k < timerWalk_.list->size(); ++k) {
+        // Kept alive by the walk's list (see Walk) through the callback.
+        Timer* timer = (*timerWalk_.list)[k].get();
         if (timer->removed || timer->activeFrom > frame_ || isPaused(*timer->record)) continue;
         timer->accumulated += step;
         TimeUnits threshold = timer->delayPending ? timer->delay : timer->interval;
@@ -216,8 +227,12 @@ void Scheduler::runTimers(TimeUnits step) {
         Retained<EngineObject> hold(timer->record->target);
         (hold.get()->*(timer->fn))(dt);
         // A callback that scheduled the pair again gave it new fires.
-        if (!timer->removed && timer->firesLeft == 0) removeTimer(timer);
+        if (!timer->removed && timer->firesLeft == 0) {
+            const std::shared_ptr<Timer> done = (*timerWalk_.list)[k];
+            removeTimer(done);
+        }
     }
+    endWalk(timerWalk_);
 }
 
 void Scheduler::unscheduleEverything() {
@@ -231,6 +246,8 @@ void Scheduler::unscheduleEverything() {
             targets.push_back(record->target);
         }
         records_.clear();
+        keepWalk(timerWalk_, timers_);
+        keepWalk(updateWalk_, updates_);
         timers_.clear();
         updates_.clear();
         for (EngineObject* target : targets) target->release();

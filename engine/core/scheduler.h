@@ -116,9 +116,34 @@ private:
     void removeUpdate(Record* record);
     bool isPaused(const Record& record) const;
 
+    // A phase walks the list itself. A change to the list during the walk
+    // first moves the walk onto a copy of the list as it was when the phase
+    // began (kept, with its capacity, for later frames), so the walk sees
+    // exactly the entries of its start and a frame without changes copies
+    // nothing.
+    template <class Entry>
+    struct Walk {
+        std::vector<std::shared_ptr<Entry>>* list = nullptr;  // null: no walk
+        std::vector<std::shared_ptr<Entry>> copy;
+    };
+    // Called before every change of the list.
+    template <class Entry>
+    static void keepWalk(Walk<Entry>& walk, std::vector<std::shared_ptr<Entry>>& list) {
+        if (walk.list != &list) return;
+        walk.copy.assign(list.begin(), list.end());
+        walk.list = &walk.copy;
+    }
+    template <class Entry>
+    static void endWalk(Walk<Entry>& walk) {
+        walk.list = nullptr;
+        walk.copy.clear();
+    }
+
     std::unordered_map<const EngineObject*, std::unique_ptr<Record>> records_;
     std::vector<std::shared_ptr<Timer>> timers_;    // registration order
     std::vector<std::shared_ptr<Update>> updates_;  // priority, then registration order
+    Walk<Timer> timerWalk_;
+    Walk<Update> updateWalk_;
     uint64_t frame_ = 0;
     uint64_t nextOrder_ = 1;
 };

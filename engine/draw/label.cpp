@@ -23,7 +23,7 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
 
 bool Label::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
-    setShaderProgram(ShaderCache::instance().programForKey(kStandardShaderKey));
+    setShaderProgram(ShaderCache::instance().standardProgram());
     relayout();
     return true;
 }
@@ -67,7 +67,7 @@ AtlasLabel::~AtlasLabel() {
 
 bool AtlasLabel::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
-    setShaderProgram(ShaderCache::instance().programForKey(kStandardShaderKey));
+    setShaderProgram(ShaderCache::instance().standardProgram());
     return true;
 }
 
@@ -114,7 +114,7 @@ BitmapLabel* BitmapLabel::create() { return initialized(new BitmapLabel); }
 
 bool BitmapLabel::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
-    setShaderProgram(ShaderCache::instance().programForKey(kStandardShaderKey));
+    setShaderProgram(ShaderCache::instance().standardProgram());
     return true;
 }
 

@@ -65,4 +65,10 @@ unsigned graphicsError() {
 
 void queueGraphicsError(unsigned code) { graphicsErrors().push_back(code); }
 
+ShaderProgram* ShaderCache::standardProgram() const {
+    // Every sprite and label asks for it: the key is made once.
+    static const std::string key = kStandardShaderKey;
+    return programs_.find(key);
+}
+
 }  // namespace engine

@@ -62,6 +62,8 @@ public:
 
     // Null when there is none.
     ShaderProgram* programForKey(const std::string& key) const { return programs_.find(key); }
+    // The program under kStandardShaderKey (null when there is none).
+    ShaderProgram* standardProgram() const;
     // Retained; replaces a program of the same key.
     void addProgram(ShaderProgram* program, const std::string& key);
     size_t count() const { return programs_.size(); }

@@ -64,7 +64,7 @@ Sprite::~Sprite() {
 
 bool Sprite::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
-    setShaderProgram(ShaderCache::instance().programForKey(kStandardShaderKey));
+    setShaderProgram(ShaderCache::instance().standardProgram());
     return true;
 }
 

@@ -158,6 +158,57 @@ TEST_F(FrameCacheTest, AnUnknownFormatOrASheetWithoutFramesAddsNothing) {
     EXPECT_EQ(frames().count(), 0u);
 }
 
+// Sheets come from packages: numbers that cut no rectangle are refused frame
+// by frame, and a sheet that is there but unreadable is called malformed.
+TEST_F(FrameCacheTest, HostileFramesAreRefusedAndABrokenSheetIsMalformedNotMissing) {
+    const auto format0 = [](const std::string& width, const std::string& original) {
+        return "<key>f.png</key><dict><key>x</key><real>0</real><key>y</key><real>0</real>"
+               "<key>width</key><real>" +
+               width + "</real><key>height</key><real>4</real><key>originalWidth</key><integer>" +
+               original + "</integer><key>originalHeight</key><integer>4</integer></dict>";
+    };
+    struct Case {
+        const char* width;
+        const char* original;
+        bool kept;
+        Size size;  // the original size of a kept frame
+    };
+    const Case cases[] = {
+        {"4", "-2147483648", true, Size(2147483648.0f, 4)},
+        {"4", "-4", true, Size(4, 4)},
+        {"nan", "4", false, {}},
+        {"inf", "4", false, {}},
+        {"-1", "4", false, {}},
+        {"0", "4", true, Size(4, 4)},
+    };
+    h.writePng(h.writablePath() + "sheet.png", 8, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " " + c.original);
+        frames().purge();
+        h.log().clear();
+        write("sheet.plist",
+              plist("<key>frames</key><dict>" + format0(c.width, c.original) + "</dict>"));
+        EXPECT_TRUE(frames().addSpriteFramesWithFile("sheet.plist"));
+        SpriteFrame* frame = frames().spriteFrameByName("f.png");
+        EXPECT_EQ(frame != nullptr, c.kept);
+        if (frame != nullptr) {
+            EXPECT_EQ(frame->getOriginalSize(), c.size);
+        }
+        if (!c.kept) {
+            EXPECT_TRUE(h.log().contains("sprite frame f.png: rectangle")) << c.width;
+        }
+    }
+    for (const std::string& broken : {std::string(), std::string("<plist><dict><key>")}) {
+        h.log().clear();
+        write("broken.plist", broken);
+        EXPECT_FALSE(frames().addSpriteFramesWithFile("broken.plist"));
+        EXPECT_TRUE(h.log().contains("engine: sprite sheet broken.plist is malformed"));
+        EXPECT_FALSE(h.log().contains("broken.plist not found"));
+    }
+    EXPECT_FALSE(frames().addSpriteFramesWithFile("missing.plist"));
+    EXPECT_TRUE(h.log().contains("engine: sprite sheet missing.plist not found"));
+}
+
 TEST_F(FrameCacheTest,
        TheSheetTextureIsTheArgumentElseTheMetadataNameBesideThePlistElseThePlistName) {
     h.writeSheet(h.writablePath() + "ui/named.plist", {{"n.png", Rect(0, 0, 4, 4)}}, "atlas.png");

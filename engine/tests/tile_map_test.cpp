@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -340,3 +341,115 @@ TEST(TileMapBadInput, AMissingMapFileGivesNullAndOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string oneTileMap(const std::string& tileset, const std::string& data = "1") {
+    return "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"64\" "
+           "tileheight=\"32\">" +
+           tileset + "<layer name=\"basic\" width=\"1\" height=\"1\"><data encoding=\"csv\">" +
+           data + "</data></layer></map>";
+}
+
+}  // namespace
+
+// Each layer builds a sprite per tile: the layers of a map are limited
+// together, not only one by one.
+TEST(TileMapLimits, TheLayersOfAMapHoldAtMostEightFullLayersOfTiles) {
+    for (const size_t layers : {size_t{8}, size_t{9}}) {
+        SCOPED_TRACE(layers);
+        test::Harness h;
+        test::TmxSpec desc;
+        desc.width = 256;
+        desc.height = 256;
+        desc.encoding = test::TmxEncoding::Base64Zlib;
+        for (size_t k = 0; k < layers; ++k) desc.layers.push_back({"l" + std::to_string(k), {}});
+        const std::string file = h.writablePath() + "many.tmx";
+        ASSERT_TRUE(h.writeTmx(file, desc));
+        TileMap* map = TileMap::create(file);
+        EXPECT_EQ(map != nullptr, layers == 8);
+        if (layers == 9) {
+            EXPECT_TRUE(h.log().contains("layer l8: the layers hold more than 524288 tiles"));
+        }
+    }
+}
+
+TEST(TileMapLimits, ATilesetImageWithoutItsSizeHoldsNoTileAndSaysSo) {
+    test::Harness h;
+    ASSERT_TRUE(h.writePng(h.writablePath() + "g.png", 128, 32));
+    const std::string file = h.writablePath() + "sizeless.tmx";
+    const std::string text =
+        oneTileMap("<tileset firstgid=\"1\"><image source=\"g.png\"/></tileset>", "268435455");
+    ASSERT_TRUE(Files::instance().writeData(file, text.data(), text.size()));
+    TileMap* map = TileMap::create(file);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->layerNamed("basic")->tileAt(0, 0), nullptr);
+    EXPECT_TRUE(h.log().contains(
+        "tileset of first GID 1: an image without width and height; its tiles are empty"));
+}
+
+TEST(TileMapLimits, BytesAfterACompleteZlibStreamAreIgnoredWithOneLine) {
+    test::Harness h;
+    const std::string tileset =
+        "<tileset firstgid=\"1\"><image source=\"g.png\" width=\"64\" height=\"32\"/></tileset>";
+    for (const bool junk : {false, true}) {
+        SCOPED_TRACE(junk);
+        h.log().clear();
+        const std::string text =
+            "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"64\" "
+            "tileheight=\"32\">" +
+            tileset +
+            "<layer name=\"basic\" width=\"1\" height=\"1\"><data encoding=\"base64\" "
+            "compression=\"zlib\">" +
+            (junk ? "eJxjZGBgAAAACAACanVuaw==" : "eJxjZGBgAAAACAAC") + "</data></layer></map>";
+        const std::string file = h.writablePath() + "z.tmx";
+        ASSERT_TRUE(Files::instance().writeData(file, text.data(), text.size()));
+        TileMap* map = TileMap::create(file);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->layerNamed("basic")->getTileGIDAt(0, 0), 1u);
+        EXPECT_EQ(h.log().contains("layer basic: 4 bytes after the zlib data ignored"), junk);
+    }
+}
+
+// Names inside a map come with it: they stay inside the map's path, and only
+// regular files are read (a FIFO would block the reader for ever).
+TEST(TileMapLimits, TilesetAndImageNamesStayInsideTheMapsPathAndOnRegularFiles) {
+    test::Harness h;
+    const std::string dir = h.writablePath();
+    Files::instance().addResourceRoot(dir);
+    ASSERT_TRUE(Files::instance().createDirectory(dir + "maps"));
+    ASSERT_TRUE(h.writePng(dir + "g.png", 64, 32));
+    ASSERT_EQ(::mkfifo((dir + "maps/fifo.tsx").c_str(), 0600), 0);
+    struct Case {
+        std::string tileset;
+        bool loads;
+        const char* line;
+    };
+    const std::string image = "<image width=\"64\" height=\"32\" source=";
+    const Case cases[] = {
+        {"<tileset firstgid=\"1\" source=\"/etc/ground.tsx\"/>", false,
+         "tileset \"/etc/ground.tsx\" lies outside the map's folders"},
+        {"<tileset firstgid=\"1\" source=\"../../x.tsx\"/>", false,
+         "tileset \"../../x.tsx\" lies outside the map's folders"},
+        {"<tileset firstgid=\"1\" source=\"fifo.tsx\"/>", false, "fifo.tsx cannot be read"},
+        {"<tileset firstgid=\"1\">" + image + "\"/etc/g.png\"/></tileset>", true,
+         "tileset image \"/etc/g.png\" lies outside the map's folders"},
+        {"<tileset firstgid=\"1\">" + image + "\"../../g.png\"/></tileset>", true,
+         "tileset image \"../../g.png\" lies outside the map's folders"},
+        {"<tileset firstgid=\"1\">" + image + "\"../g.png\"/></tileset>", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tileset);
+        h.log().clear();
+        const std::string text = oneTileMap(c.tileset);
+        ASSERT_TRUE(Files::instance().writeData(dir + "maps/m.tmx", text.data(), text.size()));
+        TileMap* map = TileMap::create("maps/m.tmx");
+        EXPECT_EQ(map != nullptr, c.loads);
+        if (c.line != nullptr) {
+            EXPECT_TRUE(h.log().contains(c.line)) << h.log().lines().front();
+        } else {
+            ASSERT_NE(map, nullptr);
+            EXPECT_NE(map->layerNamed("basic")->tileAt(0, 0)->getTexture(), nullptr);
+        }
+    }
+}

@@ -20,7 +20,10 @@
 //     at (i * tw, (H - 1 - j) * th), i the column from the left, j the row
 //     from the top. The four flag bits of each GID are masked off; a GID that
 //     no tileset holds is an empty cell. A missing tileset image is logged
-//     and the sprites go without a texture;
+//     and the sprites go without a texture, as do those of an image named
+//     outside the map's path (logged); a tileset image without width and
+//     height holds no tile (logged). Bytes after a complete zlib or gzip
+//     stream are ignored with one line;
 //   - each object (rectangles only; points, ellipses, polygons, polylines,
 //     texts and tile objects are skipped) is a Dictionary of Strings: "name",
 //     "x", "y", "width", "height" (absent: "" and "0"), then its properties
@@ -31,7 +34,9 @@
 // same name.
 //
 // A map that cannot be read gives null and one "engine: " line: malformed
-// XML, missing or non-numeric sizes, W x H above 65 536, layer data of another
+// XML, missing or non-numeric sizes, W x H above 65 536, layers holding more
+// than 524 288 tiles together, a tileset file named by an absolute path or
+// climbing (with "..") out of the map's path, layer data of another
 // length than W x H (CSV values, decoded or inflated bytes), bad base64, an
 // unknown encoding or compression (zstd, XML tile data), a tileset file that
 // cannot be read, an infinite map.

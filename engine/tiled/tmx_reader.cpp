@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/assets/files.h"
 #include "engine/assets/hooks.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
@@ -24,6 +25,9 @@ namespace {
 using tinyxml2::XMLElement;
 
 constexpr uint64_t kMaxTiles = 65536;
+// Every layer builds a sprite per tile: the layers of one map together hold
+// at most eight layers of the largest size.
+constexpr uint64_t kMaxMapTiles = 8 * kMaxTiles;
 constexpr uint64_t kMaxTileSide = 65536;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -104,7 +108,18 @@ struct TmxBuilder {
     TileMap* map = nullptr;
     uint64_t width = 0, height = 0, tileW = 0, tileH = 0;
     std::vector<Tileset> tilesets;
+    uint64_t layerTiles = 0;  // of the layers read so far
     bool loggedGroup = false, loggedCollection = false;
+
+    // A file another names, beside it: no absolute name, no climb out of the
+    // map's own path (so out of the resource roots). Empty when refused.
+    std::string besideFile(const std::string& folder, const char* source) {
+        if (Files::isAbsolutePath(source)) return {};
+        std::string path = joinPath(folder, source);
+        return Files::isResourceName(Files::isAbsolutePath(path) ? path.substr(1) : path)
+                   ? path
+                   : std::string();
+    }
 
     bool fail(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
         if (error.empty()) {
@@ -222,7 +237,9 @@ struct TmxBuilder {
         std::unique_ptr<tinyxml2::XMLDocument> external;
         std::string imageFolder = folder;
         if (const char* source = e->Attribute("source")) {
-            const std::string path = joinPath(folder, source);
+            const std::string path = besideFile(folder, source);
+            if (path.empty())
+                return fail("tileset \"%.80s\" lies outside the map's folders", source);
             if (!load(path.c_str(), external, "tileset", e)) return false;
             imageFolder = folderOf(path);
         }
@@ -239,7 +256,14 @@ struct TmxBuilder {
             if (!readSize(image, "width", imageW, 999999999, 0, true) ||
                 !readSize(image, "height", imageH, 999999999, 0, true))
                 return false;
-            if (imageW > 0 && imageH > 0) {
+            if (imageW == 0 || imageH == 0) {
+                // Without its size the image would claim every GID after its first.
+                set.count = 0;
+                detail::engineLog(
+                    "tile map %s: tileset of first GID %u: an image without width and height; its "
+                    "tiles are empty",
+                    file.c_str(), set.firstGid);
+            } else {
                 const int64_t columns =
                     (imageW - 2 * set.margin + set.spacing) / (set.tileW + set.spacing);
                 const int64_t rows =
@@ -248,10 +272,14 @@ struct TmxBuilder {
                 set.count = columns > 0 && rows > 0 ? static_cast<uint64_t>(columns * rows) : 0;
             }
             const char* source = image->Attribute("source");
-            const std::string path = source ? joinPath(imageFolder, source) : std::string();
+            const std::string path = source ? besideFile(imageFolder, source) : std::string();
             Texture* texture = path.empty() ? nullptr : TextureCache::instance().addImage(path);
             if (texture)
                 set.texture.reset(texture);
+            else if (source && path.empty())
+                detail::engineLog(
+                    "tile map %s: tileset image \"%s\" lies outside the map's folders",
+                    file.c_str(), source);
             else
                 detail::engineLog("tile map %s: tileset image \"%s\" missing", file.c_str(),
                                   path.c_str());
@@ -328,9 +356,13 @@ struct TmxBuilder {
             const bool gzip = std::strcmp(compression, "gzip") == 0;
             if (!gzip && std::strcmp(compression, "zlib") != 0)
                 return fail("layer %s: compression \"%.20s\" is not read", name, compression);
-            if (!inflateAll(decoded, gzip, bytes, raw))
+            size_t trailing = 0;
+            if (!inflateAll(decoded, gzip, bytes, raw, trailing))
                 return fail("layer %s: %s data does not inflate to %zu bytes", name, compression,
                             bytes);
+            if (trailing > 0)
+                detail::engineLog("tile map %s: layer %s: %zu bytes after the %s data ignored",
+                                  file.c_str(), name, trailing, compression);
         }
         if (raw.size() != bytes)
             return fail("layer %s: %zu bytes of data for %zu tiles", name, raw.size(), expected);
@@ -343,8 +375,9 @@ struct TmxBuilder {
     }
 
     // Inflates to exactly `bytes` bytes; stops one byte past them.
+    // `trailing`: the bytes left after a complete stream.
     static bool inflateAll(const std::vector<unsigned char>& in, bool gzip, size_t bytes,
-                           std::vector<unsigned char>& out) {
+                           std::vector<unsigned char>& out, size_t& trailing) {
         if (in.size() > UINT32_MAX) return false;
         z_stream zs{};
         if (inflateInit2(&zs, gzip ? 15 + 16 : 15) != Z_OK) return false;
@@ -355,6 +388,7 @@ struct TmxBuilder {
         zs.avail_out = static_cast<uInt>(out.size());
         const int rc = inflate(&zs, Z_FINISH);
         const size_t produced = out.size() - zs.avail_out;
+        trailing = rc == Z_STREAM_END ? zs.avail_in : 0;
         inflateEnd(&zs);
         out.resize(produced);
         return rc == Z_STREAM_END && produced == bytes;
@@ -377,6 +411,10 @@ struct TmxBuilder {
         const char* encoding = data->Attribute("encoding");
         if (!encoding) return fail("layer %s: XML tile data is not read", name.c_str());
         const size_t tiles = static_cast<size_t>(width * height);
+        layerTiles += tiles;
+        if (layerTiles > kMaxMapTiles)
+            return fail("layer %s: the layers hold more than %llu tiles", name.c_str(),
+                        static_cast<unsigned long long>(kMaxMapTiles));
         std::vector<uint32_t> gids;
         gids.reserve(tiles);
         if (std::strcmp(encoding, "csv") == 0) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/mission/mission_conditions.h"
 #include "table_groups.h"
+#include "utils/config/mission_conditions.h"
 #include "utils/config/text_tables.h"
 #include "utils/singleton.h"
 #include "world_input.h"

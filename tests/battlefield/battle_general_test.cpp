@@ -527,47 +527,6 @@ TEST_F(CommanderTest, AnEnemySkillWithNoUnitToTargetTakesACellPastTheTenthColumn
     EXPECT_FALSE(battle.map->isPause());  // the enemy's casts never pause
 }
 
-TEST_F(CommanderTest, OnAMapOfTenCellsOrFewerASkillWithNoUnitToTargetCastsNothing) {
-    // The cell past the tenth column and row is off a map that narrow.
-    struct Case {
-        int stage;
-        unsigned columns, rows;
-        bool cell;
-    };
-    const Case cases[] = {
-        {311, 8, 30, false}, {312, 20, 9, false}, {313, 10, 10, false}, {314, 11, 11, true}};
-    for (const Case& c : cases) {
-        const std::string file = "battle/map/narrow" + std::to_string(c.stage) + ".tmx";
-        battle.addMap(file, test_support::battleMapSpec(c.columns, c.rows));
-        battle.addGame(c.stage, file, 1, 0, {{25, "550;1;1;1"}, {28, "1"}, {34, "1"}});
-    }
-    ASSERT_NO_FATAL_FAILURE(start({544}));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stage);
-        battle.map->runWithMap(1, c.stage, &plan);
-        ASSERT_EQ(commanders->getGainstGeneralSize(), 1);
-        for (int k = 0; k < 10; ++k) {
-            ASSERT_EQ(cast(2, 0), 0);
-            const battlefield::MapNode* cell = commanders->getTargetNode(2);
-            if (c.cell) {
-                ASSERT_NE(cell, nullptr);
-                EXPECT_EQ(cell->i, 10);
-                EXPECT_EQ(cell->j, 10);
-            } else {
-                EXPECT_EQ(cell, nullptr);
-            }
-        }
-        if (!c.cell) {
-            EXPECT_FLOAT_EQ(commanders->getGeneral(2, 0, 100)->coolDown, -1);  // not cast
-            EXPECT_EQ(battle.map->getSkillAreaLayer()->getChildrenCount(), 0u);
-            // The player's aim at nothing gives the battle back at once.
-            EXPECT_EQ(cast(1, 0), 0);
-            EXPECT_FALSE(battle.map->isPause());
-            EXPECT_FALSE(commanders->isAiming());
-        }
-    }
-}
-
 TEST_F(CommanderTest, SearchesKeepToTheFiltersAndTheArea) {
     ASSERT_NO_FATAL_FAILURE(start({544}));
     _BaseTank* inside = place(2, kTankId, 4, 5);

@@ -413,9 +413,9 @@ TEST_F(BattleMapTest, MissingLayersStayNullAndTheBattleStillStarts) {
     battle.addMap("battle/map/nocrater.tmx",
                   test_support::withoutLayer(test_support::battleMapSpec(), "crater"));
     battle.addGame(8, "battle/map/nocrater.tmx");
-    battle.addMap("battle/map/notank.tmx",
-                  test_support::withoutLayer(test_support::battleMapSpec(), "tank"));
-    battle.addGame(9, "battle/map/notank.tmx");
+    battle.addMap("battle/map/nobullet.tmx",
+                  test_support::withoutLayer(test_support::battleMapSpec(), "bullet"));
+    battle.addGame(9, "battle/map/nobullet.tmx");
 
     start(8);
     EXPECT_EQ(map->getCraterLayer(), nullptr);
@@ -428,13 +428,73 @@ TEST_F(BattleMapTest, MissingLayersStayNullAndTheBattleStillStarts) {
     start(9);
     EXPECT_EQ(log->take(), (std::vector<std::string>{"Map::BATTLE_START:map"}));
     EXPECT_EQ(battle.h.log().count("battle: the map has no"), 1u);
-    EXPECT_TRUE(battle.h.log().contains("battle: the map has no \"tank\" layer"));
+    EXPECT_TRUE(battle.h.log().contains("battle: the map has no \"bullet\" layer"));
     EXPECT_FALSE(map->initLayers());
-    EXPECT_EQ(map->getTankLayer(), nullptr);
+    EXPECT_NE(map->getTankLayer(), nullptr);
     EXPECT_EQ(map->getEffectLayer(), nullptr);
     // Nothing goes to a missing layer.
     EXPECT_EQ(map->addEffect(effectOf(test_support::kFixtureEffect), 0, 0), nullptr);
     EXPECT_NE(map->getNode(0, 0), nullptr);
+}
+
+// A battle on such a map never ends: units off the grid or on no layer.
+TEST_F(BattleMapTest, AMapThatCannotCarryABattleIsRefusedWithItsReason) {
+    struct Case {
+        int stage;
+        const char* file;
+        engine::test::TmxSpec spec;
+        bool starts;
+        const char* line;  // the refusal's, or null
+    };
+    const Case cases[] = {
+        {21, "battle/map/m16x24.tmx", test_support::battleMapSpec(16, 24), true, nullptr},
+        {22, "battle/map/m15x24.tmx", test_support::battleMapSpec(15, 24), false,
+         "battle: map battle/map/m15x24.tmx cannot carry a battle: 15 x 24 cells, below the 16 x "
+         "24 of the formations"},
+        {23, "battle/map/m16x23.tmx", test_support::battleMapSpec(16, 23), false,
+         "battle: map battle/map/m16x23.tmx cannot carry a battle: 16 x 23 cells, below the 16 x "
+         "24 of the formations"},
+        {24, "battle/map/notank.tmx",
+         test_support::withoutLayer(test_support::battleMapSpec(), "tank"), false,
+         "battle: map battle/map/notank.tmx cannot carry a battle: no \"tank\" layer"},
+        {25, "battle/map/nobasic.tmx",
+         test_support::withoutLayer(test_support::battleMapSpec(), "basic"), false,
+         "battle: map battle/map/nobasic.tmx cannot carry a battle: no \"basic\" layer"},
+        {26, "battle/map/absent.tmx", {}, false, "battle: map battle/map/absent.tmx does not load"},
+        {27,
+         "../battle/map/m16x24.tmx",
+         {},
+         false,
+         "battle: map file name \"../battle/map/m16x24.tmx\" leaves the resource folders"},
+        {28,
+         "/etc/passwd",
+         {},
+         false,
+         "battle: map file name \"/etc/passwd\" leaves the resource folders"},
+    };
+    for (const Case& c : cases) {
+        if (c.stage != 26 && c.file[0] == 'b') battle.addMap(c.file, c.spec);
+        battle.addGame(c.stage, c.file);
+    }
+    battle.open();
+    map = battle.map;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        log = std::make_unique<EventLog>(map);
+        battle.h.log().clear();
+        const std::string reason = _BattleMap::checkBattleMap(c.stage);
+        EXPECT_EQ(map->runWithMap(1, c.stage), c.starts);
+        EXPECT_EQ(reason.empty(), c.starts) << reason;
+        if (c.starts) {
+            EXPECT_EQ(log->take(), (std::vector<std::string>{"Map::BATTLE_START:map"}));
+        } else {
+            EXPECT_TRUE(log->take().empty());
+            EXPECT_TRUE(battle.h.log().contains(c.line)) << battle.h.log().lines().back();
+            EXPECT_EQ(map->getTitleMap(), nullptr);
+            EXPECT_TRUE(map->getTanks(0)->count() == 0);
+        }
+        map->reset();
+    }
 }
 
 TEST_F(BattleMapTest, FourBackgroundsLieBehindTheMap) {

@@ -59,7 +59,7 @@ protected:
         std::vector<float>& p = u->getFinalProps();
         p[PROP_DEF] = def;
         p[PROP_JUMP] = 0;
-        p[PROP_23] = 100;
+        p[PROP_DEF_RESTRAINT] = 100;
         p[PROP_DEF_COMMON] = p[PROP_DEF_ANTI] = p[PROP_DEF_ARTILLERY] = 100;
         p[PROP_DEF_GENERAL] = 0;
         return u;
@@ -228,7 +228,7 @@ TEST_F(DamageTest, TheReductionOfTheTargetsComponentsAgainstTheAttackerIsStoredA
         ASSERT_NE(t, nullptr);
         std::vector<float>& p = t->getFinalProps();
         p[PROP_DEF] = p[PROP_JUMP] = p[PROP_DEF_GENERAL] = 0;
-        p[PROP_23] = p[PROP_DEF_COMMON] = p[PROP_DEF_ANTI] = p[PROP_DEF_ARTILLERY] = 100;
+        p[PROP_DEF_RESTRAINT] = p[PROP_DEF_COMMON] = p[PROP_DEF_ANTI] = p[PROP_DEF_ARTILLERY] = 100;
         EXPECT_EQ(damageOf(shot(a, 125), a, t), c.damage) << c.name;
     }
 }
@@ -369,7 +369,7 @@ TEST_F(DamageTest, TheRandomPartRestraintBonusesAndDefenceModifiersScaleTheHit) 
         Need need = shot(a, 100);
         need.restraint = c.restraint;
         need.bonusVsTank = c.bonusVsTank;
-        t->getFinalProps()[PROP_23] = c.defence23;
+        t->getFinalProps()[PROP_DEF_RESTRAINT] = c.defence23;
         t->getFinalProps()[PROP_DEF_COMMON] = c.defCommon;
         gRolls = {99, 10};  // no dodge; the random part's roll when there is one
         EXPECT_EQ(damageOf(need, a, t), c.damage) << c.name;
@@ -443,7 +443,7 @@ TEST_F(PrepareTest, AUnitsShotCopiesItsPropertiesAndSetsItsFlags) {
         p[PROP_REST_COMMON] = 110;
         p[PROP_REST_ANTI] = 120;
         p[PROP_REST_ARTILLERY] = 130;
-        p[PROP_24] = 90;
+        p[PROP_DAMAGE_PERCENT] = 90;
         if (!c.firstShot) u->disableState(battlefield::tank::STATE_FIRST_SHOT);
         attack->buff = c.skillBuff ? &buff : nullptr;
         gRolls = {c.roll};

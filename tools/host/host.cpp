@@ -7,7 +7,7 @@
 //             [--account-service HOST:PORT --game-server HOST:PORT
 //              --email E [--password P] [--server-id N] [--until-logged-in]
 //              [--campaign-battle [--seed N] [--battle-trace FILE]
-//               [--until-battle-done]]]
+//               [--battle-seconds N] [--until-battle-done]]]
 //
 //   --data DIR      the writable path: the packages and "version.xml" are read
 //                   from there, and the account file is written there; by
@@ -26,17 +26,18 @@
 //   --until-logged-in  stop once the player has logged in
 //   --campaign-battle  after the login, fight the frontier campaign stage
 //                   with PvE plan 1 (host_campaign.h); --seed N (default 1)
-//                   seeds the battle, --battle-trace FILE writes its trace,
-//                   --until-battle-done stops once its result has come
+//                   seeds the battle, --battle-trace FILE writes its trace
+//                   (the file is created before the login), --battle-seconds
+//                   N (default 600) ends the road when the battle is not over
+//                   after N seconds of simulated time, --until-battle-done
+//                   stops once its result has come
 //
 // SIGINT and SIGTERM stop it the same way. The system's log goes to stdout.
-// Exit code 0 after a run, 1 when the application could not launch, 2 on bad
-// arguments or a data folder that cannot be prepared, 3 when
-// --until-logged-in was given and no player logged in (or
-// --until-battle-done and no battle result came), 4 when start-up
-// stopped (a package or table could not be read; the log names it and why).
+// Exit codes (kExitCodes, also printed by --help):
 #include <atomic>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,19 @@ namespace fs = std::filesystem;
 
 std::atomic<bool> g_stop{false};
 
+constexpr const char* kExitCodes =
+    "exit codes:\n"
+    "  0  the run ended (time limit, signal, or what --until-... waited for)\n"
+    "  1  the application could not launch\n"
+    "  2  bad arguments, a data folder that cannot be prepared, or a battle trace\n"
+    "     file that cannot be created\n"
+    "  3  --until-logged-in and no player logged in, --until-battle-done and no\n"
+    "     battle result came, or the campaign battle could not be fought to its\n"
+    "     end (its map cannot carry it, or --battle-seconds ran out)\n"
+    "  4  start-up stopped (a package or table could not be read)\n"
+    "  5  the game connection was lost (or could not be made)\n"
+    "  6  the battle trace could not be written\n";
+
 extern "C" void onSignal(int) { g_stop.store(true); }
 
 struct Arguments {
@@ -93,8 +107,23 @@ void usage(FILE* out) {
                  "                 [--account-service HOST:PORT --game-server HOST:PORT --email E\n"
                  "                  [--password P] [--server-id N] [--until-logged-in]\n"
                  "                  [--campaign-battle [--seed N] [--battle-trace FILE]\n"
-                 "                   [--until-battle-done]]]\n"
-                 "  the password may come from the environment variable TANK_HOST_PASSWORD\n");
+                 "                   [--battle-seconds N] [--until-battle-done]]]\n"
+                 "  the password may come from the environment variable TANK_HOST_PASSWORD\n"
+                 "%s",
+                 kExitCodes);
+}
+
+// Decimal digits only (no sign, no space), 0 to 2^32 - 1.
+bool parseSeed(const char* text, unsigned& out) {
+    if (*text == '\0') return false;
+    uint64_t value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(*p - '0');
+        if (value > 0xffffffffu) return false;
+    }
+    out = static_cast<unsigned>(value);
+    return true;
 }
 
 bool parse(int argc, char** argv, Arguments& args) {
@@ -141,10 +170,22 @@ bool parse(int argc, char** argv, Arguments& args) {
         } else if (arg == "--campaign-battle") {
             args.campaignBattle = true;
         } else if (arg == "--seed" && hasValue) {
+            const char* text = argv[++i];
+            if (!parseSeed(text, args.battle.seed)) {
+                std::fprintf(stderr, "tank_host: --seed \"%s\" is not a number from 0 to %u\n",
+                             text, 0xffffffffu);
+                return false;
+            }
+        } else if (arg == "--battle-seconds" && hasValue) {
             char* end = nullptr;
-            const unsigned long seed = std::strtoul(argv[++i], &end, 10);
-            if (*end != '\0' || seed > 0xffffffffUL) return false;
-            args.battle.seed = static_cast<unsigned>(seed);
+            const char* text = argv[++i];
+            args.battle.battleSeconds = std::strtod(text, &end);
+            if (*text == '\0' || *end != '\0' || !(args.battle.battleSeconds > 0) ||
+                !std::isfinite(args.battle.battleSeconds)) {
+                std::fprintf(stderr,
+                             "tank_host: --battle-seconds \"%s\" is not a positive number\n", text);
+                return false;
+            }
         } else if (arg == "--battle-trace" && hasValue) {
             args.battle.tracePath = argv[++i];
             if (args.battle.tracePath.empty()) return false;
@@ -219,17 +260,25 @@ public:
                 startupStopped_ = true;
                 g_stop.store(true);
             });
+        // Nothing in the host reconnects: every road after the login ends.
+        if (args_.login)
+            monitor_.watchConnection([this] {
+                connectionLost_ = true;
+                g_stop.store(true);
+            });
         return true;
     }
     void stopWatching() { monitor_.stop(); }
     bool loggedIn() const { return loggedIn_; }
     bool startupStopped() const { return startupStopped_; }
+    bool connectionLost() const { return connectionLost_; }
 
 private:
     const Arguments& args_;
     HostMonitor monitor_;
     bool loggedIn_ = false;
     bool startupStopped_ = false;
+    bool connectionLost_ = false;
 };
 
 // The stand-in screens log what they are asked to show.
@@ -311,14 +360,24 @@ int main(int argc, char** argv) {
     engine::Retained<host::HostCampaignBattle> battle;
     if (args.campaignBattle)
         battle = engine::Retained<host::HostCampaignBattle>(
-            engine::autoreleased(new host::HostCampaignBattle(args.battle, [&args] {
-                if (args.untilBattleDone) g_stop.store(true);
-            })));
+            engine::autoreleased(new host::HostCampaignBattle(
+                args.battle,
+                [&args] {
+                    if (args.untilBattleDone) g_stop.store(true);
+                },
+                [] { g_stop.store(true); })));
+    // A trace that cannot be written is known before the login.
+    if (std::string reason; battle && !battle->openTrace(reason)) {
+        std::fprintf(stderr, "tank_host: the battle trace %s cannot be written: %s\n",
+                     args.battle.tracePath.c_str(), reason.c_str());
+        return 2;
+    }
     registerPlaceholderWindows(login.get(), battle.get());
 
     engine::log("host: data folder %s", files.getWritablePath().c_str());
     engine::HeadlessRunner::Outcome outcome{};
-    bool loggedIn = false, startupStopped = false, battleDone = false;
+    bool loggedIn = false, startupStopped = false, battleDone = false, connectionLost = false;
+    bool battleFailed = false, traceFailed = false;
     {
         HostApplication app(args);
         engine::HeadlessRunner::Options options;
@@ -333,10 +392,20 @@ int main(int argc, char** argv) {
             engine::log("host: the player has logged in; shutting down");
         else if (app.startupStopped())
             engine::log("host: start-up stopped; shutting down");
+        else if (app.connectionLost())
+            engine::log("host: the game connection was lost; shutting down");
+        else if (battle && battle->failed())
+            engine::log("host: the campaign battle could not be fought; shutting down");
         else
             engine::log("host: %s; shutting down", describe(outcome));
 
         app.stopWatching();
+        connectionLost = app.connectionLost();
+        // Before the scene goes: it frees the battle map the road points at.
+        battleDone = battle && battle->done();
+        battleFailed = battle && battle->failed();
+        if (battle) battle->stop();
+        traceFailed = battle && battle->traceFailed();
         engine::Director::instance()->stopRunningScene();
         engine::PoolManager::instance().bottom().drain();
         loggedIn = app.loggedIn();
@@ -346,8 +415,6 @@ int main(int argc, char** argv) {
         host::PveResultWindow::onPost = nullptr;
         if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
         login.reset();
-        battleDone = battle && battle->done();
-        if (battle) battle->stop();
         battle.reset();
         engine::PoolManager::instance().bottom().drain();
         // The engine's caches go last: what is alive after them has leaked.
@@ -364,6 +431,9 @@ int main(int argc, char** argv) {
     engine::log("host: done");
     if (outcome == engine::HeadlessRunner::Outcome::LaunchFailed) return 1;
     if (startupStopped) return 4;
+    if (connectionLost) return 5;
+    if (traceFailed) return 6;
+    if (battleFailed) return 3;
     if (args.untilLoggedIn && !loggedIn) return 3;
     if (args.untilBattleDone && !battleDone) return 3;
     return 0;

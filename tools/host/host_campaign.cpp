@@ -2,11 +2,15 @@
 
 #include <json/json.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
+#include "battlefield/battle_type.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -37,8 +41,19 @@ std::string oneLine(const Json::Value& value) {
 
 }  // namespace
 
-HostCampaignBattle::HostCampaignBattle(Options options, std::function<void()> onDone)
-    : options_(std::move(options)), onDone_(std::move(onDone)) {}
+HostCampaignBattle::HostCampaignBattle(Options options, std::function<void()> onDone,
+                                       std::function<void()> onFailed)
+    : options_(std::move(options)), onDone_(std::move(onDone)), onFailed_(std::move(onFailed)) {}
+
+bool HostCampaignBattle::openTrace(std::string& error) {
+    if (options_.tracePath.empty() || trace_ != nullptr) return true;
+    trace_ = std::fopen(options_.tracePath.c_str(), "w");
+    if (trace_ == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 
 HostCampaignBattle::~HostCampaignBattle() { closeTrace(); }
 
@@ -77,6 +92,14 @@ void HostCampaignBattle::startBattle() {
         engine::log("host: stage %d has no configuration row; no battle", stage_);
         return;
     }
+    // Before anything is spent: a battle on a map that cannot carry it would
+    // never end.
+    if (const std::string unfit = battlefield::_BattleMap::checkBattleMap(stage_); !unfit.empty()) {
+        engine::log("host: stage %d cannot be fought: %s; no energy taken, no start sent", stage_,
+                    unfit.c_str());
+        fail();
+        return;
+    }
     const unsigned energy = row->energy > 0 ? static_cast<unsigned>(row->energy) : 0u;
     if (game->getEnergy() < energy) {
         engine::log("host: stage %d needs %u energy, the player has %u; no battle", stage_, energy,
@@ -91,7 +114,7 @@ void HostCampaignBattle::startBattle() {
     // runs the map itself.
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
-    windows->startBattle(1, stage_, plan);
+    windows->startBattle(battlefield::BattleType::Pve, stage_, plan);
     engine::Node* layer = windows->getBattleLayer();
     map_ = layer != nullptr && layer->getChildrenCount() > 0
                ? dynamic_cast<battlefield::_BattleMap*>(
@@ -101,11 +124,17 @@ void HostCampaignBattle::startBattle() {
         engine::log("host: no battle map; no battle");
         return;
     }
-    srand48(static_cast<long>(options_.seed));
+    battlefield::BattleRandom::seed(static_cast<long>(options_.seed));
     map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
                            engine::handler(&HostCampaignBattle::onStop));
     running_ = true;
-    map_->runWithMap(1, stage_, plan);
+    if (!map_->runWithMap(battlefield::BattleType::Pve, stage_, plan)) {
+        engine::log("host: stage %d did not start", stage_);
+        map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
+        running_ = false;
+        fail();
+        return;
+    }
 
     battlefield::readBattleState(*map_, state_);
     int own = 0;
@@ -113,10 +142,6 @@ void HostCampaignBattle::startBattle() {
     engine::log("host: stage %d started (%u energy taken): %d own units against %d, seed %u",
                 stage_, energy, own, static_cast<int>(state_.units.size()) - own, options_.seed);
 
-    if (!options_.tracePath.empty()) {
-        trace_ = std::fopen(options_.tracePath.c_str(), "w");
-        if (trace_ == nullptr) engine::log("host: the battle trace cannot be written");
-    }
     if (trace_ != nullptr) {
         const engine::Size size = map_->getMapSize();
         Json::Value header;
@@ -155,7 +180,15 @@ void HostCampaignBattle::onFrame(float dt) {
         }
         writeTrace(oneLine(line));
     }
-    if (result_ == 0) return;
+    if (result_ == 0) {
+        if (seconds_ > options_.battleSeconds) {
+            engine::log("host: stage %d is not over after %g s of battle time", stage_,
+                        options_.battleSeconds);
+            scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::onFrame));
+            fail();
+        }
+        return;
+    }
     // The battle has ended in this frame.
     scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::onFrame));
     if (trace_ != nullptr) {
@@ -198,15 +231,31 @@ void HostCampaignBattle::onResult(const PveOverData& data) {
     if (onDone_) onDone_();
 }
 
+void HostCampaignBattle::fail() {
+    failed_ = true;
+    if (onFailed_) onFailed_();
+}
+
 void HostCampaignBattle::writeTrace(const std::string& line) {
     if (trace_ == nullptr) return;
-    std::fputs(line.c_str(), trace_);
-    std::fputc('\n', trace_);
+    if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) traceError(errno);
+}
+
+void HostCampaignBattle::traceError(int error) {
+    if (trace_ != nullptr) std::fclose(trace_);
+    trace_ = nullptr;
+    traceFailed_ = true;
+    engine::log("host: the battle trace %s cannot be written: %s", options_.tracePath.c_str(),
+                std::strerror(error));
 }
 
 void HostCampaignBattle::closeTrace() {
-    if (trace_ != nullptr) std::fclose(trace_);
+    if (trace_ == nullptr) return;
+    // Buffered lines reach the file here: the close is a write too.
+    if (std::fflush(trace_) != 0) return traceError(errno);
+    std::FILE* file = trace_;
     trace_ = nullptr;
+    if (std::fclose(file) != 0) traceError(errno);
 }
 
 }  // namespace host

@@ -11,12 +11,19 @@
 // It logs two summary lines: the battle's (stage, won or lost, kills, own
 // units left, stars sent) and the credit the answer brought.
 //
+// The road fails, with one line, when the stage's map cannot carry the
+// battle (checked before the energy is taken and the start sent: the player
+// keeps both), when the battle does not start, and when it is not over after
+// the limit of simulated battle time; then onFailed runs.
+//
 // The battle trace, when asked for, is one JSON object a line: a header
 // (stage, map file, grid size, seed), one object per battle frame (frame
 // number, simulated seconds since the start, and every unit: battle record
 // id, side, tank id, cell, hit points and maximum, alive) and the outcome.
 // It reads the frames through battlefield::readBattleState and holds no
-// wall-clock value.
+// wall-clock value. Its file is opened before the road starts (openTrace) and
+// every write is checked: the first that fails is logged with the path and
+// the reason, and no more is written.
 #pragma once
 
 #include <cstdio>
@@ -37,18 +44,26 @@ class HostCampaignBattle : public engine::EngineObject {
 public:
     struct Options {
         unsigned seed = 1;
-        std::string tracePath;  // empty: no trace
+        std::string tracePath;       // empty: no trace
+        double battleSeconds = 600;  // simulated; well above any sample battle
     };
 
-    HostCampaignBattle(Options options, std::function<void()> onDone);
+    HostCampaignBattle(Options options, std::function<void()> onDone,
+                       std::function<void()> onFailed);
     ~HostCampaignBattle() override;
 
     // The main panel has opened: the road starts once the plan has come.
     void begin();
     // The result window's arguments.
     void onResult(const PveOverData& data);
+    // Creates the trace file, when one is asked for; false with the reason.
+    bool openTrace(std::string& error);
     // The result has come.
     bool done() const { return done_; }
+    // The road ended without a result (see above).
+    bool failed() const { return failed_; }
+    // A write of the trace failed (logged).
+    bool traceFailed() const { return traceFailed_; }
     // Stops every callback (shut-down).
     void stop();
 
@@ -57,11 +72,14 @@ private:
     void startBattle();
     void onFrame(float dt);
     void onStop(engine::EngineObject* result);
+    void fail();
     void writeTrace(const std::string& line);
+    void traceError(int error);
     void closeTrace();
 
     Options options_;
     std::function<void()> onDone_;
+    std::function<void()> onFailed_;
     battlefield::_BattleMap* map_ = nullptr;  // held by the battle layer
     battlefield::BattleState state_;
     std::FILE* trace_ = nullptr;
@@ -72,6 +90,8 @@ private:
     bool begun_ = false;
     bool running_ = false;
     bool done_ = false;
+    bool failed_ = false;
+    bool traceFailed_ = false;
 };
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include "engine/ui/lookup.h"
 #include "engine/ui/text.h"
 #include "game/root/game.h"
+#include "net/game_client.h"
 #include "ui/base_window.h"
 #include "ui/window_manager.h"
 
@@ -67,7 +68,25 @@ void HostMonitor::start(std::function<void()> onLoggedIn, std::function<void()> 
     watching_ = true;
 }
 
+void HostMonitor::watchConnection(std::function<void()> onLost) {
+    onLost_ = std::move(onLost);
+    if (watchingConnection_) return;
+    watchingConnection_ = true;
+    net::GameClient::getInstance()->addEventListener(net::GameClient::DISCONNECTED_EVENT, this,
+                                                     engine::handler(&HostMonitor::onDisconnected));
+}
+
+void HostMonitor::onDisconnected(engine::EngineObject*) {
+    engine::log("host: the game connection was lost");
+    if (onLost_) onLost_();
+}
+
 void HostMonitor::stop() {
+    // The host's own shut-down closes the connection: that is no loss.
+    if (watchingConnection_)
+        net::GameClient::getInstance()->removeEventListener(net::GameClient::DISCONNECTED_EVENT,
+                                                            this);
+    watchingConnection_ = false;
     if (!watching_) return;
     watching_ = false;
     engine::Director::instance()->getScheduler()->unscheduleAll(this);

@@ -3,7 +3,8 @@
 // they change, one line once a player has logged in (the game root holds
 // a user id and the player's data), the text of the fatal-error window
 // whenever it opens, and one line when the toast (with its text) or the busy
-// spinner shows.
+// spinner shows. Once asked, it also reports the end of the game connection:
+// one line, then its callback.
 #pragma once
 
 #include <functional>
@@ -21,12 +22,16 @@ public:
     // given, runs once after the login line; onStopped after the line of a
     // start-up that stopped.
     void start(std::function<void()> onLoggedIn = {}, std::function<void()> onStopped = {});
+    // onLost runs after the line of a closed game connection (a connect that
+    // failed, a server gone); nothing reconnects in the host.
+    void watchConnection(std::function<void()> onLost);
     void stop();
 
 private:
     void onProcess(engine::EngineObject* code);
     void onError(engine::EngineObject* code);
     void onFinish(engine::EngineObject*);
+    void onDisconnected(engine::EngineObject*);
     void watch(float dt);
     void watchSplash();
     void watchPlayer();
@@ -42,4 +47,6 @@ private:
     std::string text_;
     std::function<void()> onLoggedIn_;
     std::function<void()> onStopped_;
+    std::function<void()> onLost_;
+    bool watchingConnection_ = false;
 };

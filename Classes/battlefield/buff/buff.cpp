@@ -20,7 +20,8 @@ constexpr float kUnsetOpacity = 255;
 
 // Codes a lasting buff sets rather than changes.
 bool isSetCode(int code) {
-    return code == PROP_6 || code == PROP_15 || code == PROP_25 || code == PROP_FIRE_ME;
+    return code == PROP_OPACITY || code == PROP_NO_DAMAGE || code == PROP_HOLD ||
+           code == PROP_FIRE_ME;
 }
 
 // Index into the ratio keys for pierce, aim, hit and jump; -1 otherwise.
@@ -149,7 +150,8 @@ void _Buff::changeProps(BattleBuff* entry, bool add) {
         const int code = p.type;
         if (code < 0 || code >= kPropTypeCount) continue;
         if (isSetCode(code)) {
-            tank_->setBuffProperty(code, add ? p.value : (code == PROP_6 ? kUnsetOpacity : 0));
+            tank_->setBuffProperty(code,
+                                   add ? p.value : (code == PROP_OPACITY ? kUnsetOpacity : 0));
             continue;
         }
         const float v = static_cast<float>(

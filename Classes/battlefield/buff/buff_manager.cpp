@@ -10,6 +10,7 @@
 #include "battlefield/bullet/effect_cache.h"
 #include "battlefield/map_objects.h"
 #include "battlefield/tank/base_tank.h"
+#include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/node.h"
 #include "engine/tiled/tile_map.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr float kUnsetOpacity = 255;
 constexpr int kAreaChildTag = 1;
+// Cell entries all the buff objects of one map may give together: each is
+// applied to a unit every tick.
+constexpr size_t kMaxTerrainEntries = 65536;
 
 // A truncated value as an int, held within the int range (NaN reads 0).
 int truncated(double value) {
@@ -57,12 +61,29 @@ void BuffManager::readTerrain() {
     const int columns = static_cast<int>(size.width);
     const int rows = static_cast<int>(size.height);
     if (!(cs > 0) || columns <= 0 || rows <= 0) return;
+    size_t entries = 0;
     for (engine::EngineObject* o : *group->getObjects()) {
         auto* object = dynamic_cast<engine::Dictionary*>(o);
         const engine::String* idText = object ? object->valueForKey("id") : nullptr;
         if (idText == nullptr) continue;
+        const engine::String* nameText = object->valueForKey("name");
+        const char* name = nameText != nullptr ? nameText->getCString() : "";
         // Pieces that are not numbers are left out: read as 0 they would block.
-        const std::vector<int> ids = mapObjectIds(idText->str());
+        std::vector<int> ids = mapObjectIds(idText->str());
+        // The table's buffs and the blocking 0, each once, at most.
+        if (const size_t most = cfg->getBuffConfigCount() + 1; ids.size() > most) {
+            engine::log(
+                "battle: buff object \"%s\" lists %zu ids, more than the %zu buffs; left out", name,
+                ids.size(), most);
+            continue;
+        }
+        // An id counts once per object.
+        std::vector<int> seen;
+        std::erase_if(ids, [&seen](int id) {
+            if (std::find(seen.begin(), seen.end(), id) != seen.end()) return true;
+            seen.push_back(id);
+            return false;
+        });
         MapObjectCells area;
         if (ids.empty() || !mapObjectCells(*object, cs, rows, area)) continue;
         bool blocks = false;
@@ -73,12 +94,25 @@ void BuffManager::readTerrain() {
             else if (BuffConfig* row = cfg->getBuffConfig(id))
                 listed.push_back(row);
         }
+        const int i0 = std::max(area.i0, 0), i1 = std::min(area.i1, columns - 1);
+        const int j0 = std::max(area.j0, 0), j1 = std::min(area.j1, rows - 1);
+        const size_t cells = i1 < i0 || j1 < j0 ? 0
+                                                : static_cast<size_t>(i1 - i0 + 1) *
+                                                      static_cast<size_t>(j1 - j0 + 1);
+        if (entries + cells * listed.size() > kMaxTerrainEntries) {
+            engine::log(
+                "battle: the map's buff objects give more than %zu cell entries; \"%s\" left "
+                "out",
+                kMaxTerrainEntries, name);
+            continue;
+        }
+        entries += cells * listed.size();
         // The icons units on these cells show, resolved before the frames.
         for (const BuffConfig* row : listed)
             if (row->iconEffect.id > 0)
                 bullet::EffectCache::getInstance()->find(row->iconEffect.id);
-        for (int i = std::max(area.i0, 0); i <= std::min(area.i1, columns - 1); ++i)
-            for (int j = std::max(area.j0, 0); j <= std::min(area.j1, rows - 1); ++j) {
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j) {
                 MapNode* cell = map_->getNode(i, j);
                 if (cell == nullptr) continue;
                 cell->blocked = blocks;
@@ -120,7 +154,7 @@ void BuffManager::applyRow(const BuffConfig& row, const std::vector<float>& basi
     for (const ProTypeValueMode& p : row.props) {
         if (p.type < 0 || p.type >= static_cast<int>(props.size())) continue;
         const auto code = static_cast<size_t>(p.type);
-        if (p.type == PROP_6) {
+        if (p.type == PROP_OPACITY) {
             props[code] = p.value;
             opacitySet = true;
         } else if (p.isPercent) {
@@ -142,7 +176,7 @@ void BuffManager::dealTerrarinBuff(tank::_BaseTank* unit, std::vector<float>& pr
     if (const MapNode* cell = unit->getNode())
         for (auto it = cell->buffs.rbegin(); it != cell->buffs.rend(); ++it)
             if (*it != nullptr) applyRow(**it, basic, props, opacitySet);
-    if (!opacitySet) props[PROP_6] = kUnsetOpacity;
+    if (!opacitySet) props[PROP_OPACITY] = kUnsetOpacity;
     specialTerrain(unit, props != before);
     if (_Buff* list = unit->getBuff()) list->updateBuffEffect();
 }
@@ -152,14 +186,14 @@ void BuffManager::dealSpecialTerrarinBuff(tank::_BaseTank* unit) { specialTerrai
 void BuffManager::specialTerrain(tank::_BaseTank* unit, bool refresh) {
     if (unit == nullptr) return;
     std::vector<float> set(kPropTypeCount, 0);
-    set[PROP_6] = kUnsetOpacity;
+    set[PROP_OPACITY] = kUnsetOpacity;
     bool opacitySet = false;
     if (const MapNode* cell = unit->getNode())
         for (const TerrarinBuff* buff : buffs_)
             if (buff->config != nullptr && buff->side == unit->getTeam() &&
                 buff->covers(cell->i, cell->j))
                 applyRow(*buff->config, unit->getBasicProps(), set, opacitySet);
-    if (!opacitySet) set[PROP_6] = kUnsetOpacity;
+    if (!opacitySet) set[PROP_OPACITY] = kUnsetOpacity;
     std::vector<float>& current = unit->getSpecialTerrainProps();
     // A step onto a cell that changes nothing leaves the final set as it is.
     if (!refresh && set == current) return;

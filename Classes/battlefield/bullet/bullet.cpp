@@ -6,6 +6,7 @@
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/bullet/bullet_factory.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/bullet/ellipse.h"
@@ -71,7 +72,7 @@ void _Bullet::dealMissTarget() {
             if (cell != nullptr && cell->unit == nullptr) free.push_back(cell);
         }
     if (!free.empty())
-        target_ = free[static_cast<size_t>(lrand48() % static_cast<long>(free.size()))];
+        target_ = free[static_cast<size_t>(BattleRandom::below(static_cast<long>(free.size())))];
 }
 
 void _Bullet::onEnter() {

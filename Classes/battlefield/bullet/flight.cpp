@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battlefield/base_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/bullet/ellipse.h"
 #include "battlefield/tank/base_tank.h"
@@ -78,7 +79,7 @@ Effect* explosionEffect(BaseMap* map, const BulletConfig* bullet, const engine::
     if (map == nullptr || bullet == nullptr || bullet->explosionEffects.empty()) return nullptr;
     EffectData data;
     data.id = bullet->explosionEffects[static_cast<size_t>(
-        lrand48() % static_cast<long>(bullet->explosionEffects.size()))];
+        BattleRandom::below(static_cast<long>(bullet->explosionEffects.size())))];
     return map->addEffect(data, at);
 }
 

@@ -5,6 +5,7 @@
 
 #include "assert/sound_engine.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "engine/core/action.h"
 #include "engine/ui/image_view.h"
 #include "utils/config/cells.h"
@@ -121,8 +122,9 @@ void _AirCraft::onBombMoveEnd(engine::Node* bomb) {
     if (cell == nullptr || map_ == nullptr) return;
     DamageManager::dealDamage(map_, cell, nullptr, need_);
     for (int n = 0; n < kExplosionsPerBomb; ++n)
-        pending_.push_back({cell->getNodePosition(),
-                            static_cast<float>(lrand48() % kExplosionSpreadCentiseconds) / 100});
+        pending_.push_back(
+            {cell->getNodePosition(),
+             static_cast<float>(BattleRandom::below(kExplosionSpreadCentiseconds)) / 100});
 }
 
 void _AirCraft::clearAll() {

@@ -7,6 +7,7 @@
 #include "assert/sound_engine.h"
 #include "battlefield/battle_general.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/bullet/effect.h"
 #include "engine/assets/animation.h"
 #include "engine/assets/frame_cache.h"
@@ -133,12 +134,12 @@ void AirStrike::explodeAt(const engine::Point& at) {
     const std::vector<int>& ids = bullet_->explosionEffects;
     if (ids.empty()) return;
     EffectData data;
-    data.id = ids[static_cast<size_t>(lrand48() % static_cast<long>(ids.size()))];
+    data.id = ids[static_cast<size_t>(BattleRandom::below(static_cast<long>(ids.size())))];
     bullet::Effect* effect = bullet::Effect::create(&data);
     engine::Node* layer = map_->getPlaneLayer();
     if (effect == nullptr || layer == nullptr) return;
-    const float dx = static_cast<float>(lrand48() % 100 - 50);
-    const float dy = static_cast<float>(lrand48() % 100 - 50);
+    const float dx = static_cast<float>(BattleRandom::below(100) - 50);
+    const float dy = static_cast<float>(BattleRandom::below(100) - 50);
     effect->setPosition(at + engine::Point{dx, dy});
     effect->bind(map_, engine::handler(&_BattleMap::onEffectCallback));
     layer->addChild(effect);

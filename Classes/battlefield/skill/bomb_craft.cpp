@@ -5,6 +5,7 @@
 #include "assert/sound_engine.h"
 #include "battlefield/battle_general.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/bullet/effect.h"
 #include "engine/core/action.h"
 #include "engine/ui/image_view.h"
@@ -70,7 +71,7 @@ MapNode* _BombCraft::getBombDestNode() {
     if (cells_.size() == 1) return current_ = cells_.front();
     MapNode* next = current_;
     while (next == current_)
-        next = cells_[static_cast<size_t>(lrand48() % static_cast<long>(cells_.size()))];
+        next = cells_[static_cast<size_t>(BattleRandom::below(static_cast<long>(cells_.size())))];
     return current_ = next;
 }
 
@@ -95,9 +96,9 @@ void _BombCraft::startBomb() {
         assert::SoundEngine::getInstance()->play(bullet_->explosionSound0);
     startDamageByStep();
     EffectData data;
-    data.id = ids[static_cast<size_t>(lrand48() % static_cast<long>(ids.size()))];
-    const float dx = static_cast<float>(lrand48() % 100 - 50);
-    const float dy = static_cast<float>(lrand48() % 100 - 50);
+    data.id = ids[static_cast<size_t>(BattleRandom::below(static_cast<long>(ids.size())))];
+    const float dx = static_cast<float>(BattleRandom::below(100) - 50);
+    const float dy = static_cast<float>(BattleRandom::below(100) - 50);
     const engine::Point at = cell->getNodePosition();
     map_->addCrater(bullet_->craterKind, at);
     if (bullet_->shakeMap) map_->shack();

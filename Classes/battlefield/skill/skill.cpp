@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battlefield/base_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/tank/base_tank.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/stage_tables.h"
@@ -71,7 +72,7 @@ void _Skill::dealSkillAtkStart() {
     if (!active()) return;
     if (special_->trigger == kAttacks)
         countTo(atkCount_);
-    else if (special_->trigger == kChance && lrand48() % 100 < special_->triggerValue)
+    else if (special_->trigger == kChance && BattleRandom::below(100) < special_->triggerValue)
         ready_ = true;
 }
 

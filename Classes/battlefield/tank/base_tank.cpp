@@ -8,6 +8,7 @@
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/buff/buff_manager.h"
 #include "battlefield/bullet/bullet_factory.h"
@@ -45,7 +46,7 @@ constexpr float kDiagonalStep = 1.414f;
 
 std::vector<float> unsetProps() {
     std::vector<float> props(kPropTypeCount, 0);
-    props[PROP_6] = kUnsetOpacity;
+    props[PROP_OPACITY] = kUnsetOpacity;
     return props;
 }
 
@@ -164,8 +165,8 @@ void _BaseTank::bind(BaseMap* map) {
     buff_ = buff::_Buff::create(this);
     skill_.reset(skill::_Skill::create(this));
     resolveShowAndSounds();
-    fireSound_ = static_cast<int>(lrand48() % 3);
-    explosionSound_ = static_cast<int>(lrand48() % 3);
+    fireSound_ = static_cast<int>(BattleRandom::below(3));
+    explosionSound_ = static_cast<int>(BattleRandom::below(3));
     if (body_ != nullptr && config_ != nullptr) body_->setScale(config_->trackScale);
     enableState(STATE_START_SHAKE);
 
@@ -173,7 +174,7 @@ void _BaseTank::bind(BaseMap* map) {
         post(map_, team_ == 1 ? BaseMap::BATTLE_BLUE_MAXHP : BaseMap::BATTLE_RED_MAXHP, -maxHp_);
         if (confuse_ > 0) stepCount_ = kPlanningSteps;
         joining_ = true;
-        final_[PROP_15] = 1;
+        final_[PROP_NO_DAMAGE] = 1;
         if (body_ != nullptr)
             body_->shack(3);
         else
@@ -224,7 +225,7 @@ void _BaseTank::resolveShowAndSounds() {
 void _BaseTank::onJoined() {
     go();
     joining_ = false;
-    final_[PROP_15] = 0;
+    final_[PROP_NO_DAMAGE] = 0;
     final_[PROP_FIRE_ME] = 0;
 }
 
@@ -286,15 +287,15 @@ void _BaseTank::updateFinalProps() {
         final_[k] = buffProps_[k] + terrain_[k] + reserved_[k] + specialTerrain_[k];
     float opacity = kUnsetOpacity;
     for (const std::vector<float>* set : {&terrain_, &buffProps_, &specialTerrain_})
-        if ((*set)[PROP_6] != kUnsetOpacity) {
-            opacity = (*set)[PROP_6];
+        if ((*set)[PROP_OPACITY] != kUnsetOpacity) {
+            opacity = (*set)[PROP_OPACITY];
             break;
         }
-    final_[PROP_6] = opacity;
+    final_[PROP_OPACITY] = opacity;
     game::tank::TankManager::getInstance()->getTankBattleProps(record_, final_, ini_.battleRatios);
     // The cell's terrain and buffs recompute the set while a joining unit
     // blinks: it stays unhurt until it acts.
-    if (joining_) final_[PROP_15] = 1;
+    if (joining_) final_[PROP_NO_DAMAGE] = 1;
     if (body_ != nullptr && body_->getTankOpacity() != static_cast<int>(opacity))
         body_->setTankOpacity(static_cast<int>(opacity));
 }
@@ -309,7 +310,7 @@ void _BaseTank::randSpecialSkill() {
     if (skill_ == nullptr || moreBullet_ >= 0) return;
     const SkillConfig* config = skill_->getSkillConfig();
     if (config == nullptr) return;
-    const long r = lrand48() % 100;
+    const long r = BattleRandom::below(100);
     if (r < config->auxValue && config->kind == skill::_Skill::kExtraShotKind)
         moreBullet_ = config->cost - 1;
 }
@@ -416,8 +417,12 @@ int _BaseTank::getGridDistance(const _BaseTank* t) const {
 }
 
 bool _BaseTank::isTankInVisionRange(const _BaseTank* t) const {
+    return node_ != nullptr && isEnemyInside(t, getVisionRange());
+}
+
+bool _BaseTank::isEnemyInside(const _BaseTank* t, const CellRect& r) const {
     if (t == nullptr || t->isDead() || t->team_ == team_ || t->node_ == nullptr) return false;
-    return node_ != nullptr && getVisionRange().contains(t->node_->i, t->node_->j);
+    return r.contains(t->node_->i, t->node_->j);
 }
 
 bool _BaseTank::isTankInAttackRange(const _BaseTank* t) const {
@@ -434,12 +439,15 @@ _BaseTank* _BaseTank::searchEnemy() {
     const unsigned mask = config_ ? config_->targetMask : 0;
     const bool scored = ini_.firstAI || !hasState(STATE_FIRST_SHOT);
 
+    // The vision rule of every kind, with the rectangle taken once.
+    if (node_ == nullptr) return nullptr;
+    const CellRect vision = getVisionRange();
     bool found = false;
     Candidate best;
     for (engine::EngineObject* o : *enemies) {
         auto* t = static_cast<_BaseTank*>(o);
         if (t == nullptr) break;
-        if (t->isDead() || !isTankInVisionRange(t)) continue;
+        if (!isEnemyInside(t, vision)) continue;
         const Candidate c = candidateOf(t, *this);
         if (!found) {
             best = c;
@@ -599,7 +607,7 @@ void _BaseTank::onUpdate(float dt) {
     // Killed by its own buff's tick: nothing more this frame.
     if (isDead()) return;
     if (skill_ != nullptr) skill_->tickSkillCD(dt);
-    if (final_[PROP_25] > 0) return;
+    if (final_[PROP_HOLD] > 0) return;
     if (!isMoving() && target_ != nullptr) {
         if (target_->isDead() || target_->getTeam() == team_) {
             enableState(STATE_SEARCH);
@@ -607,7 +615,7 @@ void _BaseTank::onUpdate(float dt) {
             path_.clear();
             return;
         }
-        if (!isOpenFire() && final_[PROP_25] <= 0) fire(target_);
+        if (!isOpenFire() && final_[PROP_HOLD] <= 0) fire(target_);
     }
     if (isOpenFire()) return;
     if (hasState(STATE_SEARCH)) {
@@ -656,7 +664,7 @@ bool _BaseTank::fire(int i, int j) {
 }
 
 void _BaseTank::onTurretRotateComplete() {
-    if (final_[PROP_25] > 0 || !hasState(STATE_FIRING)) return;
+    if (final_[PROP_HOLD] > 0 || !hasState(STATE_FIRING)) return;
     if (!isTankInAttackRange(target_)) {
         disableState(STATE_FIRING);
         return;
@@ -673,7 +681,7 @@ void _BaseTank::onTurretFireComplete() {
 void _BaseTank::underAttack(int hitCode, int damage, int extra) {
     if (isDead() || hp_ == 0) return;
     if (body_ != nullptr) body_->hurt(hitCode, damage, extra);
-    if (final_[PROP_15] > 0 && damage > 0) return;
+    if (final_[PROP_NO_DAMAGE] > 0 && damage > 0) return;
     if (damage != 0) {
         // The smoke follows the HP the hit finds, before it is taken.
         if (body_ != nullptr) body_->updateHurtEffect();
@@ -684,7 +692,7 @@ void _BaseTank::underAttack(int hitCode, int damage, int extra) {
         bool spared = false;
         if (rebornArmed_) {
             if (tankSkill_ != nullptr && tankSkill_->kind == skill::_Skill::kRebirthKind &&
-                lrand48() % 100 < tankSkill_->auxValue) {
+                BattleRandom::below(100) < tankSkill_->auxValue) {
                 spared = true;
                 rebornArmed_ = false;
                 // Without an appear effect to wait for, the rebirth comes at once.

@@ -189,6 +189,8 @@ public:
     // Attack: the cells within the attack range in both directions.
     virtual CellRect getVisionRange() const;
     virtual CellRect getAttackRange() const;
+    // searchEnemy applies this rule through isEnemyInside, the vision
+    // rectangle taken once per search.
     virtual bool isTankInVisionRange(const _BaseTank* t) const;
     virtual bool isTankInAttackRange(const _BaseTank* t) const;
     virtual void moveTo(_BaseTank* t);
@@ -233,6 +235,9 @@ public:
 
 protected:
     _BaseTank(int team, TankData* record);
+
+    // A living enemy of this unit standing inside the rectangle.
+    bool isEnemyInside(const _BaseTank* t, const CellRect& r) const;
 
     void dealTeamDeadSound();
     // Plans the path to the cell (i, j): the goal first, the next step last.

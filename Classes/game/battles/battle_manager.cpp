@@ -1,6 +1,7 @@
 #include "game/battles/battle_manager.h"
 
 #include "battlefield/base_map.h"
+#include "battlefield/battle_type.h"
 #include "game/mission/mission_manager.h"
 #include "game/plan/plan_manager.h"
 #include "net/game_client.h"
@@ -40,21 +41,21 @@ void BattleManager::finish(bool win, RecordId targetUserId) {
     if (!isRunning()) return;
     // The map is read before the run lets go of it.
     const int battleType = map_->getBattleType();
-    const int grade = win && battleType == 6 ? gradeSurvivors(map_) : 0;
+    const int grade = win && battleType == battlefield::BattleType::Hard ? gradeSurvivors(map_) : 0;
     endRun();
     plan_ = nullptr;
     result_.score = win ? 1 : 0;
     net::GameClient* client = net::GameClient::getInstance();
     switch (battleType) {
-        case 4:
+        case battlefield::BattleType::Conquest:
             client->sendConquestOver(&result_);
             mission::MissionManager::conquest(result_);
             break;
-        case 5:
+        case battlefield::BattleType::Robbery:
             client->sendRobberyOver(recordIdText(targetUserId), &result_);
             mission::MissionManager::robbery(result_);
             break;
-        case 6:
+        case battlefield::BattleType::Hard:
             // A won battle without own units grades 0 and adds no stars.
             result_.score = grade;
             if (win && grade > 0) addStar(grade);

@@ -73,6 +73,8 @@ void ConquestManager::start(plan::Plan* plan, battlefield::BaseMap* map) {
 }
 
 void ConquestManager::finish(bool win) {
+    // Without a started battle the base sends nothing, and nothing moves.
+    if (!isRunning()) return;
     if (win) {
         if (progress_ > 0 && progress_ % 3 == 0) {
             const int chest = progress_ / 3 - 1;

@@ -51,6 +51,9 @@ void HardManager::start(plan::Plan* plan, battlefield::BaseMap* map) {
 }
 
 void HardManager::finish(bool win) {
+    // Without a started battle (none without an enemy) the base sends
+    // nothing, and nothing moves.
+    if (!isRunning()) return;
     if (win) {
         if (progress_ < INT_MAX) ++progress_;
         plan::PlanManager* plans = plan::PlanManager::getInstance();

@@ -139,16 +139,15 @@ void GeneralManager::onServerLottery(engine::EngineObject* object) {
     const LotteryRule* rule = lotteryRule(m->lotteryType);
     int kind = 0;
     int count = 1;
+    int64_t added = 0;  // type 0 and unknown types add nothing, but are capped too
     if (rule != nullptr) {
         kind = rule->kind;
         count = rule->count;
-        if (rule->pointsKey != nullptr) {
-            const int64_t points =
-                int64_t{lottery_.points} + int64_t{ini(rule->pointsKey)} * rule->pointsTimes;
-            lottery_.points = tank::truncToInt(
-                static_cast<double>(std::min<int64_t>(points, ini("GENERAL_FREE_MAX_EXPERIENCE"))));
-        }
+        if (rule->pointsKey != nullptr) added = int64_t{ini(rule->pointsKey)} * rule->pointsTimes;
     }
+    const int64_t points = int64_t{lottery_.points} + added;
+    lottery_.points = tank::truncToInt(
+        static_cast<double>(std::min<int64_t>(points, ini("GENERAL_FREE_MAX_EXPERIENCE"))));
     record::GameRecord::getInstance()->addLottery(kind, count);
     mission::MissionManager::lotteryGeneral(kind, count);
 }

@@ -101,7 +101,9 @@ int MailManager::getMailNewNum(int type) const {
 void MailManager::onMailReward(RecordId id) {
     auto it = std::find_if(mails_.begin(), mails_.end(),
                            [id](const MailPtr& mail) { return mail->id == id; });
-    if (it == mails_.end()) return;
+    // A defence reward keeps its attachments in the list: they are taken once.
+    if (it == mails_.end() || (*it)->credited) return;
+    (*it)->credited = true;
     for (const auto& [item, count] : (*it)->rewards)
         bag::BagManager::getInstance()->addItem(item, count);
     if ((*it)->type == kDefendReward) {

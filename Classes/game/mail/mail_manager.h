@@ -56,6 +56,7 @@ public:
         double expireLeft = 0;
         bool expires = false;
         std::vector<IdValue> rewards;  // item id, count
+        bool credited = false;         // onMailReward took the attachments; kept across merges
     };
     using MailPtr = std::shared_ptr<MailData>;
     using MailList = std::vector<MailPtr>;
@@ -82,7 +83,8 @@ public:
     // Mails not yet read (STATE_NIL, STATE_UNREAD) of `type`; -1: of all types.
     int getMailNewNum(int type) const;
     // The server confirmed the attachments taken: they go into the bag; a
-    // defence reward stays with STATE_REWARD, any other mail is dropped.
+    // defence reward stays with STATE_REWARD, any other mail is dropped. A
+    // mail is credited once: a second call takes nothing.
     void onMailReward(RecordId id);
 
 private:

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/base/notification.h"
-#include "game/mission/mission_conditions.h"
 #include "game/root/record_id.h"
 #include "net/protocol/schema.h"
+#include "utils/config/mission_conditions.h"
 #include "utils/singleton.h"
 
 struct GameConfig;

@@ -1,6 +1,7 @@
 // The plan manager's plans: the plan message, the lookups, the edits and
 // saves, the queries, the formation level and the battle buffs.
 #include "game/plan/plan_manager.h"
+#include "battlefield/battle_type.h"
 
 #include <algorithm>
 #include <climits>
@@ -85,7 +86,9 @@ const PlanManager::Plan* PlanManager::findPlan(int planId, bool isPve) const {
 }
 
 const PlanManager::Plan* PlanManager::getBattlePlan(int battleType) const {
-    const int planId = battleType == 4 ? 2 : battleType == 6 ? 3 : 1;
+    const int planId = battleType == battlefield::BattleType::Conquest ? 2
+                       : battleType == battlefield::BattleType::Hard   ? 3
+                                                                       : 1;
     return find(planId, true);
 }
 

@@ -184,11 +184,14 @@ int PveManager::getPveReward(int stageId, int stars) {
     const GameConfig* stage = config()->getGameCfg(stageId);
     if (stage == nullptr || stage->list17.empty()) return 0;
     const std::vector<int>& values = stage->list17;
+    // Star counts come from the server: outside 0 to the list's last position
+    // they read as the nearer end, so the walk is never longer than the list.
+    const int top = static_cast<int>(std::min<size_t>(values.size() - 1, INT_MAX));
+    const auto position = [top](int count) { return std::clamp(count, 0, top); };
     int64_t sum = values.front();
-    if (const PveData* record = getPveDataById(stageId); record != nullptr && record->stars < stars)
-        for (int64_t k = int64_t{record->stars} + 1; k <= stars; ++k)
-            if (k >= 0 && k < static_cast<int64_t>(values.size()))
-                sum += values[static_cast<size_t>(k)];
+    if (const PveData* record = getPveDataById(stageId))
+        for (int k = position(record->stars) + 1; k <= position(stars); ++k)
+            sum += values[static_cast<size_t>(k)];
     return toInt(sum);
 }
 

@@ -110,7 +110,8 @@ public:
     // The stage's reward for reaching `stars`: the first value of its
     // per-star list, plus the values at the positions the held stars have
     // not reached yet, up to `stars`. 0 for stars of 0 or below or without a
-    // list.
+    // list. Held stars below 0 read as 0, either count past the list's last
+    // position as that position.
     int getPveReward(int stageId, int stars);
 
     // ---- battle (window manager and in-battle screen) ----

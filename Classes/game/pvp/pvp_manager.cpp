@@ -109,7 +109,8 @@ std::string PvpManager::getName() const {
 }
 
 void PvpManager::start(plan::Plan* plan, battlefield::BaseMap* map) {
-    if (!pvpData_ || map == nullptr) return;
+    if (!pvpData_) return;
+    started_ = true;
     result_.score = 0;
     plan_ = plan;
     std::vector<general::GeneralManager::GeneralData> records;
@@ -117,11 +118,14 @@ void PvpManager::start(plan::Plan* plan, battlefield::BaseMap* map) {
     beginRun(map, result_.destroyedTanks, pvpData_->tanks.size(), result_.generals);
 
     role::RoleManager::VipData* vip = role::RoleManager::getInstance()->getVipDataPtr();
-    if (vip != nullptr && vip->vip != nullptr) --vip->pvpTimes;
+    if (vip != nullptr) --vip->pvpTimes;
 }
 
 void PvpManager::finish(battlefield::BaseMap*, bool win) {
-    if (!pvpData_) return;
+    // One result per started battle: a second finish would move the stars
+    // again and resend the last battle's kills.
+    if (!pvpData_ || !started_) return;
+    started_ = false;
     endRun();
     plan_ = nullptr;
     record::GameRecord* statistics = record::GameRecord::getInstance();

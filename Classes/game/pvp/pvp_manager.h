@@ -110,7 +110,8 @@ public:
     void update(const net::protocol::game::PvpData& record);
 
     // ---- battle ----
-    // Both do nothing without an opponent.
+    // Both do nothing without an opponent; finish acts once per start. A
+    // start without a map records nothing.
     void start(plan::Plan* plan, battlefield::BaseMap* map);
     void finish(battlefield::BaseMap* map, bool win);
     // Team 1: the running battle's plan; other teams: the opponent's generals.
@@ -166,6 +167,7 @@ private:
 
     std::unique_ptr<PvpData> pvpData_;
     plan::Plan* plan_ = nullptr;
+    bool started_ = false;  // a battle started and not finished yet
     std::vector<PvpUserData> userList_;
     int star_ = 0;
     int level_ = 0;

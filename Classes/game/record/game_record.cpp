@@ -131,11 +131,15 @@ void GameRecord::update(const proto::RecordData& record) {
     }
 }
 
+// Below 1 is unranked (every status update without a rank passes 0): it is
+// never a best.
 void GameRecord::addPvpRank(int rank) {
+    if (rank < 1) return;
     if (record_.pvpRank == 0 || record_.pvpRank > rank) record_.pvpRank = rank;
 }
 
 void GameRecord::addPvpLevel(int level) {
+    if (level < 1) return;
     if (record_.pvpLevel == 0 || record_.pvpLevel > level) record_.pvpLevel = level;
 }
 

@@ -157,7 +157,7 @@ void RoleManager::buyCoin(int count, bool crit) {
     mission::MissionManager::buyCoin(count, crit);
 }
 
-bool RoleManager::trade(int& bought, int allowed, Trade type, int target) {
+bool RoleManager::trade(int bought, int allowed, Trade type, int target) {
     if (bought >= allowed) return false;
     const TradeConfig* row = tradeRow(bought + 1);
     if (row == nullptr) return false;
@@ -166,13 +166,13 @@ bool RoleManager::trade(int& bought, int allowed, Trade type, int target) {
     if (!game->checkMoney(price.type, price.amount)) return false;
     client()->sendTrade(type.value(), target);
     game->subMoney(price.type, price.amount);
-    ++bought;
     return true;
 }
 
 void RoleManager::buyPvp() {
     if (vipData_.vip == nullptr) return;
     if (!trade(vipData_.pvpBuys, vipData_.vip->pvpBuys, Trade::PVP, 0)) return;
+    ++vipData_.pvpBuys;
     vipData_.pvpTimes =
         clampToInt(int64_t{vipData_.pvpTimes} + config()->getInteger("TradePVPBase"));
 }
@@ -180,6 +180,7 @@ void RoleManager::buyPvp() {
 void RoleManager::buyPve(int stageId) {
     if (vipData_.vip == nullptr) return;
     if (!trade(vipData_.pveBuys, vipData_.vip->bossBuys, Trade::PVE, stageId)) return;
+    ++vipData_.pveBuys;
     pve::PveManager::getInstance()->resetBoss(stageId);
 }
 
@@ -188,6 +189,8 @@ void RoleManager::buyEnergy() {
     if (!trade(vipData_.energyBuys, vipData_.vip->energyBuys, Trade::ENERGY, 0)) return;
     const int base = config()->getInteger("TradeEnergyBase");
     Game::getInstance()->addEnergy(base > 0 ? static_cast<unsigned>(base) : 0u);
+    // The energy comes first, then the purchase is counted.
+    ++vipData_.energyBuys;
     mission::MissionManager::buyEnergy(1);
     record::GameRecord::getInstance()->addBuyEnergy(1);
 }

@@ -131,8 +131,9 @@ public:
 private:
     // Today's next purchase of a kind: false (nothing changed) when the VIP
     // level allows no more than `bought`, without its trade row or with too
-    // little money; else the trade is sent, paid and counted.
-    bool trade(int& bought, int allowed, net::protocol::game::TradeTypeCode type, int target);
+    // little money; else the trade is sent and paid, and the caller counts
+    // it where its purchase says.
+    bool trade(int bought, int allowed, net::protocol::game::TradeTypeCode type, int target);
     IdValue* firstReward(int level);
     const IdValue* firstReward(int level) const;
 

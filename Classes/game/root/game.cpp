@@ -148,9 +148,11 @@ std::string Game::getNoticeDescribe(engine::EngineObject* text, int& type) const
     const Json::Value& typeMember = root["type"];
     const Json::Value& valueMember = root["value"];
     const Json::Value& nameMember = root["name"];
-    if (!typeMember.isInt() || !valueMember.isInt() || !nameMember.isString()) return std::string();
+    if (!typeMember.isInt() || !nameMember.isString()) return std::string();
     type = typeMember.asInt();
-    const int value = valueMember.asInt();
+    // Only types 2 and 3 read the value; a missing or non-integer one names
+    // nothing, and the "+" stays.
+    const int value = valueMember.isInt() ? valueMember.asInt() : 0;
     const std::string name = nameMember.asString();
 
     const assert::LangHelper* lang = assert::LangHelper::getInstance();

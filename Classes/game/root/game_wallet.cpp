@@ -71,9 +71,10 @@ int Game::getSoldier(int index) const { return index >= 0 && index < 4 ? soldier
 int64_t Game::credit(unsigned& balance, unsigned n, int cap, const char* event) {
     if (n == 0) return INVAILD_VALUE;
     const uint64_t sum = uint64_t(balance) + n;
-    // A cap is compared unsigned; 0 is none.
+    // A cap is compared unsigned; 0 is none. A balance the server set above
+    // the cap stays as it is: a credit never takes away.
     const uint64_t limit = cap != 0 ? uint64_t(static_cast<unsigned>(cap)) : UINT32_MAX;
-    balance = static_cast<unsigned>(std::min(sum, limit));
+    balance = static_cast<unsigned>(std::max<uint64_t>(balance, std::min(sum, limit)));
     post(event);
     return balance;
 }

@@ -70,16 +70,17 @@ void TankManager::recompute(TankData* tank) {
 
 int TankManager::unlockTank(int tankId) {
     TankConfig* c = config()->getTankCfg(tankId);
-    if (c == nullptr) return -1;
+    if (c == nullptr) return UNLOCK_NOT_UNLOCKABLE;
     if (getUserTankState(tankId) != 2)
-        return static_cast<int64_t>(wallet()->getLevel()) < c->needLevel ? -2 : -1;
+        return static_cast<int64_t>(wallet()->getLevel()) < c->needLevel ? UNLOCK_LEVEL_LOW
+                                                                         : UNLOCK_NOT_UNLOCKABLE;
     const Price price = game::priceOf(c->unlockCost);
-    if (!affordable(price)) return 0;
+    if (!affordable(price)) return UNLOCK_MONEY_SHORT;
     pay(price);
     client()->sendUnlockTank(tankId);
     role::RoleManager::getInstance()->addExperience(0, c->unlockExperience, -1);
     // The tank joins the roster with the server's tank message.
-    return 1;
+    return UNLOCK_SENT;
 }
 
 void TankManager::getUpgradeCost(int tankId, int& moneyType, int& amount, int& toolId,
@@ -101,23 +102,23 @@ void TankManager::getUpgradeCost(int tankId, int& moneyType, int& amount, int& t
 
 int TankManager::upgradeTank(int tankId) {
     TankData* tank = getTankDataById(tankId);
-    if (tank == nullptr || tank->config == nullptr) return -2;
-    if (tank->level >= tank->config->unlockNextLevel) return -1;
+    if (tank == nullptr || tank->config == nullptr) return UPGRADE_NOT_OWNED;
+    if (tank->level >= tank->config->unlockNextLevel) return UPGRADE_AT_MAX;
     int moneyType = 0, amount = 0, toolId = 0, toolCount = 0;
     getUpgradeCost(tankId, moneyType, amount, toolId, toolCount);
     const Price price = wholePrice(moneyType, amount);
-    int result = 2;
+    int result = UPGRADE_SENT;
     if (!affordable(price)) {
-        result = 0;
-    } else if (toolId > 0) {
+        result = UPGRADE_MONEY_SHORT;
+    } else if (toolId > 0 && toolCount > 0) {
         // The material goes before the money: when it cannot be taken,
-        // neither is paid.
+        // neither is paid. A count of 0 or below asks for none.
         const ToolConfig* tool = config()->getToolCfg(toolId);
         if (tool == nullptr ||
             !bag::BagManager::getInstance()->deleteItem(tool->type.value(), toolId, toolCount))
-            result = 1;
+            result = UPGRADE_MATERIAL_SHORT;
     }
-    if (result == 2) {
+    if (result == UPGRADE_SENT) {
         role::RoleManager::getInstance()->addExperience(tank->level, tank->config->unlockExperience,
                                                         -1);
         ++tank->level;
@@ -148,35 +149,36 @@ void TankManager::getComponentUnlockCost(int tankId, int& moneyType, int& amount
 
 int TankManager::unlockComponent(int tankId) {
     TankData* tank = getTankDataById(tankId);
-    if (tank == nullptr) return -2;
+    if (tank == nullptr) return SLOT_UNLOCK_NONE;
     auto locked = std::find_if(tank->slots.begin(), tank->slots.end(),
                                [](const ComponentSet& s) { return s.id < 0; });
-    if (locked == tank->slots.end()) return -2;
+    if (locked == tank->slots.end()) return SLOT_UNLOCK_NONE;
     int moneyType = 0, amount = 0;
     getComponentUnlockCost(tankId, moneyType, amount);
     const Price price = wholePrice(moneyType, amount);
-    if (!affordable(price)) return 0;
+    if (!affordable(price)) return SLOT_UNLOCK_MONEY_SHORT;
     pay(price);
     locked->id = 0;
     client()->sendUnlockComponent(tankId);
     mission::MissionManager::unlockComponent(nullptr);
-    return 1;
+    return SLOT_UNLOCK_SENT;
 }
 
 int TankManager::setupComponent(int tankId, int slot, int recordId) {
     TankData* tank = getTankDataById(tankId);
-    if (tank == nullptr || !isSlot(slot)) return -2;
+    if (tank == nullptr || !isSlot(slot)) return SETUP_INVALID;
     ComponentSet& target = tank->slots[static_cast<size_t>(slot)];
-    if (target.id < 0) return -1;
+    if (target.id < 0) return SETUP_SLOT_LOCKED;
     bag::BagManager* bag = bag::BagManager::getInstance();
     bag::BagManager::BagItemComp* component = bag->getBagCompItem(recordId);
     // A component sitting in a tank must come out of it first.
-    if (component == nullptr || component->config == nullptr || component->installed) return 0;
+    if (component == nullptr || component->config == nullptr || component->installed)
+        return SETUP_NOT_IN_BAG;
     TankComponentConfig* part = component->config->link.component;
-    if (part == nullptr) return -2;
+    if (part == nullptr) return SETUP_INVALID;
     for (int i = 0; i < slot; ++i) {
         const TankComponentConfig* earlier = tank->slots[static_cast<size_t>(i)].config;
-        if (earlier != nullptr && earlier->column8 == part->column8) return 2;
+        if (earlier != nullptr && earlier->column8 == part->column8) return SETUP_SAME_PART;
     }
     client()->sendSetComponent(tankId, slot, recordId);
     // The component the slot held goes back to the bag, uninstalled.
@@ -191,38 +193,38 @@ int TankManager::setupComponent(int tankId, int slot, int recordId) {
     target.extras = component->extras;
     mission::MissionManager::setComponent(component->config->quality);
     recompute(tank);
-    return 1;
+    return SETUP_SENT;
 }
 
 int TankManager::unsetComponent(int tankId, int slot, int mode) {
     TankData* tank = getTankDataById(tankId);
-    if (tank == nullptr || !isSlot(slot)) return -2;
+    if (tank == nullptr || !isSlot(slot)) return UNSET_INVALID;
     ComponentSet& target = tank->slots[static_cast<size_t>(slot)];
-    if (target.id < 1) return -1;
+    if (target.id < 1) return UNSET_SLOT_EMPTY;
     bag::BagManager* bag = bag::BagManager::getInstance();
     const int recordId = target.id;
     bag::BagManager::BagItemComp* component = bag->getBagCompItem(recordId);
-    if (component == nullptr || !component->installed) return -1;
+    if (component == nullptr || !component->installed) return UNSET_SLOT_EMPTY;
     TankComponentConfig* part =
         component->config != nullptr ? component->config->link.component : nullptr;
-    if (part == nullptr) return -2;
-    int result = -2;
+    if (part == nullptr) return UNSET_INVALID;
+    int result = UNSET_INVALID;
     if (mode == 1) {
         emptySlot(target);
         bag->deleteCompItem(recordId);
-        result = 1;
+        result = UNSET_SENT;
     } else if (mode == 2) {
         const Price price = game::priceOf(part->cost2);
         if (!affordable(price)) {
-            result = 0;
+            result = UNSET_MONEY_SHORT;
         } else {
             pay(price);
             emptySlot(target);
             component->installed = false;
-            result = 1;
+            result = UNSET_SENT;
         }
     }
-    if (result == 1) {
+    if (result == UNSET_SENT) {
         client()->sendUnsetComponent(tankId, slot, mode);
         record::GameRecord::getInstance()->unsetComponent(part);
         mission::MissionManager::unsetComponent(mode, part);
@@ -244,25 +246,25 @@ void TankManager::getComponentUpgradeCost(int tankId, int slot, int& moneyType, 
 
 int TankManager::upgradeComponent(int tankId, int slot) {
     TankData* tank = getTankDataById(tankId);
-    if (tank == nullptr || !isSlot(slot)) return -2;
+    if (tank == nullptr || !isSlot(slot)) return COMPONENT_UPGRADE_INVALID;
     ComponentSet& target = tank->slots[static_cast<size_t>(slot)];
     bag::BagManager::BagItemComp* component =
         bag::BagManager::getInstance()->getBagCompItem(target.id);
-    if (component == nullptr || !component->installed) return -2;
-    if (target.config == nullptr) return -2;
-    int result = -1;
-    if (target.level < target.config->column2) {
+    if (component == nullptr || !component->installed) return COMPONENT_UPGRADE_INVALID;
+    // Without the slot's component row the answer is invalid, recomputed all the same.
+    int result = target.config == nullptr ? COMPONENT_UPGRADE_INVALID : COMPONENT_UPGRADE_AT_MAX;
+    if (target.config != nullptr && target.level < target.config->column2) {
         int moneyType = 0, amount = 0;
         getComponentUpgradeCost(tankId, slot, moneyType, amount);
         const Price price = wholePrice(moneyType, amount);
         if (!affordable(price)) {
-            result = 0;
+            result = COMPONENT_UPGRADE_MONEY_SHORT;
         } else {
             pay(price);
             ++target.level;
             ++component->level;
             client()->sendUpgradeComponentLevel(tankId, slot);
-            result = 1;
+            result = COMPONENT_UPGRADE_SENT;
         }
     }
     recompute(tank);
@@ -301,36 +303,37 @@ bool TankManager::lotteryTankSkill(int tankId, int poolIndex, bool free) {
 int TankManager::unlockCountry(int country, int useKey) {
     // The next unlock's price follows the countries held; with none held
     // there is no price to go by.
-    if (country < 1 || country > 4 || getCountryCount() < 1) return -1;
-    if (getCountryLevel(country) > 0) return -1;
+    if (country < 1 || country > 4 || getCountryCount() < 1) return COUNTRY_UNLOCK_NOT_UNLOCKABLE;
+    if (getCountryLevel(country) > 0) return COUNTRY_UNLOCK_NOT_UNLOCKABLE;
     const CostBaseAddData cost = config()->getUnlockCountryCost(getCountryCount());
-    if (static_cast<int64_t>(wallet()->getLevel()) < cost.needLevel) return -4;
+    if (static_cast<int64_t>(wallet()->getLevel()) < cost.needLevel)
+        return COUNTRY_UNLOCK_LEVEL_LOW;
     if (useKey == 1) {
-        if (countryKeys_ < 1) return -3;
+        if (countryKeys_ < 1) return COUNTRY_UNLOCK_NO_KEY;
         --countryKeys_;
     } else {
         const Price price = wholePrice(cost.moneyType, cost.price);
-        if (!affordable(price)) return -2;
+        if (!affordable(price)) return COUNTRY_UNLOCK_MONEY_SHORT;
         pay(price);
     }
     countryLevels_[static_cast<size_t>(country - 1)] = 1;
     client()->sendUnlockCountry(country, useKey);
-    return 1;
+    return COUNTRY_UNLOCK_SENT;
 }
 
 int TankManager::upgradeCountry(int country) {
     const int level = getCountryLevel(country);
-    if (level < 1) return -1;
+    if (level < 1) return COUNTRY_UPGRADE_LOCKED;
     // Past the highest level the entry is empty (money type 0): never
     // affordable.
     const CostBaseAddData cost = config()->getUpgradeCountryCost(level);
     const Price price = wholePrice(cost.moneyType, cost.price);
-    if (!affordable(price)) return -2;
+    if (!affordable(price)) return COUNTRY_UPGRADE_MONEY_SHORT;
     pay(price);
     ++countryLevels_[static_cast<size_t>(country - 1)];
     client()->sendUpgradeCountry(country);
     mission::MissionManager::upgradeCountry(country);
-    return 1;
+    return COUNTRY_UPGRADE_SENT;
 }
 
 }  // namespace game::tank

@@ -164,7 +164,51 @@ public:
     // once and sends one request; the server's next tank, country and bag
     // messages overwrite the local values. Tanks are named by TankConfig id,
     // slots 0-3. Money types as MoneyType; costs -1 where there is none.
-    //
+    // Each action has answers of its own (one value means different things
+    // to two actions), named below.
+
+    // unlockTank's answers.
+    static constexpr int UNLOCK_SENT = 1;
+    static constexpr int UNLOCK_MONEY_SHORT = 0;
+    static constexpr int UNLOCK_NOT_UNLOCKABLE = -1;
+    static constexpr int UNLOCK_LEVEL_LOW = -2;
+    // upgradeTank's answers.
+    static constexpr int UPGRADE_SENT = 2;
+    static constexpr int UPGRADE_MATERIAL_SHORT = 1;
+    static constexpr int UPGRADE_MONEY_SHORT = 0;
+    static constexpr int UPGRADE_AT_MAX = -1;
+    static constexpr int UPGRADE_NOT_OWNED = -2;
+    // unlockComponent's answers.
+    static constexpr int SLOT_UNLOCK_SENT = 1;
+    static constexpr int SLOT_UNLOCK_MONEY_SHORT = 0;
+    static constexpr int SLOT_UNLOCK_NONE = -2;
+    // setupComponent's answers.
+    static constexpr int SETUP_SENT = 1;
+    static constexpr int SETUP_SAME_PART = 2;
+    static constexpr int SETUP_NOT_IN_BAG = 0;
+    static constexpr int SETUP_SLOT_LOCKED = -1;
+    static constexpr int SETUP_INVALID = -2;
+    // unsetComponent's answers.
+    static constexpr int UNSET_SENT = 1;
+    static constexpr int UNSET_MONEY_SHORT = 0;
+    static constexpr int UNSET_SLOT_EMPTY = -1;
+    static constexpr int UNSET_INVALID = -2;
+    // upgradeComponent's answers.
+    static constexpr int COMPONENT_UPGRADE_SENT = 1;
+    static constexpr int COMPONENT_UPGRADE_MONEY_SHORT = 0;
+    static constexpr int COMPONENT_UPGRADE_AT_MAX = -1;
+    static constexpr int COMPONENT_UPGRADE_INVALID = -2;
+    // unlockCountry's answers.
+    static constexpr int COUNTRY_UNLOCK_SENT = 1;
+    static constexpr int COUNTRY_UNLOCK_NOT_UNLOCKABLE = -1;
+    static constexpr int COUNTRY_UNLOCK_MONEY_SHORT = -2;
+    static constexpr int COUNTRY_UNLOCK_NO_KEY = -3;
+    static constexpr int COUNTRY_UNLOCK_LEVEL_LOW = -4;
+    // upgradeCountry's answers.
+    static constexpr int COUNTRY_UPGRADE_SENT = 1;
+    static constexpr int COUNTRY_UPGRADE_LOCKED = -1;
+    static constexpr int COUNTRY_UPGRADE_MONEY_SHORT = -2;
+
     // 1 sent; 0 money short; -1 not unlockable; -2 player level too low.
     int unlockTank(int tankId);
     // 2 done and sent; 0 money short; 1 material short; -1 at the maximum

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "assert/lang_helper.h"
+#include "battlefield/battle_type.h"
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
 #include "game/battles/rob_manager.h"
@@ -103,11 +104,11 @@ std::string propName(int prop) {
 template <class F>
 void withBattleManager(int battleType, F&& f) {
     switch (battleType) {
-        case 1: f(*pve::PveManager::getInstance()); break;
-        case 2: f(*pvp::PvpManager::getInstance()); break;
-        case 4: f(*battles::ConquestManager::getInstance()); break;
-        case 5: f(*battles::RobManager::getInstance()); break;
-        case 6: f(*battles::HardManager::getInstance()); break;
+        case battlefield::BattleType::Pve: f(*pve::PveManager::getInstance()); break;
+        case battlefield::BattleType::Pvp: f(*pvp::PvpManager::getInstance()); break;
+        case battlefield::BattleType::Conquest: f(*battles::ConquestManager::getInstance()); break;
+        case battlefield::BattleType::Robbery: f(*battles::RobManager::getInstance()); break;
+        case battlefield::BattleType::Hard: f(*battles::HardManager::getInstance()); break;
         default: break;
     }
 }
@@ -145,7 +146,8 @@ std::vector<float> TankManager::getTankBasicProps(const TankConfig* c, int level
         props[PROP_DAMAGE_RANGE] =
             std::max(static_cast<float>(c->skill->bullet->strikeRange), 1.0f);
     props[PROP_REST] = static_cast<float>(config()->getInteger("restrain"));
-    for (int p = PROP_REST_COMMON; p <= PROP_24; ++p) props[static_cast<size_t>(p)] = 100;
+    for (int p = PROP_REST_COMMON; p <= PROP_DAMAGE_PERCENT; ++p)
+        props[static_cast<size_t>(p)] = 100;
     return props;
 }
 
@@ -167,7 +169,7 @@ void TankManager::getTankProps(const TankData* tank, std::vector<float>& props, 
     addGeneralPropToTank(tank, base, props, battleType, mapType);
     addLineupPropToTank(tank, battleType, base, props);
     addBattlebuffPropToTank(tank, battleType, base, props);
-    props[PROP_6] = 255;
+    props[PROP_OPACITY] = 255;
 }
 
 std::vector<float> TankManager::getTankProps(const TankData* tank, int battleType, int mapType,
@@ -246,15 +248,15 @@ void TankManager::addLineupPropToTank(const TankData* tank, int battleType,
         k = plans->getLineupLevel() - 1;
     } else {
         const battles::BattleManager::EnemyData* enemy = nullptr;
-        if (battleType == 2) {
+        if (battleType == battlefield::BattleType::Pvp) {
             if (const pvp::PvpManager::PvpData* opponent =
                     pvp::PvpManager::getInstance()->getPvpData()) {
                 lineupId = opponent->lineupId;
                 k = opponent->lineupLevel;
             }
-        } else if (battleType == 4) {
+        } else if (battleType == battlefield::BattleType::Conquest) {
             enemy = battles::ConquestManager::getInstance()->getEnemyData();
-        } else if (battleType == 5) {
+        } else if (battleType == battlefield::BattleType::Robbery) {
             enemy = battles::RobManager::getInstance()->getEnemyData();
         }
         if (enemy != nullptr) {

@@ -6,6 +6,7 @@
 #include "ui/window/battle_transitions.h"
 #include "assert/resource_manager.h"
 #include "battlefield/battle_map.h"
+#include "battlefield/battle_type.h"
 #include "engine/base/log.h"
 #include "game/battles/conquest_manager.h"
 #include "game/battles/hard_manager.h"
@@ -19,16 +20,6 @@
 
 namespace ui {
 namespace {
-
-// BattleType.
-enum : int {
-    kCampaign = 1,
-    kPvp = 2,
-    kTutorial = 3,
-    kConquest = 4,
-    kRobbery = 5,
-    kHardStage = 6,
-};
 
 // What a campaign result asks for after its battle (finishBattle's next).
 enum : int {
@@ -54,11 +45,20 @@ void purgeResources() {
 
 int startManager(int type, int gameId, game::plan::Plan* plan, battlefield::_BattleMap* map) {
     switch (type) {
-        case kCampaign: return game::pve::PveManager::getInstance()->start(gameId, plan, map);
-        case kPvp: game::pvp::PvpManager::getInstance()->start(plan, map); break;
-        case kConquest: game::battles::ConquestManager::getInstance()->start(plan, map); break;
-        case kRobbery: game::battles::RobManager::getInstance()->start(plan, map); break;
-        case kHardStage: game::battles::HardManager::getInstance()->start(plan, map); break;
+        case battlefield::BattleType::Pve:
+            return game::pve::PveManager::getInstance()->start(gameId, plan, map);
+        case battlefield::BattleType::Pvp:
+            game::pvp::PvpManager::getInstance()->start(plan, map);
+            break;
+        case battlefield::BattleType::Conquest:
+            game::battles::ConquestManager::getInstance()->start(plan, map);
+            break;
+        case battlefield::BattleType::Robbery:
+            game::battles::RobManager::getInstance()->start(plan, map);
+            break;
+        case battlefield::BattleType::Hard:
+            game::battles::HardManager::getInstance()->start(plan, map);
+            break;
         default: break;  // the tutorial battle has no manager
     }
     return 0;
@@ -112,16 +112,16 @@ void WindowManager::finishBattle(battlefield::_BattleMap* map, int a, int b, boo
         open(WindowId::MainPanel);
     } else {
         switch (map->getBattleType()) {
-            case kCampaign: openAfterCampaign(this, b, flag, next); break;
-            case kPvp:
+            case battlefield::BattleType::Pve: openAfterCampaign(this, b, flag, next); break;
+            case battlefield::BattleType::Pvp:
                 game::pvp::PvpManager::getInstance()->finish(map, a > 0);
                 open(WindowId::PVP);
                 break;
-            case kConquest:
+            case battlefield::BattleType::Conquest:
                 open(WindowId::MainPanel);
                 open(WindowId::LunPan);
                 break;
-            case kRobbery: {
+            case battlefield::BattleType::Robbery: {
                 open(WindowId::MainPanel);
                 PveOverData over;
                 over.stageId = a;
@@ -129,7 +129,7 @@ void WindowManager::finishBattle(battlefield::_BattleMap* map, int a, int b, boo
                 open<PveOverData>(WindowId::LueDuoZhan, over);
                 break;
             }
-            case kHardStage:
+            case battlefield::BattleType::Hard:
                 open(WindowId::MainPanel);
                 open(WindowId::ShanJiZhan);
                 break;

@@ -23,6 +23,8 @@
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
+#include "ui/window/zhan_yi_lie_biao.h"
+#include "ui/window/zhang_jie_ling_jiang.h"
 #include "utils/config/cells.h"
 
 namespace battlefield {
@@ -105,7 +107,7 @@ constexpr std::array kRows = {
     pending<W::LiaoTian>("ui::window::chat::LiaoTian", "ui/LiaoTian.json"),
     pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
-    pending<W::ZhanYiLieBiao, int>("ui::window::ZhanYiLieBiao", "ui/ZhanYiLieBiao.json"),
+    real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     pending<W::XinXiJieShao>("ui::window::XinXiJieShao", "ui/XinXiJieShao.json"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
     pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
@@ -115,7 +117,7 @@ constexpr std::array kRows = {
     pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
     pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
-    pending<W::ZhangJieLingJiang, int, int>("ui::window::ZhangJieLingJiang", "ui/ZhangJieLingJiang.json"),
+    real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
     pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
     pending<W::ShuaXinJiNeng, int, EngineObject*>("ui::window::ShuaXinJiNeng", "ui/ShuaXinJiNeng.json"),

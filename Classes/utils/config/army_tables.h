@@ -20,7 +20,8 @@
 struct SkillConfig;
 
 // The index of a unit property in a property vector of kPropTypeCount
-// decimals. Codes 6, 15 and 23 to 25 have no property of their own.
+// decimals. Codes 6, 15 and 23 to 25 have no configuration column: buffs and
+// the battle set them.
 enum PropTypeCode : int {
     PROP_ATK = 0,
     PROP_DEF = 1,
@@ -28,7 +29,7 @@ enum PropTypeCode : int {
     PROP_SPEED = 3,
     PROP_RANGE = 4,
     PROP_VISION = 5,
-    PROP_6 = 6,
+    PROP_OPACITY = 6,  // set, not added; 255 when nothing sets it
     PROP_PIERCE = 7,
     PROP_AIM = 8,
     PROP_ATK_SPEED = 9,
@@ -37,7 +38,7 @@ enum PropTypeCode : int {
     PROP_HIT = 12,
     PROP_JUMP = 13,
     PROP_DAMAGE_RANGE = 14,
-    PROP_15 = 15,
+    PROP_NO_DAMAGE = 15,       // above 0: hits take no hit points (a unit arriving)
     PROP_REST = 16,            // every tank starts with the ini value "restrain"
     PROP_REST_COMMON = 17,     // restraint against tanks
     PROP_REST_ANTI = 18,       // against anti-tank guns
@@ -45,9 +46,9 @@ enum PropTypeCode : int {
     PROP_DEF_COMMON = 20,      // defence against tanks
     PROP_DEF_ANTI = 21,
     PROP_DEF_ARTILLERY = 22,
-    PROP_23 = 23,
-    PROP_24 = 24,
-    PROP_25 = 25,
+    PROP_DEF_RESTRAINT = 23,   // defence against restraint, percent
+    PROP_DAMAGE_PERCENT = 24,  // the attacker's damage percent
+    PROP_HOLD = 25,            // above 0: the unit neither fires, searches nor moves
     PROP_DEF_TERRAIN = 26,
     PROP_DEF_GENERAL = 27,
     PROP_MISSILE_SPEED = 28,

@@ -197,6 +197,8 @@ public:
 
     EffectConfig* getEffectCfg(int id) const;
     BuffConfig* getBuffConfig(int id) const;
+    // The rows of "BuffCfg".
+    size_t getBuffConfigCount() const { return buffs_.size(); }
     BulletConfig* getBulletCfg(int id) const;
     SkillConfig* getSkillCfg(int id) const;
     // The level takes no part: the same as getSkillCfg(id).

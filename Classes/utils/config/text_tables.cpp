@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/mission/mission_conditions.h"
 #include "utils/config/detail/dialogue_column.h"
+#include "utils/config/mission_conditions.h"
 #include "utils/config/table.h"
 
 namespace {

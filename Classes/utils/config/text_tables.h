@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/mission/mission_condition.h"
 #include "utils/config/cells.h"
+#include "utils/config/mission_condition.h"
 
 // "SoundCfg": one sound file, for music or effects, played from "sounds/".
 struct SoundConfig {

@@ -11,6 +11,7 @@
 #include "buff/buff_fixture.h"
 #include "engine/core/node.h"
 #include "utils/config/army_tables.h"
+#include "utils/config/config_manager.h"
 #include "utils/string_helpers.h"
 
 namespace {
@@ -53,6 +54,13 @@ protected:
                           {"kind", "18"},
                           {"area", "2;2"},
                           {"buff", std::to_string(kAreaBuff)}});
+        // As many ids as the table has rows and the blocking 0, and one more.
+        const auto idList = [](size_t count) {
+            std::string ids = "5,6,7,8,0";
+            for (size_t k = 5; k < count; ++k) ids += ",5";
+            return ids;
+        };
+        const size_t most = buffs.size() + 1;
         engine::test::TmxSpec desc = test_support::battleMapSpec();
         desc.objectGroups[0].objects = {
             object("0", 0, 0, 64),             // columns 0 to 2 of row 0, the far edge included
@@ -65,6 +73,9 @@ protected:
             object("5", 19, 12, 64),           // past the right edge: column 19 only
             object("0", -40, 14),              // off the grid
             object("5", 2, 16, 0, 32 * 1000),  // far past the bottom
+            object("5,5,5", 10, 2),            // an id counts once
+            object(idList(most), 12, 2),       // as long as the table and 0: kept
+            object(idList(most + 1), 14, 2),   // longer: left out
         };
         battle.addMap(kTerrainMap, desc);
         std::string stage = stageRow(kTerrainStage, true);
@@ -91,15 +102,24 @@ TEST_F(TerrainTest, TerrainObjectsBlockAndListTheirBuffsOnTheCellsTheyCover) {
         std::vector<int> buffs;
     };
     const Case cases[] = {
-        {0, 0, true, {}},     {1, 0, true, {}},   {2, 0, true, {}},    {3, 0, false, {}},
-        {0, 2, true, {5}},    {0, 4, false, {}},  {0, 6, false, {5}},  {0, 8, false, {}},
-        {19, 12, false, {5}}, {0, 14, false, {}}, {2, 16, false, {5}}, {2, 29, false, {5}},
+        {0, 0, true, {}},     {1, 0, true, {}},
+        {2, 0, true, {}},     {3, 0, false, {}},
+        {0, 2, true, {5}},    {0, 4, false, {}},
+        {0, 6, false, {5}},   {0, 8, false, {}},
+        {19, 12, false, {5}}, {0, 14, false, {}},
+        {2, 16, false, {5}},  {2, 29, false, {5}},
+        {10, 2, false, {5}},  {12, 2, true, {5, 6, 7, 8}},
+        {14, 2, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell " << c.i << "," << c.j);
         EXPECT_EQ(cell(c.i, c.j)->blocked, c.blocked);
         EXPECT_EQ(buffIds(c.i, c.j), c.buffs);
     }
+    const size_t most = utils::ConfigManager::getInstance()->getBuffConfigCount() + 1;
+    EXPECT_TRUE(battle.h.log().contains("battle: buff object \"\" lists " +
+                                        std::to_string(most + 1) + " ids, more than the " +
+                                        std::to_string(most) + " buffs; left out"));
     // A unit is not let onto a blocked cell.
     _BaseTank* unit = place(1, test_support::kTankId, 1, 1);
     ASSERT_NE(unit, nullptr);
@@ -109,10 +129,10 @@ TEST_F(TerrainTest, TerrainObjectsBlockAndListTheirBuffsOnTheCellsTheyCover) {
 TEST_F(TerrainTest, OfTwoRowsSettingTheOpacityTheEarlierWinsAndNoneLeaves255) {
     _BaseTank* shaded = place(1, test_support::kTankId, 4, 10);
     _BaseTank* plain = place(1, test_support::kTankId, 5, 10);
-    EXPECT_FLOAT_EQ(shaded->getTerrainProps()[PROP_6], 100);
-    EXPECT_FLOAT_EQ(shaded->getProperty(PROP_6), 100);
-    EXPECT_FLOAT_EQ(plain->getTerrainProps()[PROP_6], 255);
-    EXPECT_FLOAT_EQ(plain->getSpecialTerrainProps()[PROP_6], 255);
+    EXPECT_FLOAT_EQ(shaded->getTerrainProps()[PROP_OPACITY], 100);
+    EXPECT_FLOAT_EQ(shaded->getProperty(PROP_OPACITY), 100);
+    EXPECT_FLOAT_EQ(plain->getTerrainProps()[PROP_OPACITY], 255);
+    EXPECT_FLOAT_EQ(plain->getSpecialTerrainProps()[PROP_OPACITY], 255);
 }
 
 TEST_F(TerrainTest, ARowReducedByDefenceAppliesWhatTheTerrainDefenceLeaves) {

@@ -65,14 +65,14 @@ TEST_F(BuffTest, ALimitOfTwoWithTwoEntriesRemovesTheSecondMetAndKeepsTheFirst) {
 TEST_F(BuffTest, WhenOneOfTwoBuffsSettingCannotActExpiresTheUnitActsAgain) {
     add(test_support::kStillShort);
     add(test_support::kStillLong);
-    EXPECT_FLOAT_EQ(unit->getProperty(PROP_25), 1);
+    EXPECT_FLOAT_EQ(unit->getProperty(PROP_HOLD), 1);
     list->tickBuff(0.5f);
-    EXPECT_FLOAT_EQ(unit->getProperty(PROP_25), 1);
+    EXPECT_FLOAT_EQ(unit->getProperty(PROP_HOLD), 1);
     list->tickBuff(0.5f);
     ASSERT_EQ(list->getBuffs().size(), 1u);
     EXPECT_EQ(list->getBuffs()[0]->config->id, test_support::kStillLong);
-    EXPECT_FLOAT_EQ(unit->getBuffProperty(PROP_25), 0);
-    EXPECT_FLOAT_EQ(unit->getProperty(PROP_25), 0);
+    EXPECT_FLOAT_EQ(unit->getBuffProperty(PROP_HOLD), 0);
+    EXPECT_FLOAT_EQ(unit->getProperty(PROP_HOLD), 0);
 }
 
 TEST_F(BuffTest, AnIntervalBuffTicksOnItsFirstFrameThenAfterEachIntervalAndExpiresOnTheLast) {

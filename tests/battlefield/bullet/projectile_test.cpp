@@ -208,7 +208,7 @@ TEST_F(ProjectileTest, AShotThatHitsDamagesTheUnitOnTheTargetCell) {
     DamageManager::setRollSource(&rollNinetyNine);  // no dodge, no critical
     target->getFinalProps()[PROP_JUMP] = 0;
     target->getFinalProps()[PROP_DEF] = 0;
-    unit->getFinalProps()[PROP_24] = 100;
+    unit->getFinalProps()[PROP_DAMAGE_PERCENT] = 100;
     const int hp = target->getHP();
     factory->fire(unit, 5, 17);
     battle.h.advance(2);

@@ -120,13 +120,13 @@ TEST_F(UnitTest, HitsPostTheRemovedHpAndDeathPostsTheUnit) {
     _BaseTank* red = place(2, test_support::kTankId, 5, 5);
     listen({BaseMap::BATTLE_BLUE_DAMAGE, BaseMap::BATTLE_RED_DAMAGE, BaseMap::BATTLE_DESTROY_TANK});
 
-    blue->setProperty(PROP_15, 1);
+    blue->setProperty(PROP_NO_DAMAGE, 1);
     const size_t children = blue->getBody()->getChildrenCount();
     blue->underAttack(2, 50, 0);
     EXPECT_EQ(blue->getHP(), 300);
     EXPECT_EQ(blue->getBody()->getChildrenCount(), children + 1);  // the critical hit shows
     EXPECT_TRUE(posts.empty());
-    blue->setProperty(PROP_15, 0);
+    blue->setProperty(PROP_NO_DAMAGE, 0);
 
     red->underAttack(0, 120, 0);
     red->underAttack(0, 500, 0);
@@ -639,7 +639,7 @@ TEST_F(UnitTest, JoiningUnitPostsItsHpBlinksUnhurtThenActs) {
     EXPECT_EQ(joined->getHP(), 300);
     battle.h.advance(0.26 * 6 + 0.1);
     EXPECT_TRUE(joined->hasState(STATE_SEARCH | STATE_WANT_MOVE));
-    EXPECT_FLOAT_EQ(joined->getProperty(PROP_15), 0);
+    EXPECT_FLOAT_EQ(joined->getProperty(PROP_NO_DAMAGE), 0);
     joined->underAttack(0, 100, 0);
     EXPECT_EQ(joined->getHP(), 200);
 }

@@ -54,7 +54,7 @@ protected:
                 tool(50, 5, 71, 1)}},
               {"TankComponentCfg",
                {{{"id", "201"}, {"addProps", "0;15;0"}}, {{"id", "202"}, {"addProps", ""}}}},
-              {"SkillCfg", {{{"id", "41"}, {"kind", "0"}}}},
+              {"SkillCfg", {{{"id", "41"}, {"kind", "0"}, {"describe", "skill_41"}}}},
               {"GeneralCfg", {{{"id", "71"}, {"skill", "41"}}}},
               {"TankCfg", {{{"id", "101"}, {"country", "1"}, {"type", "1"}}}},
               // A box of 4 of tool 12, 250 coins and 2 coin tools worth 100.
@@ -385,7 +385,8 @@ TEST_F(BagTest, TheStatisticsCountInstalledComponentsByTheirBagQuality) {
 TEST_F(BagTest, ADescriptionNamesTheMixCountAndWhatTheToolStandsFor) {
     language(
         "EXPEND_DES\tUse _ of them\nDEBRIS_DES\tCombine _ pieces\nGENERAL_DES\tGather _\n"
-        "MixGetExtraPro\tand more\nSetUpTo\tup \nSetUpToAnd2\t\nprop_atk\tattack\n");
+        "MixGetExtraPro\tand more\nSetUpTo\tup \nSetUpToAnd2\t\nprop_atk\tattack\n"
+        "skill_41\tOpens fire at dawn\n");
     utils::ConfigManager* c = utils::ConfigManager::getInstance();
     EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(10)), "Use 0 of them");
     const std::string property = game::tank::TankManager::getInstance()->getComponentProDes(
@@ -395,9 +396,9 @@ TEST_F(BagTest, ADescriptionNamesTheMixCountAndWhatTheToolStandsFor) {
               "Combine 10 pieces\n" + property + "\nand more");
     EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(70)), property + "\nand more");
     EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(71)), "\nand more");  // no property entries
-    const std::string skill = c->getSkillDescribe(c->getSkillDescribe(c->getSkillCfg(41), 1));
-    EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(30)), "Gather 20\n" + skill);
-    EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(50)), skill);
+    // The general's skill text follows.
+    EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(30)), "Gather 20\nOpens fire at dawn");
+    EXPECT_EQ(bag().getToolDescribe(c->getToolCfg(50)), "Opens fire at dawn");
     EXPECT_EQ(bag().getToolDescribe(nullptr), "");
 }
 

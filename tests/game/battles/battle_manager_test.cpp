@@ -9,6 +9,7 @@
 #include "../pve/campaign_fixture.h"
 #include "engine/base/values.h"
 #include "game/battles/battle_manager.h"
+#include "game/battles/conquest_manager.h"
 #include "game/mission/mission_manager.h"
 
 namespace {
@@ -122,6 +123,71 @@ TEST_F(BattleManagerTest, TheSidesSumsReadTheEnemyForTeamTwoAndTheOwnOtherwise) 
     manager->finish(false, 0);
 }
 
+// Each enemy general brings its partner bonuses only when the partner fights
+// on its side, filtered by the tank's country and type; team 1 is the plan's
+// side, nothing before a battle started.
+TEST_F(BattleManagerTest, PartnerBonusesCountOnlyWithThePartnerOnTheSide) {
+    // 72's bonds: with 71, attack + 5 and hit points + 10 %; with 99 (no
+    // row), defence + 100; with 71 for tanks of country 9 only, attack + 1000.
+    utils::ConfigManager::getInstance()->getGeneralCfg(kEnemyGeneral)->helps = {
+        {kOwnGeneral, 0, 0, 0, 0, false, 5, 0},
+        {kOwnGeneral, 0, 0, 0, 2, true, 1000, 0},
+        {99, 0, 0, 0, 1, false, 100, 0},
+        {kOwnGeneral, 0, 9, 0, 0, false, 1000, 0}};
+    const TankConfig* tank = utils::ConfigManager::getInstance()->getTankCfg(test_support::kTankId);
+    ASSERT_NE(tank, nullptr);
+    const std::vector<float> base = {40, 30, 200};
+    auto bonus = [&](int team) {
+        std::vector<float> extra(3, 0);
+        manager->addGeneralPropToTank(tank, base, extra, team, 0);
+        return extra;
+    };
+    auto army = storedArmy();  // generals 72 and 99
+    manager->setEnemyDataNet(army);
+    EXPECT_EQ(bonus(2), (std::vector<float>{0, 0, 0})) << "no partner on the side";
+    army->generals[1]->generalId = kOwnGeneral;  // 72 and 71
+    manager->setEnemyDataNet(army);
+    EXPECT_EQ(bonus(2), (std::vector<float>{5, 0, 20}));
+    EXPECT_EQ(bonus(1), (std::vector<float>{0, 0, 0})) << "no plan before the start";
+    manager->start(plan(), battle.map);
+    EXPECT_EQ(bonus(1), (std::vector<float>{0, 0, 0})) << "71 alone: no partner";
+    manager->finish(false, 0);
+}
+
+// A stored army's tanks keep their skill and their component slots (id,
+// level, row and extras); an empty slot stays empty.
+TEST_F(BattleManagerTest, AStoredTankKeepsItsSkillAndComponentSlots) {
+    auto army = storedArmy();
+    auto& t = army->tanks[0];
+    t->skillId = test_support::kAttackSkill;
+    t->componentSlot0 = net::protocol::makeRecord<proto::ComponentData>();
+    t->componentSlot0->id = 41;
+    t->componentSlot0->componentId = 555;  // no row
+    t->componentSlot0->level = 3;
+    auto pro = net::protocol::makeRecord<proto::ComponentProData>();
+    pro->property = 2;
+    pro->value = 60;
+    t->componentSlot0->props.push_back(pro);
+    t->componentSlot2 = net::protocol::makeRecord<proto::ComponentData>();  // id 0: empty
+    t->componentSlot2->level = 4;
+    manager->setEnemyDataNet(army);
+    ASSERT_EQ(manager->getEnemyData()->tanks.size(), 1u);
+    const auto* stored = manager->getEnemyData()->tanks[0];
+    EXPECT_EQ(stored->skill,
+              utils::ConfigManager::getInstance()->getSkillCfg(test_support::kAttackSkill));
+    ASSERT_NE(stored->skill, nullptr);
+    EXPECT_EQ(stored->slots[0].id, 41);
+    EXPECT_EQ(stored->slots[0].level, 3);
+    EXPECT_EQ(stored->slots[0].config, nullptr);
+    ASSERT_EQ(stored->slots[0].extras.size(), 1u);
+    EXPECT_EQ(stored->slots[0].extras[0].propCode, 2);
+    EXPECT_FLOAT_EQ(stored->slots[0].extras[0].value, 60);
+    for (size_t slot : {1u, 2u, 3u}) {
+        EXPECT_EQ(stored->slots[slot].id, 0) << slot;
+        EXPECT_EQ(stored->slots[slot].level, 0) << slot;
+    }
+}
+
 TEST_F(BattleManagerTest, ForgettingABorrowedEnemyEmptiesItAndKeepsIt) {
     BattleManager::EnemyData conquest;
     BattleManager::setTankAndGeneralByGame(utils::ConfigManager::getInstance()->getGameCfg(kStage),
@@ -231,6 +297,33 @@ TEST_F(BattleEndTest, AWonHardStageWithoutOwnUnitsGradesZero) {
     ASSERT_TRUE(waitFor<proto::SendHardOver>(1));
     EXPECT_EQ(received<proto::SendHardOver>()[0]->result->score, 0);
     EXPECT_TRUE(manager->stars.empty());
+}
+
+// A won conquest stage that is a multiple of 3 makes its chest claimable;
+// the stages between set none.
+TEST_F(BattleEndTest, OnlyEveryThirdConquestStageWonSetsAChest) {
+    using Chests = game::battles::ConquestManager::Chests;
+    struct Case {
+        int stage;
+        Chests chests;
+    };
+    const Case cases[] = {{3, {1, 0, 0, 0, 0}}, {4, {}},  {5, {}},
+                          {6, {0, 1, 0, 0, 0}}, {14, {}}, {15, {0, 0, 0, 0, 1}}};
+    auto* conquest = game::battles::ConquestManager::getInstance();
+    for (const Case& c : cases) {
+        proto::ConquestData run;
+        run.progress = c.stage;
+        for (int n = 0; n < 15; ++n) run.enemies.push_back(storedArmy());
+        conquest->update(run);
+        conquest->setEnemy();
+        ASSERT_NE(conquest->getEnemyData(), nullptr) << c.stage;
+        battle.map->runWithMap(4, kStage, plan());
+        conquest->start(plan(), battle.map);
+        conquest->finish(true);
+        EXPECT_EQ(conquest->getProgress(), c.stage + 1) << c.stage;
+        EXPECT_EQ(conquest->getRewardStatus(), c.chests) << c.stage;
+    }
+    ASSERT_TRUE(waitFor<proto::SendConquestOver>(6));
 }
 
 TEST_F(BattleEndTest, OtherBattleTypesSendNothing) {

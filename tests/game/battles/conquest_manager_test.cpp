@@ -86,6 +86,24 @@ TEST_F(ConquestTest, TheStageEnemyExistsOnlyWhereTheRunHasThatStage) {
     }
 }
 
+// The result is sent only for a battle started on a map; without one, a win
+// moves neither the progress nor a chest, and the plan is left alone.
+TEST_F(ConquestTest, AFinishWithoutAStartedBattleChangesNothing) {
+    plans();
+    conquest().update(run(3, 15));
+    for (bool enemy : {true, false}) {
+        if (enemy) conquest().setEnemy();
+        conquest().start(plan(2), nullptr);
+        conquest().finish(true);
+        EXPECT_EQ(conquest().getProgress(), 3);
+        EXPECT_EQ(conquest().getRewardStatus(), (ConquestManager::Chests{}));
+        EXPECT_EQ(plan(2)->buffId, 3);
+        EXPECT_EQ(plan(2)->tankSets.size(), 1u);
+    }
+    EXPECT_TRUE(sent<proto::SendConquestOver>().empty());
+    EXPECT_TRUE(sent<proto::SendPlayerPlan>().empty());
+}
+
 TEST_F(ConquestTest, OnlyAClaimableChestIsClaimedAndTheAnswerTakesIt) {
     conquest().update(run(7, 15, {1, 0, 2}));
     EXPECT_EQ(conquest().getReward(1), 0);

@@ -69,6 +69,23 @@ TEST_F(HardTest, StarsOpenTheChestsTheyReachAndTheStageWonRecordsItsGrade) {
     EXPECT_EQ(hard().getRewardStatus(), (HardManager::Chests{2, 1, 1}));
 }
 
+// A stage past "HardMax" has no enemy, so its start does nothing; neither a
+// finish after it nor one without any start moves the run or the plan.
+TEST_F(HardTest, AFinishWithoutAStartedBattleChangesNothing) {
+    plans();
+    for (int progress : {5, 2}) {
+        hard().update(run(progress, 3));
+        hard().start(plan(3), nullptr);
+        hard().finish(true);
+        EXPECT_EQ(hard().getProgress(), progress);
+        EXPECT_EQ(hard().getStar(), 3);
+        EXPECT_EQ(plan(3)->buffId, 3);
+        EXPECT_EQ(plan(3)->tankSets.size(), 1u);
+    }
+    EXPECT_TRUE(sent<proto::SendHardOver>().empty());
+    EXPECT_TRUE(sent<proto::SendPlayerPlan>().empty());
+}
+
 TEST_F(HardTest, ChestClaimsAndResets) {
     hard().update(run(3, 0, {1, 2, 0, 1}, 1));
     EXPECT_EQ(hard().getRewardStatus(), (HardManager::Chests{1, 2, 0}));

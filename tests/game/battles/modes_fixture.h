@@ -9,6 +9,7 @@
 
 #include "config_tables/table_text.h"
 #include "connected_game.h"
+#include "game/plan/plan_manager.h"
 #include "net/protocol/record_pool.h"
 #include "utils/config/config_manager.h"
 #include "windows/prewar_window.h"
@@ -65,6 +66,22 @@ protected:
     void serve(const std::string& key, const std::vector<test_support::TableRow>& rows) {
         assets.data["t/" + key + ".txt"] = test_support::tableText(key, rows);
         ini_ += key + "=t/" + key + ".txt\n";
+    }
+
+    // PvE plans 1 to 3, each of tank 101 on cell 0, each with battle buff 3.
+    void plans() {
+        proto::OnPlanData m;
+        m.plan->pvePlanId = 1;
+        m.plan->lineupLevel = 1;
+        std::string* texts[] = {&m.plan->plan1, &m.plan->plan2, &m.plan->plan3};
+        for (int id = 1; id <= 3; ++id)
+            *texts[id - 1] = R"({"ispve":1,"planid":)" + std::to_string(id) +
+                             R"(,"tankset":[{"tankid":101,"postion":0}]})";
+        receive(m);
+        for (int id = 1; id <= 3; ++id) plan(id)->buffId = 3;
+    }
+    static game::plan::Plan* plan(int id) {
+        return game::plan::PlanManager::getInstance()->getPlan(id, true);
     }
 
     // The spinner is shown, as the screens show it before an answer.

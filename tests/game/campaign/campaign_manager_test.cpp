@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "config_tables/table_fixtures.h"
+#include "config_tables/table_text.h"
 #include "connected_game.h"
 #include "game/campaign/campaign_manager.h"
+#include "game/mission/mission_manager.h"
 #include "net/protocol/messages.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
@@ -23,11 +25,34 @@ struct Record {
 
 class CampaignTest : public game_test::ConnectedGame {
 protected:
-    // Campaign rows 1 (no missions) and 2 (missions 301 to 303).
+    // Campaign rows 1 (no missions) and 2 (missions 301 to 303), and the
+    // mission rows 301 to 303 (each one world-chat line).
     CampaignTest() {
-        config(test_support::serveTableFixtures(assets, {"CampaignCfg"}));
-        EXPECT_TRUE(utils::ConfigManager::getInstance()->loadCampaignCfg());
+        std::vector<test_support::TableRow> missions;
+        for (const char* id : {"301", "302", "303"})
+            missions.push_back({{"c0", id}, {"c3", "4"}, {"c5", "CHAT_WORLD"}, {"c6", "1"}});
+        assets.data["t/MissionCfg.txt"] = test_support::tableText("MissionCfg", missions);
+        config(test_support::serveTableFixtures(assets, {"CampaignCfg"}) +
+               "MissionCfg=t/MissionCfg.txt\n");
+        utils::ConfigManager* c = utils::ConfigManager::getInstance();
+        EXPECT_TRUE(c->loadCampaignCfg() && c->loadMissionCfg());
         connect();
+    }
+
+    // The server's mission list: (mission id, state), one condition each.
+    void missionList(const std::vector<std::pair<int, int>>& held) {
+        proto::OnUpdateMissionList m;
+        for (auto [id, state] : held) {
+            auto record = boost::make_shared<proto::MissionData>();
+            record->missionId = id;
+            record->state = state;
+            auto comp = boost::make_shared<proto::CompleteData>();
+            comp->done = state > 0 ? 1 : 0;
+            comp->progress = state > 0 ? 1 : 0;
+            record->completes.push_back(comp);
+            m.missions.push_back(record);
+        }
+        receive(m);
     }
 
     void list(const std::vector<Record>& records, int result = 0) {
@@ -106,6 +131,25 @@ TEST_F(CampaignTest, ACampaignWithoutHeldMissionsIsNeverFinished) {
         EXPECT_FALSE(campaigns().isCampaignFinished(c)) << id;
     }
     EXPECT_FALSE(campaigns().isCampaignFinished(nullptr));
+}
+
+// A campaign holds the missions of its row that were held when its list
+// came, in the row's order, and is finished once every one of them is.
+TEST_F(CampaignTest, ACampaignIsFinishedWhenEveryHeldMissionOfItsRowIs) {
+    using game::mission::MissionManager;
+    missionList({{303, MissionManager::COMPLETE}, {301, MissionManager::FINISHED}});
+    list({{2, 0, "100"}});
+    const CampaignManager::CampaignData* c = campaigns().getCampaignData(2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->missions, (std::vector<int>{301, 303}));  // 302 is not held
+    EXPECT_FALSE(campaigns().isCampaignFinished(c));
+    ASSERT_TRUE(MissionManager::getInstance()->finishMission(303));
+    EXPECT_TRUE(campaigns().isCampaignFinished(c));
+    // A new mission list keeps the campaign's ids and is read by them.
+    missionList({{301, MissionManager::FINISHED}, {303, MissionManager::PROGRESS}});
+    EXPECT_FALSE(campaigns().isCampaignFinished(c));
+    missionList({{301, MissionManager::FINISHED}});
+    EXPECT_FALSE(campaigns().isCampaignFinished(c)) << "a mission no longer held";
 }
 
 TEST_F(CampaignTest, TheCountdownPausesWhileDisconnectedAndANewListReplacesTheOld) {

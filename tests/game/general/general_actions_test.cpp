@@ -205,6 +205,21 @@ TEST_F(GeneralActionsTest, AnswersAddTheirPointsUpToTheCapAndCountWhateverTheirR
     EXPECT_EQ(book().lotteryExpNum, 1);
 }
 
+// Points above the cap (as the server may send them) fall to it with any
+// answer, also one whose type adds none.
+TEST_F(GeneralActionsTest, EveryAnswerCapsThePointsAlsoOneThatAddsNone) {
+    for (int type :
+         {int(GeneralManager::LOTTERY_EXPERIENCE), 7, -1, int(GeneralManager::LOTTERY_GOLD)}) {
+        lotteryState(150, 0, 0, 0);
+        ASSERT_EQ(points(), 150);
+        lotteryAnswer(0, type, 0, {});
+        EXPECT_EQ(points(), 100) << type;
+    }
+    lotteryState(40, 0, 0, 0);
+    lotteryAnswer(0, 7, 0, {});
+    EXPECT_EQ(points(), 40);
+}
+
 TEST_F(GeneralActionsTest, TheGameRootAddsTheDrawnGeneralsAndItems) {
     game::bag::BagManager* bag = game::bag::BagManager::getInstance();
     const size_t before = generals().getGeneralDataList().size();

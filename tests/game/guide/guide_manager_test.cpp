@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ using NewbieSignIn = RecordingWindow<WindowId::XinShouQianDao>;
 using Introduction = RecordingWindow<WindowId::JieShao, int>;
 using Lottery = RecordingWindow<WindowId::ChouJiang>;
 using GeneralInfo = RecordingWindow<WindowId::XinXi>;
+using UnlockTree = RecordingWindow<WindowId::TanKeJieSuo>;
+using UnlockConfirm = RecordingWindow<WindowId::TanKeJieSuoQueRen>;
+using Raid = RecordingWindow<WindowId::SaoDang>;
+using LegionTasks = RecordingWindow<WindowId::JunTuanRenWu>;
+using DailyTasks = RecordingWindow<WindowId::RiChangRenWu>;
+using EventList = RecordingWindow<WindowId::HuoDongLieBiao>;
+using EventNotice = RecordingWindow<WindowId::HuoDongGongGao>;
 
 // The main panel: the tutorial dialogue's target.
 class MainPanel : public ui::window::Private::DialogueOwner {
@@ -171,11 +179,13 @@ protected:
     }
 
     void registerWindows() {
-        for (auto reset :
-             {&Overlay::reset, &Upgrade::reset, &UpgradeConfirm::reset, &Install::reset,
-              &ChapterList::reset, &ChapterMap::reset, &Toast::reset, &Confirm::reset,
-              &Dialogue::reset, &Countries::reset, &NewbieSignIn::reset, &Introduction::reset,
-              &Lottery::reset, &GeneralInfo::reset})
+        for (auto reset : {&Overlay::reset,       &Upgrade::reset,      &UpgradeConfirm::reset,
+                           &Install::reset,       &ChapterList::reset,  &ChapterMap::reset,
+                           &Toast::reset,         &Confirm::reset,      &Dialogue::reset,
+                           &Countries::reset,     &NewbieSignIn::reset, &Introduction::reset,
+                           &Lottery::reset,       &GeneralInfo::reset,  &UnlockTree::reset,
+                           &UnlockConfirm::reset, &Raid::reset,         &LegionTasks::reset,
+                           &DailyTasks::reset,    &EventList::reset,    &EventNotice::reset})
             reset();
         MainPanel::dialogueEnds = 0;
         BattleHud::enabled.clear();
@@ -194,6 +204,13 @@ protected:
         ui::WindowManager::registerWindow<Introduction>();
         ui::WindowManager::registerWindow<Lottery>();
         ui::WindowManager::registerWindow<GeneralInfo>();
+        ui::WindowManager::registerWindow<UnlockTree>();
+        ui::WindowManager::registerWindow<UnlockConfirm>();
+        ui::WindowManager::registerWindow<Raid>();
+        ui::WindowManager::registerWindow<LegionTasks>();
+        ui::WindowManager::registerWindow<DailyTasks>();
+        ui::WindowManager::registerWindow<EventList>();
+        ui::WindowManager::registerWindow<EventNotice>();
         ui::WindowManager::registerWindow<MainPanel>();
         ui::WindowManager::registerWindow<TaskDone>();
         ui::WindowManager::registerWindow<BattleHud>();
@@ -224,6 +241,17 @@ protected:
     void reopen(WindowId id) {
         windows()->close(id);
         windows()->open(id);
+    }
+    // Country 1 at `level`, the others locked.
+    static void countryLevel(int level) {
+        proto::PlayerCountryData data;
+        data.defaultCountry = 1;
+        data.countryLevel1 = level;
+        game::tank::TankManager::getInstance()->updateCountry(data);
+    }
+    static void taskDone(int kind) {
+        windows()->open<int, int, int>(WindowId::RenWuWanCheng, kind, 1, 11);
+        windows()->close(WindowId::RenWuWanCheng);
     }
 };
 
@@ -388,6 +416,118 @@ TEST_F(GuideTest, ACyclicTableStopsAfterAsManyStepsAsItHasRows) {
     }
 }
 
+// The branches of the window events, each with the overlays it posts and
+// the step it leaves.
+TEST_F(GuideTest, EachWindowEventBranchShowsItsOverlayAndMovesItsStep) {
+    using T = GuideTest;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::function<void(T&)> act;
+        std::vector<int> overlays;  // the steps the overlay was posted for
+        int step;                   // after
+        bool overlayOpen;
+    };
+    const Step mainPanel = {2, 0, 3, WindowId::MainPanel, 1};
+    const std::vector<Case> cases = {
+        {"the unlock tree: its country goal reached on opening",
+         {{1, 0, 2, WindowId::TanKeJieSuo, 3, "2"}, mainPanel},
+         [](T&) {
+             countryLevel(2);
+             windows()->open(WindowId::TanKeJieSuo);
+         },
+         {},
+         2,
+         false},
+        {"the unlock tree: its goal open shows the overlay",
+         {{1, 0, 2, WindowId::TanKeJieSuo, 3, "2"}, mainPanel},
+         [](T&) {
+             countryLevel(1);
+             windows()->open(WindowId::TanKeJieSuo);
+         },
+         {1},
+         1,
+         true},
+        {"the unlock tree: its button waits for the confirmation to close",
+         {{1, 0, 2, WindowId::TanKeJieSuo, 3, "2"}, mainPanel},
+         [](T&) {
+             countryLevel(1);
+             windows()->open(WindowId::TanKeJieSuo);
+             guide()->onWindowBtn(4, 3);
+             EXPECT_EQ(game::Game::getInstance()->getGuide(), 1);
+             countryLevel(2);
+             windows()->open(WindowId::TanKeJieSuoQueRen);
+             windows()->close(WindowId::TanKeJieSuoQueRen);
+         },
+         {1},
+         2,
+         false},
+        {"the raid window closes the overlay of its step",
+         {{1, 0, 2, WindowId::SaoDang, 1}},
+         [](T&) {
+             windows()->open<int, engine::EngineObject*, engine::VoidHandler>(
+                 WindowId::XinShouYinDao, 1, nullptr, nullptr);
+             windows()->open(WindowId::SaoDang);
+         },
+         {1},
+         1,
+         false},
+        {"a toast closing during a reward-popup step shows the overlay",
+         {{1, 0, 2, WindowId::JiangLi, 1}},
+         [](T&) {
+             windows()->open<const char*, bool>(WindowId::Notification, "hi", false);
+             windows()->close(WindowId::Notification);
+         },
+         {1},
+         1,
+         true},
+        {"a task popup of kind 4 looks at the legion tasks again",
+         {{1, 0, 2, WindowId::JunTuanRenWu, 1}},
+         [](T&) {
+             windows()->open(WindowId::JunTuanRenWu);
+             taskDone(4);
+             taskDone(5);
+         },
+         {1, 1},
+         1,
+         true},
+        {"a task popup of kind 4 looks at the daily tasks again",
+         {{1, 0, 2, WindowId::RiChangRenWu, 1}},
+         [](T&) {
+             windows()->open(WindowId::RiChangRenWu);
+             taskDone(5);
+             taskDone(4);
+         },
+         {1, 1},
+         1,
+         true},
+        {"an owned-tank goal shows the next step's overlay though it is elsewhere",
+         {{1, 0, 2, WindowId::TanKeShengJi, 6, "101"}, mainPanel},
+         [](T&) { windows()->open(WindowId::TanKeShengJi); },
+         {2},
+         2,
+         true},
+        {"a level goal does not",
+         {{1, 0, 2, WindowId::TanKeShengJi, 4, "1;101"}, mainPanel},
+         [](T&) { windows()->open(WindowId::TanKeShengJi); },
+         {},
+         2,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        utils::Singleton::destroy();
+        ui::WindowManager::clearWindowTable();
+        ASSERT_NO_FATAL_FAILURE(start(c.steps));
+        c.act(*this);
+        Events expected;
+        for (int step : c.overlays) expected.push_back(overlayFor(step));
+        EXPECT_EQ(overlayPosts(), expected);
+        EXPECT_EQ(game().getGuide(), c.step);
+        EXPECT_EQ(overlayOpen(), c.overlayOpen);
+    }
+}
+
 TEST_F(GuideTest, EveryLoginLeavesOneListenerPerWindowEvent) {
     ASSERT_NO_FATAL_FAILURE(start({{1, 0, 2, WindowId::MainPanel, 1}}));
     guide()->initEvent();
@@ -438,6 +578,8 @@ TEST_F(GuideTest, OpenWindowStepsByTheirFirstParameter) {
     const std::vector<Case> cases = {
         {"47", {"47:post()", "47:enter"}, 1},
         {"56", {"56:post()", "56:enter"}, 2},
+        {"61", {"61:post()", "61:enter"}, 2},
+        {"84", {"84:post()", "84:enter"}, 2},
         {"62;4", {"62:post(4)", "62:enter"}, 1},
         {"62", {"62:post(0)", "62:enter"}, 1},
         {"99", {}, 1},

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "config_tables/table_text.h"
 #include "connected_game.h"
 #include "game/mail/mail_manager.h"
 #include "net/protocol/messages.h"
+#include "utils/config/config_manager.h"
 
 namespace {
 
@@ -25,8 +27,12 @@ struct Mail {
 
 class MailTest : public game_test::ConnectedGame {
 protected:
+    // Tool 1001 credits coins (value 1 each).
     MailTest() {
-        config("");
+        assets.data["t/ToolCfg.txt"] =
+            test_support::tableText("ToolCfg", {{{"c0", "1001"}, {"c3", "2"}, {"c4", "1"}}});
+        config("ToolCfg=t/ToolCfg.txt\n");
+        EXPECT_TRUE(utils::ConfigManager::getInstance()->loadToolCfg());
         connect();
     }
 
@@ -152,6 +158,27 @@ TEST_F(MailTest, ADefenceRewardStaysRewardedOtherMailsGoWithTheirAttachments) {
     EXPECT_EQ(mail().getMail(6), nullptr);
     mail().readMail(5);
     EXPECT_EQ(mail().getMail(5)->state, 2);
+}
+
+// A defence reward keeps its attachments in the list: taking them again, even
+// after the mail was read or the server listed it anew, credits nothing.
+TEST_F(MailTest, EachMailIsCreditedOnce) {
+    start();
+    answer({{"5", 4, 1, {{1001, 7}}}, {"6", 0, 1, {{1001, 3}}}});
+    const unsigned before = game().getCoin();
+    mail().onMailReward(5);
+    EXPECT_EQ(game().getCoin(), before + 7);
+    mail().onMailReward(5);
+    mail().readMail(5);
+    mail().onMailReward(5);
+    answer({{"5", 4, 3, {{1001, 7}}}});
+    mail().onMailReward(5);
+    EXPECT_EQ(game().getCoin(), before + 7);
+    ASSERT_NE(mail().getMail(5), nullptr);
+    EXPECT_EQ(mail().getMail(5)->rewards.size(), 1u);
+    mail().onMailReward(6);
+    mail().onMailReward(6);
+    EXPECT_EQ(game().getCoin(), before + 10);
 }
 
 TEST_F(MailTest, AHeldMailOutlivesItsExpiry) {

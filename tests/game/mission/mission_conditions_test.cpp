@@ -1,4 +1,4 @@
-#include "game/mission/mission_conditions.h"
+#include "utils/config/mission_conditions.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,21 @@ TEST(MissionConditions, EveryKindFromZeroToEightyCanBeWritten) {
         written[static_cast<std::size_t>(keyword.type)] = true;
     }
     for (int kind = 0; kind <= 80; ++kind) EXPECT_TRUE(written[kind]) << kind;
-    EXPECT_EQ(game::mission::conditionKeywords().size(), 91u);
+}
+
+// No keyword is shadowed by another that it contains: each, written alone
+// (with a number when it takes one), reads back as its own kind.
+TEST(MissionConditions, EveryKeywordWrittenAloneReadsAsItsOwnKind) {
+    for (const auto& keyword : game::mission::conditionKeywords()) {
+        const std::string text = std::string(keyword.text) + (keyword.prefix ? "5" : "");
+        const std::vector<MissionCondition> got = parse(text);
+        ASSERT_EQ(got.size(), 1u) << text;
+        EXPECT_EQ(got[0].type, keyword.type) << text;
+        if (keyword.prefix && keyword.subject == game::mission::SubjectReading::Code)
+            EXPECT_EQ(got[0].subject, MissionSubject::code(5)) << text;
+        else
+            EXPECT_TRUE(got[0].subject.isNothing()) << text;  // no lookups: no record
+    }
 }
 
 TEST(MissionConditions, AnIdNamesItsRecordAndAnIdWithoutOneNamesNothing) {
@@ -166,16 +180,16 @@ TEST(MissionConditions, APrefixFoundLaterInTheItemReadsTheNumberFromTheItemsStar
 TEST(MissionManagerParse, ReplacesTheConditionsOfTheRecordAndIgnoresANullRecord) {
     game::mission::MissionManager* manager = game::mission::MissionManager::getInstance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(game::mission::MissionManager::getInstance(), manager);
     MissionConfig config;
     manager->parse("PVP;LEVEL_UP", &config);
     manager->parse("GAIN_CASH", &config);
     EXPECT_EQ(types(config.conditions), (std::vector<int>{condition::GAIN_CASH}));
+    // A null record takes nothing and leaves the one parsed before alone.
     manager->parse("PVP", nullptr);
-    // The manager is its own event source and a registered singleton.
-    engine::NotificationCenter* centre = manager;
-    EXPECT_NE(centre, nullptr);
+    EXPECT_EQ(types(config.conditions), (std::vector<int>{condition::GAIN_CASH}));
+    // A registered singleton: gone with the others.
     utils::Singleton::destroy();
+    EXPECT_EQ(game::mission::MissionManager::existingInstance(), nullptr);
 }
 
 }  // namespace

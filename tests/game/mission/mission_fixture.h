@@ -85,6 +85,18 @@ inline boost::shared_ptr<net::protocol::game::MissionData> serverMission(
     return m;
 }
 
+// A server statistics record with one distinct value per counter: in field
+// order 1 to 6, then 15 to 35; the keyed lists are left to the caller.
+inline void numberCounters(net::protocol::game::RecordData& r) {
+    r.pveWinNum = 1, r.pvpWinNum = 2, r.gainCoinNum = 3, r.gainCashNum = 4, r.useCashNum = 5;
+    r.useCoinNum = 6, r.pveNum = 15, r.pvpNum = 16, r.pvpRank = 17, r.pvpLevel = 18;
+    r.lotteryNum = 19, r.cashLotteryNum = 20, r.coinLotteryNum = 21, r.expLotteryNum = 22;
+    r.chatNum = 23, r.buyEnergyNum = 24, r.buyCoinNum = 25, r.buyCoinHitNum = 26;
+    r.upgradeSkillGeneralNum = 27, r.upgradeSkillTankNum = 28, r.sellGain = 29;
+    r.componentSetNum = 30, r.robberyNum = 31, r.robberyWinNum = 32, r.robberyMoney = 33;
+    r.conquestNum = 34, r.conquestWinNum = 35;
+}
+
 // The progress values of an accepted mission, one per condition; none for a
 // mission not held.
 inline std::vector<int> missionValues(int id) {

@@ -116,9 +116,52 @@ TEST_F(MissionListTest, FinishingAMainMissionAcceptsTheFirstAcceptableFollowUpAn
     EXPECT_EQ(missions()->getMainTaskMission(), missions()->getMission(3));
 }
 
+// A level opens the root main missions up to it; a type accepts every root
+// mission of a type up to it; finishing a main or reputation mission opens
+// its follow-up, a daily or event mission none.
+TEST_F(MissionListTest, LevelsTypesAndFinishedParentsAcceptTheirMissions) {
+    enum Type { Main = 0, Daily = 1, Reputation = 2, Event = 3 };
+    // id, conditions, targets, type, parent, level
+    loadMissions({{1, "CHAT_WORLD", "1", Main, 0, 3},
+                  {2, "CHAT_WORLD", "1", Main, 0, 5},
+                  {3, "CHAT_WORLD", "1", Reputation},
+                  {4, "CHAT_WORLD", "1", Reputation, 3},
+                  {5, "CHAT_WORLD", "1", Daily},
+                  {6, "CHAT_WORLD", "1", Main, 1},
+                  {7, "CHAT_WORLD", "1", Event},
+                  {8, "CHAT_WORLD", "1", Daily, 5},
+                  {9, "CHAT_WORLD", "1", Event, 7}});
+    auto held = [] {
+        std::vector<int> ids;
+        for (const auto* m : MissionManager::getInstance()->getMissionList()) ids.push_back(m->id);
+        return ids;
+    };
+    auto level = [this](unsigned n) {
+        proto::PlayerData data;
+        data.level = static_cast<int>(n);
+        game().update(data);
+    };
+    level(4);
+    missions()->acceptMissionByLevel(4);
+    EXPECT_EQ(held(), std::vector<int>{1});
+    level(5);
+    MissionManager::levelUp(5);  // the level-up hook
+    EXPECT_EQ(held(), (std::vector<int>{1, 2}));
+    missions()->acceptMissionByType(Daily);
+    EXPECT_EQ(held(), (std::vector<int>{1, 2, 5}));
+    missions()->acceptMissionByType(Event);
+    EXPECT_EQ(held(), (std::vector<int>{1, 2, 5, 3, 7}));
+
+    MissionManager::chatWorld();
+    for (int id : {1, 3, 5, 7}) ASSERT_TRUE(missions()->finishMission(id)) << id;
+    EXPECT_EQ(held(), (std::vector<int>{1, 2, 5, 3, 7, 6, 4}));
+}
+
 TEST_F(MissionListTest, DailyPointsOpenAnActivityBoxOnceAndTheClaimIsSent) {
+    // Box 500 opens for 250 coins.
     loadMissions({{1, "CHAT_WORLD", "1", 1, 0, 0, 0, 0, 15}},
-                 "ActiveReward=10_0|40_500|60_0|80_0|100_0\n");
+                 "ActiveReward=10_0|40_500|60_0|80_0|100_0\n",
+                 {{"MaterialCfg", {{{"c0", "500"}, {"c1", "0_250"}}}}});
     connect();
     proto::SignInData signIn;
     signIn.activePoints = 30;
@@ -135,8 +178,11 @@ TEST_F(MissionListTest, DailyPointsOpenAnActivityBoxOnceAndTheClaimIsSent) {
     MissionManager::chatWorld();
     ASSERT_TRUE(missions()->finishMission(1));
     EXPECT_EQ(missions()->getCurActive(), 45);
+    const unsigned coins = game().getCoin();
     EXPECT_EQ(missions()->getActiveReward(1), 500);
+    EXPECT_EQ(game().getCoin(), coins + 250);
     EXPECT_EQ(missions()->getActiveReward(1), -1);
+    EXPECT_EQ(game().getCoin(), coins + 250);
     EXPECT_EQ(missions()->getActiveReward(0), -1);  // taken before
     EXPECT_EQ(missions()->getActiveReward(5), -1);
     ASSERT_TRUE(framesArrive(2));

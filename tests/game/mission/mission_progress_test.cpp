@@ -1,6 +1,8 @@
 // Mission progress: the hooks' events, the update rules, completion, the
 // online tick, the battle walks, past progress on acceptance, and the wallet
 // reporting to the book and the missions before it tests the amount.
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "mission_fixture.h"
 #include "net/protocol/record_pool.h"
 #include "net/protocol/records.h"
+#include "utils/config/army_tables.h"
 
 namespace {
 
@@ -260,6 +263,263 @@ TEST_F(MissionProgressTest, OpeningAGeneralSlotReportsTheSlotsOpenAndTheCoinsSpe
     game().setGeneralUnlock(1);
     ASSERT_TRUE(game().onGenPortUnlock());
     EXPECT_EQ(values(1), (std::vector<int>{1, 100}));
+}
+
+// Each hook reaches the held missions of its kinds with its value: a change
+// per (condition, change) pair, or the value itself for the kinds that set or
+// keep the maximum. Conditions not named by a case are not looked at.
+TEST_F(MissionProgressTest, EachHookReachesTheMissionsOfItsKinds) {
+    struct Expect {
+        const char* condition;
+        int value;
+        bool absolute = false;  // the value itself, not a change
+    };
+    struct HookCase {
+        const char* name;
+        std::function<void()> hook;
+        std::vector<Expect> expected;
+    };
+    auto component = [] { return utils::ConfigManager::getInstance()->getComponentCfg(201); };
+    auto stage = [](int id) { return utils::ConfigManager::getInstance()->getGameCfg(id); };
+    auto result = [](int score) {
+        proto::PvpResult r;
+        r.score = score;
+        return r;
+    };
+    const HookCase cases[] = {
+        {"slot opened",
+         [] { MissionManager::unlockComponent(nullptr); },
+         {{"UNLOCK_COMPONENT", 1}}},
+        {"component level",
+         [&] { MissionManager::upgradeComponent(component(), 3); },
+         {{"UPGRADE_COMPONENT", 1}, {"UPGRADE_COMPONENT_201", 3}}},
+        {"component installed",
+         [] { MissionManager::setComponent(4); },
+         {{"SET_COMPONENT", 1}, {"SET_COMPONENT_QUALITY_4", 1}, {"SET_COMPONENT_QUALITY_5", 0}}},
+        {"component destroyed",
+         [&] { MissionManager::unsetComponent(1, component()); },
+         {{"UNSET_COMPONENT", 1}, {"UNSET_COMPONENT_QUALITY_4", 1}, {"UNSET_COMPONENT_KEEP", 0}}},
+        {"component kept",
+         [&] { MissionManager::unsetComponent(2, component()); },
+         {{"UNSET_COMPONENT", 1}, {"UNSET_COMPONENT_KEEP", 1}}},
+        {"components sold", [] { MissionManager::saleComponent(3); }, {{"SALE_COMPONENT", 3}}},
+        {"components gained",
+         [&] { MissionManager::getComponent(component(), 2); },
+         {{"GET_COMPONENT", 2},
+          {"GET_COMPONENT_201", 2},
+          {"GET_COMPONENT_QUALITY_4", 2},
+          {"GET_COMPONENT_QUALITY_5", 0}}},
+        {"country upgraded",
+         [this] {
+             proto::OnLoadCountryData m;
+             m.country->countryLevel1 = 2;
+             m.country->countryLevel3 = 5;
+             post(m);
+             MissionManager::upgradeCountry(1);
+         },
+         {{"UPGRADE_COUNTRY", 5, true}, {"UPGRADE_COUNTRY_1", 2, true}, {"UPGRADE_COUNTRY_3", 0}}},
+        {"coin lottery",
+         [] { MissionManager::lotteryGeneral(2, 8); },
+         {{"LOTTERY", 8}, {"LOTTERY_COIN", 8}, {"LOTTERY_CASH", 0}, {"LOTTERY_EXP", 0}}},
+        {"cash lottery",
+         [] { MissionManager::lotteryGeneral(1, 1); },
+         {{"LOTTERY", 1}, {"LOTTERY_CASH", 1}, {"LOTTERY_COIN", 0}}},
+        {"experience lottery",
+         [] { MissionManager::lotteryGeneral(3, 1); },
+         {{"LOTTERY", 1}, {"LOTTERY_EXP", 1}}},
+        {"free lottery",
+         [] { MissionManager::lotteryGeneral(0, 1); },
+         {{"LOTTERY", 1}, {"LOTTERY_COIN", 0}, {"LOTTERY_CASH", 0}, {"LOTTERY_EXP", 0}}},
+        {"general level",
+         [this] { MissionManager::upgradeGeneral(generalCfg(301), 2, 6); },
+         {{"UPGRADE_GENERAL", 2},
+          {"UPGRADE_GENERAL_COUNTRY_2", 2},
+          {"UPGRADE_GENERAL_QUALITY_3", 2},
+          {"UPGRADE_GENERAL_MIX_COUNTRY_QUALITY_23", 2},
+          {"UPGRADE_GENERAL_COUNTRY_1", 0},
+          {"UPGRADE_GENERAL_TO_COUNTRY_2", 6, true},
+          {"UPGRADE_GENERAL_TO_QUALITY_3", 6, true},
+          {"UPGRADE_GENERAL_TO_MIX_COUNTRY_QUALITY_23", 6, true}}},
+        {"general stage",
+         [this] { MissionManager::upgradeGeneralStage(generalCfg(301)); },
+         {{"GENERAL_STAGE", 1},
+          {"GENERAL_STAGE_COUNTRY_2", 1},
+          {"GENERAL_STAGE_QUALITY_3", 1},
+          {"GENERAL_STAGE_MIX_COUNTRY_QUALITY_23", 1},
+          {"GENERAL_STAGE_COUNTRY_1", 0}}},
+        {"general obtained",
+         [this] { MissionManager::obtainGeneral(generalCfg(302)); },
+         {{"OBTAIN_GENERAL_COUNTRY_1", 1},
+          {"OBTAIN_GENERAL_QUALITY_1", 1},
+          {"OBTAIN_GENERAL_MIX_COUNTRY_QUALITY_11", 1},
+          {"OBTAIN_GENERAL_COUNTRY_2", 0}}},
+        {"coins bought",
+         [] { MissionManager::buyCoin(5, false); },
+         {{"BUY_COIN", 5}, {"BUY_COIN_HIT", 0}}},
+        {"coins bought with a hit",
+         [] { MissionManager::buyCoin(2, true); },
+         {{"BUY_COIN", 2}, {"BUY_COIN_HIT", 2}}},
+        {"energy bought", [] { MissionManager::buyEnergy(1); }, {{"BUY_ENERGY", 1}}},
+        {"sale", [] { MissionManager::sellGainMoney(40); }, {{"SELL", 40}}},
+        {"general skill",
+         [this] { MissionManager::upgradeSkillGeneral(generalCfg(301), 1); },
+         {{"UPGRADE_SKILL_GENERAL", 1}, {"UPGRADE_SKILL_TANK", 0}}},
+        {"tank skill",
+         [this] { MissionManager::upgradeSkillTank(tankCfg(101), 2); },
+         {{"UPGRADE_SKILL_TANK", 2}, {"UPGRADE_SKILL_GENERAL", 0}}},
+        {"VIP level", [] { MissionManager::upgradeVip(3); }, {{"VIP", 3, true}}},
+        {"world chat", [] { MissionManager::chatWorld(); }, {{"CHAT_WORLD", 1}}},
+        {"raid battle won",
+         [&] { MissionManager::pve(stage(11), true); },
+         {{"PVE", 1}, {"PVE_VICTORY", 1}, {"PVE_VICTORY_11", 1}, {"PVE_VICTORY_12", 0}}},
+        {"raid battle lost",
+         [&] { MissionManager::pve(stage(12), false); },
+         {{"PVE", 1}, {"PVE_VICTORY", 0}, {"PVE_VICTORY_12", 0}}},
+        {"raid battle of no row",
+         [] { MissionManager::pve(nullptr, true); },
+         {{"PVE", 1}, {"PVE_VICTORY", 1}, {"PVE_VICTORY_11", 0}}},
+        {"stars", [] { MissionManager::pveStar(3); }, {{"GAIN_PVE_STAR", 3}}},
+        {"robbery money", [] { MissionManager::robberyMoney(250); }, {{"ROBBERY_MONEY", 250}}},
+        {"hard stage won",
+         [&] { MissionManager::hard(result(4)); },
+         {{"HARD", 1}, {"HARD_VICTORY", 1}, {"HARD_STAR", 4}}},
+        {"hard stage lost",
+         [&] { MissionManager::hard(result(0)); },
+         {{"HARD", 1}, {"HARD_VICTORY", 0}, {"HARD_STAR", 0}}},
+        {"conquest lost",
+         [&] { MissionManager::conquest(result(0)); },
+         {{"CONQUEST", 1}, {"CONQUEST_VICTORY", 0}}},
+        {"robbery won",
+         [&] { MissionManager::robbery(result(1)); },
+         {{"ROBBERY", 1}, {"ROBBERY_VICTORY", 1}}},
+        {"ladder won", [&] { MissionManager::pvp(result(1)); }, {{"PVP", 1}, {"PVP_VICTORY", 1}}},
+    };
+    // One held mission per condition named, none met before the end.
+    std::map<std::string, int> ids;
+    std::vector<mission_test::MissionRow> rows;
+    for (const HookCase& c : cases)
+        for (const Expect& e : c.expected)
+            if (ids.emplace(e.condition, static_cast<int>(ids.size()) + 1).second)
+                rows.push_back({ids[e.condition], e.condition, "100000"});
+    loadMissions(rows, "",
+                 {{"TankComponentCfg", {{{"id", "201"}, {"name", "c"}, {"grade", "4"}}}}});
+    ASSERT_NE(component(), nullptr);
+    ASSERT_EQ(component()->grade, 4);
+    for (const auto& [condition, id] : ids)
+        ASSERT_EQ(missions()->acceptMission(id), 1) << condition;
+    for (const HookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, int> before;
+        for (const Expect& e : c.expected) before[e.condition] = values(ids[e.condition]).at(0);
+        c.hook();
+        for (const Expect& e : c.expected) {
+            const int now = values(ids[e.condition]).at(0);
+            EXPECT_EQ(e.absolute ? now : now - before[e.condition], e.value) << e.condition;
+        }
+    }
+}
+
+// A mission that counts history starts from what the book, the roster and
+// the player already hold: the server's record here, one distinct value per
+// field.
+TEST_F(MissionProgressTest, EachKindCountingHistoryStartsFromItsRecord) {
+    struct Start {
+        const char* condition;
+        int value;
+    };
+    const Start starts[] = {
+        {"PVE", 15},
+        {"PVE_VICTORY", 1},
+        {"PVP", 16},
+        {"PVP_VICTORY", 2},
+        {"PVP_RANK", 17},
+        {"PVP_LEVEL", 18},
+        {"GAIN_COIN", 3},
+        {"GAIN_CASH", 4},
+        {"USE_CASH", 5},
+        {"USE_COIN", 6},
+        {"LOTTERY", 19},
+        {"LOTTERY_CASH", 20},
+        {"LOTTERY_COIN", 21},
+        {"LOTTERY_EXP", 22},
+        {"CHAT_WORLD", 23},
+        {"BUY_ENERGY", 24},
+        {"BUY_COIN", 25},
+        {"BUY_COIN_HIT", 26},
+        {"UPGRADE_SKILL_GENERAL", 27},
+        {"UPGRADE_SKILL_TANK", 28},
+        {"SELL", 29},
+        {"SET_COMPONENT", 30},
+        {"ROBBERY", 31},
+        {"ROBBERY_VICTORY", 32},
+        {"ROBBERY_MONEY", 33},
+        {"CONQUEST", 34},
+        {"CONQUEST_VICTORY", 35},
+        // Keyed lists: tank 102 is of country 2 and type 3; group 23 is
+        // country 2, quality 3.
+        {"DESTROY_TANK", 8},
+        {"DESTROY_TANK_102", 8},
+        {"DESTROY_TANK_101", 0},
+        {"DESTROY_TANK_TYPE_3", 8},
+        {"DESTROY_TANK_COUNTRY_2", 8},
+        {"DESTROY_TANK_MIX_COUNTRY_TYPE_23", 8},
+        {"DESTROY_TANK_MIX_COUNTRY_TYPE_32", 0},
+        {"GENERAL_STAGE", 9},
+        {"GENERAL_STAGE_COUNTRY_2", 9},
+        {"GENERAL_STAGE_QUALITY_3", 9},
+        {"GENERAL_STAGE_MIX_COUNTRY_QUALITY_23", 9},
+        {"GENERAL_STAGE_COUNTRY_1", 0},
+        {"UPGRADE_GENERAL", 10},
+        {"UPGRADE_GENERAL_COUNTRY_2", 10},
+        {"UPGRADE_GENERAL_QUALITY_3", 10},
+        {"UPGRADE_GENERAL_MIX_COUNTRY_QUALITY_23", 10},
+        {"UPGRADE_GENERAL_TO", 11},
+        {"UPGRADE_GENERAL_TO_COUNTRY_2", 11},
+        {"UPGRADE_GENERAL_TO_QUALITY_3", 11},
+        {"UPGRADE_GENERAL_TO_MIX_COUNTRY_QUALITY_23", 11},
+        {"OBTAIN_GENERAL", 1},
+        {"OBTAIN_GENERAL_301", 1},
+        {"OBTAIN_GENERAL_COUNTRY_2", 1},
+        {"OBTAIN_GENERAL_QUALITY_3", 1},
+        {"OBTAIN_GENERAL_MIX_COUNTRY_QUALITY_23", 1},
+        {"OBTAIN_GENERAL_302", 0},
+        {"UNSET_COMPONENT", 14},
+        {"UNSET_COMPONENT_QUALITY_4", 14},
+        {"UNSET_COMPONENT_QUALITY_5", 0},
+        {"UPGRADE_COMPONENT_QUALITY_4", 13},
+        // Not counted: they start from nothing.
+        {"SET_COMPONENT_QUALITY_4", 0},
+        {"UNSET_COMPONENT_KEEP", 0},
+        {"SALE_COMPONENT", 0},
+        {"LAUNCH_GENERAL", 0},
+        {"COMPLETE_BEGINNERS_GUIDE", 0},
+    };
+    std::vector<mission_test::MissionRow> rows;
+    int id = 0;
+    for (const Start& s : starts) rows.push_back({++id, s.condition, "100000", 0, 0, 0, 1});
+    loadMissions(rows);
+    proto::OnLoadRecordData m;
+    proto::RecordData& r = *m.record;
+    mission_test::numberCounters(r);
+    auto entry = [](net::protocol::RecordList<proto::IdNumData>& list, int key, int num) {
+        auto e = net::protocol::makeRecord<proto::IdNumData>();
+        e->id = key;
+        e->num = num;
+        list.push_back(e);
+    };
+    entry(r.gainGenerals, 301, 1);
+    entry(r.destroyTanks, 102, 8);
+    entry(r.generalStageUps, 23, 9);
+    entry(r.generalLevelUps, 23, 10);
+    entry(r.generalLevels, 23, 11);
+    entry(r.componentUpgrades, 4, 13);
+    entry(r.unsetComponents, 4, 14);
+    post(m);
+    id = 0;
+    for (const Start& s : starts) {
+        ASSERT_EQ(missions()->acceptMission(++id), 1) << s.condition;
+        EXPECT_EQ(values(id), std::vector<int>{s.value}) << s.condition;
+    }
 }
 
 // The VIP level is read from the role's record, so a mission that counts

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "campaign_fixture.h"
 #include "engine/base/values.h"
@@ -595,8 +596,19 @@ TEST_F(CampaignBattleTest, TheStageRewardAddsThePositionsNotYetReached) {
     pve()->getPveDataById(kStage)->stars = 2;
     EXPECT_EQ(pve()->getPveReward(kStage, 4), 10 + 3 + 4);
     EXPECT_EQ(pve()->getPveReward(kStage, 2), 10);
+    // Counts outside 0 to 5 read as the nearer end: held stars below 0 as
+    // none (the first value is not added twice), and a count of INT_MIN
+    // costs no more than the list's length.
     pve()->getPveDataById(kStage)->stars = -4;
-    EXPECT_EQ(pve()->getPveReward(kStage, 1), 10 + 10 + 1);
+    EXPECT_EQ(pve()->getPveReward(kStage, 1), 10 + 1);
+    pve()->getPveDataById(kStage)->stars = INT_MIN;
+    EXPECT_EQ(pve()->getPveReward(kStage, INT_MAX), 10 + 1 + 2 + 3 + 4 + 5);
+    EXPECT_EQ(pve()->getPveReward(kStage, 5), 10 + 1 + 2 + 3 + 4 + 5);
+    EXPECT_EQ(pve()->getPveReward(kStage, INT_MIN), 0);
+    pve()->getPveDataById(kStage)->stars = INT_MAX;
+    EXPECT_EQ(pve()->getPveReward(kStage, 5), 10);
+    pve()->getPveDataById(kStage)->stars = 5;
+    EXPECT_EQ(pve()->getPveReward(kStage, 6), 10);
     // No list, no row, no record.
     EXPECT_EQ(pve()->getPveReward(kNextStage, 3), 0);
     EXPECT_EQ(pve()->getPveReward(999, 3), 0);

@@ -196,6 +196,26 @@ TEST_F(PvpTest, WithoutAnOpponentABattleDoesNothing) {
     EXPECT_TRUE(sent<proto::SendPvpOver>().empty());
 }
 
+// One result per started battle: a second finish moves neither the stars nor
+// the streak and sends nothing; a finish before any start does nothing.
+TEST_F(PvpTest, EachStartedBattleFinishesOnce) {
+    standing(1, 0, 0);
+    pvp().update(opponent());
+    pvp().finish(nullptr, true);
+    EXPECT_EQ(std::make_tuple(pvp().getLevel(), pvp().getStar(), pvp().getContineWin()),
+              std::make_tuple(1, 0, 0));
+    for (int battle = 1; battle <= 2; ++battle) {
+        pvp().start(nullptr, nullptr);
+        pvp().finish(nullptr, true);
+        pvp().finish(nullptr, true);
+        pvp().finish(nullptr, false);
+        EXPECT_EQ(std::make_tuple(pvp().getLevel(), pvp().getStar(), pvp().getContineWin()),
+                  std::make_tuple(1, battle, battle))
+            << battle;
+        EXPECT_EQ(sent<proto::SendPvpOver>().size(), static_cast<size_t>(battle));
+    }
+}
+
 TEST_F(PvpTest, CandidatesFoughtCountAsAttackedWonOrLost) {
     net::protocol::RecordList<proto::PvpUser> users;
     for (const char* id : {"777", "778"}) {
@@ -212,6 +232,7 @@ TEST_F(PvpTest, CandidatesFoughtCountAsAttackedWonOrLost) {
 
     standing(3, 0, 2);
     pvp().update(opponent());
+    pvp().start(nullptr, nullptr);
     pvp().finish(nullptr, false);  // lost: the candidate still counts as fought
     EXPECT_EQ(pvp().getUserList()[0].attacked, 1);
     EXPECT_EQ(pvp().getUserList()[1].attacked, 0);
@@ -226,6 +247,7 @@ TEST_F(PvpTest, CandidatesFoughtCountAsAttackedWonOrLost) {
 TEST_F(PvpTest, AWinInARowOfThreeRaisesTheStarsByTwo) {
     standing(3, 1, 2);
     pvp().update(opponent());
+    pvp().start(nullptr, nullptr);
     pvp().finish(nullptr, true);
     EXPECT_EQ(pvp().getContineWin(), 3);
     EXPECT_EQ(pvp().getStar(), 3);

@@ -2,11 +2,13 @@
 // field by field, the roster readers, and the reports of the army model.
 #include "game/record/game_record.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "../mission/mission_fixture.h"
 #include "game/general/general_manager.h"
+#include "game/pvp/pvp_manager.h"
 #include "net/protocol/record_pool.h"
 #include "net/protocol/records.h"
 
@@ -52,6 +54,38 @@ TEST_F(GameRecordTest, BestRankAndLevelKeepTheLowestNonZero) {
     EXPECT_EQ(book()->getGameRecord().lotteryCashNum, 2);
 }
 
+// An unranked status (0, or a value below it) leaves the best rank and level
+// and the missions that follow them where they were.
+TEST_F(GameRecordTest, AnUnrankedStatusLeavesTheBestRankLevelAndTheirMissions) {
+    loadMissions({{1, "PVP_RANK", "1"}, {2, "PVP_LEVEL", "1"}});
+    missions()->acceptMission(1);
+    missions()->acceptMission(2);
+    struct Case {
+        int rank, level;
+        int bestRank, bestLevel;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},     // nothing seen yet
+        {50, 6, 50, 6},   // the first ranked status
+        {0, 0, 50, 6},    // unranked
+        {-3, -1, 50, 6},  // below unranked
+        {80, 9, 50, 6},   // worse
+        {20, 4, 20, 4},   // better
+        {0, 0, 20, 4},
+    };
+    for (const Case& c : cases) {
+        net::protocol::game::PvpInfo info;
+        info.rank = c.rank;
+        info.level = c.level;
+        game::pvp::PvpManager::getInstance()->updateUserPvpInfo(info);
+        const auto& r = book()->getGameRecord();
+        EXPECT_EQ(std::make_pair(r.pvpRank, r.pvpLevel), std::make_pair(c.bestRank, c.bestLevel))
+            << "rank " << c.rank << " level " << c.level;
+        EXPECT_EQ(values(1), std::vector<int>{c.bestRank}) << "rank " << c.rank;
+        EXPECT_EQ(values(2), std::vector<int>{c.bestLevel}) << "level " << c.level;
+    }
+}
+
 TEST_F(GameRecordTest, GeneralGroupsSumLevelsAndKeepTheHighest) {
     loadMissions({});
     const GeneralConfig* general = generalCfg(301);  // country 2, quality 3
@@ -73,13 +107,7 @@ TEST_F(GameRecordTest, AServerRecordLandsFieldByFieldAndKeepsDuplicateIds) {
     proto::OnLoadRecordData m;
     m.result = 3;  // not read
     proto::RecordData& r = *m.record;
-    r.pveWinNum = 1, r.pvpWinNum = 2, r.gainCoinNum = 3, r.gainCashNum = 4, r.useCashNum = 5;
-    r.useCoinNum = 6, r.pveNum = 15, r.pvpNum = 16, r.pvpRank = 17, r.pvpLevel = 18;
-    r.lotteryNum = 19, r.cashLotteryNum = 20, r.coinLotteryNum = 21, r.expLotteryNum = 22;
-    r.chatNum = 23, r.buyEnergyNum = 24, r.buyCoinNum = 25, r.buyCoinHitNum = 26;
-    r.upgradeSkillGeneralNum = 27, r.upgradeSkillTankNum = 28, r.sellGain = 29;
-    r.componentSetNum = 30, r.robberyNum = 31, r.robberyWinNum = 32, r.robberyMoney = 33;
-    r.conquestNum = 34, r.conquestWinNum = 35;
+    mission_test::numberCounters(r);
     fill(r.gainGenerals, {{301, 1}, {301, 2}});
     fill(r.destroyTanks, {{102, 8}});
     fill(r.generalStageUps, {{23, 9}});
@@ -146,6 +174,74 @@ TEST_F(GameRecordTest, RosterReadersCountTheRosterTheServerSent) {
     EXPECT_EQ(book()->getTankUpgradeNum(), 3);
     EXPECT_EQ(book()->getTankUpgradeNumByCountryType(23), 0);
     EXPECT_EQ(book()->getMaxTankLevel(), 3);
+}
+
+// Components gained: by id (the scan stops at the id's first entry), by the
+// row's quality (an entry without a row only passes an open filter), copies
+// summed or each entry once.
+TEST_F(GameRecordTest, ComponentsGainedCountByIdQualityAndCopies) {
+    loadMissions(
+        {}, "",
+        {{"TankComponentCfg", {{{"id", "101"}, {"grade", "2"}}, {{"id", "205"}, {"grade", "4"}}}}});
+    proto::OnLoadRecordData m;
+    fill(m.record->gainComponents, {{101, 2}, {205, 1}, {777, 5}, {101, 6}});
+    post(m);
+    struct Case {
+        int id, quality;
+        bool copies;
+        int want;
+    };
+    const Case cases[] = {
+        {205, 0, true, 1},  {0, 0, false, 4},  {0, 0, true, 14},  {101, 0, true, 2},
+        {101, 0, false, 1}, {0, 2, true, 8},   {0, 4, false, 1},  {0, 3, true, 0},
+        {999, 0, true, 0},  {777, 0, true, 5}, {777, 2, true, 0}, {-1, -1, false, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(book()->getTankCompNum(c.id, c.quality, c.copies), c.want)
+            << c.id << " quality " << c.quality << (c.copies ? " copies" : "");
+}
+
+// The highest chapter cleared is the reached stage's chapter minus 1; with
+// no row for the reached stage (every stage cleared) it is the number of
+// chapters.
+TEST_F(GameRecordTest, TheHighestChapterClearedFollowsTheStageReached) {
+    loadMissions({}, "",
+                 {{"GameCfg",
+                   {mission_test::stageRow(11, 1), mission_test::stageRow(21, 2),
+                    mission_test::stageRow(31, 3)}}});
+    for (auto [reached, chapter] : {std::pair{11u, 0}, std::pair{21u, 1}, std::pair{31u, 2},
+                                    std::pair{999u, 2}, std::pair{0u, 2}}) {
+        game().setMissionId(reached);
+        EXPECT_EQ(book()->getMaxChapter(), chapter) << reached;
+    }
+}
+
+// Slots opened and component levels are read from the roster's slots (-1
+// locked; a slot's level counts only with its component's row); tank
+// upgrades by type and country; removals by quality from the record.
+TEST_F(GameRecordTest, SlotAndUpgradeReadersReadTheRosterAndTheRecord) {
+    loadMissions({}, "", {{"TankComponentCfg", {{{"id", "201"}, {"grade", "2"}}}}});
+    using test_support::tankRecord;
+    proto::OnTankData roster;
+    roster.tanks.push_back(
+        tankRecord("1", 101, 3, {{{5, 201, 4}, {0, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}}));
+    roster.tanks.push_back(
+        tankRecord("2", 102, 2, {{{6, 201, 2}, {7, 999, 9}, {0, 0, 0}, {0, 0, 0}}}));
+    post(roster);
+    proto::OnLoadRecordData m;
+    fill(m.record->unsetComponents, {{2, 3}, {4, 5}, {2, 1}});
+    post(m);
+    EXPECT_EQ(book()->getTankUnlockCompentNum(), 6);
+    EXPECT_EQ(book()->getTankCompUpgradeById(201), 4);
+    EXPECT_EQ(book()->getTankCompUpgradeById(999), 0);  // no row
+    EXPECT_EQ(book()->getTankCompUpgradeById(202), 0);
+    EXPECT_EQ(book()->getTankUpgradeNum(), 3);
+    EXPECT_EQ(book()->getTankUpgradeNumByType(2), 2);     // tank 101
+    EXPECT_EQ(book()->getTankUpgradeNumByCountry(2), 1);  // tank 102
+    EXPECT_EQ(book()->getTankUpgradeNumByCountryType(23), 1);
+    EXPECT_EQ(book()->getUnsetCompNum(0), 9);
+    EXPECT_EQ(book()->getUnsetCompNum(2), 4);
+    EXPECT_EQ(book()->getUnsetCompNum(3), 0);
 }
 
 TEST_F(GameRecordTest, DestroyedTanksFilterByTheirRows) {

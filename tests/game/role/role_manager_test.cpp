@@ -7,6 +7,7 @@
 #include "connected_game.h"
 #include "game/bag/bag_manager.h"
 #include "game/battles/rob_manager.h"
+#include "game/mission/mission_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/record/game_record.h"
 #include "game/role/role_manager.h"
@@ -34,14 +35,27 @@ TableRow vip(int level, int chargeNext, int buys, int chat, int oil, int box) {
             {"c13", std::to_string(box)}};
 }
 
+// Today's counters of a VIP record; the first three are 0 unless given.
+struct Counters {
+    int energyBuys = 0, pveBuys = 0, chats = 0;
+    int pvpBuys = 7;
+    int firstCharge = 2;
+};
+
 class RoleTest : public game_test::ConnectedGame {
 protected:
     RoleTest() {
         serve("VipCfg", {vip(0, 100, 1, 1, 5, 0), vip(1, 300, 2, 2, 5, 70), vip(2, 600, 2, 2, 5, 0),
                          vip(3, 0, 2, 2, 5, 0)});
-        // Row n: energy costs 10 x n cash, boss resets 5 x n coins (20.9 truncated at row 2).
-        serve("TradeCfg", {{{"c0", "1"}, {"c2", "1;10"}, {"c4", "2;5"}},
-                           {{"c0", "2"}, {"c2", "1;20.9"}, {"c4", "2;10"}}});
+        // Row n: energy costs 10 x n cash, boss resets 5 x n coins (20.9 truncated at row 2),
+        // PvP attempts 15 then 25 cash.
+        serve("TradeCfg", {{{"c0", "1"}, {"c2", "1;10"}, {"c3", "1;15"}, {"c4", "2;5"}},
+                           {{"c0", "2"}, {"c2", "1;20.9"}, {"c3", "1;25"}, {"c4", "2;10"}}});
+        // Missions on the purchases and the VIP level (the last counts history).
+        serve("MissionCfg",
+              {{{"c0", "1"}, {"c3", "1"}, {"c5", "BUY_COIN;BUY_COIN_HIT"}, {"c6", "100;100"}},
+               {{"c0", "2"}, {"c3", "1"}, {"c5", "BUY_ENERGY"}, {"c6", "100"}},
+               {{"c0", "3"}, {"c3", "1"}, {"c5", "VIP"}, {"c6", "3"}, {"c8", "1"}}});
         serve("ExperienceCfg", {{{"level", "1"}, {"exp", "100"}},
                                 {{"level", "2"}, {"exp", "200"}},
                                 {{"level", "3"}, {"exp", "300"}}});
@@ -52,10 +66,11 @@ protected:
         config(ini_ +
                "MaxLevel=3\nUnlockSlotLevel=2\nTradeEnergyBase=30\nTradePVPBase=5\n"
                "BossPveTimesMax=3\nRobberyEnergyBackTime=300\nMonthlyDay=30\n"
-               "BagUnlock=2\nShopUnlock=2\nPVPUnlock=3\n");
+               "BagUnlock=2\nShopUnlock=2\nPVPUnlock=3\nFirstChargeReward=70\n");
         utils::ConfigManager* c = utils::ConfigManager::getInstance();
         EXPECT_TRUE(c->loadVipCfg() && c->loadTradeCfg() && c->loadExperienceCfg() &&
-                    c->loadMaterialCfg() && c->loadGameCfg() && c->loadToolCfg());
+                    c->loadMaterialCfg() && c->loadGameCfg() && c->loadToolCfg() &&
+                    c->loadMissionCfg());
         connect();
     }
 
@@ -64,18 +79,18 @@ protected:
         ini_ += key + "=t/" + key + ".txt\n";
     }
 
-    void vipRecord(int level, std::vector<std::pair<int, int>> rewards = {}) {
+    void vipRecord(int level, std::vector<std::pair<int, int>> rewards = {}, Counters n = {}) {
         proto::OnLoadVipData m;
         m.result = 3;  // not read
         m.vip->vipLevel = level;
-        m.vip->firstChargeStatus = 2;
+        m.vip->firstChargeStatus = n.firstCharge;
         m.vip->pvpTimes = 3;
         m.vip->chargeTotal = 40;
         m.vip->buyCoinNum = 5;
-        m.vip->buyEnergyNum = 0;
-        m.vip->buyPvpNum = 7;
-        m.vip->buyPveNum = 0;
-        m.vip->chatNum = 0;
+        m.vip->buyEnergyNum = n.energyBuys;
+        m.vip->buyPvpNum = n.pvpBuys;
+        m.vip->buyPveNum = n.pveBuys;
+        m.vip->chatNum = n.chats;
         m.vip->monthCardDays = 10;
         for (auto [id, num] : rewards) {
             auto pair = net::protocol::makeRecord<proto::IdNumData>();
@@ -97,22 +112,29 @@ protected:
     }
 
     RoleManager& role() { return *RoleManager::getInstance(); }
+    static game::mission::MissionManager* missions() {
+        return game::mission::MissionManager::getInstance();
+    }
+    static std::vector<int> progress(int id) {
+        std::vector<int> v;
+        if (const auto* m = missions()->getMission(id))
+            for (const auto& comp : m->comps) v.push_back(comp.value);
+        return v;
+    }
     std::string ini_;
 };
 
 TEST_F(RoleTest, AVipRecordFillsTheCountersAndAnUnknownLevelTakesRowZero) {
     auto posts = h.record(&role(), {RoleManager::VIP_UPDATE});
-    vipRecord(9);
+    vipRecord(9, {}, {6, 8, 9});
     EXPECT_EQ(posts.count(RoleManager::VIP_UPDATE), 1u);
     const RoleManager::VipData* v = role().getVipDataPtr();
     ASSERT_NE(v->vip, nullptr);
     EXPECT_EQ(v->vip->level, 0);
-    EXPECT_EQ(v->pvpTimes, 3);
-    EXPECT_EQ(v->chargeTotal, 40);
-    EXPECT_EQ(v->coinBuys, 5);
-    EXPECT_EQ(v->pvpBuys, 7);
-    EXPECT_EQ(v->firstCharge, 2);
-    EXPECT_EQ(v->monthCardDays, 10);
+    // Each counter from its own field: the values are all different.
+    EXPECT_EQ(std::vector<int>({v->pvpTimes, v->chargeTotal, v->coinBuys, v->energyBuys, v->pvpBuys,
+                                v->pveBuys, v->chatCount, v->monthCardDays, v->firstCharge}),
+              (std::vector<int>{3, 40, 5, 6, 7, 8, 9, 10, 2}));
     EXPECT_TRUE(sent<proto::SendLoadVipData>().empty());
 }
 
@@ -168,6 +190,26 @@ TEST_F(RoleTest, TheNthEnergyPurchaseOfTheDayPaysTradeRowNUpToTheVipAllowance) {
     ASSERT_EQ(trades.size(), 2u);
     EXPECT_EQ(trades[1]->tradeType, 1);
     EXPECT_EQ(trades[1]->target, 0);
+}
+
+// The energy comes before the purchase is counted: its update sees the
+// count of the purchases before this one.
+TEST_F(RoleTest, AnEnergyPurchaseIsCountedAfterTheEnergyCame) {
+    struct Watcher : engine::EngineObject {
+        std::vector<int> buysSeen;
+        void on(engine::EngineObject*) {
+            buysSeen.push_back(RoleManager::getInstance()->getVipDataPtr()->energyBuys);
+        }
+    } watcher;
+    playerData(100, 0);
+    vipRecord(1);
+    game().eventCentre()->addEventListener(game::Game::ENERGY_UPDATE, &watcher,
+                                           engine::handler(&Watcher::on));
+    role().buyEnergy();
+    role().buyEnergy();
+    game().eventCentre()->removeEventListener(game::Game::ENERGY_UPDATE, &watcher);
+    EXPECT_EQ(watcher.buysSeen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(role().getVipDataPtr()->energyBuys, 2);
 }
 
 TEST_F(RoleTest, ShortMoneyOrAMissingTradeRowBuysNothing) {
@@ -309,12 +351,82 @@ TEST_F(RoleTest, RobberyEnergyStandsStillWhileDisconnected) {
     EXPECT_EQ(rob->getEnergyRobbery(), 2);
 }
 
+// A VIP mission counting history starts from the level, and a charge that
+// raises the level completes it.
 TEST_F(RoleTest, AVipMissionStartsFromTheVipLevel) {
     vipRecord(2);
     EXPECT_EQ(role().getVipLevel(), 2);
     int needed = 0;
     EXPECT_TRUE(role().isVipLevelEnough("UnlockSlotLevel", needed));
     EXPECT_EQ(needed, 2);
+    ASSERT_EQ(missions()->acceptMission(3), 1);
+    EXPECT_EQ(progress(3), std::vector<int>{2});
+    EXPECT_EQ(missions()->getMission(3)->state, game::mission::MissionManager::PROGRESS);
+    role().onCharge(600);  // 640: past level 2's 600
+    EXPECT_EQ(role().getVipLevel(), 3);
+    EXPECT_EQ(progress(3), std::vector<int>{3});
+    EXPECT_EQ(missions()->getMission(3)->state, game::mission::MissionManager::COMPLETE);
+}
+
+TEST_F(RoleTest, PvpAttemptsArePricedByTheirTradeRowUpToTheVipAllowance) {
+    playerData(100, 0);
+    vipRecord(1, {}, {.pvpBuys = 0});  // two purchases a day
+    role().buyPvp();
+    EXPECT_EQ(game().getCash(), 85u);
+    EXPECT_EQ(role().getVipDataPtr()->pvpTimes, 8);  // 3 + "TradePVPBase"
+    role().buyPvp();
+    EXPECT_EQ(game().getCash(), 60u);
+    EXPECT_EQ(role().getVipDataPtr()->pvpTimes, 13);
+    role().buyPvp();  // at the allowance
+    EXPECT_EQ(game().getCash(), 60u);
+    EXPECT_EQ(role().getVipDataPtr()->pvpTimes, 13);
+    EXPECT_EQ(role().getVipDataPtr()->pvpBuys, 2);
+    const auto trades = sent<proto::SendTrade>();
+    ASSERT_EQ(trades.size(), 2u);
+    EXPECT_EQ(trades[0]->tradeType, 2);
+    EXPECT_EQ(trades[1]->target, 0);
+    // Too little money buys nothing.
+    playerData(20, 0);
+    vipRecord(1, {}, {.pvpBuys = 1});
+    role().buyPvp();
+    EXPECT_EQ(role().getVipDataPtr()->pvpBuys, 1);
+    EXPECT_EQ(sent<proto::SendTrade>().size(), 2u);
+}
+
+TEST_F(RoleTest, MonthCardsAndCoinAndEnergyPurchasesCountWhereTheyShould) {
+    playerData(100, 0);
+    vipRecord(1);
+    ASSERT_EQ(missions()->acceptMission(1), 1);
+    ASSERT_EQ(missions()->acceptMission(2), 1);
+    auto posts = h.record(&role(), {RoleManager::VIP_UPDATE});
+    role().buyMonthCard();
+    EXPECT_EQ(role().getVipDataPtr()->monthCardDays, 40);  // 10 + "MonthlyDay"
+    EXPECT_EQ(posts.count(RoleManager::VIP_UPDATE), 1u);
+
+    role().buyCoin(3, false);
+    role().buyCoin(2, true);
+    EXPECT_EQ(role().getVipDataPtr()->coinBuys, 10);  // 5 + 3 + 2
+    const auto& book = game::record::GameRecord::getInstance()->getGameRecord();
+    EXPECT_EQ(std::make_pair(book.buyCoinNum, book.buyCoinHitNum), std::make_pair(5, 2));
+    EXPECT_EQ(progress(1), (std::vector<int>{5, 2}));
+
+    role().buyEnergy();
+    EXPECT_EQ(progress(2), std::vector<int>{1});
+    EXPECT_EQ(book.buyEnergyNum, 1);
+    EXPECT_TRUE(sent<proto::SendLoadVipData>().empty());  // the record is held
+}
+
+TEST_F(RoleTest, TheFirstChargeRewardIsTakenOnceAndOnlyWhenClaimable) {
+    playerData(0, 0);
+    vipRecord(0);  // no first charge yet
+    EXPECT_EQ(role().getFirstChargeReward(), 0);
+    vipRecord(0, {}, {.firstCharge = 1});
+    EXPECT_EQ(role().getFirstChargeReward(), 70);
+    EXPECT_EQ(game().getCoin(), 500u);  // box 70
+    EXPECT_EQ(role().getVipDataPtr()->firstCharge, 0);
+    EXPECT_EQ(role().getFirstChargeReward(), 0);
+    EXPECT_EQ(game().getCoin(), 500u);
+    EXPECT_EQ(sent<proto::SendGetFirstBuyReward>().size(), 1u);
 }
 
 }  // namespace

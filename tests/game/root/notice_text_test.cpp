@@ -47,6 +47,11 @@ TEST_F(NoticeTextTest, EachNoticeTypeHasItsText) {
         {R"({"type":3,"value":71,"name":"Ace"})", 3, "Ace recruited General Li (Ace)"},
         {R"({"type":3,"value":5,"name":"Ace"})", 3, "Ace recruited + (Ace)"},
         {R"({"type":4,"value":0,"name":"Ace"})", 4, ""},
+        // A missing or non-integer value names nothing.
+        {R"({"type":1,"name":"Ace"})", 1, "Ace tops the ladder"},
+        {R"({"type":0,"value":"x","name":"Ace"})", 0, "Ace"},
+        {R"({"type":2,"value":"201","name":"Ace"})", 2, "Ace found +"},
+        {R"({"type":3,"value":71.5,"name":"Ace"})", 3, "Ace recruited + (Ace)"},
         // Names that look like JSON or format texts are plain text.
         {R"({"type":1,"value":0,"name":"\"%s\\"})", 1, "\"%s\\ tops the ladder"},
     };
@@ -60,7 +65,7 @@ TEST_F(NoticeTextTest, EachNoticeTypeHasItsText) {
 TEST_F(NoticeTextTest, ANoticeThatDoesNotParseGivesNothingAndKeepsTheType) {
     for (const char* json :
          {"", "plain text", "[1,2]", R"({"type":"1","value":0,"name":"Ace"})",
-          R"({"type":1,"value":0,"name":7})", R"({"type":1,"name":"Ace"})",
+          R"({"type":1,"value":0,"name":7})", R"({"type":1,"value":0})",
           R"({"type":1.5,"value":0,"name":"Ace"})", R"({"type":0,"value":0,"name":"Ace")",
           R"({"type":0,"value":0,"name":"Ace"} trailing)"}) {
         int type = -7;

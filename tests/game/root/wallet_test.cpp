@@ -48,6 +48,28 @@ TEST_F(WalletTest, ACreditPastTheCapLeavesTheCapAndPostsOneUpdate) {
     }
 }
 
+// A balance the server set above the cap stays where it is on a credit; at
+// or below the cap the sum is capped.
+TEST_F(WalletTest, ACreditNeverLowersTheBalance) {
+    config("MaxCoin=1000\nMaxCash=1000\n");
+    game().initialize();
+    struct Case {
+        int balance;
+        unsigned credit;
+        int64_t want;
+    };
+    const Case cases[] = {{5000, 1, 5000}, {1001, 500, 1001}, {1000, 1, 1000},
+                          {999, 5, 1000},  {400, 200, 600},   {0, 4000, 1000}};
+    for (const Currency& c : Game::CURRENCIES)
+        for (const Case& k : cases) {
+            fill(k.balance);
+            auto events = h.record(game().eventCentre(), kEvents);
+            EXPECT_EQ(game().addMoney(c.type, k.credit), k.want) << c.event << " " << k.balance;
+            EXPECT_EQ(int64_t{game().*c.balance}, k.want) << c.event << " " << k.balance;
+            EXPECT_EQ(events.names(), std::vector<std::string>{c.event}) << c.event;
+        }
+}
+
 TEST_F(WalletTest, EachCurrencyHasItsCapItsEventAndItsOwnAddAndSub) {
     config("MaxCoin=1000\nMaxCash=500\n");
     game().initialize();

@@ -66,7 +66,7 @@ public:  // also for the setups of case tables
     // and 40 coins, role experience 10, 30, 60, 100, 150, skill pools 601
     // and 602 (602 has no row). 102 costs 5000 coins to unlock; 103 is of
     // the locked country 2; 105 needs player level 20; 106 costs 500; 107
-    // has no slot prices.
+    // has no slot prices; 108 upgrades like 101 for 0, then -2, of 301.
     TankActionsTest() {
         const TableRow material = {{"column52", "2;100;10"},
                                    {"column53", "301_2|301_3"},
@@ -74,26 +74,44 @@ public:  // also for the setups of case tables
                                    {"upgradeCosts", "2;10|2;20|2;30|2;40"},
                                    {"unlockExperience", "10;30;60;100;150"},
                                    {"skillPool", "601;602"}};
-        start(
-            {{"TankCfg",
-              {tankRow(101, 1, material), tankRow(102, 1, {{"unlockCost", "2;5000"}}),
-               tankRow(103, 2, {{"unlockCost", "2;10"}}),
-               tankRow(105, 1, {{"unlockCost", "2;10"}, {"needLevel", "20"}}),
-               tankRow(106, 1, {{"unlockCost", "2;500"}, {"unlockExperience", "40"}}),
-               tankRow(107, 1, {{"unlockNextLevel", "5"}})}},
-             {"TankComponentCfg",
-              {componentRow(201, 1), componentRow(202, 1), componentRow(203, 2)}},
-             {"ToolCfg",
-              {toolRow(301, 10, 0), toolRow(401, 7, 201), toolRow(402, 7, 202),
-               toolRow(403, 7, 203), toolRow(404, 7, 999)}},
-             {"SkillPoolCfg", {{{"id", "601"}, {"cost", "1;30"}}}},
-             {"MissionCfg", {{{"c0", "1"}, {"c3", "1"}, {"c5", "UPGRADE_TANK_101"}, {"c6", "5"}}}}},
-            "PowerHp=1\nPowerAim=1\nPowerTotalRatios=1\nPowerRatioTank=1\nRatiosAim=1\n"
-            "RatiosHit=1\nTankPowerLevel1=1\nTankPowerLevel2=1\nTankPowerLevel3=1\n"
-            "TankPowerLevel4=1\nTankPowerLevel5=1\n"
-            "UnlockCountryCost=2;100;5|2;200;8\nUpgradeCountryCost=2;50;0|2;80;0\n");
+        start({{"TankCfg",
+                {tankRow(101, 1, material), tankRow(102, 1, {{"unlockCost", "2;5000"}}),
+                 tankRow(103, 2, {{"unlockCost", "2;10"}}),
+                 tankRow(105, 1, {{"unlockCost", "2;10"}, {"needLevel", "20"}}),
+                 tankRow(106, 1, {{"unlockCost", "2;500"}, {"unlockExperience", "40"}}),
+                 tankRow(107, 1, {{"unlockNextLevel", "5"}}),
+                 tankRow(108, 1,
+                         {{"column52", "2;100;10"},
+                          {"column53", "301_0|301_-2"},
+                          {"unlockNextLevel", "5"}})}},
+               {"TankComponentCfg",
+                {componentRow(201, 1), componentRow(202, 1), componentRow(203, 2)}},
+               {"ToolCfg",
+                {toolRow(301, 10, 0), toolRow(401, 7, 201), toolRow(402, 7, 202),
+                 toolRow(403, 7, 203), toolRow(404, 7, 999)}},
+               {"SkillPoolCfg", {{{"id", "601"}, {"cost", "1;30"}}}},
+               {"MissionCfg",
+                {{{"c0", "1"}, {"c3", "1"}, {"c5", "UPGRADE_TANK_101"}, {"c6", "5"}},
+                 {{"c0", "2"}, {"c3", "1"}, {"c5", "UNLOCK_COMPONENT"}, {"c6", "99"}},
+                 {{"c0", "3"},
+                  {"c3", "1"},
+                  {"c5", "SET_COMPONENT;SET_COMPONENT_QUALITY_3"},
+                  {"c6", "99;99"}},
+                 {{"c0", "4"},
+                  {"c3", "1"},
+                  {"c5", "UNSET_COMPONENT;UNSET_COMPONENT_KEEP"},
+                  {"c6", "99;99"}},
+                 {{"c0", "5"},
+                  {"c3", "1"},
+                  {"c5", "UPGRADE_COUNTRY_1;UPGRADE_COUNTRY"},
+                  {"c6", "99;99"}}}}},
+              "PowerHp=1\nPowerAim=1\nPowerTotalRatios=1\nPowerRatioTank=1\nRatiosAim=1\n"
+              "RatiosHit=1\nTankPowerLevel1=1\nTankPowerLevel2=1\nTankPowerLevel3=1\n"
+              "TankPowerLevel4=1\nTankPowerLevel5=1\n"
+              "UnlockCountryCost=2;100;5|2;200;8\nUpgradeCountryCost=2;50;0|2;80;0\n");
         EXPECT_TRUE(utils::ConfigManager::getInstance()->loadMissionCfg());
-        game::mission::MissionManager::getInstance()->acceptMission(1);
+        for (int id = 1; id <= 5; ++id)
+            game::mission::MissionManager::getInstance()->acceptMission(id);
     }
 
     // The starting state: player level 10 with 1000 cash and coins; country
@@ -112,21 +130,10 @@ public:  // also for the setups of case tables
 
     static boost::shared_ptr<proto::TankData> tank(int tankId, int level, std::vector<int> slots,
                                                    std::vector<int> components = {}) {
-        auto t = net::protocol::makeRecord<proto::TankData>();
-        t->id = std::to_string(tankId * 10);
-        t->userId = std::to_string(kUserId);
-        t->tankId = tankId;
-        t->level = level;
-        boost::shared_ptr<proto::ComponentData>* fields[] = {
-            &t->componentSlot0, &t->componentSlot1, &t->componentSlot2, &t->componentSlot3};
-        for (size_t i = 0; i < 4; ++i) {
-            auto c = net::protocol::makeRecord<proto::ComponentData>();
-            c->id = slots[i];
-            c->componentId = i < components.size() ? components[i] : 0;
-            c->level = 1;
-            *fields[i] = c;
-        }
-        return t;
+        std::array<test_support::SlotRecord, 4> set;
+        for (size_t i = 0; i < set.size(); ++i)
+            set[i] = {slots[i], i < components.size() ? components[i] : 0, 1};
+        return test_support::tankRecord(std::to_string(tankId * 10), tankId, level, set);
     }
 
     static Frame tankData(std::vector<boost::shared_ptr<proto::TankData>> list) {
@@ -165,6 +172,11 @@ public:  // also for the setups of case tables
             r->toolId = c.tool;
             r->level = 2;
             r->equipped = c.installed ? 1 : 0;
+            // Each component carries one extra: attack (code 0) + its record id.
+            auto pro = net::protocol::makeRecord<proto::ComponentProData>();
+            pro->property = 0;
+            pro->value = c.id;
+            r->props.push_back(pro);
             m.bag->components.push_back(r);
         }
         return frameOf(m);
@@ -370,6 +382,112 @@ TEST_F(TankActionsTest, EachActionAnswersItsFirstFailingCheckAndSendsOnlyWhenItA
     }
 }
 
+// What an action that acts reports besides its answer: the role experience
+// and the missions of its kinds (the progress it adds to missions 2 to 5).
+TEST_F(TankActionsTest, ActionsThatActReportToTheRoleAndTheirMissions) {
+    using T = TankActionsTest;
+    using Progress = std::vector<std::vector<int>>;  // missions 2, 3, 4, 5
+    struct Case {
+        const char* name;
+        std::function<void(T&)> setup;
+        std::function<int(TankManager&)> act;
+        int code;
+        int experience;  // the role experience after
+        Progress progress;
+    };
+    auto none = [](T&) {};
+    auto installed = [](T& t) {
+        t.roster({tank(101, 4, {71, 0, -1, -1}, {201})});
+        t.bag(5, {{71, 401, true}});
+    };
+    const Progress untouched = {{0}, {0, 0}, {0, 0}, {0, 0}};
+    const Case cases[] = {
+        {"unlock: the role gains the tank's experience", none,
+         [](TankManager& m) { return m.unlockTank(106); }, 1, 40, untouched},
+        {"slot opened",
+         none,
+         [](TankManager& m) { return m.unlockComponent(101); },
+         1,
+         0,
+         {{1}, {0, 0}, {0, 0}, {0, 0}}},
+        {"installed: the part's quality",
+         none,
+         [](TankManager& m) { return m.setupComponent(101, 1, 71); },
+         1,
+         0,
+         {{0}, {1, 1}, {0, 0}, {0, 0}}},
+        {"removed and destroyed",
+         installed,
+         [](TankManager& m) { return m.unsetComponent(101, 0, 1); },
+         1,
+         0,
+         {{0}, {0, 0}, {1, 0}, {0, 0}}},
+        {"removed and kept",
+         installed,
+         [](TankManager& m) { return m.unsetComponent(101, 0, 2); },
+         1,
+         0,
+         {{0}, {0, 0}, {1, 1}, {0, 0}}},
+        {"removal refused", installed, [](TankManager& m) { return m.unsetComponent(101, 0, 3); },
+         -2, 0, untouched},
+        {"country upgraded: its level and the highest",
+         [](T& t) {
+             t.countries({1, 0, 4, 0}, 0);
+         },
+         [](TankManager& m) { return m.upgradeCountry(1); },
+         1,
+         0,
+         {{0}, {0, 0}, {0, 0}, {2, 4}}},
+    };
+    auto progress = [] {
+        Progress all;
+        for (int id = 2; id <= 5; ++id) {
+            all.emplace_back();
+            for (const auto& comp :
+                 game::mission::MissionManager::getInstance()->getMission(id)->comps)
+                all.back().push_back(comp.value);
+        }
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(reset());
+        game().setExperience(0);
+        c.setup(*this);
+        const Progress before = progress();
+        EXPECT_EQ(c.act(tanks()), c.code);
+        EXPECT_EQ(game().getExperience(), c.experience);
+        Progress added = progress();
+        for (size_t m = 0; m < added.size(); ++m)
+            for (size_t k = 0; k < added[m].size(); ++k) added[m][k] -= before[m][k];
+        EXPECT_EQ(added, c.progress);
+    }
+}
+
+// An installed component brings its extras into the slot; each component
+// level step costs its own price, up to the component's maximum.
+TEST_F(TankActionsTest, InstallingCopiesTheExtrasAndEachLevelStepCostsItsOwnPrice) {
+    reset();
+    EXPECT_EQ(tanks().setupComponent(101, 1, 72), 1);
+    const TankManager::ComponentSet& slot = tank101().slots[1];
+    ASSERT_EQ(slot.extras.size(), 1u);
+    EXPECT_EQ(slot.extras[0].propCode, 0);
+    EXPECT_FLOAT_EQ(slot.extras[0].value, 72);
+    EXPECT_EQ(slot.level, 1);
+    // 50 + 5 a level: level 1 to 2 costs 50, 2 to 3 costs 55; 3 is the maximum.
+    std::vector<unsigned> coins;
+    std::vector<int> answers;
+    for (int step = 0; step < 3; ++step) {
+        answers.push_back(tanks().upgradeComponent(101, 1));
+        coins.push_back(game().getCoin());
+    }
+    EXPECT_EQ(answers, (std::vector<int>{1, 1, -1}));
+    EXPECT_EQ(coins, (std::vector<unsigned>{950, 895, 895}));
+    EXPECT_EQ(slot.level, 3);
+    EXPECT_EQ(bagManager().getBagCompItem(72)->level, 3);
+    EXPECT_EQ(sent<proto::SendUpgradeComponentLevel>().size(), 2u);
+}
+
 TEST_F(TankActionsTest,
        AnUpgradeBelowTheMaximumPaysBothCostsThenTheMaximumAnswersWithoutRecompute) {
     reset();
@@ -399,6 +517,41 @@ TEST_F(TankActionsTest, AnUpgradeShortOfMaterialTakesNothingButRecomputesThePowe
     EXPECT_EQ(game().getCoin(), 1000u);
     EXPECT_EQ(tank101().level, 4);
     EXPECT_NE(tank101().power, 12345);
+}
+
+// A material count of 0 or below asks for no material: the upgrade goes on
+// and the bag keeps what it holds, whatever it holds.
+TEST_F(TankActionsTest, AMaterialCountOfZeroOrBelowIsNeverShort) {
+    for (int held : {5, 0}) {
+        SCOPED_TRACE(held);
+        reset();
+        roster({tank(108, 1, {0, 0, -1, -1})});
+        bag(held, {});
+        newRequests();
+        EXPECT_EQ(tanks().upgradeTank(108), 2);  // count 0
+        EXPECT_EQ(tanks().upgradeTank(108), 2);  // count -2
+        EXPECT_EQ(tanks().getTankDataById(108)->level, 3);
+        EXPECT_EQ(material(), held);
+        EXPECT_EQ(game().getCoin(), 790u);  // 100 + 110
+        EXPECT_EQ(newRequests(),
+                  (std::vector<int32_t>{proto::SendUpgradeTank::kId, proto::SendUpgradeTank::kId}));
+    }
+}
+
+// A slot whose component has no row answers -2 and the power is recomputed,
+// as for every answer past the ownership checks.
+TEST_F(TankActionsTest, AComponentLevelWithoutTheComponentsRowRecomputesThePower) {
+    reset();
+    roster({tank(101, 4, {71, 0, -1, -1}, {999})});
+    bag(5, {{71, 401, true}});
+    ASSERT_EQ(tank101().slots[0].config, nullptr);
+    tank101().power = 12345;
+    newRequests();
+    EXPECT_EQ(tanks().upgradeComponent(101, 0), -2);
+    EXPECT_NE(tank101().power, 12345);
+    EXPECT_EQ(tank101().slots[0].level, 1);
+    EXPECT_EQ(game().getCoin(), 1000u);
+    EXPECT_TRUE(newRequests().empty());
 }
 
 TEST_F(TankActionsTest, TheFirstLockedSlotOpensAtItsOwnPrice) {

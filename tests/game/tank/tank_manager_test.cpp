@@ -292,6 +292,10 @@ TEST_F(TankRosterTest, LookingAtANewTankPostsAndSendsOnce) {
     EXPECT_EQ(posts, 1);
     proto::SendCheckNewTank sent;
     ASSERT_EQ(queuedBytes(), queued + static_cast<uint32_t>(sent.size()));
+    // The one frame queued names the tank looked at.
+    const net::Buffer& q = net::GameClient::getInstance()->sendQueue();
+    ASSERT_EQ(sent.fromBuffer(q.data + q.readPos + queued, sent.size()), sent.size());
+    EXPECT_EQ(sent.tankId, 101);
     EXPECT_EQ(tanks().getTankNewNum(-1), 0);
     tanks().removeEventListener(TankManager::LOOK_TANK_EVENT, &counter);
 }

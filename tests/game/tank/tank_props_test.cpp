@@ -117,8 +117,8 @@ TEST_F(TankPropsTest, LevelTablesAddTheirIncrementsTheLastOneRepeating) {
     const std::vector<float> basic = tanks().getTankBasicProps(c, 1);
     EXPECT_EQ(basic[PROP_RANGE], 5);
     EXPECT_EQ(basic[PROP_REST_COMMON], 100);
-    EXPECT_EQ(basic[PROP_24], 100);
-    EXPECT_EQ(basic[PROP_25], 0);
+    EXPECT_EQ(basic[PROP_DAMAGE_PERCENT], 100);
+    EXPECT_EQ(basic[PROP_HOLD], 0);
     EXPECT_EQ(tanks().getTankBasicProps(nullptr, 3), std::vector<float>(30, 0.0f));
     // A hostile level is worked out at once, not one level at a time.
     EXPECT_FLOAT_EQ(TankManager::getTankProperty(2000000000, c->atk),
@@ -209,7 +209,7 @@ TEST_F(TankPropsTest, APercentPierceEntryIsScaledByItsRatioNotTheTanksPierce) {
     // (10 + (3 - 1) * 2) * 50 / 100 = 7 on a basic pierce of 10.
     EXPECT_FLOAT_EQ(props[PROP_PIERCE], 17);
     EXPECT_FLOAT_EQ(props[PROP_ATK], 110 + 55);
-    EXPECT_EQ(props[PROP_6], 255);
+    EXPECT_EQ(props[PROP_OPACITY], 255);
 }
 
 TEST_F(TankPropsTest, TheScaleComesFirstAndAPassiveSkillAddsToItsOwnCountry) {

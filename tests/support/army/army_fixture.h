@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -29,12 +31,42 @@
 #include "net/protocol/record_pool.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/load_steps.h"
 #include "utils/singleton.h"
 
 namespace test_support {
 
 // The user id the army's tests log in as.
 inline constexpr game::RecordId kArmyUserId = 5001;
+
+// One component slot of a server tank: record id (-1 locked, 0 empty), the
+// component's configuration id and its level.
+struct SlotRecord {
+    int id = 0;
+    int component = 0;
+    int level = 1;
+};
+
+// A server tank of the player with its four component slots.
+inline boost::shared_ptr<net::protocol::game::TankData> tankRecord(
+    const std::string& id, int tankId, int level, const std::array<SlotRecord, 4>& slots) {
+    namespace proto = net::protocol::game;
+    auto t = net::protocol::makeRecord<proto::TankData>();
+    t->id = id;
+    t->userId = std::to_string(kArmyUserId);
+    t->tankId = tankId;
+    t->level = level;
+    boost::shared_ptr<proto::ComponentData>* fields[] = {&t->componentSlot0, &t->componentSlot1,
+                                                         &t->componentSlot2, &t->componentSlot3};
+    for (size_t i = 0; i < slots.size(); ++i) {
+        auto c = net::protocol::makeRecord<proto::ComponentData>();
+        c->id = slots[i].id;
+        c->componentId = slots[i].component;
+        c->level = slots[i].level;
+        *fields[i] = c;
+    }
+    return t;
+}
 
 // A server general of the player: level, stage, skill level 1, experience.
 inline boost::shared_ptr<net::protocol::game::GeneralData> generalRecord(
@@ -51,7 +83,8 @@ inline boost::shared_ptr<net::protocol::game::GeneralData> generalRecord(
 }
 
 // Serves the tables (key -> rows) and the ini lines as "gamecfg.ini", then
-// runs the army's loaders in start-up order; tables not given load nothing.
+// runs the army's loaders in the order start-up runs them (the load steps);
+// tables not given load nothing.
 inline void loadArmyTables(MemoryAssetHelper& assets,
                            const std::map<std::string, std::vector<TableRow>>& tables,
                            const std::string& ini) {
@@ -61,17 +94,16 @@ inline void loadArmyTables(MemoryAssetHelper& assets,
         lines += key + "=tables/" + key + ".txt\n";
     }
     assets.data["gamecfg.ini"] = lines;
-    utils::ConfigManager* m = utils::ConfigManager::getInstance();
-    for (auto load :
-         {&utils::ConfigManager::loadComponentCfg, &utils::ConfigManager::loadEffectCfg,
-          &utils::ConfigManager::loadBuffCfg, &utils::ConfigManager::loadBulletCfg,
-          &utils::ConfigManager::loadSkillCfg, &utils::ConfigManager::loadSkillPoolCfg,
-          &utils::ConfigManager::loadGeneralCfg, &utils::ConfigManager::loadExperienceCfg,
-          &utils::ConfigManager::loadTankCfg, &utils::ConfigManager::loadTankLevelsCfg,
-          &utils::ConfigManager::loadCountryCost, &utils::ConfigManager::loadLineupCfg,
-          &utils::ConfigManager::loadBattleBuffCfg, &utils::ConfigManager::loadMaterialCfg,
-          &utils::ConfigManager::loadToolCfg})
-        (m->*load)();
+    using Manager = utils::ConfigManager;
+    const auto army = {
+        &Manager::loadComponentCfg,  &Manager::loadEffectCfg,     &Manager::loadBuffCfg,
+        &Manager::loadBulletCfg,     &Manager::loadSkillCfg,      &Manager::loadSkillPoolCfg,
+        &Manager::loadGeneralCfg,    &Manager::loadExperienceCfg, &Manager::loadTankCfg,
+        &Manager::loadTankLevelsCfg, &Manager::loadCountryCost,   &Manager::loadLineupCfg,
+        &Manager::loadBattleBuffCfg, &Manager::loadMaterialCfg,   &Manager::loadToolCfg};
+    Manager* m = Manager::getInstance();
+    for (const utils::ConfigLoadStep& step : utils::kConfigLoadSteps)
+        if (std::find(army.begin(), army.end(), step.load) != army.end()) (m->*step.load)();
 }
 
 class ArmyFixture : public ::testing::Test {

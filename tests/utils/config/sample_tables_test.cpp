@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "game/mission/mission_condition.h"
 #include "sample_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/economy_tables.h"
 #include "utils/config/general_tables.h"
+#include "utils/config/mission_condition.h"
 #include "utils/config/stage_tables.h"
 #include "utils/config/text_tables.h"
 #include "utils/config/unit_tables.h"

@@ -7,6 +7,7 @@
 #include "assert/sound_engine.h"
 #include "battlefield/base_map.h"
 #include "battlefield/battle_general.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/bullet/ellipse.h"
@@ -231,7 +232,7 @@ void Body::dead() {
     }
     cleanBuffEffect(0);
     const TankConfig* config = tank_->getConfig();
-    if (config->deadEffectChance > 0 && config->deadEffectChance >= lrand48() % 100) {
+    if (config->deadEffectChance > 0 && config->deadEffectChance >= BattleRandom::below(100)) {
         if (config->deadEffectDelay <= 0) {
             onDeadEffect();
             return;
@@ -255,7 +256,7 @@ void Body::onDeadEffect() {
     if (sounds[0] != 0 || sounds[1] != 0 || sounds[2] != 0) {
         // Draws are repeated until a set id comes up: the same as one draw among them.
         int id = 0;
-        while (id == 0) id = sounds[lrand48() % 3];
+        while (id == 0) id = sounds[BattleRandom::below(3)];
         assert::SoundEngine::getInstance()->play(id);
     }
     char name[512];
@@ -422,7 +423,8 @@ void Body::showWreckage(const char* frame, const TankConfig* config, bool random
     BaseMap* map = tank_->getMap();
     if (count == 0 || map == nullptr) return;
     size_t index = 0;
-    if (randomEffect && count > 1) index = 1 + static_cast<size_t>(lrand48()) % (count - 1);
+    if (randomEffect && count > 1)
+        index = 1 + static_cast<size_t>(BattleRandom::below(static_cast<long>(count - 1)));
     wreckExplosion_ = map->addEffect(config->wreckEffects[index], tank_->getPosition());
     if (wreckExplosion_ == nullptr) return;
     wreckExplosion_->retain();
@@ -494,7 +496,7 @@ void Body::shack(int kind) {
 
 void Body::onBlinkCallback() {
     turret_->stopAllActions();
-    setTankOpacity(static_cast<int>(tank_->getProperty(PROP_6)));
+    setTankOpacity(static_cast<int>(tank_->getProperty(PROP_OPACITY)));
     tank_->onJoined();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "battlefield/base_map.h"
+#include "battlefield/battle_random.h"
 #include "battlefield/bullet/effect.h"
 #include "battlefield/bullet/ellipse.h"
 #include "battlefield/tank/base_tank.h"
@@ -293,7 +294,7 @@ bool Turret::fire(int i, int j) {
     if (tank_->getMoreBullet() > 0)
         reload_ = kExtraShotReload;
     else
-        reload_ += static_cast<float>(lrand48() % 30) / 100 + 0.1f;
+        reload_ += static_cast<float>(BattleRandom::below(30)) / 100 + 0.1f;
     tank_->fireMoreBullet();
     // The projectile itself joins with the projectiles.
     tank_->launchShot(i, j);

@@ -2,10 +2,12 @@
 // event must concern, and how far it must go.
 //
 // A mission row of the configuration names its conditions as keywords
-// ("UNLOCK_TANK_TYPE_2;LEVEL_UP"); the mission manager's parse turns them into
-// these records while the table loads (mission_conditions.h gives the
-// vocabulary), and the loader sets their targets. They are read-only after
-// start-up and live as long as the configuration.
+// ("UNLOCK_TANK_TYPE_2;LEVEL_UP"); the table's loader parses them into these
+// records while the table loads (mission_conditions.h gives the vocabulary)
+// and sets their targets. They are read-only after start-up and live as long
+// as the configuration. The parse sits with the tables, below the game; the
+// names stay the mission manager's (namespace game::mission), which counts
+// game events against them.
 #pragma once
 
 #include <cstdint>

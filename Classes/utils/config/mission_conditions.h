@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/mission/mission_condition.h"
+#include "utils/config/mission_condition.h"
 
 namespace game::mission {
 

@@ -1,4 +1,4 @@
-#include "game/mission/mission_conditions.h"
+#include "utils/config/mission_conditions.h"
 
 #include <algorithm>
 #include <cstdint>

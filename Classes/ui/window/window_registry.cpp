@@ -17,6 +17,7 @@
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/jia_zai.h"
+#include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
@@ -87,9 +88,9 @@ constexpr std::array kRows = {
     real<Alert>("ui::window::Alert"),
     pending<W::DuiHua, int, int, EngineObject*, VoidHandler>("ui::window::DuiHua", "ui/DuiHua.json"),
     pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
-    pending<W::JiangLi, int>("ui::window::JiangLi", "ui/JiangLi.json"),
+    real<JiangLi>("ui::window::JiangLi"),
     pending<W::NiCheng>("ui::window::NiCheng", "ui/NiCheng.json"),
-    pending<W::LingJiang, int, const char*, Rewards>("ui::window::LingJiang", "ui/LingJiang.json"),
+    real<LingJiang>("ui::window::LingJiang"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
     pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),

@@ -222,8 +222,17 @@ void ActionManager::compact() {
     slots_.resize(kept);
 }
 
+bool ActionManager::isRunning(const Action* action) const {
+    if (action == nullptr) return false;
+    for (const Slot& slot : slots_)
+        if (slot.action == action && !slot.removed) return true;
+    return false;
+}
+
 void ActionManager::removeAction(Action* action) {
-    if (isRunning(action)) removeEntry(action->runEntry_);
+    // The caller holds the action, so its own handle can be read.
+    if (action && action->runEntry_ && action->runEntry_->manager == this)
+        removeEntry(action->runEntry_);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {

@@ -588,9 +588,9 @@ public:
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
-    bool isRunning(const Action* action) const {
-        return action && action->runEntry_ && action->runEntry_->manager == this;
-    }
+    // Answers for any pointer, also one to an action that finished and is
+    // gone: it compares addresses and never reads the action.
+    bool isRunning(const Action* action) const;
     size_t runningActionCount() const { return live_; }
 
     // Explicit pause, kept by the node; independent of the stage.

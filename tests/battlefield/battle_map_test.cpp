@@ -442,7 +442,7 @@ TEST_F(BattleMapTest, AMapThatCannotCarryABattleIsRefusedWithItsReason) {
     struct Case {
         int stage;
         const char* file;
-        engine::test::TmxSpec spec;
+        engine::test::TmxSpec tmx;
         bool starts;
         const char* line;  // the refusal's, or null
     };
@@ -473,7 +473,7 @@ TEST_F(BattleMapTest, AMapThatCannotCarryABattleIsRefusedWithItsReason) {
          "battle: map file name \"/etc/passwd\" leaves the resource folders"},
     };
     for (const Case& c : cases) {
-        if (c.stage != 26 && c.file[0] == 'b') battle.addMap(c.file, c.spec);
+        if (c.stage != 26 && c.file[0] == 'b') battle.addMap(c.file, c.tmx);
         battle.addGame(c.stage, c.file);
     }
     battle.open();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assert/lang_helper.h"
+#include "bench/ui/bench_asset_hooks.h"
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/hooks.h"
 #include "engine/assets/texture_cache.h"
@@ -42,19 +43,6 @@ std::string& cardLayout() {
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }();
     return bytes;
-}
-
-char* layoutHook(const char* name, unsigned long& size) {
-    if (std::strcmp(name, ui::controls::GeneralCard::FILE_NAME) != 0) return nullptr;
-    const std::string& bytes = cardLayout();
-    char* copy = static_cast<char*>(std::malloc(bytes.size()));
-    std::memcpy(copy, bytes.data(), bytes.size());
-    size = bytes.size();
-    return copy;
-}
-engine::Texture* textureHook(const char*) { return engine::Texture::create(64, 32); }
-engine::SpriteFrame* frameHook(const char* name) {
-    return engine::SpriteFrameCache::instance().insert(name, 48, 48);
 }
 
 // A table file: two header rows, then rows of cells by column number.
@@ -111,9 +99,7 @@ void BM_CardsBesideTheirLayout(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     engine::setStderrLogging(false);
     engine::detail::resetEngineState();
-    engine::AssetHooks::setLayoutHook(&layoutHook);
-    engine::AssetHooks::setTextureHook(&textureHook);
-    engine::AssetHooks::setFrameHook(&frameHook);
+    bench_hooks::install(ui::controls::GeneralCard::FILE_NAME, cardLayout());
     test_support::MemoryAssetHelper assets;
     loadTables(assets);
     ToolConfig* tool = utils::ConfigManager::getInstance()->getToolCfg(12);

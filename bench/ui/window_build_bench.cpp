@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/ui/bench_asset_hooks.h"
 #include "engine/assets/frame_cache.h"
 #include "engine/assets/hooks.h"
 #include "engine/assets/texture_cache.h"
@@ -44,19 +45,6 @@ constexpr const char* kFile = "ui/BenchPanel.json";
 std::string& layoutBytes() {
     static std::string bytes = bench_layout::mainPanel();
     return bytes;
-}
-
-char* layoutHook(const char* name, unsigned long& size) {
-    if (std::strcmp(name, kFile) != 0) return nullptr;
-    const std::string& bytes = layoutBytes();
-    char* copy = static_cast<char*>(std::malloc(bytes.size()));
-    std::memcpy(copy, bytes.data(), bytes.size());
-    size = bytes.size();
-    return copy;
-}
-engine::Texture* textureHook(const char*) { return engine::Texture::create(64, 32); }
-engine::SpriteFrame* frameHook(const char* name) {
-    return engine::SpriteFrameCache::instance().insert(name, 48, 48);
 }
 
 // The main panel as a screen: every named widget bound once, at init.
@@ -107,9 +95,7 @@ void BM_WindowBesideLayoutRead(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     engine::setStderrLogging(false);
     engine::detail::resetEngineState();
-    engine::AssetHooks::setLayoutHook(&layoutHook);
-    engine::AssetHooks::setTextureHook(&textureHook);
-    engine::AssetHooks::setFrameHook(&frameHook);
+    bench_hooks::install(kFile, layoutBytes());
     engine::Director::instance()->runWithScene(engine::Scene::create());
     engine::Layer* root = engine::Layer::create();
     engine::Director::instance()->getRunningScene()->addChild(root);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "game/bag/bag_manager.h"
 #include "game/root/game.h"
@@ -72,9 +73,17 @@ GameRecord::RecordIdValue* find(GameRecord::IdValueList& list, int key) {
     return nullptr;
 }
 
+// Counts come from the server and sum over its lists: a hostile or runaway
+// value stops at the int range instead of wrapping.
+int plus(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 void increment(GameRecord::IdValueList& list, int key, int amount) {
     if (GameRecord::RecordIdValue* entry = find(list, key))
-        entry->value += amount;
+        entry->value = plus(entry->value, amount);
     else
         list.push_back({key, amount});
 }
@@ -91,12 +100,12 @@ int overRoster(const std::function<bool(const TankConfig&)>& pick,
                const std::function<int(const TankManager::TankData&)>& value) {
     int sum = 0;
     for (const TankManager::TankData* tank : TankManager::getInstance()->getTankDataList())
-        if (tank->config != nullptr && pick(*tank->config)) sum += value(*tank);
+        if (tank->config != nullptr && pick(*tank->config)) sum = plus(sum, value(*tank));
     return sum;
 }
 
 int one(const TankManager::TankData&) { return 1; }
-int levelsAboveOne(const TankManager::TankData& tank) { return tank.level - 1; }
+int levelsAboveOne(const TankManager::TankData& tank) { return plus(tank.level, -1); }
 bool any(const TankConfig&) { return true; }
 auto ofType(int type) {
     return [type](const TankConfig& c) { return c.type == type; };
@@ -145,9 +154,9 @@ void GameRecord::addPvpLevel(int level) {
 
 void GameRecord::addLottery(int kind, int n) {
     switch (kind) {
-        case 1: record_.lotteryCashNum += n; break;
-        case 2: record_.lotteryCoinNum += n; break;
-        case 3: record_.lotteryExpNum += n; break;
+        case 1: record_.lotteryCashNum = plus(record_.lotteryCashNum, n); break;
+        case 2: record_.lotteryCoinNum = plus(record_.lotteryCoinNum, n); break;
+        case 3: record_.lotteryExpNum = plus(record_.lotteryExpNum, n); break;
         default: break;
     }
 }
@@ -249,7 +258,7 @@ int GameRecord::getTankCompUpgradeById(int componentCfgId) const {
 
 int GameRecord::getTankCompUpgradeNum() const {
     int sum = 0;
-    for (const RecordIdValue& e : record_.componentUpgrades) sum += e.value;
+    for (const RecordIdValue& e : record_.componentUpgrades) sum = plus(sum, e.value);
     return sum;
 }
 
@@ -262,7 +271,7 @@ int GameRecord::getTankCompUpgradeByQuality(int quality) const {
 int GameRecord::getUnsetCompNum(int quality) const {
     int sum = 0;
     for (const RecordIdValue& e : record_.unsetComponents)
-        if (quality == 0 || e.id == quality) sum += e.value;
+        if (quality == 0 || e.id == quality) sum = plus(sum, e.value);
     return sum;
 }
 
@@ -273,7 +282,7 @@ int GameRecord::getTankCompNum(int componentCfgId, int quality, bool sumCopies) 
         const TankComponentConfig* c = config()->getComponentCfg(e.id);
         // An entry without a row matches only an open quality filter.
         if (c != nullptr ? matches(quality, c->grade) : quality <= 0)
-            count += sumCopies ? e.value : 1;
+            count = plus(count, sumCopies ? e.value : 1);
         if (componentCfgId > 0) break;
     }
     return count;
@@ -286,7 +295,7 @@ int GameRecord::getGainGeneralNum(int country, int quality, int generalCfgId,
         if (!matches(generalCfgId, e.id)) continue;
         const GeneralConfig* c = config()->getGeneralCfg(e.id);
         if (c != nullptr && matches(country, c->country) && matches(quality, c->quality))
-            count += sumCopies ? e.value : 1;
+            count = plus(count, sumCopies ? e.value : 1);
         if (generalCfgId > 0) break;
     }
     return count;
@@ -303,14 +312,14 @@ int GameRecord::getDestroyTank(int type, int country, int tankCfgId) const {
         const TankConfig* c = config()->getTankCfg(e.id);
         const bool match = c != nullptr ? matches(type, c->type) && matches(country, c->country)
                                         : type <= 0 && country <= 0;
-        if (match) sum += e.value;
+        if (match) sum = plus(sum, e.value);
     }
     return sum;
 }
 
 int GameRecord::getUpgradeGeneralNum(int country, int quality) const {
     return overGeneralKeys(record_.upgradeGenerals, country, quality, 0,
-                           [](int sum, int v) { return sum + v; });
+                           [](int sum, int v) { return plus(sum, v); });
 }
 
 int GameRecord::getUpgradeGeneralToNum(int country, int quality) const {
@@ -320,7 +329,7 @@ int GameRecord::getUpgradeGeneralToNum(int country, int quality) const {
 
 int GameRecord::getUpgradeGeneralStageNum(int country, int quality) const {
     return overGeneralKeys(record_.generalStages, country, quality, 0,
-                           [](int sum, int v) { return sum + v; });
+                           [](int sum, int v) { return plus(sum, v); });
 }
 
 }  // namespace game::record

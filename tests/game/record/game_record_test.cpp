@@ -3,6 +3,7 @@
 #include "game/record/game_record.h"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,35 @@ TEST_F(GameRecordTest, AServerRecordLandsFieldByFieldAndKeepsDuplicateIds) {
     EXPECT_EQ(book()->getGainGeneralNum(0, 0, 301, true), 2);  // stops at its entry
     EXPECT_EQ(book()->getGainGeneralNum(2, 3, 0, true), 4);
     EXPECT_EQ(book()->getGainGeneralNum(0, 0, 0, false), 2);
+}
+
+// The server's counts are outside input: sums and later increments stop at
+// the int range rather than wrapping to a negative count.
+TEST_F(GameRecordTest, CountsNearTheIntRangeStopAtItsEnds) {
+    loadMissions({});
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    proto::OnLoadRecordData m;
+    proto::RecordData& r = *m.record;
+    fill(r.gainGenerals, {{301, kMax}, {301, 1}});
+    fill(r.destroyTanks, {{102, kMin}, {101, -1}});
+    fill(r.componentUpgrades, {{4, kMax}, {5, 1}});
+    fill(r.generalLevelUps, {{23, kMax}, {24, kMax}});
+    post(m);
+    const GameRecord::RecordData& b = book()->getGameRecord();
+    book()->addGeneral(301);
+    EXPECT_EQ(entries(b.gainGenerals), (Entries{{301, kMax}, {301, 1}}));
+    EXPECT_EQ(book()->getGainGeneralNum(0, 0, 0, true), kMax);
+    EXPECT_EQ(book()->getDestroyTank(0, 0, 0), kMin);
+    EXPECT_EQ(book()->getTankCompUpgradeNum(), kMax);
+    EXPECT_EQ(book()->getUpgradeGeneralNum(0, 0), kMax);
+    for (int kind : {1, 2, 3}) {
+        book()->addLottery(kind, kMax);
+        book()->addLottery(kind, kMax);
+    }
+    EXPECT_EQ(b.lotteryCashNum, kMax);
+    EXPECT_EQ(b.lotteryCoinNum, kMax);
+    EXPECT_EQ(b.lotteryExpNum, kMax);
 }
 
 TEST_F(GameRecordTest, RosterReadersCountTheRosterTheServerSent) {

@@ -21,6 +21,7 @@
 #include "ui/window/loading.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/pvp/pvp.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/pvp/pvp_start.h"
 #include "ui/window/succeed_alert.h"
@@ -93,7 +94,7 @@ constexpr std::array kRows = {
     pending<W::NiCheng>("ui::window::NiCheng", "ui/NiCheng.json"),
     real<LingJiang>("ui::window::LingJiang"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
-    pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
+    real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
     pending<W::XinShouDuiHua, int, EngineObject*, VoidHandler>("ui::window::XinShouDuiHua", "ui/XinShouDuiHua.json"),

@@ -7,9 +7,7 @@
 // server hears the outcome, and the ladder hub (25) opens.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -26,6 +24,7 @@
 #include "net/protocol/messages.h"
 #include "screens/screen_fixture.h"
 #include "ui/typed_open.h"
+#include "ui/window/pvp/pvp.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/pvp/pvp_start.h"
 #include "ui/window/window_registry.h"
@@ -39,6 +38,7 @@ using mode_battle_test::kHeavyTankId;
 using mode_battle_test::kPvpMap;
 using test_support::kTankId;
 using ui::WindowId;
+using ui::window::pvp::PVP;
 using ui::window::pvp::PVPJieSuan;
 using ui::window::pvp::PVPStart;
 
@@ -59,9 +59,8 @@ public:
 
     void onBattleStart(engine::EngineObject*) {
         map_->pause();
-        introOpened = ui::window::open<PVPStart>(
-            static_cast<engine::EngineObject*>(this),
-            engine::handler(&HudStandIn::onPVPStartCallback));
+        introOpened = ui::window::open<PVPStart>(static_cast<engine::EngineObject*>(this),
+                                                 engine::handler(&HudStandIn::onPVPStartCallback));
     }
     void onPVPStartCallback() {
         ++introEnded;
@@ -105,11 +104,8 @@ protected:
         battle.ini +=
             "PVPWinMoney=100\nPVPLoseMoney=20\nPvpOverStarAdd=1\nPvpOverStarLose=1\n"
             "PVPStartEffect=1\n";
-        for (const char* file : {PVPStart::FILE_NAME, PVPJieSuan::FILE_NAME}) {
-            std::ifstream layout(std::string(test_support::kSampleUiRoot) + "/" + file);
-            EXPECT_TRUE(layout);
-            battle.art.emplace_back(file, std::string(std::istreambuf_iterator<char>(layout), {}));
-        }
+        for (const char* file : {PVPStart::FILE_NAME, PVPJieSuan::FILE_NAME, PVP::FILE_NAME})
+            battle.art.emplace_back(file, test_support::sampleLayout(file));
         // The stand-ins the fixture registers take their ids over.
         ui::window::registerWindows();
     }
@@ -194,6 +190,9 @@ TEST_P(PvpBattleTest, TheIntroHoldsTheBattleAndTheResultShowsWhatIsBooked) {
     battle.h.touch().tap(PVPJieSuan::instance->getRoot());
     EXPECT_FALSE(shown(WindowId::PVPJieSuan));
     EXPECT_TRUE(shown(WindowId::PVP));
+    // The hub asks for fresh candidates as it opens.
+    ASSERT_TRUE(waitFor<proto::SendSearchPvpDatas>(1));
+    EXPECT_EQ(received<proto::SendSearchPvpDatas>().back()->refresh, 0);
     EXPECT_EQ(pvp()->getLevel(), c.levelAfter);
     EXPECT_EQ(pvp()->getStar(), c.starsAfter);
     const LadderConfig* step = utils::ConfigManager::getInstance()->getLadderConfig(c.levelAfter);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "battle/battle_fixture.h"
@@ -59,15 +57,14 @@ class PvpStartTest : public ::testing::Test {
 protected:
     void open(const Options& options = {}) {
         battle.ini += options.effect;
-        battle.addTable("LadderCfg",
-                        test_support::tableText(
-                            "LadderCfg", {{{"c0", "1"}, {"c2", "3"}, {"c3", "2"}, {"c4", "l1.png"}},
-                                          {{"c0", "2"}, {"c2", "5"}, {"c3", "0"}, {"c4", "l2.png"}}}),
-                        &utils::ConfigManager::loadLadderCfg);
-        std::ifstream layout(std::string(test_support::kSampleUiRoot) + "/" + PVPStart::FILE_NAME);
-        ASSERT_TRUE(layout);
+        battle.addTable(
+            "LadderCfg",
+            test_support::tableText("LadderCfg",
+                                    {{{"c0", "1"}, {"c2", "3"}, {"c3", "2"}, {"c4", "l1.png"}},
+                                     {{"c0", "2"}, {"c2", "5"}, {"c3", "0"}, {"c4", "l2.png"}}}),
+            &utils::ConfigManager::loadLadderCfg);
         battle.art.emplace_back(PVPStart::FILE_NAME,
-                                std::string(std::istreambuf_iterator<char>(layout), {}));
+                                test_support::sampleLayout(PVPStart::FILE_NAME));
         ui::window::registerWindows();
         ASSERT_NO_FATAL_FAILURE(battle.openWithoutMap());
 
@@ -183,7 +180,8 @@ TEST_F(PvpStartTest, TheBannersFlyInClashFlyOffAndTheCallbackRunsOnceAsTheWindow
 }
 
 // An effect id of 0 (or no key), or one whose sheet cannot load, only drops the effect.
-class PvpStartEffectTest : public PvpStartTest, public ::testing::WithParamInterface<const char*> {};
+class PvpStartEffectTest : public PvpStartTest,
+                           public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PvpStartEffectTest, WithoutItsEffectTheIntroRunsTheSameTime) {
     ASSERT_NO_FATAL_FAILURE(open({.effect = GetParam()}));
@@ -232,8 +230,8 @@ TEST_F(PvpStartTest, AReopenCallsThePreviousTargetAtOnceAndTheNewOneAtItsOwnEnd)
     ASSERT_TRUE(intro());
     battle.h.advance(1.0);
     engine::Retained<HudStandIn> second(HudStandIn::create());
-    ASSERT_TRUE(ui::window::open<PVPStart>(second.get(),
-                                           engine::handler(&HudStandIn::onPVPStartCallback)));
+    ASSERT_TRUE(
+        ui::window::open<PVPStart>(second.get(), engine::handler(&HudStandIn::onPVPStartCallback)));
     EXPECT_EQ(hud->calls, 1);
     EXPECT_EQ(second->calls, 0);
     EXPECT_EQ(x("img_my"), -170);  // the flight starts over
@@ -253,7 +251,8 @@ TEST_F(PvpStartTest, WithoutATargetOrACallbackNothingIsCalledAndWithoutAnOpponen
     EXPECT_FALSE(find("img_enemy/icon")->isVisible());
     battle.h.advance(5.3);
     EXPECT_FALSE(shown());
-    ASSERT_TRUE((ui::window::open<PVPStart>(nullptr, engine::handler(&HudStandIn::onPVPStartCallback))));
+    ASSERT_TRUE(
+        (ui::window::open<PVPStart>(nullptr, engine::handler(&HudStandIn::onPVPStartCallback))));
     battle.h.advance(5.3);
     EXPECT_FALSE(shown());
     EXPECT_EQ(hud->calls, 0);

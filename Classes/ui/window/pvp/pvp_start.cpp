@@ -37,9 +37,10 @@ void fillBanner(engine::ImageView* border, engine::ImageView* icon, engine::Text
 }
 
 engine::Action* flyOff(const engine::Point& corner) {
-    return engine::Spawn::create(engine::FadeOut::create(0.8f),
-                                 engine::EaseSineInOut::create(engine::MoveTo::create(0.8f, corner)),
-                                 engine::ScaleTo::create(0.8f, 0.2f));
+    return engine::Spawn::create(
+        engine::FadeOut::create(0.8f),
+        engine::EaseSineInOut::create(engine::MoveTo::create(0.8f, corner)),
+        engine::ScaleTo::create(0.8f, 0.2f));
 }
 
 }  // namespace
@@ -99,10 +100,9 @@ bool PVPStart::post(engine::EngineObject* target, engine::VoidHandler callback) 
 
 void PVPStart::onEnter() {
     BaseWindow::onEnter();
-    my_->runAction(engine::Sequence::create(
-        engine::DelayTime::create(1.4f),
-        engine::EaseBackOut::create(
-            engine::MoveTo::create(0.6f, myPlace_ + engine::Point{kOvershoot, 0}))));
+    my_->runAction(engine::Sequence::create(engine::DelayTime::create(1.4f),
+                                            engine::EaseBackOut::create(engine::MoveTo::create(
+                                                0.6f, myPlace_ + engine::Point{kOvershoot, 0}))));
     enemy_->runAction(engine::Sequence::create(
         engine::DelayTime::create(1.4f),
         engine::EaseBackOut::create(
@@ -147,8 +147,8 @@ void PVPStart::dropEffect() {
 
 void PVPStart::onLeave() {
     bg_->runAction(engine::FadeOut::create(1.0f));
-    for (engine::Widget* w : {static_cast<engine::Widget*>(myName_),
-                              static_cast<engine::Widget*>(enemyName_), vs_})
+    for (engine::Widget* w :
+         {static_cast<engine::Widget*>(myName_), static_cast<engine::Widget*>(enemyName_), vs_})
         w->runAction(engine::FadeOut::create(0.5f));
     my_->runAction(flyOff(kMyCorner));
     enemy_->runAction(engine::Sequence::create(

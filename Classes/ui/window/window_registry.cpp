@@ -21,6 +21,8 @@
 #include "ui/window/loading.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/pvp/jun_xian_jiang_li.h"
+#include "ui/window/pvp/pai_hang.h"
 #include "ui/window/pvp/pvp.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/pvp/pvp_start.h"
@@ -100,7 +102,7 @@ constexpr std::array kRows = {
     pending<W::XinShouDuiHua, int, EngineObject*, VoidHandler>("ui::window::XinShouDuiHua", "ui/XinShouDuiHua.json"),
     pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
     pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
-    pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
+    real<pvp::PaiHang>("ui::window::pvp::PaiHang"),
     pending<W::XinShouYinDao, int, EngineObject*, VoidHandler>("ui::window::XinShouYinDao", "ui/XinShouYinDao.json"),
     pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
     real<FatalError>("ui::window::FatalError"),
@@ -114,7 +116,7 @@ constexpr std::array kRows = {
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     pending<W::XinXiJieShao>("ui::window::XinXiJieShao", "ui/XinXiJieShao.json"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
-    pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
+    real<pvp::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi"),
     pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
     pending<W::ZhenYing>("ui::window::ZhenYing", "ui/ZhenYing.json"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),

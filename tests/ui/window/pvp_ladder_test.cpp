@@ -1,8 +1,9 @@
-// The ladder hub (25) with the sample layout, connected over loopback to
-// the scripted game server: what entering asks for, the player's panel and
-// stars, the candidate rows, the paid and free search with its sweep, the
-// attack and each answer code, buying attempts and the buttons that lead
-// elsewhere.
+// The ladder's windows with the sample layouts, connected over loopback to
+// the scripted game server. The hub (25): what entering asks for, the
+// player's panel and stars, the candidate rows, the paid and free search
+// with its sweep, the attack and each answer code, buying attempts and the
+// buttons that lead elsewhere. The ranking (31) and the rank rewards (45):
+// their rows from the top, the badges, the own row, the lit reward.
 #include "ui/window/pvp/pvp.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,12 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/draw/label.h"
+#include "engine/draw/sprite.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "game/pvp/pvp_manager.h"
+#include "game/rank/rank_manager.h"
 #include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game/root/money_type.h"
@@ -25,7 +29,10 @@
 #include "net/protocol/record_pool.h"
 #include "screens/screen_fixture.h"
 #include "ui/prewar_data.h"
+#include "ui/stroke_label.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/pvp/jun_xian_jiang_li.h"
+#include "ui/window/pvp/pai_hang.h"
 #include "utils/config/config_manager.h"
 #include "windows/prewar_window.h"
 
@@ -49,6 +56,17 @@ std::string ladderTable() {
     return text;
 }
 
+// Rank rewards: id, band kind (1 the rank, else the step), band, cash, icon,
+// title. 7 and 8 both hold rank 3; 9 holds step 1.
+std::string rewardTable() {
+    std::string text = "c0\tc1\tc2\tc3\tc4\tc5\n-\t-\t-\t-\t-\t-\n";
+    text += "6\t1\t1\t500\tr6.png\tREWARD_6\n";
+    text += "7\t1\t2;5\t0\tr7.png\tREWARD_7\n";
+    text += "8\t1\t3\t100\tr8.png\tREWARD_8\n";
+    text += "9\t2\t1\t20\tr9.png\tREWARD_9\n";
+    return text;
+}
+
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
     o.texts = {{"NoRange", "No place"},
@@ -58,9 +76,11 @@ test_support::ScreenOptions options() {
                {"PvpErrorAttacking", "Fighting now"},
                {"PvpErrorAttacked", "Under attack"},
                {"PvpErrorHaveShield", "Shielded"},
-               {"Charge_OK", "Bought"}};
-    o.data = {{"config/LadderCfg.txt", ladderTable()}};
-    o.ini = "LadderCfg=config/LadderCfg.txt\n";
+               {"Charge_OK", "Bought"},
+               {"REWARD_7", "Silver band"}};
+    o.data = {{"config/LadderCfg.txt", ladderTable()},
+              {"config/PVPRankRewardCfg.txt", rewardTable()}};
+    o.ini = "LadderCfg=config/LadderCfg.txt\nPVPRankRewardCfg=config/PVPRankRewardCfg.txt\n";
     return o;
 }
 
@@ -87,6 +107,7 @@ protected:
         ui::WindowManager::registerWindow<PrewarWindow>();
         ASSERT_NO_FATAL_FAILURE(s.open());
         ASSERT_TRUE(utils::ConfigManager::getInstance()->loadLadderCfg());
+        ASSERT_TRUE(utils::ConfigManager::getInstance()->loadPvpRankRewardCfg());
         ASSERT_TRUE(client()->connect("127.0.0.1", server.port()));
         ASSERT_TRUE(test_support::pumpClientUntil([] { return client()->isOpen(); }));
         ASSERT_TRUE(server.waitForConnections(1));
@@ -448,6 +469,149 @@ TEST_F(PvpHubTest, TheStandingAndTheRankingRedrawThePanel) {
     EXPECT_EQ(text("img_msgBg/img_txt/img_rankBg/txt_rangeNum"), "No place");
     game::Game::getInstance()->eventCentre()->post(game::Game::RANKING_UPDATE);
     EXPECT_EQ(text("img_msgBg/img_txt/img_rankBg/txt_rangeNum"), "12");
+}
+
+// The ranking and the rewards over row pictures of known sizes: a left part
+// of 100 and a body of 900 x 90, so rows are 1000 wide and 98 apart.
+class RankedListTest : public PvpHubTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(PvpHubTest::SetUp());
+        for (const char* frame :
+             {"ui/PaiHang/sbg_left.png", "ui/PaiHang/01.png", "ui/PaiHang/02.png",
+              "ui/PaiHang/03.png", "ui/PaiHang/sbg_light.png"})
+            s.h.assets().registerFrame(frame, 100, 90);
+        s.h.assets().registerFrame("ui/PaiHang/sbg.png", 900, 90);
+        // The number atlases: ten glyphs each.
+        s.h.assets().registerTexture("ui/font/paihang.png", 300, 38);
+        s.h.assets().registerTexture("ui/font/money.png", 120, 18);
+        proto::OnLoginError login;
+        login.userId = "5001";
+        ASSERT_NO_FATAL_FAILURE(serverSends(login));
+    }
+
+    // The server's ranking: the players in order (id, step).
+    void ranking(const std::vector<std::pair<const char*, int>>& players) {
+        proto::OnPvpRanking m;
+        for (const auto& [id, level] : players) {
+            auto u = user(id, level);
+            u->rankValue = 1000 - static_cast<int>(m.users.size());
+            m.users.push_back(u);
+        }
+        serverSends(m);
+    }
+    static std::vector<engine::Sprite*> sprites(engine::Node* row) {
+        std::vector<engine::Sprite*> out;
+        for (engine::EngineObject* o : *row->getChildren())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(o)) out.push_back(sprite);
+        return out;
+    }
+    static bool hasFrame(engine::Node* row, const std::string& frame) {
+        for (engine::Sprite* sprite : sprites(row))
+            if (sprite->getFrameName() == frame) return true;
+        return false;
+    }
+    static std::string atlasText(engine::Node* row, const std::string& map) {
+        for (engine::EngineObject* o : *row->getChildren())
+            if (auto* atlas = dynamic_cast<engine::AtlasLabel*>(o);
+                atlas && atlas->getCharMapFile() == map)
+                return atlas->getString();
+        return "";
+    }
+    std::string rankingText(const std::string& path) {
+        return static_cast<engine::Text*>(s.find(WindowId::PaiHang, path))->getStringValue();
+    }
+};
+
+TEST_F(RankedListTest, AShortRankingStartsAtTheTopWithMedalsAndTheOwnRowLit) {
+    // Player 39 has no step: left out, still taking place 2.
+    ranking({{"31", 1}, {"39", 9}, {"5001", 2}});
+    ASSERT_TRUE(s.windows->open(WindowId::PaiHang));
+    const std::vector<engine::Node*>& rows = ui::window::pvp::PaiHang::instance->getRows();
+    ASSERT_EQ(rows.size(), 2u);
+    // The view is 500 high: rows from its top, 15 below it, 98 apart.
+    EXPECT_EQ(rows[0]->getPosition(), (engine::Point{50, 500 - 45 - 15}));
+    EXPECT_EQ(rows[1]->getPosition(), (engine::Point{50, 500 - 45 - 15 - 98}));
+    EXPECT_EQ(rows[0]->getAnchorPoint(), (engine::Point{0, 0.5f}));
+    EXPECT_TRUE(hasFrame(rows[0], "ui/PaiHang/01.png"));
+    EXPECT_TRUE(hasFrame(rows[1], "ui/PaiHang/03.png"));
+    EXPECT_FALSE(hasFrame(rows[0], "ui/PaiHang/sbg_light.png"));
+    EXPECT_TRUE(hasFrame(rows[1], "ui/PaiHang/sbg_light.png"));
+    EXPECT_EQ(atlasText(rows[0], "ui/font/money.png"), "1000");
+    EXPECT_EQ(rankingText("img_bg/txt_2"), "3th");
+    EXPECT_EQ(rankingText("img_bg/txt_mame"), "Commander");
+    EXPECT_FALSE(s.find(WindowId::PaiHang, "img_bg/txt_nobody")->isVisible());
+    // The name is shown through its outline.
+    bool outlined = false;
+    for (engine::EngineObject* o : *rows[0]->getChildren())
+        if (auto* name = dynamic_cast<engine::Text*>(o); name && name->getStringValue() == "P31")
+            outlined = !name->isVisible() && StrokeLabel::outlineOf(name) != nullptr;
+    EXPECT_TRUE(outlined);
+}
+
+TEST_F(RankedListTest, ALongRankingFillsTheInnerHeightAndAnUpdateRebuildsItUntilTheWindowCloses) {
+    ranking({{"31", 1}, {"32", 1}, {"33", 1}, {"34", 1}, {"35", 1}, {"36", 2}});
+    ASSERT_TRUE(s.windows->open(WindowId::PaiHang));
+    ui::window::pvp::PaiHang* window = ui::window::pvp::PaiHang::instance;
+    ASSERT_EQ(window->getRows().size(), 6u);
+    const float inner = 6 * 98 + 15;
+    EXPECT_EQ(window->getRows()[0]->getPositionY(), inner - 45 - 15);
+    EXPECT_EQ(atlasText(window->getRows()[3], "ui/font/paihang.png"), "4");
+    EXPECT_FALSE(hasFrame(window->getRows()[3], "ui/PaiHang/01.png"));
+    EXPECT_EQ(rankingText("img_bg/txt_2"), "No place");
+
+    ranking({});
+    EXPECT_TRUE(window->getRows().empty());
+    EXPECT_TRUE(s.find(WindowId::PaiHang, "img_bg/txt_nobody")->isVisible());
+
+    s.h.touch().tap(s.find(WindowId::PaiHang, "img_bg/btn_close"));
+    EXPECT_FALSE(s.windows->isOpen(WindowId::PaiHang));
+    EXPECT_EQ(s.effectsPlayed().back(), "sounds/sound_5.mp3");
+    ranking({{"31", 1}});
+    EXPECT_TRUE(window->getRows().empty());
+}
+
+TEST_F(RankedListTest, OfTwoRewardsThatApplyOnlyTheFirstIsLit) {
+    standing(1, 0, 3);
+    ASSERT_TRUE(s.windows->open(WindowId::JunXianJiangLi));
+    ui::window::pvp::JunXianJiangLi* window = ui::window::pvp::JunXianJiangLi::instance;
+    const std::vector<engine::Node*>& rows = window->getRows();
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<int> tags, lit;
+    for (engine::Node* row : rows) {
+        tags.push_back(row->getTag());
+        if (row->getChildByName("img_light")->isVisible()) lit.push_back(row->getTag());
+    }
+    EXPECT_EQ(tags, (std::vector<int>{6, 7, 8, 9}));
+    EXPECT_EQ(lit, std::vector<int>{7});
+    // Four rows from the top of an inner height of 4 x 98 + 15.
+    EXPECT_EQ(rows[0]->getPositionY(), 4 * 98 + 15 - 45 - 15);
+    EXPECT_TRUE(hasFrame(rows[2], "ui/PaiHang/03.png"));
+    EXPECT_EQ(atlasText(rows[3], "ui/font/paihang.png"), "4");
+    EXPECT_EQ(atlasText(rows[0], "ui/font/money.png"), "500");
+    EXPECT_EQ(atlasText(rows[1], "ui/font/money.png"), "");  // no cash
+    bool titled = false;
+    for (engine::EngineObject* o : *rows[1]->getChildren())
+        if (auto* title = dynamic_cast<engine::Text*>(o))
+            titled = title->getStringValue() == "Silver band";
+    EXPECT_TRUE(titled);
+
+    // The plate pops in; the close shrinks it away, then the window closes.
+    EXPECT_FLOAT_EQ(s.find(WindowId::JunXianJiangLi, "img_bg")->getScale(), 0.01f);
+    s.h.advance(0.5);
+    EXPECT_FLOAT_EQ(s.find(WindowId::JunXianJiangLi, "img_bg")->getScale(), 1.0f);
+    s.h.touch().tap(s.find(WindowId::JunXianJiangLi, "img_bg/btn_close"));
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JunXianJiangLi));
+    s.h.advance(0.2);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JunXianJiangLi));
+
+    // Reopened on step 1 without a rank: the step's row.
+    standing(1, 0, 0);
+    ASSERT_TRUE(s.windows->open(WindowId::JunXianJiangLi));
+    lit.clear();
+    for (engine::Node* row : rows)
+        if (row->getChildByName("img_light")->isVisible()) lit.push_back(row->getTag());
+    EXPECT_EQ(lit, std::vector<int>{9});
 }
 
 }  // namespace

@@ -30,19 +30,22 @@
 #include "screens/screen_fixture.h"
 #include "ui/prewar_data.h"
 #include "ui/stroke_label.h"
-#include "ui/window/pending_window.h"
 #include "ui/window/pvp/jun_xian_jiang_li.h"
 #include "ui/window/pvp/pai_hang.h"
 #include "utils/config/config_manager.h"
 #include "windows/prewar_window.h"
+#include "windows/recording_window.h"
 
 namespace {
 
 using ui::WindowId;
 using ui::window::pvp::PVP;
 namespace proto = net::protocol::game;
-using BuyWindow = ui::window::PendingWindow<WindowId::AlertBuy, int, int, bool,
-                                            engine::EngineObject*, engine::BoolHandler>;
+// The purchase popup and the paged help, as stand-ins that keep what they got.
+using BuyWindow = test_support::RecordingWindow<WindowId::AlertBuy, int, int, bool,
+                                                engine::EngineObject*, engine::BoolHandler>;
+using HelpWindow = test_support::RecordingWindow<WindowId::JieMianJieShao, const char*,
+                                                 engine::EngineObject*, engine::VoidHandler>;
 using test_support::PrewarWindow;
 
 const engine::Color3 kWhite{255, 255, 255};
@@ -105,6 +108,18 @@ protected:
     void SetUp() override {
         PrewarWindow::reset();
         ui::WindowManager::registerWindow<PrewarWindow>();
+        BuyWindow::reset();
+        BuyWindow::onPostArgs = [this](int type, int argument, bool title,
+                                       engine::EngineObject* target, engine::BoolHandler callback) {
+            buy = {type, argument, title, target, callback};
+        };
+        ui::WindowManager::registerWindow<BuyWindow>();
+        HelpWindow::reset();
+        HelpWindow::onPostArgs = [this](const char* key, engine::EngineObject* target,
+                                        engine::VoidHandler callback) {
+            help = {key ? key : "", target, callback};
+        };
+        ui::WindowManager::registerWindow<HelpWindow>();
         ASSERT_NO_FATAL_FAILURE(s.open());
         ASSERT_TRUE(utils::ConfigManager::getInstance()->loadLadderCfg());
         ASSERT_TRUE(utils::ConfigManager::getInstance()->loadPvpRankRewardCfg());
@@ -170,6 +185,8 @@ protected:
 
     test_support::ScreenFixture s;
     test_support::GameServer server;
+    std::tuple<int, int, bool, engine::EngineObject*, engine::BoolHandler> buy{};
+    std::tuple<std::string, engine::EngineObject*, engine::VoidHandler> help{};
 };
 
 TEST_F(PvpHubTest, EnteringAsksForCandidatesAndRankingOnceAndFillsThePanel) {
@@ -394,14 +411,12 @@ TEST_F(PvpHubTest, WithoutAttemptsARowOffersThePurchaseWhoseYesRedrawsTheAttempt
     s.h.touch().tap(row(0));
     ASSERT_TRUE(s.windows->isOpen(WindowId::AlertBuy));
     EXPECT_TRUE(sent<proto::SendSearchPvpDataByUserId>().empty());
-    auto* buy = dynamic_cast<BuyWindow*>(s.window(WindowId::AlertBuy));
-    ASSERT_NE(buy, nullptr);
-    ASSERT_TRUE(buy->lastArguments().has_value());
-    const auto [type, argument, title, target, callback] = *buy->lastArguments();
+    const auto [type, argument, title, target, callback] = buy;
     EXPECT_EQ(type, 3);
     EXPECT_EQ(argument, 0);
     EXPECT_TRUE(title);
     EXPECT_EQ(target, PVP::instance);
+    ASSERT_NE(callback, nullptr);
 
     (target->*callback)(false);
     EXPECT_FALSE(s.windows->isOpen(WindowId::SucceedAlert));
@@ -469,6 +484,26 @@ TEST_F(PvpHubTest, TheStandingAndTheRankingRedrawThePanel) {
     EXPECT_EQ(text("img_msgBg/img_txt/img_rankBg/txt_rangeNum"), "No place");
     game::Game::getInstance()->eventCentre()->post(game::Game::RANKING_UPDATE);
     EXPECT_EQ(text("img_msgBg/img_txt/img_rankBg/txt_rangeNum"), "12");
+}
+
+TEST_F(PvpHubTest, TheHelpButtonTogglesThePagedHelpAndItsCallbackClosesIt) {
+    open();
+    tap("btn_msg");
+    ASSERT_TRUE(s.windows->isOpen(WindowId::JieMianJieShao));
+    const auto [key, target, callback] = help;
+    EXPECT_EQ(key, "tiantisai");
+    EXPECT_EQ(target, PVP::instance);
+    tap("btn_msg");
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
+    tap("btn_msg");
+    ASSERT_TRUE(s.windows->isOpen(WindowId::JieMianJieShao));
+    (target->*callback)();
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
+    // Shown again, it goes with the hub.
+    tap("btn_msg");
+    ASSERT_TRUE(s.windows->isOpen(WindowId::JieMianJieShao));
+    s.windows->close(WindowId::PVP);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
 }
 
 // The ranking and the rewards over row pictures of known sizes: a left part

@@ -17,8 +17,7 @@ bool tappable(const engine::Widget* widget) {
 bool tap(engine::Widget* widget) {
     if (!tappable(widget)) return false;
     const engine::Size& size = widget->getSize();
-    const engine::Point centre =
-        widget->convertToWorldSpace({size.width / 2, size.height / 2});
+    const engine::Point centre = widget->convertToWorldSpace({size.width / 2, size.height / 2});
     // A tap that closes the screen must not free the widget under it.
     engine::Retained<engine::Widget> held(widget);
     engine::Retained<engine::Touch> touch(engine::Touch::create(0, centre));

@@ -145,8 +145,8 @@ TEST_F(LoginScreenTest, ARefusedGameLoginComesBackUsableAndARetryReconnects) {
     pressLogin();
     ASSERT_TRUE(runUntil([this] { return windows()->isOpen(WindowId::Notification); }));
     EXPECT_EQ(loginRequests.load(), 1);
-    auto* toast = dynamic_cast<engine::Text*>(
-        find(WindowId::Notification, "img_background/txt_Content"));
+    auto* toast =
+        dynamic_cast<engine::Text*>(find(WindowId::Notification, "img_background/txt_Content"));
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->getStringValue(),
               assert::LangHelper::getInstance()->getString("ACCOUNT_DISABLED"));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "screens/screen_fixture.h"
 #include "sdk/ovra_sdk.h"
 #include "server_list_bodies.h"
+#include "settings/build_settings.h"
 #include "ui/typed_open.h"
 #include "ui/window/fatal_error.h"
+#include "utils/md5.h"
 #include "utils/singleton.h"
 
 namespace {
@@ -232,6 +235,19 @@ TEST_F(DengLuSDKTest, ALoggedInSdkRegistersTheChannelAccountLogsInAndConnects) {
     tap("panMethod/btn_method1");
 
     EXPECT_NE(accounts.idOf("Ovra_777"), 0u);  // registered, then logged in
+    // The one shared password, as its digest, on every account request.
+    const std::string digest =
+        utils::md5_hex(utils::md5_hex(utils::md5_hex(settings::channel_account_password)));
+    std::vector<std::string> paths;
+    for (const auto& request : http.requests()) {
+        if (request.path != "/user_login.php" && request.path != "/user_register.php") continue;
+        paths.push_back(request.path);
+        auto query = test_support::parseQuery(request.query);
+        EXPECT_EQ(query["email"], "Ovra_777") << request.path;
+        EXPECT_EQ(query["password"], digest) << request.path;
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/user_login.php", "/user_register.php",
+                                               "/user_login.php"}));
     EXPECT_TRUE(std::filesystem::exists(s.h.writablePath() + "account.dat"));
     EXPECT_EQ(game()->getEMail(), std::string("Ovra_777"));
     EXPECT_TRUE(s.windows->isOpen(WindowId::JiaZai));
@@ -267,6 +283,56 @@ TEST_F(DengLuSDKTest, EachRefusalGivesItsToastButtonsBackAndTheFinish) {
     s.h.advance(2.1);
     EXPECT_EQ(engine::Device::instance().finishRequested(), 1);
 }
+
+// Each failure of the account login or the connect: its toast, both buttons
+// back, the spinner closed, and the finish 2 s later (a finish ends the
+// director, so one case a test).
+struct FailureCase {
+    const char* what;
+    int login;     // the account service's answer to the login
+    int registry;  // and to the registration
+    const char* proxyHost;
+    const char* toast;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
+class DengLuSDKFailureTest : public DengLuSDKTest,
+                             public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DengLuSDKFailureTest, EachFailureCodeGivesItsToastButtonsBackAndTheFinish) {
+    const FailureCase& c = GetParam();
+    auto answer = [](int code) {
+        test_support::HttpServer::Reply reply;
+        reply.body = "{\"error_code\":" + std::to_string(code) + ",\"user_id\":1001}";
+        return reply;
+    };
+    http.route("/user_login.php", answer(c.login));
+    http.route("/user_register.php", answer(c.registry));
+    serve(serverList({ownServer()}));
+    DengLuSDK* w = openLogin();
+    game()->setProxyHost(c.proxyHost);
+    EXPECT_FALSE(w->login("Ovra_12", "408317"));
+    EXPECT_EQ(toast(), c.toast);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JiaZai));
+    EXPECT_TRUE(find("panMethod/btn_method1")->isTouchEnabled());
+    EXPECT_TRUE(find("panMethod/btn_method2")->isTouchEnabled());
+    EXPECT_EQ(tcp.connectionCount(), 0u);
+    s.h.advance(1.9);
+    EXPECT_EQ(engine::Device::instance().finishRequested(), 0);
+    s.h.advance(0.2);
+    EXPECT_EQ(engine::Device::instance().finishRequested(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DengLuSDKFailureTest,
+    ::testing::Values(FailureCase{"WrongPassword", 5, 0, "127.0.0.1", "Bad password."},
+                      FailureCase{"UnknownAndTheRegistrationRefused", 4, 3, "127.0.0.1",
+                                  "No player made."},
+                      FailureCase{"BadKey", 2, 0, "127.0.0.1", "Login failed."},
+                      FailureCase{"UnknownCode", 9, 0, "127.0.0.1", "Login failed."},
+                      FailureCase{"ConnectFailsAtOnce", 0, 0, "game.example", "No network."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
 TEST_F(DengLuSDKTest, ALostAccountServiceIsADisconnect) {
     ServerRow r = ownServer();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "account_service/account_service.h"
+#include "assert/resource_manager.h"
+#include "asset_packages/asset_packages.h"
+#include "battlefield/bullet/effect.h"
+#include "engine/base/values.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
 #include "engine/ui/text.h"
@@ -22,6 +27,7 @@
 #include "settings/build_settings.h"
 #include "ui/typed_open.h"
 #include "ui/window/fatal_error.h"
+#include "utils/config/config_manager.h"
 #include "utils/md5.h"
 #include "utils/singleton.h"
 
@@ -32,8 +38,18 @@ using test_support::ServerRow;
 using ui::WindowId;
 using ui::window::DengLuSDK;
 
+// The fire effect's row (48 frames: 2 s at 24 a second); its table is loaded
+// only by the tests that want the effect.
+constexpr int kFireFrames = 48;
+constexpr const char* kFireEffectRows =
+    "id\tframes\tframePrefix\tsheetName\tloop\tanchor\toffset\n"
+    "-\t-\t-\t-\t-\t-\t-\n"
+    "7\t1;48\tfx/fire_\tfx/fire\t0\t0.5;0.5\t\n";
+
 test_support::ScreenOptions loginTexts() {
     test_support::ScreenOptions o;
+    o.ini = "EffectCfg=config/EffectCfg.txt\nLoginFire=7\n";
+    o.data = {{"config/EffectCfg.txt", kFireEffectRows}};
     o.texts = {{"HTTP_DISCONNECT", "No network."},
                {"SERVER_MAINTENANCE", "Down for maintenance."},
                {"LOGIN_FAILED", "Login failed."},
@@ -85,6 +101,12 @@ protected:
         return t ? t->getStringValue() : "<none>";
     }
     void tap(const std::string& path) { s.h.touch().tap(find(path)); }
+    // The tank's shots so far (its sound, function 14).
+    std::size_t shots() {
+        std::size_t n = 0;
+        for (const std::string& f : s.effectsPlayed()) n += f == "sounds/sound_14.mp3";
+        return n;
+    }
     void closeToast() {
         s.windows->close(WindowId::Notification);
         s.h.frames(1);
@@ -393,11 +415,6 @@ TEST_F(DengLuSDKTest, WithoutAFireEffectTheTankStillFiresEveryFewSeconds) {
     openLogin();  // 1 s in
     engine::Widget* self = find("img_bg/img_self");
     const engine::Point rest{200, 100};  // its place in the layout
-    const auto shots = [&] {
-        std::size_t n = 0;
-        for (const std::string& f : s.effectsPlayed()) n += f == "sounds/sound_14.mp3";
-        return n;
-    };
     s.h.advance(3.9);
     EXPECT_EQ(shots(), 0u);
     s.h.advance(0.2);  // 5 s after the window came on the stage
@@ -412,6 +429,58 @@ TEST_F(DengLuSDKTest, WithoutAFireEffectTheTankStillFiresEveryFewSeconds) {
     s.h.advance(0.1);
     DengLuSDK::instance->stopAction();
     EXPECT_EQ(self->getPosition(), rest);
+    s.h.advance(12);
+    EXPECT_EQ(shots(), 2u);
+}
+
+TEST_F(DengLuSDKTest, WithItsFireEffectTheTankFiresFiveSecondsAfterTheEffectEnded) {
+    std::vector<engine::test::SheetFrame> frames;
+    for (int n = 1; n <= kFireFrames; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "fx/fire_%04d.png", n);
+        frames.emplace_back(name, engine::Rect(static_cast<float>(n % 16) * 16, 0, 16, 16));
+    }
+    // The sheet comes from an art package, as in play; the layouts and the
+    // picture stay with the fixture's folder.
+    const std::string dir = s.h.writablePath();
+    test_support::writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey,
+                               {{"gamecfg.ini", "EffectCfg=config/EffectCfg.txt\n"},
+                                {"config/EffectCfg.txt", kFireEffectRows}});
+    test_support::writePackage(dir + "assert1.dat", assert::ResourceManager::assertTeaKey,
+                               {{"fx/fire.plist", test_support::sheetBytes(frames)}});
+    for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})
+        test_support::writePackage(dir + name, assert::ResourceManager::assertTeaKey,
+                                   {{std::string(name) + ".txt", "art"}});
+    ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
+    s.h.seedRandom(1);  // the resource manager seeds from the wall time
+    s.h.assets().useDirectory(test_support::kSampleUiRoot);
+    s.h.assets().registerTexture("fx/fire.png", 256, 16);
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadEffectCfg());
+    serve(serverList({ownServer()}));
+    openLogin();  // 1 s in
+    engine::Node* gun = find("img_bg/img_gun");
+    ASSERT_EQ(gun->getChildrenCount(), 1u);
+    auto* fire = dynamic_cast<battlefield::bullet::Effect*>(
+        static_cast<engine::Node*>(gun->getChildren()->objectAtIndex(0)));
+    ASSERT_NE(fire, nullptr);
+    s.h.advance(3.9);
+    EXPECT_EQ(shots(), 0u);
+    EXPECT_FALSE(fire->isRunning());
+    s.h.advance(0.2);  // 5 s after the window came on the stage
+    EXPECT_EQ(shots(), 1u);
+    EXPECT_TRUE(fire->isRunning());
+    const double shot = s.h.now();
+    ASSERT_TRUE(s.h.advanceUntil([&] { return !fire->isRunning(); }, 5.0));
+    const double ended = s.h.now();
+    EXPECT_GT(ended - shot, 2.0);  // the effect played its 48 frames
+    s.h.advance(4.9);
+    EXPECT_EQ(shots(), 1u);
+    s.h.advance(0.2);  // 5 s after the effect ended
+    EXPECT_EQ(shots(), 2u);
+    EXPECT_TRUE(fire->isRunning());
+
+    DengLuSDK::instance->stopAction();
+    EXPECT_FALSE(fire->isRunning());
     s.h.advance(12);
     EXPECT_EQ(shots(), 2u);
 }

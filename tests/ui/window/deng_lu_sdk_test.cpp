@@ -16,6 +16,7 @@
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
@@ -190,6 +191,26 @@ TEST_F(DengLuSDKTest, TheListSelectsColoursAndHandsTheServerToTheGameRoot) {
         EXPECT_EQ(find("panMethod/txt_cur_server")->getColor(),
                   c.red ? DengLuSDK::kOfflineColor : DengLuSDK::kOnlineColor);
         EXPECT_EQ(text("panServerList/txt_last_server"), chosen->label);
+        const char* icon = c.red ? DengLuSDK::kOfflineIcon : DengLuSDK::kOnlineIcon;
+        for (const char* path : {"panMethod/img_cur_state", "panServerList/img_last_state"}) {
+            auto* state = dynamic_cast<engine::ImageView*>(find(path));
+            ASSERT_NE(state, nullptr) << path;
+            EXPECT_TRUE(state->isVisible()) << path;
+            EXPECT_EQ(state->getTextureName(), icon) << path;
+        }
+        // Each entry in the list with its own state's colour and icon.
+        for (std::size_t n = 0; n < c.entries; ++n) {
+            const ui::window::GameServer& server = *w->servers()[n];
+            const std::string entry = "panServerList/panServer" + std::to_string(n + 1);
+            const bool online = server.state == 1;
+            EXPECT_EQ(text(entry + "/txt_server"), server.label);
+            EXPECT_EQ(find(entry + "/txt_server")->getColor(),
+                      online ? DengLuSDK::kOnlineColor : DengLuSDK::kOfflineColor);
+            auto* state = dynamic_cast<engine::ImageView*>(find(entry + "/img_state"));
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->getTextureName(),
+                      online ? DengLuSDK::kOnlineIcon : DengLuSDK::kOfflineIcon);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/jia_zai.h"
+#include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
 #include "ui/window/notification.h"
@@ -138,7 +139,7 @@ constexpr std::array kRows = {
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
-    pending<W::JieMianJieShao, const char*, EngineObject*, VoidHandler>("ui::window::JieMianJieShao", "ui/JieMianJieShao.json"),
+    real<JieMianJieShao>("ui::window::JieMianJieShao"),
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),

@@ -6,8 +6,17 @@
 #include "engine/core/action.h"
 #include "engine/core/node.h"
 #include "engine/ui/image_view.h"
+#include "ui/widget_binder.h"
 
 namespace ui::window::Private {
+
+GuideArrows bindArrows(WidgetBinder& bind, engine::Node* pointer) {
+    GuideArrows arrows{};
+    for (size_t i = 0; i < arrows.size(); ++i)
+        arrows[i] =
+            bind.need<engine::ImageView>(("img_iconBg_" + std::to_string(i)).c_str(), pointer);
+    return arrows;
+}
 
 void showArrow(const GuideArrows& arrows, int direction) {
     for (size_t i = 0; i < arrows.size(); ++i)

@@ -17,7 +17,12 @@ class Node;
 
 namespace ui::window::Private {
 
+class WidgetBinder;
+
 using GuideArrows = std::array<engine::ImageView*, 4>;
+
+// The arrows "img_iconBg_0" to "img_iconBg_3" under the pointer.
+GuideArrows bindArrows(WidgetBinder& bind, engine::Node* pointer);
 
 inline constexpr float kPointerReach = 40;
 inline constexpr float kPointerBobSeconds = 0.3f;

@@ -42,9 +42,7 @@ bool JieMianJieShao::init(engine::Layout* layout) {
     progress_ = bind.need<engine::Text>("txt_progress", pagePanel_);
     pageClose_ = bind.need<engine::Button>("btn_close", pagePanel_);
     pointer_ = bind.need<engine::ImageView>("arrow");
-    for (size_t i = 0; i < arrows_.size(); ++i)
-        arrows_[i] =
-            bind.need<engine::ImageView>(("img_iconBg_" + std::to_string(i)).c_str(), pointer_);
+    arrows_ = Private::bindArrows(bind, pointer_);
     listPanel_ = bind.need<engine::Layout>("single");
     listClose_ = bind.need<engine::Button>("btn_close", listPanel_);
     list_ = bind.need<engine::ScrollView>("scroll", listPanel_);

@@ -26,6 +26,7 @@
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
+#include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
 #include "utils/config/cells.h"
@@ -100,7 +101,7 @@ constexpr std::array kRows = {
     pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
     pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
     pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
-    pending<W::XinShouYinDao, int, EngineObject*, VoidHandler>("ui::window::XinShouYinDao", "ui/XinShouYinDao.json"),
+    real<XinShouYinDao>("ui::window::XinShouYinDao"),
     pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
     real<FatalError>("ui::window::FatalError"),
     pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),

@@ -42,18 +42,26 @@ public:
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
     o.texts = {{"HELP_1", "First page"}, {"HELP_2", "Second page"}, {"HELP_3", "Third page"}};
-    o.data = {{"config/GuideCfg.txt",
-               test_support::guideTableText({
-                   {.id = 51, .texts = "HELP_1", .direction = 1, .pointer = "300;300",
-                    .origin = "200;200"},
-                   {.id = 52, .texts = "HELP_2", .direction = 3, .pointer = "700;300",
-                    .origin = "600;250"},
-                   {.id = 53, .texts = "HELP_3", .direction = 0, .pointer = "900;500",
-                    .origin = "800;100"},
-               })},
+    o.data = {{"config/GuideCfg.txt", test_support::guideTableText({
+                                          {.id = 51,
+                                           .texts = "HELP_1",
+                                           .direction = 1,
+                                           .pointer = "300;300",
+                                           .origin = "200;200"},
+                                          {.id = 52,
+                                           .texts = "HELP_2",
+                                           .direction = 3,
+                                           .pointer = "700;300",
+                                           .origin = "600;250"},
+                                          {.id = 53,
+                                           .texts = "HELP_3",
+                                           .direction = 0,
+                                           .pointer = "900;500",
+                                           .origin = "800;100"},
+                                      })},
               {"config/UIInfoDataCfg.txt",
-               test_support::plainTable(3, {"tankeshu\t51;52;53\t1", "gaps\t51;0;99;52\t1",
-                                            "list\t51;0;52;99;53\t2"})}};
+               test_support::plainTable(
+                   3, {"tankeshu\t51;52;53\t1", "gaps\t51;0;99;52\t1", "list\t51;0;52;99;53\t2"})}};
     o.ini = "GuideCfg=config/GuideCfg.txt\nUIInfoDataCfg=config/UIInfoDataCfg.txt\n";
     return o;
 }

@@ -34,9 +34,9 @@ constexpr int kPlayers = 100;
 
 std::string& rankingLayout() {
     static std::string bytes = [] {
-        std::ifstream file(std::string(TANK_SAMPLE_UI_ROOT) + "/" +
-                               ui::window::pvp::PaiHang::FILE_NAME,
-                           std::ios::binary);
+        std::ifstream file(
+            std::string(TANK_SAMPLE_UI_ROOT) + "/" + ui::window::pvp::PaiHang::FILE_NAME,
+            std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }();
     return bytes;
@@ -48,15 +48,17 @@ const std::string& rowsAsText() {
         std::string rows;
         for (int i = 0; i < kPlayers; ++i) {
             const std::string badge =
-                i < 3 ? R"({"class": "ImageView", "image": "ui/PaiHang/01.png", "imageType": "frame"})"
-                      : R"({"class": "AtlasText", "charMap": "ui/font/paihang.png", "itemWidth": 30,
+                i < 3
+                    ? R"({"class": "ImageView", "image": "ui/PaiHang/01.png", "imageType": "frame"})"
+                    : R"({"class": "AtlasText", "charMap": "ui/font/paihang.png", "itemWidth": 30,
                             "itemHeight": 38, "startChar": "0", "text": ")" +
-                            std::to_string(i + 1) + "\"}";
-            rows += std::string(i ? "," : "") +
-                    R"({"class": "ImageView", "image": "ui/PaiHang/sbg_left.png", "imageType": "frame",
+                          std::to_string(i + 1) + "\"}";
+            rows +=
+                std::string(i ? "," : "") +
+                R"({"class": "ImageView", "image": "ui/PaiHang/sbg_left.png", "imageType": "frame",
                        "anchor": [0, 0.5], "children": [
                      {"class": "ImageView", "image": "ui/PaiHang/sbg.png", "imageType": "frame"},)" +
-                    badge + R"(,
+                badge + R"(,
                      {"class": "Text", "text": "Player", "fontSize": 34, "color": [0, 128, 128]},
                      {"class": "ImageView", "image": "ui/PaiHang/titleBg.png", "imageType": "frame"},
                      {"class": "ImageView", "image": "l1.png", "scale": 0.4},

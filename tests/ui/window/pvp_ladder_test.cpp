@@ -504,6 +504,15 @@ TEST_F(PvpHubTest, TheHelpButtonTogglesThePagedHelpAndItsCallbackClosesIt) {
     ASSERT_TRUE(s.windows->isOpen(WindowId::JieMianJieShao));
     s.windows->close(WindowId::PVP);
     EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
+
+    // A refused help (its key without a row) leaves nothing to close: the next tap opens it.
+    open();
+    HelpWindow::accepts = false;
+    tap("btn_msg");
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
+    HelpWindow::accepts = true;
+    tap("btn_msg");
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JieMianJieShao));
 }
 
 // The ranking and the rewards over row pictures of known sizes: a left part

@@ -390,9 +390,10 @@ void PVP::onHelp(engine::EngineObject*, engine::TouchEventType type) {
         closeHelp();
         return;
     }
-    helpShown_ = true;
-    WindowManager::getInstance()->open<const char*, engine::EngineObject*, engine::VoidHandler>(
-        WindowId::JieMianJieShao, kHelpKey, this, engine::handler(&PVP::onHelpClosed));
+    // A help key the table lacks is refused: then nothing is shown to close.
+    helpShown_ =
+        WindowManager::getInstance()->open<const char*, engine::EngineObject*, engine::VoidHandler>(
+            WindowId::JieMianJieShao, kHelpKey, this, engine::handler(&PVP::onHelpClosed));
 }
 
 void PVP::onHelpClosed() { closeHelp(); }

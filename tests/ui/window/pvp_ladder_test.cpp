@@ -16,6 +16,7 @@
 #include "engine/draw/sprite.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
+#include "game/guide/guide_manager.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/rank/rank_manager.h"
 #include "game/role/role_manager.h"
@@ -70,6 +71,28 @@ std::string rewardTable() {
     return text;
 }
 
+// The tutorial: steps 1 to 5 wait for the hub's ranking (2), the sweep's
+// end (4), an attack (1), the defence plan (3) and the exit (0), in turn.
+std::string guideTable() {
+    std::string header;
+    for (int column = 0; column < 18; ++column)
+        header += (column ? "\tc" : "c") + std::to_string(column);
+    std::string text = header + "\n" + header + "\n";
+    const int buttons[] = {2, 4, 1, 3, 0};
+    for (int step = 1; step <= 5; ++step) {
+        std::string row = std::to_string(step) + "\t0\t" + std::to_string(step + 1);
+        for (int column = 3; column < 18; ++column) {
+            row += "\t";
+            if (column == 10) row += "1";
+            if (column == 14) row += "25";
+            if (column == 15) row += std::to_string(buttons[step - 1]);
+            if (column == 16) row += "0";
+        }
+        text += row + "\n";
+    }
+    return text;
+}
+
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
     o.texts = {{"NoRange", "No place"},
@@ -82,8 +105,11 @@ test_support::ScreenOptions options() {
                {"Charge_OK", "Bought"},
                {"REWARD_7", "Silver band"}};
     o.data = {{"config/LadderCfg.txt", ladderTable()},
-              {"config/PVPRankRewardCfg.txt", rewardTable()}};
-    o.ini = "LadderCfg=config/LadderCfg.txt\nPVPRankRewardCfg=config/PVPRankRewardCfg.txt\n";
+              {"config/PVPRankRewardCfg.txt", rewardTable()},
+              {"config/GuideCfg.txt", guideTable()}};
+    o.ini =
+        "LadderCfg=config/LadderCfg.txt\nPVPRankRewardCfg=config/PVPRankRewardCfg.txt\n"
+        "GuideCfg=config/GuideCfg.txt\n";
     return o;
 }
 
@@ -123,6 +149,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(s.open());
         ASSERT_TRUE(utils::ConfigManager::getInstance()->loadLadderCfg());
         ASSERT_TRUE(utils::ConfigManager::getInstance()->loadPvpRankRewardCfg());
+        ASSERT_TRUE(utils::ConfigManager::getInstance()->loadGuideCfg());
         ASSERT_TRUE(client()->connect("127.0.0.1", server.port()));
         ASSERT_TRUE(test_support::pumpClientUntil([] { return client()->isOpen(); }));
         ASSERT_TRUE(server.waitForConnections(1));
@@ -513,6 +540,43 @@ TEST_F(PvpHubTest, TheHelpButtonTogglesThePagedHelpAndItsCallbackClosesIt) {
     HelpWindow::accepts = true;
     tap("btn_msg");
     EXPECT_TRUE(s.windows->isOpen(WindowId::JieMianJieShao));
+}
+
+TEST_F(PvpHubTest, TheTutorialHearsTheRankingTheSweepsEndAnAttackTheDefencePlanAndTheExit) {
+    net::protocol::RecordList<proto::PvpUser> list;
+    list.push_back(user("51", 1));
+    ladder()->updateUserList(list);
+    game::guide::GuideManager::getInstance()->startGuid();
+    game::Game* g = game::Game::getInstance();
+    g->setGuide(1);
+    open();
+    s.h.advance(0.6);
+    tap("btn_search");  // not a step of its own
+    EXPECT_EQ(g->getGuide(), 1);
+    ASSERT_NO_FATAL_FAILURE(candidatesArrive({user("51", 1)}));
+    s.h.frames(137);
+    EXPECT_EQ(g->getGuide(), 1);
+    s.windows->close(WindowId::PaiHang);
+    tap("btn_range");
+    EXPECT_EQ(g->getGuide(), 2);
+    s.windows->close(WindowId::PaiHang);
+    tap("btn_search");
+    ASSERT_NO_FATAL_FAILURE(candidatesArrive({user("51", 1)}));
+    s.h.frames(137);
+    EXPECT_EQ(g->getGuide(), 3);
+    s.h.advance(0.6);
+    s.h.touch().tap(row(0));
+    EXPECT_EQ(g->getGuide(), 4);
+    proto::OnPvpData refused;
+    refused.result = 1;
+    refused.pvp->user = user("51", 1);
+    ASSERT_NO_FATAL_FAILURE(serverSends(refused));
+    s.windows->close(WindowId::Alert);
+    tap("btn_set");
+    EXPECT_EQ(g->getGuide(), 5);
+    open();
+    tap("btn_exit");
+    EXPECT_EQ(g->getGuide(), 6);
 }
 
 // The ranking and the rewards over row pictures of known sizes: a left part

@@ -473,6 +473,18 @@ TEST_F(PvpHubTest, TheButtonsLeadToTheirWindows) {
         {"btn_titleReward", WindowId::JunXianJiangLi, false},
         {"btn_shop", WindowId::PVPShangCheng, false},
     };
+    // A held link grows with the press sound and shrinks back when let go.
+    open();
+    engine::Widget* range = find("btn_range");
+    const engine::Point centre = range->convertToWorldSpace(
+        {range->getContentSize().width / 2, range->getContentSize().height / 2});
+    s.h.touch().down(centre);
+    s.h.advance(0.2);
+    EXPECT_FLOAT_EQ(range->getScale(), 1.06f);
+    EXPECT_EQ(s.effectsPlayed().back(), "sounds/sound_4.mp3");
+    s.h.touch().up(centre);
+    s.h.advance(0.2);
+    EXPECT_FLOAT_EQ(range->getScale(), 1.0f);
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.button);
         s.windows->close(c.opens);

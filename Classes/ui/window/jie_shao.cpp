@@ -23,8 +23,8 @@ constexpr int kOpenWindowStep = 3;
 
 // Whether the current tutorial step is the one that opened window 62.
 bool duringOwnStep() {
-    const GuideConfig* step = utils::ConfigManager::getInstance()->getGuideConfig(
-        game::Game::getInstance()->getGuide());
+    const GuideConfig* step =
+        utils::ConfigManager::getInstance()->getGuideConfig(game::Game::getInstance()->getGuide());
     return step && step->type == kOpenWindowStep && !step->params.empty() &&
            utils::lexical_int_cast(step->params.front()) == toInt(WindowId::JieShao);
 }

@@ -15,7 +15,9 @@
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
 #include "ui/window/deng_lu_sdk.h"
+#include "ui/window/dui_hua.h"
 #include "ui/window/fatal_error.h"
+#include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
@@ -28,6 +30,7 @@
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
+#include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
 #include "ui/window/zhan_yi_lie_biao.h"
@@ -91,7 +94,7 @@ constexpr std::array kRows = {
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
     real<Alert>("ui::window::Alert"),
-    pending<W::DuiHua, int, int, EngineObject*, VoidHandler>("ui::window::DuiHua", "ui/DuiHua.json"),
+    real<DuiHua>("ui::window::DuiHua"),
     pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
     real<JiangLi>("ui::window::JiangLi"),
     pending<W::NiCheng>("ui::window::NiCheng", "ui/NiCheng.json"),
@@ -100,12 +103,12 @@ constexpr std::array kRows = {
     pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
-    pending<W::XinShouDuiHua, int, EngineObject*, VoidHandler>("ui::window::XinShouDuiHua", "ui/XinShouDuiHua.json"),
+    real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
     pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
     pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
     pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
     real<XinShouYinDao>("ui::window::XinShouYinDao"),
-    pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
+    real<GuoChangDongHua>("ui::window::GuoChangDongHua"),
     real<FatalError>("ui::window::FatalError"),
     pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),

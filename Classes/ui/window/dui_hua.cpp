@@ -25,8 +25,7 @@ std::string text(const std::string& key) {
 // cut into.
 size_t wholeCharacters(const std::string& text, size_t bytes) {
     if (bytes >= text.size()) return text.size();
-    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
-        ++bytes;
+    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
     return bytes;
 }
 
@@ -70,8 +69,7 @@ bool DuiHua::init(engine::Layout* layout) {
 
 bool DuiHua::post(int missionId, int kind, engine::EngineObject* target,
                   engine::VoidHandler callback) {
-    target_.reset(target);
-    callback_ = callback;
+    callback_.set(target, callback);
     missionId_ = missionId;
     kind_ = kind;
     shownBytes_ = 0;
@@ -133,8 +131,9 @@ void DuiHua::advance() {
         bool& flown = line.side ? rightIn_ : leftIn_;
         if (!flown) {
             flown = true;
-            p.panel->runAction(engine::Sequence::create(engine::MoveTo::create(kFlySeconds, p.home),
-                                                        engine::ScaleTo::create(kFlySeconds, 1.0f)));
+            p.panel->runAction(
+                engine::Sequence::create(engine::MoveTo::create(kFlySeconds, p.home),
+                                         engine::ScaleTo::create(kFlySeconds, 1.0f)));
         }
     } else if (line_ >= 1) {
         shownBytes_ = text(lines_[static_cast<size_t>(line_ - 1)].text).size();
@@ -156,11 +155,7 @@ void DuiHua::typeOn(float) {
 void DuiHua::onExit() {
     stopTyping();
     line_ = 0;
-    const engine::Retained<engine::EngineObject> target = target_;
-    const engine::VoidHandler callback = callback_;
-    callback_ = nullptr;
-    target_.reset();
-    if (target && callback) (target.get()->*callback)();
+    callback_.take();
     lines_.clear();
     BaseWindow::onExit();
 }

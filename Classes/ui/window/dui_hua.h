@@ -24,6 +24,7 @@
 #include "engine/base/handlers.h"
 #include "engine/base/object.h"
 #include "ui/base_window.h"
+#include "ui/window/held_callback.h"
 #include "ui/window_ids.h"
 #include "utils/config/cells.h"
 
@@ -35,9 +36,8 @@ class Text;
 
 namespace ui::window {
 
-class DuiHua
-    : public Private::BaseWindow_4<int, int, engine::EngineObject*, engine::VoidHandler>,
-      private boost::noncopyable {
+class DuiHua : public Private::BaseWindow_4<int, int, engine::EngineObject*, engine::VoidHandler>,
+               private boost::noncopyable {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::DuiHua;
     static constexpr const char* FILE_NAME = "ui/DuiHua.json";
@@ -85,14 +85,13 @@ private:
     int missionId_ = 0;
     int kind_ = 0;
     std::vector<ChatInfo> lines_;
-    int line_ = 0;        // 1-based; 0 before the first
+    int line_ = 0;  // 1-based; 0 before the first
     size_t shownBytes_ = 0;
     bool complete_ = false;
     bool started_ = false;
     bool leftIn_ = false;
     bool rightIn_ = false;
-    engine::Retained<engine::EngineObject> target_;
-    engine::VoidHandler callback_ = nullptr;
+    Private::HeldCallback<> callback_;
     Panel left_;
     Panel right_;
 };

@@ -16,8 +16,7 @@ namespace ui::window {
 namespace {
 
 int tutorialBattle() {
-    return utils::ConfigManager::getInstance()->getInteger(
-        GuoChangDongHua::TUTORIAL_BATTLE_KEY);
+    return utils::ConfigManager::getInstance()->getInteger(GuoChangDongHua::TUTORIAL_BATTLE_KEY);
 }
 
 }  // namespace
@@ -38,8 +37,8 @@ void GuoChangDongHua::onEnter() {
     const GameConfig* game = utils::ConfigManager::getInstance()->getGameCfg(stage);
     if (!game || game->preDialogue.empty()) {
         getRoot()->setTouchEnabled(false);
-        getRoot()->runAction(engine::CallFunc::create(
-            this, engine::handler(&GuoChangDongHua::startTutorialBattle)));
+        getRoot()->runAction(
+            engine::CallFunc::create(this, engine::handler(&GuoChangDongHua::startTutorialBattle)));
         return;
     }
     ui::window::open<DuiHua>(stage, 1, this, engine::handler(&GuoChangDongHua::onDialogueEnd));

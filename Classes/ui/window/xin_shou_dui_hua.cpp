@@ -28,8 +28,7 @@ bool XinShouDuiHua::init(engine::Layout* layout) {
 bool XinShouDuiHua::post(int dialogueId, engine::EngineObject* target,
                          engine::VoidHandler callback) {
     dialogueId_ = dialogueId;
-    target_.reset(target);
-    callback_ = callback;
+    callback_.set(target, callback);
     shown_ = 0;
     ready_ = false;
     lines_ = nullptr;
@@ -51,7 +50,8 @@ void XinShouDuiHua::onEnter() {
     text_->setText("");
     girl_->setPosition({-girl_->getSize().width, girlHome_.y});
     girl_->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kGirlSeconds, girlHome_), engine::DelayTime::create(kGirlWaitSeconds),
+        engine::MoveTo::create(kGirlSeconds, girlHome_),
+        engine::DelayTime::create(kGirlWaitSeconds),
         engine::CallFunc::create(this, engine::handler(&XinShouDuiHua::onGirlIn))));
 }
 
@@ -75,7 +75,8 @@ void XinShouDuiHua::advance() {
     box_->setScale(0);
     ready_ = false;
     box_->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(kBoxSeconds, 1.0f), engine::RotateTo::create(kBoxTiltSeconds, kBoxTilt),
+        engine::ScaleTo::create(kBoxSeconds, 1.0f),
+        engine::RotateTo::create(kBoxTiltSeconds, kBoxTilt),
         engine::RotateTo::create(kBoxTiltSeconds, 0),
         engine::CallFunc::create(this, engine::handler(&XinShouDuiHua::onBoxIn))));
     const ChatInfo& line = (*lines_)[static_cast<size_t>(shown_ - 1)];
@@ -88,11 +89,7 @@ void XinShouDuiHua::onExit() {
     box_->stopAllActions();
     lines_ = nullptr;
     ready_ = false;
-    const engine::Retained<engine::EngineObject> target = target_;
-    const engine::VoidHandler callback = callback_;
-    target_.reset();
-    callback_ = nullptr;
-    if (target && callback) (target.get()->*callback)();
+    callback_.take();
     BaseWindow::onExit();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/base/handlers.h"
 #include "engine/base/object.h"
 #include "ui/base_window.h"
+#include "ui/window/held_callback.h"
 #include "ui/window_ids.h"
 
 struct ChatInfo;
@@ -31,9 +32,8 @@ class Text;
 
 namespace ui::window {
 
-class XinShouDuiHua
-    : public Private::BaseWindow_3<int, engine::EngineObject*, engine::VoidHandler>,
-      private boost::noncopyable {
+class XinShouDuiHua : public Private::BaseWindow_3<int, engine::EngineObject*, engine::VoidHandler>,
+                      private boost::noncopyable {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::XinShouDuiHua;
     static constexpr const char* FILE_NAME = "ui/XinShouDuiHua.json";
@@ -53,8 +53,7 @@ public:
     void onExit() override;
 
     using BaseWindow_3::post;
-    bool post(int dialogueId, engine::EngineObject* target,
-              engine::VoidHandler callback) override;
+    bool post(int dialogueId, engine::EngineObject* target, engine::VoidHandler callback) override;
 
     // Shows the next line, or closes after the last; only when ready.
     void advance();
@@ -70,8 +69,7 @@ private:
     int shown_ = 0;
     bool ready_ = false;
     const std::vector<ChatInfo>* lines_ = nullptr;  // owned by the configuration
-    engine::Retained<engine::EngineObject> target_;
-    engine::VoidHandler callback_ = nullptr;
+    Private::HeldCallback<> callback_;
 
     // In the root's tree.
     engine::Layout* panel_ = nullptr;

@@ -61,25 +61,35 @@ std::string stageRow(int id, const std::string& before, const std::string& start
 
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
-    o.texts = {{"ROLE_A", "Captain"}, {"ROLE_B", "Scout"},
-               {"L_MIXED", "a\xC3\xA9" "b\xE5\x9D\xA6"},  // a, e acute, b, a three-byte character
-               {"L_MULTI", "\xE5\x9D\xA6\xE5\x85\x8B\xE5\x89\x8D\xE8\xBF\x9B"},  // four of three bytes
-               {"R_1", "Enemy ahead"}, {"R_2", "Two tanks"}, {"N_1", "Dawn."},
-               {"T_1", "Welcome"}, {"T_2", "This is your base"}, {"T_3", "Name yourself"}};
+    o.texts = {
+        {"ROLE_A", "Captain"},
+        {"ROLE_B", "Scout"},
+        {"L_MIXED",
+         "a\xC3\xA9"
+         "b\xE5\x9D\xA6"},  // a, e acute, b, a three-byte character
+        {"L_MULTI", "\xE5\x9D\xA6\xE5\x85\x8B\xE5\x89\x8D\xE8\xBF\x9B"},  // four of three bytes
+        {"R_1", "Enemy ahead"},
+        {"R_2", "Two tanks"},
+        {"N_1", "Dawn."},
+        {"T_1", "Welcome"},
+        {"T_2", "This is your base"},
+        {"T_3", "Name yourself"}};
     o.data = {
-        {"config/ChatRoleCfg.txt",
-         test_support::plainTable(3, {"1\tROLE_A\tui/dialogue/face.png", "2\tROLE_B\tui/guide/girl.png"})},
+        {"config/ChatRoleCfg.txt", test_support::plainTable(3, {"1\tROLE_A\tui/dialogue/face.png",
+                                                                "2\tROLE_B\tui/guide/girl.png"})},
         {"config/ChatCfg.txt", test_support::plainTable(2, {"1\tT_1;T_2;T_3", "2\t"})},
         {"config/GameCfg.txt",
-         test_support::plainTable(35, {stageRow(201, "L_MIXED|1|0;L_MULTI|1|0", "R_1|2|1;R_2|2|1", ""),
-                                       stageRow(202, "N_1", "", "")})},
+         test_support::plainTable(35,
+                                  {stageRow(201, "L_MIXED|1|0;L_MULTI|1|0", "R_1|2|1;R_2|2|1", ""),
+                                   stageRow(202, "N_1", "", "")})},
         {"config/GuideFirstCfg.txt",
          test_support::plainTable(6, {"4\t1.0\t1\tR_1|2|1;L_MIXED|1|0\t0\t0;0"})},
         {"config/GuideCfg.txt",
          test_support::guideTableText({{.id = 9, .type = 3, .next = 10, .params = "28"},
                                        {.id = 10, .type = 2, .hole = "10;10"}})}};
     o.ini =
-        "ChatRoleCfg=config/ChatRoleCfg.txt\nChatCfg=config/ChatCfg.txt\nGameCfg=config/GameCfg.txt\n"
+        "ChatRoleCfg=config/ChatRoleCfg.txt\nChatCfg=config/ChatCfg.txt\nGameCfg=config/"
+        "GameCfg.txt\n"
         "GuideFirstCfg=config/GuideFirstCfg.txt\nGuideCfg=config/GuideCfg.txt\n";
     return o;
 }
@@ -91,8 +101,7 @@ protected:
         Listener::ends = 0;
         Panel::dialogueEnds = 0;
         ui::WindowManager::registerWindow<Panel>();
-        ASSERT_NO_FATAL_FAILURE(
-            start(100, {"ChatRoleCfg", "ChatCfg", "GameCfg", "GuideFirstCfg"}));
+        ASSERT_NO_FATAL_FAILURE(start(100, {"ChatRoleCfg", "ChatCfg", "GameCfg", "GuideFirstCfg"}));
         listener_.reset(engine::autoreleased(new Listener));
     }
 
@@ -134,7 +143,9 @@ TEST_F(DialogueTest, ALineIsTypedInWholeCharactersAndATapCompletesItOrStartsTheN
     typingStep();
     EXPECT_EQ(said("chatbg1"), "a\xC3\xA9");
     typingStep();
-    EXPECT_EQ(said("chatbg1"), "a\xC3\xA9" "b\xE5\x9D\xA6");
+    EXPECT_EQ(said("chatbg1"),
+              "a\xC3\xA9"
+              "b\xE5\x9D\xA6");
     typingStep();
 
     tap();  // the line is complete: the next one starts empty
@@ -273,7 +284,7 @@ TEST_F(DialogueTest, ATutorialDialogueWithoutARowClosesAtOnceAndCallsBack) {
         SCOPED_TRACE(id);
         Listener::ends = 0;
         ASSERT_TRUE(ui::window::open<XinShouDuiHua>(id, listener_.get(),
-                                                   engine::handler(&Listener::onEnd)));
+                                                    engine::handler(&Listener::onEnd)));
         s.h.advance(0.5);
         EXPECT_FALSE(s.windows->isOpen(WindowId::XinShouDuiHua));
         EXPECT_EQ(Listener::ends, 1);

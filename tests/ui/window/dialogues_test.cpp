@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_fixture.h"
 #include "engine/testkit/counted.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
@@ -46,16 +47,9 @@ public:
 // A stage row (GameCfg) with its three dialogue cells (columns 20 to 22).
 std::string stageRow(int id, const std::string& before, const std::string& start,
                      const std::string& after) {
-    std::vector<std::string> cells(35);
-    cells[0] = std::to_string(id);
-    cells[1] = "STAGE";
-    cells[2] = "180";
-    cells[3] = "battle/map/none.tmx";
-    cells[20] = before;
-    cells[21] = start;
-    cells[22] = after;
-    std::string row;
-    for (size_t k = 0; k < cells.size(); ++k) row += (k ? "\t" : "") + cells[k];
+    std::string row = test_support::gameRow(id, "battle/map/none.tmx", 1, 0,
+                                            {{20, before}, {21, start}, {22, after}});
+    row.pop_back();  // its line end
     return row;
 }
 
@@ -75,7 +69,7 @@ test_support::ScreenOptions options() {
         {"T_2", "This is your base"},
         {"T_3", "Name yourself"}};
     o.data = {
-        {"config/ChatRoleCfg.txt", test_support::plainTable(3, {"1\tROLE_A\tui/dialogue/face.png",
+        {"config/ChatRoleCfg.txt", test_support::plainTable(3, {"1\tROLE_A\tui/guide/pointer.png",
                                                                 "2\tROLE_B\tui/guide/girl.png"})},
         {"config/ChatCfg.txt", test_support::plainTable(2, {"1\tT_1;T_2;T_3", "2\t"})},
         {"config/GameCfg.txt",
@@ -136,7 +130,7 @@ TEST_F(DialogueTest, ALineIsTypedInWholeCharactersAndATapCompletesItOrStartsTheN
     EXPECT_TRUE(story()->isStarted());
     EXPECT_EQ(said("chatbg1"), " ");
     EXPECT_EQ(name("chatbg1"), "Captain");
-    EXPECT_EQ(portrait("chatbg1")->getTextureName(), "ui/dialogue/face.png");
+    EXPECT_EQ(portrait("chatbg1")->getTextureName(), "ui/guide/pointer.png");
     EXPECT_FALSE(portrait("chatbg1")->isFlippedX());
     // Three bytes a step, never ending inside a character: "a" and the two
     // bytes of the accent, then the rest.

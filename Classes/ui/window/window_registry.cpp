@@ -21,6 +21,7 @@
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
+#include "ui/window/jie_suo_gong_neng.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
 #include "ui/window/mi_shu.h"
@@ -156,7 +157,7 @@ constexpr std::array kRows = {
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
-    pending<W::JieSuoGongNeng, std::string>("ui::window::JieSuoGongNeng", "ui/JieSuoGongNeng.json"),
+    real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
     pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),

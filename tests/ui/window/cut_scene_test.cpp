@@ -24,8 +24,8 @@ namespace {
 
 using test_support::RecordingWindow;
 using ui::WindowId;
-using BattleLoading = RecordingWindow<WindowId::BattleLoading, battlefield::_BattleMap*, int, int,
-                                      game::plan::Plan*>;
+using BattleLoading =
+    RecordingWindow<WindowId::BattleLoading, battlefield::_BattleMap*, int, int, game::plan::Plan*>;
 using Events = std::vector<std::string>;
 
 constexpr int kQuietStage = test_support::kFixtureStage;  // no dialogue before it
@@ -71,8 +71,8 @@ TEST_F(CutSceneTest, WithoutADialogueItCompletesTheStepAndStartsTheTutorialBattl
     ASSERT_TRUE(windows()->open(WindowId::GuoChangDongHua));
     EXPECT_FALSE(windows()->isOpen(WindowId::DuiHua));
     battle.h.frame();
-    EXPECT_EQ(takeEvents(), (Events{"OPEN:33", "CLOSE:33", "2:post(ptr, 101, 3, null)",
-                                    "2:enter", "OPEN:2"}));
+    EXPECT_EQ(takeEvents(),
+              (Events{"OPEN:33", "CLOSE:33", "2:post(ptr, 101, 3, null)", "2:enter", "OPEN:2"}));
     EXPECT_EQ(game::Game::getInstance()->getGuide(), 1);
     EXPECT_TRUE(windows()->inBattle());
     EXPECT_EQ(ui::window::GuoChangDongHua::instance, nullptr);  // freed by the start
@@ -84,8 +84,8 @@ TEST_F(CutSceneTest, WithADialogueATapCountsOnlyAfterTheDialogueClosed) {
     ASSERT_NO_FATAL_FAILURE(openWorld(kTalkingStage));
     ASSERT_TRUE(windows()->open(WindowId::GuoChangDongHua));
     ASSERT_TRUE(windows()->isOpen(WindowId::DuiHua));
-    auto* scene = static_cast<ui::window::GuoChangDongHua*>(
-        windows()->getWindow(WindowId::GuoChangDongHua));
+    auto* scene =
+        static_cast<ui::window::GuoChangDongHua*>(windows()->getWindow(WindowId::GuoChangDongHua));
     auto* story = static_cast<ui::window::DuiHua*>(windows()->getWindow(WindowId::DuiHua));
     EXPECT_EQ(story->getMissionId(), kTalkingStage);
     EXPECT_FALSE(scene->getRoot()->isTouchEnabled());

@@ -21,13 +21,27 @@ namespace {
 
 // The first match in this order.
 constexpr std::pair<std::string_view, int> kIcons[] = {
-    {"GeneralLotteryGoldUnlock", 6}, {"TankComponentUpgradeUnlock", 0}, {"PVPUnlock", 5},
-    {"GiveUpUnlock", 3},             {"GeneralLotteryUnlock", 6},       {"FriendUnlock", 3},
-    {"PrepareUnlock", 0},            {"TankUnlock", 0},                 {"JunTuanTaskUnlock", 1},
-    {"DailyTaskUnlock", 1},          {"GeneralListUnlock", 6},          {"SoldierWinUnlock", 6},
-    {"JunTuanUnlock", 6},            {"ShopUnlock", 4},                 {"BagUnlock", 3},
-    {"FuBenUnlock", 7},              {"ReputationUnlock", 1},           {"ConquestUnlock", 2},
-    {"RobberyUnlock", 7},            {"AddPower", 4},                   {"AddCoin", 4},
+    {"GeneralLotteryGoldUnlock", 6},
+    {"TankComponentUpgradeUnlock", 0},
+    {"PVPUnlock", 5},
+    {"GiveUpUnlock", 3},
+    {"GeneralLotteryUnlock", 6},
+    {"FriendUnlock", 3},
+    {"PrepareUnlock", 0},
+    {"TankUnlock", 0},
+    {"JunTuanTaskUnlock", 1},
+    {"DailyTaskUnlock", 1},
+    {"GeneralListUnlock", 6},
+    {"SoldierWinUnlock", 6},
+    {"JunTuanUnlock", 6},
+    {"ShopUnlock", 4},
+    {"BagUnlock", 3},
+    {"FuBenUnlock", 7},
+    {"ReputationUnlock", 1},
+    {"ConquestUnlock", 2},
+    {"RobberyUnlock", 7},
+    {"AddPower", 4},
+    {"AddCoin", 4},
     {"AddCash", 4},
 };
 
@@ -128,10 +142,10 @@ void JieSuoGongNeng::showKey() {
     light_->stopAllActions();
     light_->setOpacity(0);
     light_->setScale(6.0f);
-    light_->runAction(engine::Spawn::create(
-        engine::EaseSineIn::create(engine::FadeIn::create(0.4f)),
-        engine::EaseSineIn::create(engine::ScaleTo::create(0.4f, 0.6f)),
-        engine::Repeat::create(engine::RotateBy::create(10.0f, 360), 100)));
+    light_->runAction(
+        engine::Spawn::create(engine::EaseSineIn::create(engine::FadeIn::create(0.4f)),
+                              engine::EaseSineIn::create(engine::ScaleTo::create(0.4f, 0.6f)),
+                              engine::Repeat::create(engine::RotateBy::create(10.0f, 360), 100)));
 
     for (size_t i = 0; i < stars_.size(); ++i) {
         engine::ImageView* star = stars_[i];
@@ -165,8 +179,9 @@ void JieSuoGongNeng::onTap(engine::EngineObject*, engine::TouchEventType kind) {
 
 void JieSuoGongNeng::onExit() {
     getRoot()->addTouchEventListener(nullptr, nullptr);
-    for (engine::Node* node : {static_cast<engine::Node*>(panel_), static_cast<engine::Node*>(text_),
-                               static_cast<engine::Node*>(light_), static_cast<engine::Node*>(icon_)})
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(panel_), static_cast<engine::Node*>(text_),
+          static_cast<engine::Node*>(light_), static_cast<engine::Node*>(icon_)})
         node->stopAllActions();
     for (engine::ImageView* star : stars_) star->stopAllActions();
     BaseWindow::onExit();

@@ -38,9 +38,13 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(10)); }
 
     bool openWith(const char* keys) { return ui::window::open<JieSuoGongNeng>(std::string(keys)); }
-    JieSuoGongNeng* popup() { return static_cast<JieSuoGongNeng*>(s.window(WindowId::JieSuoGongNeng)); }
+    JieSuoGongNeng* popup() {
+        return static_cast<JieSuoGongNeng*>(s.window(WindowId::JieSuoGongNeng));
+    }
     engine::Widget* w(const std::string& path) { return s.find(WindowId::JieSuoGongNeng, path); }
-    std::string icon() { return static_cast<engine::ImageView*>(w("img_bg/img_icon"))->getTextureName(); }
+    std::string icon() {
+        return static_cast<engine::ImageView*>(w("img_bg/img_icon"))->getTextureName();
+    }
     std::string line() {
         return static_cast<engine::BitmapText*>(w("img_bg/font_content"))->getStringValue();
     }

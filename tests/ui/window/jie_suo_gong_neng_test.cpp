@@ -11,6 +11,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "game/role/role_manager.h"
 #include "tutorial_screens.h"
 #include "ui/typed_open.h"
 #include "ui/window/xin_shou_yin_dao.h"
@@ -27,15 +28,19 @@ test_support::ScreenOptions options() {
                {"PVPUnlock", "Arena"},
                {"NoSuchUnlock", "Mystery"}};
     o.data = {{"config/GuideCfg.txt",
-               test_support::guideTableText({{.id = 10, .type = 2, .hole = "10;10"}})}};
-    o.ini = "GuideCfg=config/GuideCfg.txt\n";
+               test_support::guideTableText({{.id = 10, .type = 2, .hole = "10;10"}})},
+              {"config/ExperienceCfg.txt", test_support::plainTable(4, {"1\t100\t1\t1"})}};
+    // Level 2 opens the shop and the arena.
+    o.ini =
+        "GuideCfg=config/GuideCfg.txt\nExperienceCfg=config/ExperienceCfg.txt\nMaxLevel=5\n"
+        "ShopUnlock=2\nPVPUnlock=2\n";
     return o;
 }
 
 class UnlockTest : public test_support::TutorialScreenTest {
 protected:
     UnlockTest() : TutorialScreenTest(options()) {}
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(10)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(10, {"ExperienceCfg"})); }
 
     bool openWith(const char* keys) { return ui::window::open<JieSuoGongNeng>(std::string(keys)); }
     JieSuoGongNeng* popup() {
@@ -57,6 +62,17 @@ protected:
 };
 
 TEST_F(UnlockTest, EachKeyShowsItsIconAndNameThenTheTutorialLooksAtTheMainPanel) {
+    // A level-up lists what it unlocked; the popup takes the list and clears it.
+    game::role::RoleManager* role = game::role::RoleManager::getInstance();
+    game::Game::getInstance()->setLevel(1);
+    role->addExperience(150);
+    const std::string unlocked = role->getUnlockFunctionTotal();
+    ASSERT_EQ(unlocked, "PVPUnlock;ShopUnlock");
+    ASSERT_TRUE(ui::window::open<JieSuoGongNeng>(unlocked));
+    EXPECT_EQ(role->getUnlockFunctionTotal(), "");
+    s.windows->close(WindowId::JieSuoGongNeng);
+    s.windows->close(WindowId::XinShouYinDao);
+
     ASSERT_TRUE(openWith("ShopUnlock;PVPUnlock"));
     EXPECT_EQ(popup()->getKeys(), (std::vector<std::string>{"ShopUnlock", "PVPUnlock"}));
     EXPECT_EQ(icon(), "ui/icon/function/function_4.png");

@@ -97,7 +97,11 @@ bool XinShouYinDao::post(int guideId, engine::EngineObject* target, engine::Void
     callback_.set(target, callback);
     box_->setRotation(0);
     step_ = stepRow(guideId);
-    if (!step_) return false;
+    if (!step_) {
+        // A refused open never shows, so nothing would call or release it.
+        callback_.clear();
+        return false;
+    }
 
     Private::showArrow(arrows_, step_->handDirection);
     pointerRest_ = {static_cast<float>(step_->handPos.x), static_cast<float>(step_->handPos.y)};

@@ -332,7 +332,8 @@ TEST_F(OverlayTest, AStepWithoutARowIsRefusedAndNotShown) {
 
     // A refused open keeps no target.
     engine::Retained<Opener> opener(engine::autoreleased(new Opener));
-    EXPECT_FALSE(ui::window::open<XinShouYinDao>(999, opener.get(), engine::handler(&Opener::onTap)));
+    EXPECT_FALSE(
+        ui::window::open<XinShouYinDao>(999, opener.get(), engine::handler(&Opener::onTap)));
     opener.reset();
     s.h.drainPool();
     EXPECT_EQ(Opener::live(), 0);

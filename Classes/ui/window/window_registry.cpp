@@ -14,6 +14,7 @@
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
+#include "ui/window/alert_buy.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/jia_zai.h"
@@ -36,7 +37,6 @@ class _BattleMap;
 namespace ui::window {
 namespace {
 
-using engine::BoolHandler;
 using engine::Color3;
 using engine::EngineObject;
 using engine::IdListHandler;
@@ -144,7 +144,7 @@ constexpr std::array kRows = {
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
     pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
     pending<W::DianJinShou>("ui::window::DianJinShou", "ui/DianJinShou.json"),
-    pending<W::AlertBuy, int, int, bool, EngineObject*, BoolHandler>("ui::window::AlertBuy", "ui/AlertBuy.json"),
+    real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),

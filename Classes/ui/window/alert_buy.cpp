@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 
 #include "assert/lang_helper.h"
 #include "assert/sound_engine.h"
@@ -18,8 +17,8 @@
 #include "net/protocol/codes.h"
 #include "ui/controls/feedback.h"
 #include "ui/typed_open.h"
-#include "ui/window/succeed_alert.h"
 #include "ui/widget_binder.h"
+#include "ui/window/succeed_alert.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
 
@@ -31,13 +30,6 @@ using net::protocol::game::TradeTypeCode;
 using VipData = game::role::RoleManager::VipData;
 
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
-
-// A configured price as the player reads it: 10.0 shows as 10.
-std::string priceText(float price) {
-    std::ostringstream out;
-    out << price;
-    return out.str();
-}
 
 std::string iniText(const char* key) {
     const char* value = utils::ConfigManager::getInstance()->get(key);
@@ -146,7 +138,7 @@ bool AlertBuy::fillCount(const CountLook& look) {
         buyable_ = game::Game::getInstance()->checkMoney(price.type, price.amount);
         if (!buyable_) reason_ = "Cash_Not_Enouth";
     }
-    price_->setText(priceText(cost.value));
+    price_->setText(game::priceText(cost));
     itemNum_->setVisible(look.itemNumKey != nullptr);
     if (look.itemNumKey) itemNum_->setText(iniText(look.itemNumKey));
     buyItem_->setVisible(look.buyItem != nullptr);
@@ -162,12 +154,13 @@ bool AlertBuy::fillRaid() {
     okLabel_->setText(text("Buy"));
     times_->setVisible(false);
     timesCaption_->setVisible(false);
-    const int64_t cost = int64_t{argument_} *
-                         utils::ConfigManager::getInstance()->getInteger("RaidCouponCost");
+    const int64_t cost =
+        int64_t{argument_} * utils::ConfigManager::getInstance()->getInteger("RaidCouponCost");
     // Out of the wallet's range either way: none below 0, never enough above.
     const unsigned wanted =
-        cost <= 0 ? 0u
-                  : static_cast<unsigned>(std::min<int64_t>(cost, std::numeric_limits<unsigned>::max()));
+        cost <= 0
+            ? 0u
+            : static_cast<unsigned>(std::min<int64_t>(cost, std::numeric_limits<unsigned>::max()));
     buyable_ = game::Game::getInstance()->checkMoney(MoneyType::Cash, wanted);
     if (!buyable_) reason_ = "Cash_Not_Enouth";
     price_->setText(std::to_string(cost));
@@ -180,9 +173,9 @@ bool AlertBuy::fillRaid() {
 }
 
 void AlertBuy::bindHandlers(bool on) {
-    for (engine::Widget* widget : {static_cast<engine::Widget*>(ok_),
-                                   static_cast<engine::Widget*>(cancel_),
-                                   static_cast<engine::Widget*>(getRoot())})
+    for (engine::Widget* widget :
+         {static_cast<engine::Widget*>(ok_), static_cast<engine::Widget*>(cancel_),
+          static_cast<engine::Widget*>(getRoot())})
         widget->addTouchEventListener(on ? this : nullptr,
                                       on ? engine::handler(&AlertBuy::onButton) : nullptr);
 }

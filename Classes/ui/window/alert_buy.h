@@ -97,17 +97,17 @@ private:
     // buys at most once.
     bool leaving_ = false;
 
-    engine::ImageView* panel_ = nullptr;   // in the root's tree
-    engine::Button* ok_ = nullptr;         // in the root's tree
-    engine::Button* cancel_ = nullptr;     // in the root's tree
-    engine::Text* title_ = nullptr;        // in the root's tree
-    engine::Text* okLabel_ = nullptr;      // in the root's tree
-    engine::Text* times_ = nullptr;        // in the root's tree
-    engine::Text* timesCaption_ = nullptr; // in the root's tree
-    engine::ImageView* icon_ = nullptr;    // in the root's tree
-    engine::ImageView* buyItem_ = nullptr; // in the root's tree
-    engine::Text* price_ = nullptr;        // in the root's tree
-    engine::Text* itemNum_ = nullptr;      // in the root's tree
+    engine::ImageView* panel_ = nullptr;    // in the root's tree
+    engine::Button* ok_ = nullptr;          // in the root's tree
+    engine::Button* cancel_ = nullptr;      // in the root's tree
+    engine::Text* title_ = nullptr;         // in the root's tree
+    engine::Text* okLabel_ = nullptr;       // in the root's tree
+    engine::Text* times_ = nullptr;         // in the root's tree
+    engine::Text* timesCaption_ = nullptr;  // in the root's tree
+    engine::ImageView* icon_ = nullptr;     // in the root's tree
+    engine::ImageView* buyItem_ = nullptr;  // in the root's tree
+    engine::Text* price_ = nullptr;         // in the root's tree
+    engine::Text* itemNum_ = nullptr;       // in the root's tree
 };
 
 }  // namespace ui::window

@@ -16,6 +16,7 @@
 #include "ui/window/alert.h"
 #include "ui/window/alert_buy.h"
 #include "ui/window/deng_lu_sdk.h"
+#include "ui/window/dian_jin_shou.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/ling_jiang.h"
@@ -143,7 +144,7 @@ constexpr std::array kRows = {
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
     pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
-    pending<W::DianJinShou>("ui::window::DianJinShou", "ui/DianJinShou.json"),
+    real<DianJinShou>("ui::window::DianJinShou"),
     real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),

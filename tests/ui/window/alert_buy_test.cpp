@@ -36,10 +36,10 @@ protected:
     }
 
     bool openBuy(int type, int argument, Answers* target) {
-        const bool shown =
-            target ? ui::window::open<AlertBuy>(type, argument, true, target,
-                                                engine::handler(&Answers::onAnswer))
-                   : ui::window::open<AlertBuy>(type, argument, true, nullptr, nullptr);
+        const bool shown = target
+                               ? ui::window::open<AlertBuy>(type, argument, true, target,
+                                                            engine::handler(&Answers::onAnswer))
+                               : ui::window::open<AlertBuy>(type, argument, true, nullptr, nullptr);
         s.h.advance(0.5);
         return shown;
     }
@@ -96,8 +96,8 @@ TEST_F(AlertBuyTest, EachFillerShowsItsTitleButtonCountsPriceAndPictures) {
         const char *title, *button, *times, *price, *itemNum, *buyItem, *icon;
     };
     const Case cases[] = {
-        {AlertBuy::ENERGY, 0, "More energy", "Take it", "4/5", "20", "30", "ui/common/icon_food.png",
-         "ui/AlertBuy/icon_tili.png"},
+        {AlertBuy::ENERGY, 0, "More energy", "Take it", "4/5", "20", "30",
+         "ui/common/icon_food.png", "ui/AlertBuy/icon_tili.png"},
         {AlertBuy::PVP, 0, "More duels", "Take it", "2/2", "15", "5",
          "ui/AlertBuy/icon_pvp_small.png", "ui/AlertBuy/icon_pvp.png"},
         {AlertBuy::PVE, 10101, "Boss again", "Reset it", "1/2", "10", nullptr, nullptr,

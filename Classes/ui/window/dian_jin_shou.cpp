@@ -150,8 +150,8 @@ void DianJinShou::onExchange(engine::EngineObject* sender, engine::TouchEventTyp
     }
     waiting_ = true;
     WindowManager::getInstance()->open(WindowId::JiaZai, false);
-    net::GameClient::getInstance()->sendTrade(proto::TradeTypeCode(proto::TradeTypeCode::COIN).value(),
-                                              0);
+    net::GameClient::getInstance()->sendTrade(
+        proto::TradeTypeCode(proto::TradeTypeCode::COIN).value(), 0);
 }
 
 void DianJinShou::onServerBack(engine::EngineObject* message) {

@@ -82,19 +82,19 @@ private:
     bool hasPrice_ = false;
     game::Price price_;
 
-    engine::ImageView* panel_ = nullptr;        // in the root's tree
-    engine::Text* times_ = nullptr;             // in the root's tree
-    engine::Widget* change_ = nullptr;          // in the root's tree
-    engine::Widget* vipHint_ = nullptr;         // in the root's tree
-    engine::AtlasText* priceLabel_ = nullptr;   // in the root's tree
-    engine::AtlasText* coinsLabel_ = nullptr;   // in the root's tree
-    engine::Button* ok_ = nullptr;              // in the root's tree
-    engine::Button* vipButton_ = nullptr;       // in the root's tree
-    engine::Layout* result_ = nullptr;          // in the root's tree
-    engine::ImageView* board_ = nullptr;        // in the root's tree
-    engine::Text* resultText_ = nullptr;        // in the root's tree
-    engine::AtlasText* resultAmount_ = nullptr; // in the root's tree
-    engine::ImageView* coinIcon_ = nullptr;     // in the root's tree
+    engine::ImageView* panel_ = nullptr;         // in the root's tree
+    engine::Text* times_ = nullptr;              // in the root's tree
+    engine::Widget* change_ = nullptr;           // in the root's tree
+    engine::Widget* vipHint_ = nullptr;          // in the root's tree
+    engine::AtlasText* priceLabel_ = nullptr;    // in the root's tree
+    engine::AtlasText* coinsLabel_ = nullptr;    // in the root's tree
+    engine::Button* ok_ = nullptr;               // in the root's tree
+    engine::Button* vipButton_ = nullptr;        // in the root's tree
+    engine::Layout* result_ = nullptr;           // in the root's tree
+    engine::ImageView* board_ = nullptr;         // in the root's tree
+    engine::Text* resultText_ = nullptr;         // in the root's tree
+    engine::AtlasText* resultAmount_ = nullptr;  // in the root's tree
+    engine::ImageView* coinIcon_ = nullptr;      // in the root's tree
     engine::Retained<controls::FlyIcons> flight_;
 };
 

@@ -24,6 +24,7 @@
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
@@ -103,7 +104,7 @@ constexpr std::array kRows = {
     pending<W::XinShouYinDao, int, EngineObject*, VoidHandler>("ui::window::XinShouYinDao", "ui/XinShouYinDao.json"),
     pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
     real<FatalError>("ui::window::FatalError"),
-    pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
+    real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
     pending<W::MiShu>("ui::window::MiShu", "ui/MiShu.json"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),

@@ -170,8 +170,11 @@ TEST_F(DianJinShouTest, AReplyCountsOnlyWhileTheRequestWaitsAndOnlyResultZeroPay
         std::vector<std::string> toasts;
     };
     const Case cases[] = {
-        {1, {"The data is damaged."}}, {2, {"Too little cash"}}, {3, {"None left today"}},
-        {7, {}},                       {-1, {}},
+        {1, {"The data is damaged."}},
+        {2, {"Too little cash"}},
+        {3, {"None left today"}},
+        {7, {}},
+        {-1, {}},
     };
     wallet(100, 0);
     vip({});

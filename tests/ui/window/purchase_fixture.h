@@ -23,6 +23,8 @@ namespace purchase_test {
 
 // The success banner as the purchases open it: a text alone.
 using Banner = test_support::RecordingWindow<ui::WindowId::SucceedAlert, const char*>;
+// The VIP window the coin exchange leads to.
+using VipWindow = test_support::RecordingWindow<ui::WindowId::VIP>;
 
 // Today's purchases of a VIP record.
 struct Bought {
@@ -63,7 +65,9 @@ protected:
                                           {"c4", price(2, 5)}});
         }
         Banner::reset();
+        VipWindow::reset();
         ui::WindowManager::registerWindow<Banner>();
+        ui::WindowManager::registerWindow<VipWindow>();
         ASSERT_NO_FATAL_FAILURE(open(tables,
                                      "TradeEnergyBase=30\nTradePVPBase=5\nRaidCouponCost=10\n"
                                      "TradeCoinBase=5000\nBossPveTimesMax=3\n"));

@@ -258,3 +258,16 @@ TEST_F(DianJinShouTest, TheBackgroundClosesOnceAndThePanelKeepsItsTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DianJinShouTest, ALayoutWithoutANamedWidgetRefusesTheOpenWithOneLine) {
+    s.writeLayout("ui/DianJinShou.json",
+                  R"({"format": "layout/1", "root": {"class": "Layout", "children": [
+                      {"class": "ImageView", "name": "img_bg"}]}})");
+    s.h.log().clear();
+    EXPECT_FALSE(openExchange());
+    EXPECT_EQ(s.h.log().count("layout \"ui/DianJinShou.json\": widget"), 1u);
+}
+
+}  // namespace

@@ -397,3 +397,16 @@ TEST_F(RenWuWanChengTest, ALevelUpClosesTheOverlayOfAStepOfAnotherWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenWuWanChengTest, ALayoutWithoutANamedWidgetRefusesTheOpenWithOneLine) {
+    s.writeLayout("ui/RenWuWanCheng.json",
+                  R"({"format": "layout/1", "root": {"class": "Layout", "children": [
+                      {"class": "ImageView", "name": "bg"}]}})");
+    s.h.log().clear();
+    EXPECT_FALSE(openDone(1, 2001, 1));
+    EXPECT_EQ(s.h.log().count("layout \"ui/RenWuWanCheng.json\": widget"), 1u);
+}
+
+}  // namespace

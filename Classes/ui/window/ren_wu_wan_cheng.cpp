@@ -132,8 +132,8 @@ bool RenWuWanCheng::post(int kind, int id, int extra) {
     ready_ = false;
     closing_ = false;
     flightTime_ = 0;
-    for (engine::Widget* part : {rewards_, static_cast<engine::Widget*>(card_), levels_, user_,
-                                 country_, upTank_})
+    for (engine::Widget* part :
+         {rewards_, static_cast<engine::Widget*>(card_), levels_, user_, country_, upTank_})
         part->setVisible(false);
     card_->setPosition(home_);
 
@@ -245,8 +245,8 @@ void RenWuWanCheng::showLevelUp(Look& look) {
     userEnergy_->setText(std::to_string(iniInteger("UserUpEnergy")));
     game::role::RoleManager::getInstance()->showUpgrade();
     // The overlay of a tutorial step elsewhere must not stay over the popup.
-    const auto level = static_cast<int>(
-        std::min<unsigned>(game::Game::getInstance()->getLevel(), static_cast<unsigned>(INT32_MAX)));
+    const auto level = static_cast<int>(std::min<unsigned>(game::Game::getInstance()->getLevel(),
+                                                           static_cast<unsigned>(INT32_MAX)));
     const GuideConfig* step = utils::ConfigManager::getInstance()->getGuideConfig(level);
     WindowManager* windows = WindowManager::getInstance();
     if (step && step->windowId != toInt(WINDOW_ID) && windows->isOpen(WindowId::XinShouYinDao))
@@ -306,8 +306,8 @@ void RenWuWanCheng::fly() {
         flyIcons("ui/common/icon_food.png", false,
                  game::Game::getFlyIconNum(static_cast<FlyIconCode>(kLevelUpEnergyFlight), energy),
                  userFrom_, {510, 705});
-        flyIcons("ui/common/aa_0002.png", false,
-                 game::Game::getFlyIconNum(FlyIconCode::Cash, cash), userFrom_, {990, 705});
+        flyIcons("ui/common/aa_0002.png", false, game::Game::getFlyIconNum(FlyIconCode::Cash, cash),
+                 userFrom_, {990, 705});
     }
     if (!mission_) return;
     struct Row {
@@ -318,9 +318,20 @@ void RenWuWanCheng::fly() {
         engine::Point to;
     };
     const Row rows[] = {
-        {MissionRewardType::COIN, "ui/common/aa_0001.png", FlyIconCode::Coin, coinFrom_, {745, 705}},
-        {MissionRewardType::CASH, "ui/common/aa_0002.png", FlyIconCode::Cash, cashFrom_, {990, 705}},
-        {MissionRewardType::EXP, "ui/common/icon_exp1.png", FlyIconCode::Experience, expFrom_,
+        {MissionRewardType::COIN,
+         "ui/common/aa_0001.png",
+         FlyIconCode::Coin,
+         coinFrom_,
+         {745, 705}},
+        {MissionRewardType::CASH,
+         "ui/common/aa_0002.png",
+         FlyIconCode::Cash,
+         cashFrom_,
+         {990, 705}},
+        {MissionRewardType::EXP,
+         "ui/common/icon_exp1.png",
+         FlyIconCode::Experience,
+         expFrom_,
          {150, 705}},
     };
     for (const Row& row : rows) {

@@ -84,8 +84,7 @@ private:
     void onPopInEnd() { ready_ = true; }
     void onTouch(engine::EngineObject* sender, engine::TouchEventType kind);
     void fly();
-    void flyIcons(const char* picture, bool frame, int count, engine::Node* from,
-                  engine::Point to);
+    void flyIcons(const char* picture, bool frame, int count, engine::Node* from, engine::Point to);
     void onFlightEnd();
     void removeIcons();
     // The rewards shown, the first time only.
@@ -103,29 +102,29 @@ private:
     const MissionConfig* mission_ = nullptr;  // a configuration row: lives as long as the tables
     engine::Retained<engine::Array> icons_;
 
-    engine::ImageView* panel_ = nullptr;         // in the root's tree
-    engine::ImageView* title_ = nullptr;         // in the root's tree
-    engine::ImageView* kindPicture_ = nullptr;   // in the root's tree
-    engine::Widget* rewards_ = nullptr;          // in the root's tree
-    engine::Text* coinNum_ = nullptr;            // in the root's tree
-    engine::Text* cashNum_ = nullptr;            // in the root's tree
-    engine::Text* expNum_ = nullptr;             // in the root's tree
-    engine::Widget* coinFrom_ = nullptr;         // in the root's tree
-    engine::Widget* cashFrom_ = nullptr;         // in the root's tree
-    engine::Widget* expFrom_ = nullptr;          // in the root's tree
-    engine::Widget* upTank_ = nullptr;           // in the root's tree
-    engine::ImageView* card_ = nullptr;          // in the root's tree
-    engine::ImageView* border_ = nullptr;        // in the root's tree
-    engine::Widget* levels_ = nullptr;           // in the root's tree
-    engine::Text* levelBefore_ = nullptr;        // in the root's tree
-    engine::Text* levelAfter_ = nullptr;         // in the root's tree
-    engine::Widget* country_ = nullptr;          // in the root's tree
-    engine::Text* countryName_ = nullptr;        // in the root's tree
-    engine::Text* countryText_ = nullptr;        // in the root's tree
-    engine::Widget* user_ = nullptr;             // in the root's tree
-    engine::Text* userCash_ = nullptr;           // in the root's tree
-    engine::Text* userEnergy_ = nullptr;         // in the root's tree
-    engine::Widget* userFrom_ = nullptr;         // in the root's tree
+    engine::ImageView* panel_ = nullptr;        // in the root's tree
+    engine::ImageView* title_ = nullptr;        // in the root's tree
+    engine::ImageView* kindPicture_ = nullptr;  // in the root's tree
+    engine::Widget* rewards_ = nullptr;         // in the root's tree
+    engine::Text* coinNum_ = nullptr;           // in the root's tree
+    engine::Text* cashNum_ = nullptr;           // in the root's tree
+    engine::Text* expNum_ = nullptr;            // in the root's tree
+    engine::Widget* coinFrom_ = nullptr;        // in the root's tree
+    engine::Widget* cashFrom_ = nullptr;        // in the root's tree
+    engine::Widget* expFrom_ = nullptr;         // in the root's tree
+    engine::Widget* upTank_ = nullptr;          // in the root's tree
+    engine::ImageView* card_ = nullptr;         // in the root's tree
+    engine::ImageView* border_ = nullptr;       // in the root's tree
+    engine::Widget* levels_ = nullptr;          // in the root's tree
+    engine::Text* levelBefore_ = nullptr;       // in the root's tree
+    engine::Text* levelAfter_ = nullptr;        // in the root's tree
+    engine::Widget* country_ = nullptr;         // in the root's tree
+    engine::Text* countryName_ = nullptr;       // in the root's tree
+    engine::Text* countryText_ = nullptr;       // in the root's tree
+    engine::Widget* user_ = nullptr;            // in the root's tree
+    engine::Text* userCash_ = nullptr;          // in the root's tree
+    engine::Text* userEnergy_ = nullptr;        // in the root's tree
+    engine::Widget* userFrom_ = nullptr;        // in the root's tree
 };
 
 }  // namespace ui::window

@@ -30,8 +30,8 @@ using Strings = std::vector<std::string>;
 
 // The windows the popup closes or opens: the tutorial overlay (32) and the
 // unlocked functions (81), and the battle's HUD (16) and result (20).
-using Overlay = test_support::RecordingWindow<WindowId::XinShouYinDao, int,
-                                              engine::EngineObject*, engine::VoidHandler>;
+using Overlay = test_support::RecordingWindow<WindowId::XinShouYinDao, int, engine::EngineObject*,
+                                              engine::VoidHandler>;
 using Unlocked = test_support::RecordingWindow<WindowId::JieSuoGongNeng, std::string>;
 using Hud = test_support::RecordingWindow<WindowId::ZhanDou>;
 using BattleResult = test_support::RecordingWindow<WindowId::JieSuan>;
@@ -65,10 +65,12 @@ protected:
         tables["TankComponentCfg"] = {
             {{"id", "700"}, {"icon", "ui/icon/component/700.png"}, {"grade", "4"}}};
         tables["MissionCfg"] = {
-            {{"c0", "9"}, {"c3", "1"}, {"c5", "BUY_COIN"}, {"c6", "1"},
+            {{"c0", "9"},
+             {"c3", "1"},
+             {"c5", "BUY_COIN"},
+             {"c6", "1"},
              {"c10", "0_500|2_150|3_30"}},
-            {{"c0", "10"}, {"c3", "3"}, {"c5", "BUY_COIN"}, {"c6", "1"},
-             {"c10", "0_5|1_8|0_70"}}};
+            {{"c0", "10"}, {"c3", "3"}, {"c5", "BUY_COIN"}, {"c6", "1"}, {"c10", "0_5|1_8|0_70"}}};
         tables["ExperienceCfg"] = {{{"level", "1"}, {"exp", "1000"}},
                                    {{"level", "2"}, {"exp", "2000"}}};
         // Each step resumes at itself.
@@ -258,8 +260,8 @@ TEST_F(RenWuWanChengTest, AMissionFliesItsCoinsAndExperienceAndCreditsOnceAfterT
     EXPECT_EQ(flying["ui/common/icon_exp1.png"].size(),
               static_cast<size_t>(game::Game::getFlyIconNum(game::FlyIconCode::Experience, 150)));
     EXPECT_EQ(flying.count("ui/common/aa_0002.png"), 0u);
-    const engine::Point coinFrom = widget("reward_bg")->convertToWorldSpace(
-        widget("reward_bg/icon_coin")->getPosition());
+    const engine::Point coinFrom =
+        widget("reward_bg")->convertToWorldSpace(widget("reward_bg/icon_coin")->getPosition());
     for (engine::ImageView* icon : flying["ui/common/aa_0001.png"]) {
         EXPECT_GE(icon->getPositionX(), coinFrom.x);
         EXPECT_LT(icon->getPositionX(), coinFrom.x + 50);

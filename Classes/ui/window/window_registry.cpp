@@ -14,7 +14,9 @@
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
+#include "ui/window/alert_buy.h"
 #include "ui/window/deng_lu_sdk.h"
+#include "ui/window/dian_jin_shou.h"
 #include "ui/window/dui_hua.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/guo_chang_dong_hua.h"
@@ -28,6 +30,7 @@
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
@@ -45,7 +48,6 @@ class _BattleMap;
 namespace ui::window {
 namespace {
 
-using engine::BoolHandler;
 using engine::Color3;
 using engine::EngineObject;
 using engine::IdListHandler;
@@ -111,7 +113,7 @@ constexpr std::array kRows = {
     real<XinShouYinDao>("ui::window::XinShouYinDao"),
     real<GuoChangDongHua>("ui::window::GuoChangDongHua"),
     real<FatalError>("ui::window::FatalError"),
-    pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
+    real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
     real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
@@ -152,8 +154,8 @@ constexpr std::array kRows = {
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
     pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
-    pending<W::DianJinShou>("ui::window::DianJinShou", "ui/DianJinShou.json"),
-    pending<W::AlertBuy, int, int, bool, EngineObject*, BoolHandler>("ui::window::AlertBuy", "ui/AlertBuy.json"),
+    real<DianJinShou>("ui::window::DianJinShou"),
+    real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),

@@ -14,6 +14,7 @@
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
+#include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/jia_zai.h"
@@ -106,7 +107,7 @@ constexpr std::array kRows = {
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
     pending<W::MiShu>("ui::window::MiShu", "ui/MiShu.json"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
-    pending<W::LiaoTian>("ui::window::chat::LiaoTian", "ui/LiaoTian.json"),
+    real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
     pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),

@@ -108,19 +108,19 @@ private:
     bool chatAllowed_ = false;
     int chosenTab_ = -1;
     int reconnects_ = 0;
-    bool running_ = false;  // pump scheduled, listeners on
+    bool running_ = false;               // pump scheduled, listeners on
     std::vector<engine::Widget*> rows_;  // in the list's tree
 
-    engine::Layout* panel_ = nullptr;         // in the root's tree
-    engine::Button* close_ = nullptr;         // in the root's tree
-    engine::Button* tab1_ = nullptr;          // in the root's tree
-    engine::Button* tab2_ = nullptr;          // in the root's tree
-    engine::ImageView* light1_ = nullptr;     // in the root's tree
-    engine::ImageView* light2_ = nullptr;     // in the root's tree
-    engine::Button* send_ = nullptr;          // in the root's tree
-    engine::TextField* input_ = nullptr;      // in the root's tree
-    engine::ImageView* inputBg_ = nullptr;    // in the root's tree
-    engine::ScrollView* list_ = nullptr;      // in the root's tree
+    engine::Layout* panel_ = nullptr;       // in the root's tree
+    engine::Button* close_ = nullptr;       // in the root's tree
+    engine::Button* tab1_ = nullptr;        // in the root's tree
+    engine::Button* tab2_ = nullptr;        // in the root's tree
+    engine::ImageView* light1_ = nullptr;   // in the root's tree
+    engine::ImageView* light2_ = nullptr;   // in the root's tree
+    engine::Button* send_ = nullptr;        // in the root's tree
+    engine::TextField* input_ = nullptr;    // in the root's tree
+    engine::ImageView* inputBg_ = nullptr;  // in the root's tree
+    engine::ScrollView* list_ = nullptr;    // in the root's tree
 };
 
 }  // namespace ui::window::chat

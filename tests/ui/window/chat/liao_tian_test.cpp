@@ -59,8 +59,7 @@ using Login = test_support::RecordingWindow<WindowId::DengLuSDK, int>;
 
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
-    o.texts = {{"ChatWordNumMax", "No more lines today"},
-               {"NoticePVP", "_ tops the ladder"}};
+    o.texts = {{"ChatWordNumMax", "No more lines today"}, {"NoticePVP", "_ tops the ladder"}};
     o.data = {{"config/LadderCfg.txt",
                "c0\tc1\tc2\tc3\tc4\tc5\tc6\n-\t-\t-\t-\t-\t-\t-\n"
                "20\tL20\t3\t21\tui/icon/ladder/20.png\t0\t0\n"
@@ -154,9 +153,7 @@ protected:
         return s.find(WindowId::LiaoTian, "panel_chat/" + path);
     }
     engine::Button* sendButton() { return static_cast<engine::Button*>(find("img_bg/btn_chat")); }
-    engine::TextField* input() {
-        return static_cast<engine::TextField*>(find("img_bg/txt_input"));
-    }
+    engine::TextField* input() { return static_cast<engine::TextField*>(find("img_bg/txt_input")); }
     engine::ScrollView* list() {
         return static_cast<engine::ScrollView*>(find("img_bg/scroll_chat"));
     }
@@ -287,8 +284,7 @@ TEST_F(LiaoTianTest, ALineWithQuotesAndBackslashesGoesAsJsonAndComesBackIntact) 
     EXPECT_EQ(rowText(0, "panel_msg/txt_chat")->getStringValue(), line);
     EXPECT_EQ(rowText(0, "panel_msg/txt_name")->getStringValue(), "Ann");
     EXPECT_FALSE(rowText(0, "panel_msg/txt_party")->isVisible());
-    EXPECT_EQ(rowImage(0, "panel_msg/img_icon/ladder")->getTextureName(),
-              "ui/icon/ladder/7.png");
+    EXPECT_EQ(rowImage(0, "panel_msg/img_icon/ladder")->getTextureName(), "ui/icon/ladder/7.png");
 }
 
 TEST_F(LiaoTianTest, EachSentLineIsFollowedByTheMissionUpdateAndCountedTwice) {
@@ -333,8 +329,7 @@ TEST_F(LiaoTianTest, TheDailyLimitToastsSendsNothingAndClearsTheInput) {
     tapSend();
     EXPECT_EQ(input()->getStringValue(), " ");
     const auto events = s.takeEvents();
-    EXPECT_NE(std::find(events.begin(), events.end(),
-                        "0:post(\"No more lines today\", true)"),
+    EXPECT_NE(std::find(events.begin(), events.end(), "0:post(\"No more lines today\", true)"),
               events.end());
     s.h.advance(3.0);
     std::this_thread::sleep_for(50ms);
@@ -480,7 +475,8 @@ TEST_F(LiaoTianTest, ALogOutClosesTheConnectionAndTheNextLoginRegistersItsNameAt
     ASSERT_NO_FATAL_FAILURE(build(chat_, "Ann"));
     ASSERT_TRUE(ready());
     chat_.server.closeConnection(0);
-    ASSERT_TRUE(pumpUntil([&] { return window()->getReconnectCount() == 1 && window()->isChatEnabled(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return window()->getReconnectCount() == 1 && window()->isChatEnabled(); }));
     LiaoTian* first = window();
 
     game::Game::getInstance()->userLogout();

@@ -153,9 +153,9 @@ void NiCheng::onNickName(engine::EngineObject* message) {
     }
     game::guide::GuideManager::getInstance()->dealGuideDone();
     game::Game::getInstance()->setName(name_->getStringValue());
-    panel_->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(0.1f, 0.0f),
-        engine::CallFunc::create(this, engine::handler(&NiCheng::close))));
+    panel_->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.0f),
+                                 engine::CallFunc::create(this, engine::handler(&NiCheng::close))));
 }
 
 }  // namespace ui::window

@@ -62,11 +62,11 @@ private:
     void setWaiting(bool waiting);
 
     float panelScale_ = 1;
-    engine::ImageView* panel_ = nullptr;     // in the root's tree
-    engine::Button* ok_ = nullptr;           // in the root's tree
-    engine::Button* random_ = nullptr;       // in the root's tree
-    engine::TextField* name_ = nullptr;      // in the root's tree
-    engine::ImageView* nameBg_ = nullptr;    // in the root's tree
+    engine::ImageView* panel_ = nullptr;   // in the root's tree
+    engine::Button* ok_ = nullptr;         // in the root's tree
+    engine::Button* random_ = nullptr;     // in the root's tree
+    engine::TextField* name_ = nullptr;    // in the root's tree
+    engine::ImageView* nameBg_ = nullptr;  // in the root's tree
 };
 
 }  // namespace ui::window

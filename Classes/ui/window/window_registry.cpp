@@ -29,6 +29,7 @@
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
+#include "ui/window/zhen_ying.h"
 #include "utils/config/cells.h"
 
 namespace battlefield {
@@ -116,7 +117,7 @@ constexpr std::array kRows = {
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
     pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
     pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
-    pending<W::ZhenYing>("ui::window::ZhenYing", "ui/ZhenYing.json"),
+    real<ZhenYing>("ui::window::ZhenYing"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
     pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),

@@ -36,10 +36,10 @@ constexpr int kNickNameAnswer = 38;
 
 test_support::ScreenOptions options(const std::string& nameRand = "3") {
     test_support::ScreenOptions o;
-    o.texts = {{"NiCheng_TooLong", "Too long"},      {"NiCheng_NoString", "Type a name"},
-               {"NiCheng_Repeate", "Name taken"},    {"RandName_First_1", "Iron"},
-               {"RandName_First_2", "Steel"},        {"RandName_First_3", "Stone"},
-               {"RandName_Last_1", "Fox"},           {"RandName_Last_2", "Bear"},
+    o.texts = {{"NiCheng_TooLong", "Too long"},   {"NiCheng_NoString", "Type a name"},
+               {"NiCheng_Repeate", "Name taken"}, {"RandName_First_1", "Iron"},
+               {"RandName_First_2", "Steel"},     {"RandName_First_3", "Stone"},
+               {"RandName_Last_1", "Fox"},        {"RandName_Last_2", "Bear"},
                {"RandName_Last_3", "Hawk"}};
     o.ini = "NameRand=" + nameRand + "\n";
     return o;

@@ -97,22 +97,11 @@ std::string NiCheng::randomName() {
            text("RandName_Last_" + std::to_string(last));
 }
 
-void NiCheng::onTouchRandom(engine::EngineObject*, TouchEventType kind) {
-    switch (kind) {
-        case TouchEventType::Began:
-            pressSound();
-            random_->setColor(kGrey);
-            break;
-        case TouchEventType::Canceled: random_->setColor(kWhite); break;
-        case TouchEventType::Ended: {
-            random_->setColor(kWhite);
-            // Without first and last names to draw from the field keeps its name.
-            const std::string drawn = randomName();
-            if (!drawn.empty()) name_->setText(drawn);
-            break;
-        }
-        case TouchEventType::Moved: break;
-    }
+void NiCheng::onTouchRandom(engine::EngineObject* sender, TouchEventType kind) {
+    if (!controls::pressFeedback(sender, kind, kPressSound)) return;
+    // Without first and last names to draw from the field keeps its name.
+    const std::string drawn = randomName();
+    if (!drawn.empty()) name_->setText(drawn);
 }
 
 void NiCheng::onTouchNameBg(engine::EngineObject*, TouchEventType kind) {

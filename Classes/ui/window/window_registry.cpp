@@ -17,6 +17,7 @@
 #include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/fatal_error.h"
+#include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
@@ -136,7 +137,7 @@ constexpr std::array kRows = {
     pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
-    pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
+    real<GeRenXinXi>("ui::window::GeRenXinXi"),
     pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),

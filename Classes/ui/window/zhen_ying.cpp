@@ -3,7 +3,6 @@
 #include <string>
 
 #include "assert/lang_helper.h"
-#include "assert/sound_engine.h"
 #include "engine/core/action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
@@ -12,6 +11,7 @@
 #include "game/guide/guide_manager.h"
 #include "game/tank/tank_manager.h"
 #include "net/game_client.h"
+#include "ui/controls/feedback.h"
 #include "ui/typed_open.h"
 #include "ui/widget_binder.h"
 #include "ui/window/alert.h"
@@ -119,17 +119,7 @@ void ZhenYing::updateCountryStatus() {
 }
 
 bool ZhenYing::pressed(engine::EngineObject* sender, TouchEventType kind) {
-    auto* widget = static_cast<engine::Widget*>(sender);
-    switch (kind) {
-        case TouchEventType::Began:
-            assert::SoundEngine::getInstance()->playByFunctionId(kPressSound);
-            widget->setColor(kGrey);
-            return false;
-        case TouchEventType::Canceled: widget->setColor(kWhite); return false;
-        case TouchEventType::Ended: widget->setColor(kWhite); return true;
-        case TouchEventType::Moved: return false;
-    }
-    return false;
+    return controls::pressFeedback(sender, kind, kPressSound);
 }
 
 // ---- the way in -------------------------------------------------------------
@@ -179,7 +169,8 @@ void ZhenYing::showCountryDes() {
             numbered("ui/icon/country/country_desPic_", n, "_") + std::to_string(k) + ".png");
     down_->loadTexture(numbered("ui/ZhenYing/contry_down_", n, ".png"), engine::TextureType::Frame);
 
-    engine::Widget* popped[] = {des_, frames_[0], frames_[1], frames_[2], innerDes_, choose_, back_};
+    engine::Widget* popped[] = {des_,      frames_[0], frames_[1], frames_[2],
+                                innerDes_, choose_,    back_};
     for (engine::Widget* w : popped) {
         w->stopAllActions();
         w->setScale(0.01f);
@@ -245,8 +236,7 @@ void ZhenYing::countryMoveSpliteEnd() {
 void ZhenYing::touchBtnOK(engine::EngineObject* sender, TouchEventType kind) {
     if (!pressed(sender, kind) || chosen_ == 0) return;
     const std::string question = text("ChooseCountry_1") +
-                                 text(numbered("Country_Name_", chosen_)) +
-                                 text("ChooseCountry_2");
+                                 text(numbered("Country_Name_", chosen_)) + text("ChooseCountry_2");
     open<Alert>(question.c_str(), kConfirmMode, this, engine::handler(&ZhenYing::chooseCallBack));
 }
 

@@ -87,16 +87,16 @@ private:
     int chosen_ = 0;
     std::array<Picture, kCountries> pictures_;  // index order
     engine::Point desHome_;
-    engine::ImageView* des_ = nullptr;        // in the root's tree
-    engine::ImageView* desTitle_ = nullptr;   // in the root's tree
+    engine::ImageView* des_ = nullptr;       // in the root's tree
+    engine::ImageView* desTitle_ = nullptr;  // in the root's tree
     std::array<engine::ImageView*, 3> frames_{};
     std::array<engine::ImageView*, 3> framePictures_{};
-    engine::ImageView* innerDes_ = nullptr;   // in the root's tree
-    engine::Text* firstText_ = nullptr;       // in the root's tree
-    engine::Text* secondText_ = nullptr;      // in the root's tree
-    engine::ImageView* down_ = nullptr;       // in the root's tree
-    engine::Button* choose_ = nullptr;        // in the root's tree
-    engine::Button* back_ = nullptr;          // in the root's tree
+    engine::ImageView* innerDes_ = nullptr;  // in the root's tree
+    engine::Text* firstText_ = nullptr;      // in the root's tree
+    engine::Text* secondText_ = nullptr;     // in the root's tree
+    engine::ImageView* down_ = nullptr;      // in the root's tree
+    engine::Button* choose_ = nullptr;       // in the root's tree
+    engine::Button* back_ = nullptr;         // in the root's tree
 };
 
 }  // namespace ui::window

@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "assert/lang_helper.h"
-#include "assert/sound_engine.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
@@ -52,8 +51,6 @@ engine::NotificationCenter* noticeCentre() {
 }
 
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
-
-void pressSound() { assert::SoundEngine::getInstance()->playByFunctionId(LiaoTian::kPressSound); }
 
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
 
@@ -293,19 +290,8 @@ void LiaoTian::addRow(engine::Widget* row) {
 
 // ---- touches ----------------------------------------------------------------
 
-void LiaoTian::onTouchClose(engine::EngineObject*, TouchEventType kind) {
-    switch (kind) {
-        case TouchEventType::Began:
-            pressSound();
-            close_->setColor(kGrey);
-            break;
-        case TouchEventType::Canceled: close_->setColor(kWhite); break;
-        case TouchEventType::Ended:
-            close_->setColor(kWhite);
-            close();
-            break;
-        case TouchEventType::Moved: break;
-    }
+void LiaoTian::onTouchClose(engine::EngineObject* sender, TouchEventType kind) {
+    if (controls::pressFeedback(sender, kind, kPressSound)) close();
 }
 
 void LiaoTian::onTouchTab(engine::EngineObject* sender, TouchEventType kind) {
@@ -318,24 +304,12 @@ void LiaoTian::onTouchTab(engine::EngineObject* sender, TouchEventType kind) {
     for (engine::ImageView* light : {light1_, light2_}) light->setVisible(!light->isVisible());
 }
 
-void LiaoTian::onTouchSend(engine::EngineObject*, TouchEventType kind) {
-    if (!chatAllowed_) return;
-    switch (kind) {
-        case TouchEventType::Began:
-            pressSound();
-            send_->setColor(kGrey);
-            break;
-        case TouchEventType::Canceled: send_->setColor(kWhite); break;
-        case TouchEventType::Ended: {
-            send_->setColor(kWhite);
-            const std::string line = input_->getStringValue();
-            if (line.empty() || line == " ") return;
-            sendLine(line);
-            input_->setText(" ");
-            break;
-        }
-        case TouchEventType::Moved: break;
-    }
+void LiaoTian::onTouchSend(engine::EngineObject* sender, TouchEventType kind) {
+    if (!chatAllowed_ || !controls::pressFeedback(sender, kind, kPressSound)) return;
+    const std::string line = input_->getStringValue();
+    if (line.empty() || line == " ") return;
+    sendLine(line);
+    input_->setText(" ");
 }
 
 void LiaoTian::sendLine(const std::string& line) {

@@ -79,7 +79,8 @@ bool GeRenXinXi::init(engine::Layout* layout) {
 
 bool GeRenXinXi::post() {
     const game::pvp::PvpManager* pvp = game::pvp::PvpManager::getInstance();
-    if (const LadderConfig* row = utils::ConfigManager::getInstance()->getLadderConfig(pvp->getLevel()))
+    if (const LadderConfig* row =
+            utils::ConfigManager::getInstance()->getLadderConfig(pvp->getLevel()))
         ladder_->loadTexture(row->titleIcon);
     side_->loadTexture(framePicture(pvp->getPvpBorder()));
 

@@ -83,23 +83,23 @@ private:
     std::optional<int> touchedFrame_;
     std::vector<engine::Widget*> icons_;  // in the picker's tree
 
-    engine::Layout* card_ = nullptr;            // in the root's tree
-    engine::Layout* page_ = nullptr;            // in the root's tree
-    engine::ScrollView* list_ = nullptr;        // in the root's tree
-    engine::Button* close_ = nullptr;           // in the root's tree
-    engine::Button* listButton_ = nullptr;      // in the root's tree
-    engine::Button* faction_ = nullptr;         // in the root's tree
-    engine::Button* change_ = nullptr;          // in the root's tree
-    engine::Widget* portrait_ = nullptr;        // in the root's tree
-    engine::ImageView* ladder_ = nullptr;       // in the root's tree
-    engine::ImageView* side_ = nullptr;         // in the root's tree
-    engine::Text* name_ = nullptr;              // in the root's tree
-    engine::AtlasText* level_ = nullptr;        // in the root's tree
-    engine::AtlasText* power_ = nullptr;        // in the root's tree
-    engine::AtlasText* rank_ = nullptr;         // in the root's tree
-    engine::Layout* layer_ = nullptr;           // in the root's tree
-    engine::Button* confirm_ = nullptr;         // in the root's tree
-    engine::ScrollView* picker_ = nullptr;      // in the root's tree
+    engine::Layout* card_ = nullptr;        // in the root's tree
+    engine::Layout* page_ = nullptr;        // in the root's tree
+    engine::ScrollView* list_ = nullptr;    // in the root's tree
+    engine::Button* close_ = nullptr;       // in the root's tree
+    engine::Button* listButton_ = nullptr;  // in the root's tree
+    engine::Button* faction_ = nullptr;     // in the root's tree
+    engine::Button* change_ = nullptr;      // in the root's tree
+    engine::Widget* portrait_ = nullptr;    // in the root's tree
+    engine::ImageView* ladder_ = nullptr;   // in the root's tree
+    engine::ImageView* side_ = nullptr;     // in the root's tree
+    engine::Text* name_ = nullptr;          // in the root's tree
+    engine::AtlasText* level_ = nullptr;    // in the root's tree
+    engine::AtlasText* power_ = nullptr;    // in the root's tree
+    engine::AtlasText* rank_ = nullptr;     // in the root's tree
+    engine::Layout* layer_ = nullptr;       // in the root's tree
+    engine::Button* confirm_ = nullptr;     // in the root's tree
+    engine::ScrollView* picker_ = nullptr;  // in the root's tree
 };
 
 }  // namespace ui::window

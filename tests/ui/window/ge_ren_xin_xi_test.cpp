@@ -139,8 +139,8 @@ TEST_F(GeRenXinXiTest, ARankOfZeroOrLessShowsZeroAndAnEmptyNameTheNoNameText) {
         ASSERT_NO_FATAL_FAILURE(show());
         EXPECT_EQ(atlas("txt_paiming"), c.shown) << c.rank;
         // A level without a ladder row keeps the icon the card had.
-        EXPECT_EQ(static_cast<engine::ImageView*>(find("bg/player_icon/img_icon"))->getTextureName(),
-                  "");
+        EXPECT_EQ(
+            static_cast<engine::ImageView*>(find("bg/player_icon/img_icon"))->getTextureName(), "");
     }
     EXPECT_EQ(static_cast<engine::Text*>(find("bg/player_name"))->getStringValue(), "Nameless");
 }
@@ -253,7 +253,8 @@ TEST_F(GeRenXinXiTest, TwoListPressesLeaveTwentyLabelsAndTheFactionButtonToasts)
     EXPECT_FLOAT_EQ(find("bg/page_bg")->getPositionX(), find("bg/btn_list")->getPositionX() + 40);
     s.takeEvents();
     s.h.touch().tap(find("bg/btn_faction"));
-    EXPECT_EQ(s.takeEvents(), (std::vector<std::string>{"0:post(\"Not yet\", true)", "0:enter", "OPEN:0"}));
+    EXPECT_EQ(s.takeEvents(),
+              (std::vector<std::string>{"0:post(\"Not yet\", true)", "0:enter", "OPEN:0"}));
     s.h.touch().tap(find("bg/btn_close"));
     EXPECT_FALSE(s.windows->isOpen(WindowId::GeRenXinXi));
 }

@@ -93,6 +93,8 @@ class LiaoTianTest : public ::testing::Test {
 protected:
     LiaoTianTest() : s(options()) {}
     ~LiaoTianTest() override {
+        // As a log-out does: the window closes its connection while the chat
+        // client still exists.
         if (s.windows) s.windows->freeWindow(WindowId::LiaoTian);
         if (net::GameClient* c = net::GameClient::existingInstance()) c->close();
     }
@@ -396,6 +398,13 @@ TEST_F(LiaoTianTest, TheNoticeManagersBroadcastsAreRowsToo) {
         "SMSG_OnNotice", engine::String::create(R"({"type":1,"value":0,"name":"Eve"})"));
     ASSERT_EQ(window()->getRows().size(), 1u);
     EXPECT_EQ(rowText(0, "txt_des")->getStringValue(), "Eve tops the ladder");
+    // A notice that does not read is a row without text; another object none.
+    game::notice::NoticeManager::getInstance()->post("SMSG_OnNotice",
+                                                     engine::String::create("{\"type\":"));
+    game::notice::NoticeManager::getInstance()->post("SMSG_OnNotice", engine::Integer::create(1));
+    ASSERT_EQ(window()->getRows().size(), 3u);
+    EXPECT_EQ(rowText(1, "txt_des")->getStringValue(), "");
+    EXPECT_EQ(rowText(2, "txt_des")->getStringValue(), "");
 }
 
 struct BodyCase {

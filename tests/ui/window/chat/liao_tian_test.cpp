@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "config_tables/table_text.h"
 #include "engine/base/values.h"
 #include "engine/platform/device.h"
 #include "engine/ui/button.h"
@@ -57,6 +58,8 @@ namespace proto = net::protocol::game;
 using Toast = test_support::RecordingWindow<WindowId::Notification, const char*, bool>;
 using Login = test_support::RecordingWindow<WindowId::DengLuSDK, int>;
 
+constexpr int kChatMission = 501;
+
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
     o.texts = {{"ChatWordNumMax", "No more lines today"}, {"NoticePVP", "_ tops the ladder"}};
@@ -64,8 +67,18 @@ test_support::ScreenOptions options() {
                "c0\tc1\tc2\tc3\tc4\tc5\tc6\n-\t-\t-\t-\t-\t-\t-\n"
                "20\tL20\t3\t21\tui/icon/ladder/20.png\t0\t0\n"
                "7\tL7\t3\t8\tui/icon/ladder/7.png\t0\t0\n"},
-              {"config/ShieldCfg.txt", "bad\n"}};
-    o.ini = "LadderCfg=config/LadderCfg.txt\nShieldCfg=config/ShieldCfg.txt\n";
+              {"config/ShieldCfg.txt", "bad\n"},
+              // Mission 501: five world-chat lines.
+              {"config/MissionCfg.txt",
+               test_support::tableText("MissionCfg", {{{"c0", std::to_string(kChatMission)},
+                                                       {"c1", "0"},
+                                                       {"c2", "0"},
+                                                       {"c3", "1"},
+                                                       {"c5", "CHAT_WORLD"},
+                                                       {"c6", "5"}}})}};
+    o.ini =
+        "LadderCfg=config/LadderCfg.txt\nShieldCfg=config/ShieldCfg.txt\n"
+        "MissionCfg=config/MissionCfg.txt\n";
     return o;
 }
 
@@ -110,6 +123,8 @@ protected:
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadLadderCfg());
         ASSERT_TRUE(config->loadShieldCfg());
+        ASSERT_TRUE(config->loadMissionCfg());
+        ASSERT_EQ(game::mission::MissionManager::getInstance()->acceptMission(kChatMission), 1);
         vip_.chatLines = 2;
         game::role::RoleManager::getInstance()->getVipDataPtr()->vip = &vip_;
         game::pvp::PvpManager::getInstance()->setLevel(7);
@@ -179,6 +194,12 @@ protected:
             ++n;
         }
         return n;
+    }
+
+    // The world-chat mission's count.
+    static int chatMission() {
+        const auto* m = game::mission::MissionManager::getInstance()->getMission(kChatMission);
+        return m != nullptr && m->comps.size() == 1 ? m->comps[0].value : -1;
     }
 
     // The rows' y positions, oldest first.
@@ -301,6 +322,7 @@ TEST_F(LiaoTianTest, EachSentLineIsFollowedByTheMissionUpdateAndCountedTwice) {
     ASSERT_TRUE(pumpUntil([&] { return missionUpdates() == 2 && sentBodies(chat_).size() == 2; }));
     EXPECT_EQ(game::record::GameRecord::getInstance()->getGameRecord().chatNum, before + 2);
     EXPECT_EQ(game::role::RoleManager::getInstance()->getVipDataPtr()->chatCount, 2);
+    EXPECT_EQ(chatMission(), 2);
 }
 
 TEST_F(LiaoTianTest, OneSpaceIsNotSentAndKeptTwoSpacesAreSent) {
@@ -339,6 +361,7 @@ TEST_F(LiaoTianTest, TheDailyLimitToastsSendsNothingAndClearsTheInput) {
     EXPECT_TRUE(chat_.got<chatp::SendText>().empty());
     EXPECT_EQ(missionUpdates(), 0u);
     EXPECT_EQ(game::record::GameRecord::getInstance()->getGameRecord().chatNum, 0);
+    EXPECT_EQ(chatMission(), 0);
 }
 
 TEST_F(LiaoTianTest, TheSendButtonTintsGreyWhilePressedWithItsSound) {

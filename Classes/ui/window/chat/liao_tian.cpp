@@ -211,6 +211,19 @@ void LiaoTian::onDisconnected(engine::EngineObject*) {
 
 // ---- rows -------------------------------------------------------------------
 
+ChatTextBody LiaoTian::readLine(std::string_view text) {
+    // The filter sees the text alone, so a masked word can never break the
+    // body's form.
+    ChatTextBody body;
+    ChatTextBody::read(text, body);
+    body.text = utils::ConfigManager::getInstance()->changeChatString(body.text.c_str());
+    return body;
+}
+
+std::string LiaoTian::borderPicture(int border) {
+    return "ui/icon/pvpBorder/img_z_side" + std::to_string(border) + ".png";
+}
+
 std::string LiaoTian::lineTime(int64_t seconds) {
     const std::tm t = calendar(seconds, true);
     char out[16];
@@ -243,14 +256,10 @@ void LiaoTian::onText(engine::EngineObject* object) {
 
     party->setVisible(false);
     time->setText(lineTime(game::Game::getInstance()->getServerTime()));
-    // Members that do not read keep their defaults; the filter sees the text
-    // alone, so a masked word can never break the body's form.
-    ChatTextBody body;
-    ChatTextBody::read(line->text(), body);
-    body.text = utils::ConfigManager::getInstance()->changeChatString(body.text.c_str());
+    const ChatTextBody body = readLine(line->text());
     if (const LadderConfig* rank = utils::ConfigManager::getInstance()->getLadderConfig(body.lv))
         ladder->loadTexture(rank->titleIcon);
-    border->loadTexture("ui/icon/pvpBorder/img_z_side" + std::to_string(body.border) + ".png");
+    border->loadTexture(borderPicture(body.border));
     chatText->setText(body.text);
     name->setText(line->username());
     addRow(row);

@@ -19,12 +19,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
 
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
+#include "net/protocol/chat/chat_text_body.h"
 #include "ui/base_window.h"
 #include "ui/window/listeners.h"
 #include "ui/window_ids.h"
@@ -80,6 +82,12 @@ public:
     int getChosenTab() const { return chosenTab_; }
     // The rows in arrival order.
     const std::vector<engine::Widget*>& getRows() const { return rows_; }
+
+    // A received line's body as a row shows it: the members that read (the
+    // others at their defaults), the word filter over the text alone.
+    static net::protocol::chat::ChatTextBody readLine(std::string_view body);
+    // The side frame picture of a line: "ui/icon/pvpBorder/img_z_side<n>.png".
+    static std::string borderPicture(int border);
 
     // "HH:MM" of a moment in the device's zone, and "H:M" in the notice
     // zone.

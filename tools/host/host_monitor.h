@@ -2,10 +2,10 @@
 // finished start-up step, the splash screen's percentage and text whenever
 // they change, one line once a player has logged in (the game root holds
 // a user id and the player's data), the text of the fatal-error window
-// whenever it opens, and one line when the toast (with its text) or the busy
-// spinner shows, and one line each time the chat server accepts the player's
-// registration. Once asked, it also reports the end of the game connection:
-// one line, then its callback.
+// whenever it opens, one line when the login window (with its argument), the
+// toast (with its text) or the busy spinner shows, and one line each time the
+// chat server accepts the player's registration. Once asked, it also reports
+// the end of the game connection: one line, then its callback.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,8 @@ public:
     // onLost runs after the line of a closed game connection (a connect that
     // failed, a server gone); nothing reconnects in the host.
     void watchConnection(std::function<void()> onLost);
+    // onOpened runs after the line of each opening of the login window.
+    void watchLoginWindow(std::function<void()> onOpened) { onLoginWindow_ = std::move(onOpened); }
     void stop();
 
 private:
@@ -51,5 +53,6 @@ private:
     std::function<void()> onLoggedIn_;
     std::function<void()> onStopped_;
     std::function<void()> onLost_;
+    std::function<void()> onLoginWindow_;
     bool watchingConnection_ = false;
 };

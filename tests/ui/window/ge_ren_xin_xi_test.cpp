@@ -229,6 +229,8 @@ TEST_F(GeRenXinXiTest, TheTouchedFrameOutlivesThePickersRebuildAndAReopenAfterAn
     // Closing and opening rebuilds the icons; the kept frame is an id.
     s.windows->close(WindowId::GeRenXinXi);
     s.h.drainPool();
+    // The outline left with the exit, and the name's link to it with it.
+    EXPECT_EQ(StrokeLabel::outlineOf(static_cast<engine::Text*>(find("bg/player_name"))), nullptr);
     ASSERT_NO_FATAL_FAILURE(show());
     // The picker left open stays open.
     EXPECT_FLOAT_EQ(find("layer")->getPositionY(), 0);

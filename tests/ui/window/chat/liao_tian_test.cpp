@@ -289,6 +289,21 @@ TEST_F(LiaoTianTest, AFailedAttemptCountsOnceAndEveryAttemptGoesToTheSameClosedP
     EXPECT_FALSE(window()->isChatEnabled());
 }
 
+TEST_F(LiaoTianTest, AChatHostThatIsNoAddressLeavesTheChatOffWithoutAnAttempt) {
+    game::Game* g = game::Game::getInstance();
+    for (const char* host : {"", "chat.example", "999.1.1.1"}) {
+        SCOPED_TRACE(host);
+        g->setChatHost(host);
+        g->setChatPort(chat_.server.port());
+        ASSERT_TRUE(s.windows->open(WindowId::LiaoTian));
+        s.h.advance(3.0);
+        EXPECT_FALSE(window()->isChatEnabled());
+        EXPECT_EQ(window()->getReconnectCount(), 0);
+        s.windows->freeWindow(WindowId::LiaoTian);
+    }
+    EXPECT_EQ(chat_.server.connectionCount(), 0u);
+}
+
 TEST_F(LiaoTianTest, ALineWithQuotesAndBackslashesGoesAsJsonAndComesBackIntact) {
     ASSERT_NO_FATAL_FAILURE(build(chat_));
     ASSERT_TRUE(ready());

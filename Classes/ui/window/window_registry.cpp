@@ -15,10 +15,12 @@
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
 #include "ui/window/alert_buy.h"
+#include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/dian_jin_shou.h"
 #include "ui/window/dui_hua.h"
 #include "ui/window/fatal_error.h"
+#include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
@@ -27,6 +29,7 @@
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
 #include "ui/window/mi_shu.h"
+#include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
@@ -39,6 +42,7 @@
 #include "ui/window/xin_xi_jie_shao.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
+#include "ui/window/zhen_ying.h"
 #include "utils/config/cells.h"
 
 namespace battlefield {
@@ -100,7 +104,7 @@ constexpr std::array kRows = {
     real<DuiHua>("ui::window::DuiHua"),
     pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
     real<JiangLi>("ui::window::JiangLi"),
-    pending<W::NiCheng>("ui::window::NiCheng", "ui/NiCheng.json"),
+    real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
     pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
@@ -117,7 +121,7 @@ constexpr std::array kRows = {
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
     real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
-    pending<W::LiaoTian>("ui::window::chat::LiaoTian", "ui/LiaoTian.json"),
+    real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
     pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
@@ -125,7 +129,7 @@ constexpr std::array kRows = {
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
     pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
     pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
-    pending<W::ZhenYing>("ui::window::ZhenYing", "ui/ZhenYing.json"),
+    real<ZhenYing>("ui::window::ZhenYing"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
     pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
@@ -144,7 +148,7 @@ constexpr std::array kRows = {
     pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
-    pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
+    real<GeRenXinXi>("ui::window::GeRenXinXi"),
     pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),

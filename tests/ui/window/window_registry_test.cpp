@@ -200,9 +200,12 @@ struct Caller : EngineObject {
 
 TEST(WindowRegistryTest, APendingWindowKeepsItsLastArgumentsAndLogsEachOpen) {
     test_support::ScreenFixture s;
-    s.open();
     using Purchase =
         ui::window::PendingWindow<WindowId::AlertBuy, int, int, bool, EngineObject*, BoolHandler>;
+    // The purchase popup is built; its pending stand-in still serves as the
+    // example, registered before start-up.
+    ui::WindowManager::registerWindow<Purchase>();
+    s.open();
     Caller caller;
     s.h.log().clear();
     ASSERT_TRUE(ui::window::open<Purchase>(1, 10, false, nullptr, nullptr));

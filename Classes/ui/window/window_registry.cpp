@@ -23,6 +23,7 @@
 #include "ui/window/pending_window.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/pvp/pvp_ling_jiang.h"
+#include "ui/window/pvp/pvp_shang_cheng.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
@@ -154,7 +155,7 @@ constexpr std::array kRows = {
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
     pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
-    pending<W::PVPShangCheng>("ui::window::pvp::PVPShangCheng", "ui/PVPShangCheng.json"),
+    real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),
 };
 // clang-format on

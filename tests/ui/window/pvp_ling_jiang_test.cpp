@@ -19,10 +19,10 @@ using ui::window::pvp::PVPLingJiang;
 class PvpRewardTest : public shop_test::ShopFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(openShop(
-            {{"PVPRankRewardCfg",
-              {{{"c0", "3"}, {"c1", "1"}, {"c2", "1;10"}, {"c3", "500"}},
-               {{"c0", "4"}, {"c1", "1"}, {"c2", "11;20"}, {"c3", "-40"}}}}}));
+        ASSERT_NO_FATAL_FAILURE(
+            openShop({{"PVPRankRewardCfg",
+                       {{{"c0", "3"}, {"c1", "1"}, {"c2", "1;10"}, {"c3", "500"}},
+                        {{"c0", "4"}, {"c1", "1"}, {"c2", "11;20"}, {"c3", "-40"}}}}}));
         net::protocol::game::PvpInfo info;
         info.rank = 17;
         game::pvp::PvpManager::getInstance()->updateUserPvpInfo(info);

@@ -78,10 +78,18 @@ protected:
         for (const auto& [key, rows] : extra) tables[key] = rows;
         ASSERT_NO_FATAL_FAILURE(open(tables, ini));
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
-        for (auto load : {&utils::ConfigManager::loadShopCfg, &utils::ConfigManager::loadTradeCfg,
-                          &utils::ConfigManager::loadVipCfg,
-                          &utils::ConfigManager::loadPvpRankRewardCfg})
+        for (auto load :
+             {&utils::ConfigManager::loadShopCfg, &utils::ConfigManager::loadTradeCfg,
+              &utils::ConfigManager::loadVipCfg, &utils::ConfigManager::loadPvpRankRewardCfg})
             (config->*load)();
+    }
+
+    // The posts of the windows opened since the last call ("0:post(...)").
+    std::vector<std::string> posts() {
+        std::vector<std::string> lines;
+        for (const std::string& event : takeEvents())
+            if (event.find(":post(") != std::string::npos) lines.push_back(event);
+        return lines;
     }
 
     // The player's VIP record: level, charge total, month-card days and

@@ -24,6 +24,7 @@
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/pvp/pvp_ling_jiang.h"
 #include "ui/window/pvp/pvp_shang_cheng.h"
+#include "ui/window/shop.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
@@ -120,7 +121,7 @@ constexpr std::array kRows = {
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
     pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
-    pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
+    real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
     pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),

@@ -18,8 +18,8 @@
 #include "game/shop/shop_manager.h"
 #include "net/protocol/messages.h"
 #include "shop_fixture.h"
-#include "utils/config/economy_tables.h"
 #include "ui/controls/tool_item_icon.h"
+#include "utils/config/economy_tables.h"
 
 namespace {
 
@@ -44,9 +44,15 @@ using test_support::TableRow;
 
 TableRow good(const char* id, const char* type, const char* value, const char* price,
               const char* count = "1") {
-    return {{"c0", id},  {"c1", "tool_name"}, {"c2", "1"},
-            {"c3", type}, {"c4", value},       {"c5", "2"},
-            {"c9", "tool_des"}, {"c10", "ui/icon/tool/x.png"}, {"c13", std::string("5;") + price},
+    return {{"c0", id},
+            {"c1", "tool_name"},
+            {"c2", "1"},
+            {"c3", type},
+            {"c4", value},
+            {"c5", "2"},
+            {"c9", "tool_des"},
+            {"c10", "ui/icon/tool/x.png"},
+            {"c13", std::string("5;") + price},
             {"c14", count}};
 }
 
@@ -156,7 +162,8 @@ TEST_F(PvpShopTest, SevenGoodsLayOutInRowsOfThreeWithTheirCostsIconsAndSoldLook)
         EXPECT_FLOAT_EQ(item(i)->getPositionY(), ys[i / 3]);
         EXPECT_TRUE(item(i)->isVisible());
         EXPECT_TRUE(item(i)->isTouchEnabled());
-        EXPECT_EQ(item(i)->getParent(), static_cast<engine::ScrollView*>(grid)->getInnerContainer());
+        EXPECT_EQ(item(i)->getParent(),
+                  static_cast<engine::ScrollView*>(grid)->getInnerContainer());
         EXPECT_EQ(cost(i)->getStringValue(), costs[i]);
         EXPECT_EQ(sold(i)->isVisible(), i == 3);
         EXPECT_EQ(item(i)->getColor(), i == 3 ? kGrey : kWhite);
@@ -245,11 +252,11 @@ TEST_F(PvpShopTest, AHoldShowsTheInformationAndItsReleaseOnlyHidesIt) {
     s.h.advance(0.1);
     EXPECT_TRUE(information()->isVisible());
     EXPECT_FLOAT_EQ(shop()->getHoldTime(), 0.0f);
-    EXPECT_EQ(static_cast<engine::Text*>(engine::seekByName(information(), "txt_name"))
-                  ->getStringValue(),
-              "Crate");
-    const engine::Point place = s.find(WindowId::PVPShangCheng, "bg/scroll_view")->getPosition() +
-                                item(4)->getPosition();
+    EXPECT_EQ(
+        static_cast<engine::Text*>(engine::seekByName(information(), "txt_name"))->getStringValue(),
+        "Crate");
+    const engine::Point place =
+        s.find(WindowId::PVPShangCheng, "bg/scroll_view")->getPosition() + item(4)->getPosition();
     EXPECT_FLOAT_EQ(information()->getPositionX(), place.x);
     EXPECT_FLOAT_EQ(information()->getPositionY(), place.y);
     s.h.advance(0.2);
@@ -302,7 +309,8 @@ TEST_F(PvpShopTest, ARefreshSendsOneRequestBehindTheSpinnerAndTheShopRecordRedra
     proto::OnShopData update;
     shopRecord(update, {{44, false}, {42, false}}, 1);
     server->send(0, bytesOf(update));
-    ASSERT_TRUE(test_support::pumpClientUntil([&] { return !s.windows->isOpen(WindowId::JiaZai); }));
+    ASSERT_TRUE(
+        test_support::pumpClientUntil([&] { return !s.windows->isOpen(WindowId::JiaZai); }));
     EXPECT_EQ(takeEvents(), (Events{"CLOSE:53", "53:exit"}));
     ASSERT_EQ(shop()->getItems().size(), 2u);
     EXPECT_EQ(cost(0)->getStringValue(), "200");

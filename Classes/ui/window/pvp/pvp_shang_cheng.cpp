@@ -47,7 +47,9 @@ engine::NotificationCenter* gameEvents() { return game::Game::getInstance()->eve
 
 // A good's price in PvP money, as the cell writes it.
 float priceOf(const ToolConfig* tool) { return tool->shopPrice.value; }
-bool affordable(float amount, unsigned money) { return static_cast<double>(amount) <= static_cast<double>(money); }
+bool affordable(float amount, unsigned money) {
+    return static_cast<double>(amount) <= static_cast<double>(money);
+}
 
 // The icon scale of the item kinds that draw larger than a cell.
 float iconScale(BagTypeCode type) {

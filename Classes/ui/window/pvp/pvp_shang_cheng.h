@@ -100,8 +100,8 @@ private:
     Good goodOf(const engine::Widget* item) const;
     int indexOf(const engine::Widget* item) const;
 
-    engine::Widget* template_ = nullptr;    // in the root's tree
-    engine::ImageView* panel_ = nullptr;    // "bg"
+    engine::Widget* template_ = nullptr;     // in the root's tree
+    engine::ImageView* panel_ = nullptr;     // "bg"
     engine::Widget* information_ = nullptr;  // "bg_tool"
     engine::Text* toolName_ = nullptr;
     engine::Text* toolDescribe_ = nullptr;

@@ -88,8 +88,8 @@ bool Shop::init(engine::Layout* layout) {
     if (!BaseWindow::init(layout)) return false;
     Private::WidgetBinder bind(getRoot(), FILE_NAME);
     template_ = bind.need<engine::Widget>("img_item");
-    for (const char* part : {"font_title", "font_desc", "img_sign", "img_icon", "atls_costNum",
-                             "img_costIcon"})
+    for (const char* part :
+         {"font_title", "font_desc", "img_sign", "img_icon", "atls_costNum", "img_costIcon"})
         bind.need<engine::Widget>(part, template_);
     mask_ = bind.need<engine::Layout>("panel_mask");
     alert_ = bind.need<engine::Layout>("panel_alert");
@@ -105,9 +105,9 @@ bool Shop::init(engine::Layout* layout) {
     if (!bind.ok() || !vip_.bind(bind, progress_)) return false;
     // The shop panel is the root's own "img_bg", not the plate's namesake.
     panel_ = dynamic_cast<engine::Widget*>(getRoot()->getChildByName("img_bg"));
-    scroll_ = panel_ ? dynamic_cast<engine::ScrollView*>(
-                           engine::seekByNameQuietly(panel_, "scroll_item"))
-                     : nullptr;
+    scroll_ =
+        panel_ ? dynamic_cast<engine::ScrollView*>(engine::seekByNameQuietly(panel_, "scroll_item"))
+               : nullptr;
     if (!scroll_) {
         bind.need<engine::ScrollView>("img_bg/scroll_item");
         return false;
@@ -130,7 +130,8 @@ void Shop::buildItems() {
         engine::seekByNameQuietly(item, "img_sign")->setVisible(row->hot);
         static_cast<engine::ImageView*>(engine::seekByNameQuietly(item, "img_icon"))
             ->loadTexture(row->icon);
-        auto* cost = static_cast<engine::AtlasText*>(engine::seekByNameQuietly(item, "atls_costNum"));
+        auto* cost =
+            static_cast<engine::AtlasText*>(engine::seekByNameQuietly(item, "atls_costNum"));
         cost->setStringValue(utils::lexical_string_cast(row->price.value));
         auto* costIcon =
             static_cast<engine::ImageView*>(engine::seekByNameQuietly(item, "img_costIcon"));
@@ -185,8 +186,8 @@ void Shop::updateMonthCard() {
         if (data->monthCardDays > 0)
             desc->setText(described("ShopMonthCard", data->monthCardDays));
         else
-            desc->setText(described(
-                row->describe, utils::ConfigManager::getInstance()->getInteger("MonthlyDay")));
+            desc->setText(described(row->describe,
+                                    utils::ConfigManager::getInstance()->getInteger("MonthlyDay")));
         const bool touchable = data->monthCardDays <= kMonthCardTouchableDays;
         item->setTouchEnabled(touchable);
         item->setColor(touchable ? kWhite : kGrey);
@@ -252,9 +253,9 @@ void Shop::onRootTouch(engine::EngineObject*, engine::TouchEventType type) {
     closing_ = true;
     panel_->stopAllActions();
     progress_->stopAllActions();
-    panel_->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kSlideSeconds, kPanelOut),
-        engine::CallFunc::create(this, engine::handler(&Shop::onClosed))));
+    panel_->runAction(
+        engine::Sequence::create(engine::MoveTo::create(kSlideSeconds, kPanelOut),
+                                 engine::CallFunc::create(this, engine::handler(&Shop::onClosed))));
     progress_->runAction(engine::MoveTo::create(kSlideSeconds, kProgressOut));
 }
 
@@ -340,9 +341,9 @@ void Shop::onOk(engine::EngineObject* sender, engine::TouchEventType type) {
             if (controls::FlyIcons* fly = controls::FlyIcons::create()) {
                 getRoot()->addChild(fly, kFlyZOrder);
                 fly->bind(this, engine::handler(&Shop::onFlyEnd));
-                fly->setData(row->kind == kEnergyPack ? controls::FlyKind::Energy
-                                                      : controls::FlyKind::Coin,
-                             row->amount, getRoot(), plate_, buyIcon_);
+                fly->setData(
+                    row->kind == kEnergyPack ? controls::FlyKind::Energy : controls::FlyKind::Coin,
+                    row->amount, getRoot(), plate_, buyIcon_);
                 fly->startFly();
             }
             plate_->runAction(engine::FadeOut::create(0.2f));

@@ -27,6 +27,7 @@
 #include "ui/window/shop.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
+#include "ui/window/vip.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
@@ -145,7 +146,7 @@ constexpr std::array kRows = {
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
-    pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
+    real<VIP>("ui::window::VIP"),
     pending<W::DianJinShou>("ui::window::DianJinShou", "ui/DianJinShou.json"),
     pending<W::AlertBuy, int, int, bool, EngineObject*, BoolHandler>("ui::window::AlertBuy", "ui/AlertBuy.json"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),

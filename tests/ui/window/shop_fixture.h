@@ -4,7 +4,7 @@
 // PvP rank rewards and reward boxes) loaded from named cells, the texts those
 // windows quote, and recording windows for the dialogs they open: the toast
 // (0) and the confirm dialog (18) of the controls' fixture, the success
-// banner (64), the busy spinner (53) and the reward popup (23).
+// banner (64) and the busy spinner (53).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,8 +28,6 @@ using controls_test::Tables;
 using test_support::TableRow;
 using Banner = test_support::RecordingWindow<ui::WindowId::SucceedAlert, const char*>;
 using Spinner = test_support::RecordingWindow<ui::WindowId::JiaZai, bool>;
-using RewardPopup = test_support::RecordingWindow<ui::WindowId::LingJiang, int, const char*,
-                                                  std::vector<IdValueNum>>;
 
 inline std::vector<std::pair<std::string, std::string>> shopTexts() {
     auto texts = controls_test::controlTexts();
@@ -60,6 +58,20 @@ inline std::vector<std::pair<std::string, std::string>> shopTexts() {
     return texts;
 }
 
+// VIP levels 0 to 3: the next level at 50, 200 and 1000 charged; 3 the top;
+// the gifts of levels 1 to 3 are boxes 61 to 63.
+inline std::vector<TableRow> vipLevels() {
+    auto level = [](const char* n, const char* next, const char* box) {
+        return TableRow{{"c0", n},
+                        {"c1", next},
+                        {"c13", box},
+                        {"c14", "vip_a;vip_b"},
+                        {"c15", std::string("ui/VIP/vip") + n + ".png"}};
+    };
+    return {level("0", "50", "0"), level("1", "200", "61"), level("2", "1000", "62"),
+            level("3", "0", "63")};
+}
+
 class ShopFixture : public controls_test::ControlsFixture {
 protected:
     ShopFixture() : ControlsFixture(shopTexts()) {}
@@ -70,10 +82,8 @@ protected:
     void openShop(const Tables& extra, const std::string& ini = "") {
         Banner::reset();
         Spinner::reset();
-        RewardPopup::reset();
         ui::WindowManager::registerWindow<Banner>();
         ui::WindowManager::registerWindow<Spinner>();
-        ui::WindowManager::registerWindow<RewardPopup>();
         Tables tables = controls_test::controlTables();
         for (const auto& [key, rows] : extra) tables[key] = rows;
         ASSERT_NO_FATAL_FAILURE(open(tables, ini));

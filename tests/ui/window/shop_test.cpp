@@ -33,26 +33,20 @@ namespace proto = net::protocol::game;
 const engine::Color3 kWhite{255, 255, 255};
 const engine::Color3 kGrey{166, 166, 166};
 
+using shop_test::vipLevels;
 using test_support::TableRow;
 
 TableRow article(const char* id, const char* kind, const char* price, const char* amount,
                  const char* title, const char* hot = "0", const char* bonus = "0") {
-    return {{"c0", id},    {"c1", kind},  {"c2", price},         {"c3", amount},
-            {"c4", std::string("ui/Shop/") + id + ".png"},       {"c5", hot},
-            {"c6", bonus}, {"c7", title}, {"c8", std::string(title) + "_des"}};
-}
-
-// VIP levels 0 to 3: the next level at 50, 200 and 1000 charged; 3 the top.
-std::vector<TableRow> vipLevels() {
-    auto level = [](const char* n, const char* next, const char* box) {
-        return TableRow{{"c0", n},
-                        {"c1", next},
-                        {"c13", box},
-                        {"c14", "vip_a;vip_b"},
-                        {"c15", std::string("ui/VIP/vip") + n + ".png"}};
-    };
-    return {level("0", "50", "0"), level("1", "200", "61"), level("2", "1000", "62"),
-            level("3", "0", "63")};
+    return {{"c0", id},
+            {"c1", kind},
+            {"c2", price},
+            {"c3", amount},
+            {"c4", std::string("ui/Shop/") + id + ".png"},
+            {"c5", hot},
+            {"c6", bonus},
+            {"c7", title},
+            {"c8", std::string(title) + "_des"}};
 }
 
 class ShopTest : public shop_test::ShopFixture {
@@ -60,13 +54,14 @@ protected:
     // Articles: 1 energy 60 for 500 coins; 2 coins 10000 for 10 cash (hot);
     // 3 a recharge of 220 with 20 more; 4 the month card (250).
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(openShop({{"ShopCfg",
-                                           {article("1", "1", "2;500", "60", "shop_energy"),
-                                            article("2", "2", "1;10", "10000", "shop_coin", "1"),
-                                            article("3", "3", "4;22", "220", "shop_cash", "0", "20"),
-                                            article("4", "4", "4;25", "250", "shop_month")}},
-                                          {"VipCfg", vipLevels()}},
-                                         "MonthlyDay=30\n"));
+        ASSERT_NO_FATAL_FAILURE(
+            openShop({{"ShopCfg",
+                       {article("1", "1", "2;500", "60", "shop_energy"),
+                        article("2", "2", "1;10", "10000", "shop_coin", "1"),
+                        article("3", "3", "4;22", "220", "shop_cash", "0", "20"),
+                        article("4", "4", "4;25", "250", "shop_month")}},
+                      {"VipCfg", vipLevels()}},
+                     "MonthlyDay=30\n"));
     }
 
     bool openShopWindow() {
@@ -178,7 +173,8 @@ TEST_F(ShopTest, APackTooDearSaysSoAndLeavesNothingPending) {
     EXPECT_FALSE(alert()->isVisible());
     s.h.touch().tap(item(1));
     EXPECT_EQ(posts(), (Posts{"0:post(\"Too little cash\", true)"}));
-    EXPECT_EQ(s.effectsPlayed(), (std::vector<std::string>{"sounds/sound_4.mp3", "sounds/sound_4.mp3"}));
+    EXPECT_EQ(s.effectsPlayed(),
+              (std::vector<std::string>{"sounds/sound_4.mp3", "sounds/sound_4.mp3"}));
 }
 
 TEST_F(ShopTest, OkSendsOnePurchaseDebitsAndTheEnergyArrivesWhenTheIconsLand) {
@@ -363,10 +359,10 @@ TEST_F(ShopTest, ARechargeStillBehindTheMaskWhenTheShopLeavesIsDropped) {
 class ShopOfThreeTest : public shop_test::ShopFixture {};
 
 TEST_F(ShopOfThreeTest, ThreeArticlesGiveAScrollWidthOf744) {
-    ASSERT_NO_FATAL_FAILURE(openShop({{"ShopCfg",
-                                       {article("1", "1", "2;5", "6", "shop_energy"),
-                                        article("2", "2", "1;1", "7", "shop_coin"),
-                                        article("3", "3", "4;6", "60", "shop_cash")}}}));
+    ASSERT_NO_FATAL_FAILURE(openShop(
+        {{"ShopCfg",
+          {article("1", "1", "2;5", "6", "shop_energy"), article("2", "2", "1;1", "7", "shop_coin"),
+           article("3", "3", "4;6", "60", "shop_cash")}}}));
     ASSERT_TRUE(s.windows->open(WindowId::Shop));
     auto* shop = static_cast<Shop*>(s.window(WindowId::Shop));
     auto* scroll = static_cast<engine::ScrollView*>(s.find(WindowId::Shop, "img_bg/scroll_item"));

@@ -54,8 +54,12 @@ controls::ToolItemIcon* rewardIcon(const IdValueNum& cell) {
     controls::ToolItemIcon* icon = controls::ToolItemIcon::create();
     if (!icon) return nullptr;
     switch (rewardTypeOf(cell).code()) {
-        case RewardTypeCode::COIN: icon->updateInfoWithProp(BagTypeCode::COIN, cell.value, false); break;
-        case RewardTypeCode::CASH: icon->updateInfoWithProp(BagTypeCode::CASH, cell.value, false); break;
+        case RewardTypeCode::COIN:
+            icon->updateInfoWithProp(BagTypeCode::COIN, cell.value, false);
+            break;
+        case RewardTypeCode::CASH:
+            icon->updateInfoWithProp(BagTypeCode::CASH, cell.value, false);
+            break;
         case RewardTypeCode::ENERGY:
             icon->updateInfoWithProp(BagTypeCode::ENERGY, cell.value, false);
             break;
@@ -88,8 +92,8 @@ bool VIP::init(engine::Layout* layout) {
     if (!BaseWindow::init(layout)) return false;
     Private::WidgetBinder bind(getRoot(), FILE_NAME);
     template_ = bind.need<engine::Layout>("page_sample");
-    for (const char* name : {"font_level", "font_describe", "img_rewadBg", "img_iconBg",
-                             "btn_reward"})
+    for (const char* name :
+         {"font_level", "font_describe", "img_rewadBg", "img_iconBg", "btn_reward"})
         bind.need<engine::Widget>(name, template_);
     panel_ = bind.need<engine::ImageView>("img_bg");
     pages_ = bind.need<engine::PageView>("page_list", panel_);
@@ -171,8 +175,8 @@ void VIP::onEnter() {
     right_->addTouchEventListener(this, engine::handler(&VIP::onArrow));
     pages_->addEventListener(this, engine::handler(&VIP::onTurn));
     light_->stopAllActions();
-    light_->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::FadeIn::create(1.0f), engine::FadeOut::create(0.7f))));
+    light_->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeIn::create(1.0f), engine::FadeOut::create(0.7f))));
     panel_->stopAllActions();
     panel_->setScale(0.01f);
     panel_->runAction(engine::Sequence::create(engine::ScaleTo::create(0.08f, 1.05f),
@@ -228,7 +232,8 @@ void VIP::updateBtnStatus() {
     const int next = level + 1 > count - 1 ? 0 : level + 1;
     leftLabel_->setText("VIP" + std::to_string(previous));
     rightLabel_->setText("VIP" + std::to_string(next));
-    for (engine::Widget* arrow : {static_cast<engine::Widget*>(left_), static_cast<engine::Widget*>(right_)}) {
+    for (engine::Widget* arrow :
+         {static_cast<engine::Widget*>(left_), static_cast<engine::Widget*>(right_)}) {
         arrow->setVisible(true);
         arrow->setTouchEnabled(true);
     }
@@ -240,9 +245,10 @@ void VIP::onArrow(engine::EngineObject* sender, engine::TouchEventType type) {
     if (count == 0) return;
     const int current = pages_->getCurPageIndex();
     const bool back = sender == left_;
-    const int target = back ? (current == 0 ? count - 1 : current - 1)
-                            : (current >= count - 1 ? 0 : current + 1);
-    for (engine::Widget* arrow : {static_cast<engine::Widget*>(left_), static_cast<engine::Widget*>(right_)}) {
+    const int target =
+        back ? (current == 0 ? count - 1 : current - 1) : (current >= count - 1 ? 0 : current + 1);
+    for (engine::Widget* arrow :
+         {static_cast<engine::Widget*>(left_), static_cast<engine::Widget*>(right_)}) {
         arrow->setVisible(false);
         arrow->setTouchEnabled(false);
     }
@@ -300,8 +306,7 @@ void VIP::updateRewardMsg(int levelNumber) {
         const float width = rewardText_->getContentSize().width + 60;
         rewardPanel_->setSize({width, height});
         rewardText_->setPosition({-width / 2 + 30, height - 15});
-        if (!rewardIcons_.empty())
-            rewardIcons_[0]->setPosition({0, generals[0] ? midY : lowY});
+        if (!rewardIcons_.empty()) rewardIcons_[0]->setPosition({0, generals[0] ? midY : lowY});
         return;
     }
     const float width = sum + 60;

@@ -25,6 +25,7 @@
 #include "ui/window/pvp/pvp_ling_jiang.h"
 #include "ui/window/pvp/pvp_shang_cheng.h"
 #include "ui/window/shop.h"
+#include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/vip.h"
@@ -138,7 +139,7 @@ constexpr std::array kRows = {
     real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
     pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
-    pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
+    real<ShouChongLi>("ui::window::ShouChongLi"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),

@@ -32,15 +32,14 @@ protected:
     // cell; 64 a cell of an unknown type and a tool without a row.
     void SetUp() override {
         for (int q = 1; q <= 5; ++q)
-            s.h.assets().registerTexture(
-                "ui/icon/quality/quality_" + std::to_string(q) + ".png", 100, 100);
-        ASSERT_NO_FATAL_FAILURE(openShop(
-            {{"VipCfg", shop_test::vipLevels()},
-             {"MaterialCfg",
-              {{{"c0", "61"}, {"c1", "0_100|0_200|0_300"}},
-               {{"c0", "62"}, {"c1", "4_1|0_50"}},
-               {{"c0", "63"}, {"c1", "1_10"}},
-               {{"c0", "64"}, {"c1", "9_1|5_999_1"}}}}}));
+            s.h.assets().registerTexture("ui/icon/quality/quality_" + std::to_string(q) + ".png",
+                                         100, 100);
+        ASSERT_NO_FATAL_FAILURE(openShop({{"VipCfg", shop_test::vipLevels()},
+                                          {"MaterialCfg",
+                                           {{{"c0", "61"}, {"c1", "0_100|0_200|0_300"}},
+                                            {{"c0", "62"}, {"c1", "4_1|0_50"}},
+                                            {{"c0", "63"}, {"c1", "1_10"}},
+                                            {{"c0", "64"}, {"c1", "9_1|5_999_1"}}}}}));
     }
 
     bool openVip() {
@@ -58,7 +57,9 @@ protected:
     T* inPage(int i, const char* name) {
         return static_cast<T*>(engine::seekByName(page(i), name));
     }
-    engine::Widget* arrow(const char* name) { return s.find(WindowId::VIP, std::string("img_bg/") + name); }
+    engine::Widget* arrow(const char* name) {
+        return s.find(WindowId::VIP, std::string("img_bg/") + name);
+    }
     std::string arrowText(const char* name) {
         return static_cast<engine::Text*>(engine::seekByName(arrow(name), "font_level"))
             ->getStringValue();
@@ -88,8 +89,9 @@ TEST_F(VipTest, EachLevelHasAPageWithItsPrivilegesAndItsRewardButtonByStatus) {
         EXPECT_EQ(inPage<engine::Text>(i, "font_describe")->getStringValue(), "Faster\nStronger");
         auto* button = inPage(i, "btn_reward");
         EXPECT_EQ(button->isBright(), cases[i].bright);
-        EXPECT_EQ(static_cast<engine::ImageView*>(engine::seekByName(button, "img"))->getTextureName(),
-                  cases[i].picture);
+        EXPECT_EQ(
+            static_cast<engine::ImageView*>(engine::seekByName(button, "img"))->getTextureName(),
+            cases[i].picture);
         EXPECT_EQ(inPage(i, "img_rewadBg")->isVisible(), i != 0);
         EXPECT_EQ(inPage(i, "img_iconBg")->isTouchEnabled(), i != 0);
         EXPECT_EQ(button->isTouchEnabled(), i == 2);
@@ -199,14 +201,13 @@ TEST_F(VipTest, ClaimingAnOpenLevelOpensTheRewardPopupWithItsBoxAndRefillsThePag
     ASSERT_TRUE(s.windows->isOpen(WindowId::LingJiang));
     auto* popup = static_cast<ui::window::LingJiang*>(s.window(WindowId::LingJiang));
     EXPECT_EQ(popup->getRewards().size(), 2u);
-    EXPECT_EQ(static_cast<engine::Text*>(s.find(WindowId::LingJiang, "img_bg/txt_2"))
-                  ->getStringValue(),
-              "Your VIP gift");
+    EXPECT_EQ(
+        static_cast<engine::Text*>(s.find(WindowId::LingJiang, "img_bg/txt_2"))->getStringValue(),
+        "Your VIP gift");
     EXPECT_EQ(game::role::RoleManager::getInstance()->getVipRewardStatus(2),
               game::role::RoleManager::REWARD_TAKEN);
     EXPECT_FALSE(inPage(2, "btn_reward")->isTouchEnabled());
-    EXPECT_EQ(static_cast<engine::ImageView*>(
-                  engine::seekByName(inPage(2, "btn_reward"), "img"))
+    EXPECT_EQ(static_cast<engine::ImageView*>(engine::seekByName(inPage(2, "btn_reward"), "img"))
                   ->getTextureName(),
               VIP::kTaken);
     // A taken level does nothing, even when its button is reached.

@@ -36,8 +36,12 @@ enum class Look { Nothing, Small, Tank, General };
 // Fills the icon for the cell; what it became.
 Look fill(controls::ToolItemIcon& icon, const IdValueNum& cell) {
     switch (rewardTypeOf(cell).code()) {
-        case RewardTypeCode::COIN: icon.updateInfoWithProp(BagTypeCode::COIN, cell.value, false); return Look::Small;
-        case RewardTypeCode::CASH: icon.updateInfoWithProp(BagTypeCode::CASH, cell.value, false); return Look::Small;
+        case RewardTypeCode::COIN:
+            icon.updateInfoWithProp(BagTypeCode::COIN, cell.value, false);
+            return Look::Small;
+        case RewardTypeCode::CASH:
+            icon.updateInfoWithProp(BagTypeCode::CASH, cell.value, false);
+            return Look::Small;
         case RewardTypeCode::ENERGY:
             icon.updateInfoWithProp(BagTypeCode::ENERGY, cell.value, false);
             return Look::Small;
@@ -88,7 +92,8 @@ bool ShouChongLi::init(engine::Layout* layout) {
 }
 
 bool ShouChongLi::fillCells() {
-    const MaterialConfig* box = config()->getMaterialConfig(config()->getInteger("FirstChargeReward"));
+    const MaterialConfig* box =
+        config()->getMaterialConfig(config()->getInteger("FirstChargeReward"));
     if (!box || box->rewards.empty()) {
         engine::log("first-recharge page: the box of \"FirstChargeReward\" is missing or empty");
         return false;

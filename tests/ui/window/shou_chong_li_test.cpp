@@ -52,7 +52,8 @@ protected:
     }
     int cellsIn(int i) { return static_cast<int>(container(i)->getChildrenCount()); }
     ui::controls::ToolItemIcon* cellIn(int i) {
-        return static_cast<ui::controls::ToolItemIcon*>(container(i)->getChildren()->objectAtIndex(0));
+        return static_cast<ui::controls::ToolItemIcon*>(
+            container(i)->getChildren()->objectAtIndex(0));
     }
     engine::Widget* reward() { return s.find(WindowId::ShouChongLi, "img_bg/btn_reward"); }
 };

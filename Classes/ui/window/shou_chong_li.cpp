@@ -23,53 +23,9 @@ namespace ui::window {
 
 namespace {
 
-using net::protocol::game::BagTypeCode;
-using net::protocol::game::RewardTypeCode;
-
 constexpr engine::Color3 kWorthColour{251, 218, 138};
 
 utils::ConfigManager* config() { return utils::ConfigManager::getInstance(); }
-
-// What a cell shows.
-enum class Look { Nothing, Small, Tank, General };
-
-// Fills the icon for the cell; what it became.
-Look fill(controls::ToolItemIcon& icon, const IdValueNum& cell) {
-    switch (rewardTypeOf(cell).code()) {
-        case RewardTypeCode::COIN:
-            icon.updateInfoWithProp(BagTypeCode::COIN, cell.value, false);
-            return Look::Small;
-        case RewardTypeCode::CASH:
-            icon.updateInfoWithProp(BagTypeCode::CASH, cell.value, false);
-            return Look::Small;
-        case RewardTypeCode::ENERGY:
-            icon.updateInfoWithProp(BagTypeCode::ENERGY, cell.value, false);
-            return Look::Small;
-        case RewardTypeCode::EXP:
-            icon.updateInfoWithProp(BagTypeCode::EXP, cell.value, false);
-            return Look::Small;
-        case RewardTypeCode::TANK:
-            if (!config()->getTankCfg(cell.value)) return Look::Nothing;
-            icon.updateInfoWithTank(cell.value);
-            return Look::Tank;
-        case RewardTypeCode::GENERAL:
-            return icon.updateInfoWithGeneralCard(cell.value) ? Look::General : Look::Nothing;
-        case RewardTypeCode::TOOL: {
-            ToolConfig* tool = config()->getToolCfg(cell.value);
-            if (!tool) return Look::Nothing;
-            if (tool->type == BagTypeCode::GENERAL)
-                return icon.updateInfoWithGeneralCard(tool->value) ? Look::General : Look::Nothing;
-            if (tool->type == BagTypeCode::TANK) {
-                if (!config()->getTankCfg(tool->value)) return Look::Nothing;
-                icon.updateInfoWithTank(tool->value);
-                return Look::Tank;
-            }
-            icon.updateInfo(tool, cell.num, false, false);
-            return Look::Small;
-        }
-        default: return Look::Nothing;
-    }
-}
 
 }  // namespace
 
@@ -103,19 +59,17 @@ bool ShouChongLi::fillCells() {
     for (std::size_t i = 0; i < box->rewards.size() && i < kMaxCells; ++i) {
         controls::ToolItemIcon* icon = controls::ToolItemIcon::create();
         if (!icon) continue;
-        const Look look = fill(*icon, box->rewards[i]);
-        if (look == Look::Nothing) continue;
-        const int container = look == Look::Tank      ? kTankContainer
-                              : look == Look::General ? kGeneralContainer
-                                                      : small++;
+        if (!icon->updateInfoWithReward(box->rewards[i], true)) continue;
+        const bool tank = icon->getType() == controls::ToolItemIcon::kTypeTank;
+        const bool general = icon->getType() == controls::ToolItemIcon::kTypeGeneral;
+        const int container = tank ? kTankContainer : general ? kGeneralContainer : small++;
         const std::string name = "img_item_" + std::to_string(container);
         engine::Widget* holder = engine::seekByNameQuietly(panel_, name);
         if (!holder) continue;
         icon->setPosition({0, 0});
         holder->addChild(icon);
         cells_.push_back(icon);
-        width += kCellWidth + (look == Look::Tank ? kTankExtra : 0) +
-                 (look == Look::General ? kGeneralExtra : 0);
+        width += kCellWidth + (tank ? kTankExtra : 0) + (general ? kGeneralExtra : 0);
     }
     scroll_->setInnerContainerSize({width, scroll_->getSize().height});
     return true;

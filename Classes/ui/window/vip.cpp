@@ -26,7 +26,6 @@ namespace ui::window {
 namespace {
 
 using game::role::RoleManager;
-using net::protocol::game::BagTypeCode;
 using net::protocol::game::RewardTypeCode;
 
 constexpr float kFirstScale = 0.75f;
@@ -52,36 +51,7 @@ T* part(engine::Node* parent, const char* name) {
 // A box cell as a reward icon, or null for a type or an id without a row.
 controls::ToolItemIcon* rewardIcon(const IdValueNum& cell) {
     controls::ToolItemIcon* icon = controls::ToolItemIcon::create();
-    if (!icon) return nullptr;
-    switch (rewardTypeOf(cell).code()) {
-        case RewardTypeCode::COIN:
-            icon->updateInfoWithProp(BagTypeCode::COIN, cell.value, false);
-            break;
-        case RewardTypeCode::CASH:
-            icon->updateInfoWithProp(BagTypeCode::CASH, cell.value, false);
-            break;
-        case RewardTypeCode::ENERGY:
-            icon->updateInfoWithProp(BagTypeCode::ENERGY, cell.value, false);
-            break;
-        case RewardTypeCode::EXP:
-            icon->updateInfoWithProp(BagTypeCode::EXP, cell.value, false);
-            break;
-        case RewardTypeCode::TANK:
-            if (!config()->getTankCfg(cell.value)) return nullptr;
-            icon->updateInfoWithTank(cell.value);
-            break;
-        case RewardTypeCode::GENERAL:
-            if (!icon->updateInfoWithGeneralCard(cell.value)) return nullptr;
-            break;
-        case RewardTypeCode::TOOL: {
-            ToolConfig* tool = config()->getToolCfg(cell.value);
-            if (!tool) return nullptr;
-            icon->updateInfo(tool, cell.num, false, false);
-            break;
-        }
-        default: return nullptr;
-    }
-    return icon;
+    return icon && icon->updateInfoWithReward(cell, false) ? icon : nullptr;
 }
 
 }  // namespace

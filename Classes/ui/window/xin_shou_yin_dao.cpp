@@ -92,8 +92,7 @@ bool XinShouYinDao::init(engine::Layout* layout) {
     return true;
 }
 
-bool XinShouYinDao::post(int guideId, engine::EngineObject* target,
-                         engine::VoidHandler callback) {
+bool XinShouYinDao::post(int guideId, engine::EngineObject* target, engine::VoidHandler callback) {
     guideId_ = guideId;
     target_.reset(target);
     callback_ = callback;
@@ -138,9 +137,9 @@ void XinShouYinDao::onEnter() {
         const int64_t w = step_->maskSize.x, h = step_->maskSize.y;
         const auto margin = static_cast<int64_t>(kLightMargin);
         light_->setSize({static_cast<float>(w + margin), static_cast<float>(h + margin)});
-        light_->setPosition({static_cast<float>(x + w / 2),
-                             static_cast<float>(static_cast<int64_t>(root->getSize().height) - y -
-                                                h / 2)});
+        light_->setPosition(
+            {static_cast<float>(x + w / 2),
+             static_cast<float>(static_cast<int64_t>(root->getSize().height) - y - h / 2)});
         light_->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::FadeIn::create(kLightBlinkSeconds),
                                      engine::FadeOut::create(kLightBlinkSeconds))));

@@ -58,9 +58,8 @@ private:
     float drawnAlpha_ = 0;
 };
 
-class XinShouYinDao
-    : public Private::BaseWindow_3<int, engine::EngineObject*, engine::VoidHandler>,
-      private boost::noncopyable {
+class XinShouYinDao : public Private::BaseWindow_3<int, engine::EngineObject*, engine::VoidHandler>,
+                      private boost::noncopyable {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::XinShouYinDao;
     static constexpr const char* FILE_NAME = "ui/XinShouYinDao.json";

@@ -18,6 +18,7 @@
 #include "engine/ui/lookup.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "game/guide/guide_manager.h"
 #include "net/protocol/messages.h"
 #include "shop_fixture.h"
 #include "ui/controls/fly_icons.h"
@@ -371,6 +372,51 @@ TEST_F(ShopOfThreeTest, ThreeArticlesGiveAScrollWidthOf744) {
     EXPECT_FLOAT_EQ(shop->getItems()[0]->getPositionX(), 124);
     EXPECT_FLOAT_EQ(shop->getItems()[1]->getPositionX(), 372);
     EXPECT_FLOAT_EQ(shop->getItems()[2]->getPositionX(), 620);
+}
+
+// The tutorial waits for the shop's buttons: step 1 for an article (51, 1),
+// 3 for OK (51, 2), 5 for cancel (51, 3), 7 for the close (51, 0).
+class ShopGuideTest : public ShopTest {
+protected:
+    void SetUp() override {
+        auto step = [](int id, int button) {
+            return TableRow{{"c0", std::to_string(id)},
+                            {"c1", "0"},
+                            {"c2", std::to_string(id + 1)},
+                            {"c10", std::to_string(id)},
+                            {"c14", "51"},
+                            {"c15", std::to_string(button)},
+                            {"c16", "0"}};
+        };
+        ASSERT_NO_FATAL_FAILURE(
+            openShop({{"ShopCfg", {article("2", "2", "1;10", "10000", "shop_coin")}},
+                      {"GuideCfg", {step(1, 1), step(3, 2), step(5, 3), step(7, 0)}}}));
+        ASSERT_TRUE(utils::ConfigManager::getInstance()->loadGuideCfg());
+        game::guide::GuideManager::getInstance()->startGuid();
+        game().addCash(100);
+    }
+};
+
+TEST_F(ShopGuideTest, TheArticleOkCancelAndCloseTellTheTutorialTheirNumbers) {
+    ASSERT_TRUE(openShopWindow());
+    game().setGuide(1);
+    s.h.touch().tap(item(0));
+    EXPECT_EQ(game().getGuide(), 2);
+    game().setGuide(3);
+    s.h.advance(0.5);
+    tapOk();
+    EXPECT_EQ(game().getGuide(), 4);
+    s.h.advance(2);
+    game().setGuide(5);
+    s.h.touch().tap(item(0));
+    s.h.advance(0.5);
+    s.h.touch().tap(find("panel_alert/img_bg/btn_cancel"));
+    EXPECT_EQ(game().getGuide(), 6);
+    game().setGuide(7);
+    s.h.touch().tapAt({640, 680});
+    s.h.advance(0.3);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::Shop));
+    EXPECT_EQ(game().getGuide(), 8);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(ShopTest, TheArticlesAreBuiltOnceInARowWithTheirTextsPricesAndSigns) {
         EXPECT_FLOAT_EQ(item(i)->getPositionX(), xs[i]);
         EXPECT_FLOAT_EQ(item(i)->getPositionY(), 110);
         EXPECT_EQ(item(i)->getParent(), scroll->getInnerContainer());
-        EXPECT_EQ(part(i, "img_sign")->isVisible(), i == 1);
+        EXPECT_EQ(part<engine::Widget>(i, "img_sign")->isVisible(), i == 1);
     }
     EXPECT_EQ(part(0, "font_title")->getStringValue(), "Energy x60");
     EXPECT_EQ(part(0, "font_desc")->getStringValue(), "Fills\nyou up0");

@@ -22,6 +22,7 @@
 #include "net/protocol/messages.h"
 #include "shop_fixture.h"
 #include "ui/controls/fly_icons.h"
+#include "utils/config/economy_tables.h"
 
 namespace {
 
@@ -258,6 +259,8 @@ TEST_F(ShopTest, ARechargeIsSentAndCreditedOnceTwoSecondsLaterAndTheBarRunsAcros
     EXPECT_EQ(bar()->getPercent(), 40);
     EXPECT_EQ(panelText("font_curCharge"), "80/200");
     EXPECT_EQ(panelText("font_moreCharge"), "120");
+    // "120" at 20 points is 30 wide: the text before it ends 5 short of it.
+    EXPECT_FLOAT_EQ(find("img_progressBg/img_txtleft")->getPositionX(), 520 - 30 - 5);
     EXPECT_EQ(panelText("img_iconLeft/font_level"), "VIP1");
     EXPECT_EQ(panelText("img_iconRight/font_level"), "VIP2");
     const unsigned cash = game().getCash();
@@ -355,6 +358,23 @@ TEST_F(ShopTest, ARechargeStillBehindTheMaskWhenTheShopLeavesIsDropped) {
     EXPECT_FALSE(find("panel_mask")->isVisible());
     s.h.touch().tap(item(0));
     EXPECT_EQ(posts(), (Posts{"0:post(\"Too few coins\", true)"}));
+}
+
+TEST_F(ShopTest, ALevelWhoseThresholdIsBelowOneShowsAFullBarAndTheTopLevelItsTotal) {
+    utils::ConfigManager::getInstance()->getVipConfig(1)->chargeNext = 0;
+    giveVip(1, 80);
+    ASSERT_TRUE(openShopWindow());
+    EXPECT_EQ(bar()->getPercent(), 100);
+    EXPECT_TRUE(find("img_progressBg/font_moreCharge")->isVisible());
+    EXPECT_FALSE(find("img_progressBg/img_maxLevel")->isVisible());
+    s.windows->close(WindowId::Shop);
+    giveVip(3, 2500);
+    ASSERT_TRUE(openShopWindow());
+    EXPECT_EQ(bar()->getPercent(), 100);
+    EXPECT_EQ(panelText("font_curCharge"), "2500");
+    for (const char* hidden : {"font_moreCharge", "img_txtleft", "img_txtright", "img_iconRight"})
+        EXPECT_FALSE(find(std::string("img_progressBg/") + hidden)->isVisible()) << hidden;
+    EXPECT_TRUE(find("img_progressBg/img_maxLevel")->isVisible());
 }
 
 class ShopOfThreeTest : public shop_test::ShopFixture {};

@@ -370,4 +370,26 @@ TEST_F(PvpShopWithoutPricesTest, WithoutATradeRowThePriceKeepsItsTextAndARefresh
     EXPECT_EQ(game().getCash(), 1000u);
 }
 
+TEST_F(PvpShopTest, ThePanelPopsInAndTheCloseShrinksItAwayAndDropsTheGrid) {
+    stock(sevenGoods());
+    ASSERT_TRUE(s.windows->open(WindowId::PVPShangCheng));
+    engine::Widget* panel = s.find(WindowId::PVPShangCheng, "bg");
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.0f);
+    s.h.advance(0.1);
+    EXPECT_NEAR(panel->getScale(), 1.05f, 1e-4);
+    s.h.advance(0.3);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
+    auto* grid =
+        static_cast<engine::ScrollView*>(s.find(WindowId::PVPShangCheng, "bg/scroll_view"));
+    EXPECT_EQ(grid->getInnerContainer()->getChildrenCount(), 7u);
+    s.h.touch().tap(s.find(WindowId::PVPShangCheng, "bg/btn_close"));
+    EXPECT_EQ(s.effectsPlayed().back(), "sounds/sound_5.mp3");
+    s.h.advance(0.05);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::PVPShangCheng));
+    s.h.advance(0.1);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::PVPShangCheng));
+    EXPECT_EQ(grid->getInnerContainer()->getChildrenCount(), 0u);
+    EXPECT_TRUE(shop()->getItems().empty());
+}
+
 }  // namespace

@@ -243,4 +243,22 @@ TEST_F(VipTest, WithoutVipDataNothingIsRefreshedOrBound) {
     EXPECT_EQ(posts(), Posts{});
 }
 
+TEST_F(VipTest, ThePanelPopsInTheLightBlinksAndLeavingDropsTheRewardIcons) {
+    giveVip(2, 300);
+    ASSERT_TRUE(s.windows->open(WindowId::VIP));
+    engine::Widget* panel = s.find(WindowId::VIP, "img_bg");
+    engine::Widget* light = s.find(WindowId::VIP, "img_bg/img_progressBg/img_btnCharge/img_light");
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.01f);
+    s.h.advance(0.3);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
+    EXPECT_EQ(light->getNumberOfRunningActions(), 1u);
+    s.h.advance(5);
+    EXPECT_EQ(light->getNumberOfRunningActions(), 1u);
+    ASSERT_EQ(vip()->getRewardIcons().size(), 2u);
+    s.windows->close(WindowId::VIP);
+    EXPECT_TRUE(vip()->getRewardIcons().empty());
+    EXPECT_EQ(vip()->getRewardPanel()->getChildrenCount(), 1u);  // img_txt alone
+    EXPECT_EQ(light->getNumberOfRunningActions(), 0u);
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/ui/widget.h"
 #include "ui/base_window.h"
 #include "ui/window/guide_pointer.h"
+#include "ui/window/held_callback.h"
 #include "ui/window_ids.h"
 
 struct GuideConfig;
@@ -121,8 +122,7 @@ private:
 
     int guideId_ = 0;
     GuideConfig* step_ = nullptr;  // owned by the configuration; null while closed
-    engine::Retained<engine::EngineObject> target_;
-    engine::VoidHandler callback_ = nullptr;
+    Private::HeldCallback<> callback_;
 
     // In the root's tree.
     engine::ImageView* light_ = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/action.h"
+#include "engine/testkit/counted.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "tutorial_screens.h"
@@ -42,6 +43,11 @@ public:
     bool post(void*) override { return true; }
     void addGuideTargetSign() override { ++signs; }
     void onGuideTap() { callbackSteps.push_back(game::Game::getInstance()->getGuide()); }
+};
+
+class Opener : public engine::EngineObject, public engine::test::Counted<Opener> {
+public:
+    void onTap() {}
 };
 
 test_support::ScreenOptions options() {
@@ -323,6 +329,14 @@ TEST_F(OverlayTest, AStepWithoutARowIsRefusedAndNotShown) {
     EXPECT_FALSE(openStep(999));
     EXPECT_FALSE(shown());
     EXPECT_EQ(overlay()->getStep(), nullptr);
+
+    // A refused open keeps no target.
+    engine::Retained<Opener> opener(engine::autoreleased(new Opener));
+    EXPECT_FALSE(
+        ui::window::open<XinShouYinDao>(999, opener.get(), engine::handler(&Opener::onTap)));
+    opener.reset();
+    s.h.drainPool();
+    EXPECT_EQ(Opener::live(), 0);
 }
 
 TEST_F(OverlayTest, OnAButtonStepTheStripsTakeTapsAndTheHoleReachesTheButton) {

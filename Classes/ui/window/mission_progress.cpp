@@ -33,7 +33,8 @@ ConditionProgress conditionProgress(int conditionType, int current, int target) 
     return result;
 }
 
-std::optional<ConditionProgress> missionProgress(const game::mission::MissionManager::MissionData& mission) {
+std::optional<ConditionProgress> missionProgress(
+    const game::mission::MissionManager::MissionData& mission) {
     if (mission.config == nullptr || mission.comps.empty() || mission.config->conditions.empty()) {
         return std::nullopt;
     }

@@ -25,6 +25,7 @@ ConditionProgress conditionProgress(int conditionType, int current, int target);
 
 // The mission's first condition and first progress entry; nothing when the
 // mission has no config, no condition or no progress entry.
-std::optional<ConditionProgress> missionProgress(const game::mission::MissionManager::MissionData& mission);
+std::optional<ConditionProgress> missionProgress(
+    const game::mission::MissionManager::MissionData& mission);
 
 }  // namespace ui::window

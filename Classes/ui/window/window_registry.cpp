@@ -34,9 +34,14 @@
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/pvp/pvp_ling_jiang.h"
+#include "ui/window/pvp/pvp_shang_cheng.h"
 #include "ui/window/ren_wu_wan_cheng.h"
+#include "ui/window/shop.h"
+#include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
+#include "ui/window/vip.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
@@ -129,12 +134,12 @@ constexpr std::array kRows = {
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
     pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
-    pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
+    real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
     real<ZhenYing>("ui::window::ZhenYing"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
     pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
-    pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
+    real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
     pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
@@ -150,7 +155,7 @@ constexpr std::array kRows = {
     real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
     real<GeRenXinXi>("ui::window::GeRenXinXi"),
-    pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
+    real<ShouChongLi>("ui::window::ShouChongLi"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
@@ -158,7 +163,7 @@ constexpr std::array kRows = {
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
-    pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
+    real<VIP>("ui::window::VIP"),
     real<DianJinShou>("ui::window::DianJinShou"),
     real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
@@ -169,7 +174,7 @@ constexpr std::array kRows = {
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
     pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
-    pending<W::PVPShangCheng>("ui::window::pvp::PVPShangCheng", "ui/PVPShangCheng.json"),
+    real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),
 };
 // clang-format on

@@ -26,6 +26,7 @@
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
 #include "ui/window/jie_suo_gong_neng.h"
+#include "ui/window/jun_tuan_ren_wu.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
 #include "ui/window/mi_shu.h"
@@ -120,7 +121,7 @@ constexpr std::array kRows = {
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
     real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
-    pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
+    real<JunTuanRenWu>("ui::window::JunTuanRenWu"),
     pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
     real<pvp::PaiHang>("ui::window::pvp::PaiHang"),
     real<XinShouYinDao>("ui::window::XinShouYinDao"),

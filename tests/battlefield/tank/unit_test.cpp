@@ -8,6 +8,7 @@
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/tank_kinds.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/core/action.h"
 #include "unit_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/unit_tables.h"
@@ -907,6 +908,57 @@ TEST_F(BattleRecordsTest, ResetRemovesUnitsAndRecords) {
                   ->inPlay(battlefield::tank::_TankFactory::kTank)
                   ->count(),
               0u);
+}
+
+}  // namespace
+
+namespace {
+
+using battlefield::tank::component::Chassis;
+using TrackPrintTest = test_support::UnitFixture;
+
+// A print is one action, stepped as the delay, fade-out and clearing call it
+// stands for: a print made the classic way beside it shows the same opacity
+// on every frame and leaves its layer on the same frame.
+TEST_F(TrackPrintTest, APrintFadesAndLeavesFrameByFrameAsADelayAFadeAndACallWould) {
+    battle.art.emplace_back("battle/tracks.plist",
+                            test_support::sheetBytes({{"track.png", {0, 0, 16, 16}},
+                                                      {"track1.png", {16, 0, 16, 16}},
+                                                      {"track2.png", {32, 0, 16, 16}},
+                                                      {"track3.png", {48, 0, 16, 16}}}));
+    ASSERT_NO_FATAL_FAILURE(open());
+    battlefield::tank::_BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    ASSERT_NE(unit, nullptr);
+    engine::Node* layer = battle.map->getTrackLayer();
+    ASSERT_NE(layer, nullptr);
+    Chassis* chassis = unit->getBody()->getChassis();
+    const size_t before = layer->getChildrenCount();
+    chassis->addTrack();
+    ASSERT_EQ(layer->getChildrenCount(), before + 1);
+    auto* print = static_cast<engine::Node*>(layer->getChildren()->lastObject());
+    EXPECT_EQ(print->getNumberOfRunningActions(), 1u);
+
+    engine::Sprite* classic = engine::Sprite::create();
+    layer->addChild(classic);
+    classic->runAction(engine::Sequence::create(
+        engine::DelayTime::create(8), engine::FadeOut::create(5),
+        engine::CallFuncN::create(chassis, engine::handler(&Chassis::clearTrack))));
+    print->retain();
+    classic->retain();
+    int mismatches = 0, frames = 0;
+    while (classic->getParent() != nullptr && frames < 20 * 60) {
+        battle.h.frame();
+        ++frames;
+        if (print->getOpacity() != classic->getOpacity() ||
+            (print->getParent() == nullptr) != (classic->getParent() == nullptr))
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(print->getParent(), nullptr);
+    EXPECT_NEAR(frames, 13 * 60, 1);
+    EXPECT_EQ(print->getNumberOfRunningActions(), 0u);
+    print->release();
+    classic->release();
 }
 
 }  // namespace

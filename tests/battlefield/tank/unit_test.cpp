@@ -962,3 +962,61 @@ TEST_F(TrackPrintTest, APrintFadesAndLeavesFrameByFrameAsADelayAFadeAndACallWoul
 }
 
 }  // namespace
+
+namespace {
+
+using GridViewTest = test_support::UnitFixture;
+
+// The arrays the path search reads agree with the cells on every frame of a
+// fight, whoever wrote the cells: units stepping, a test blocking a cell, a
+// unit's own state; a copied cell is not part of the grid.
+TEST_F(GridViewTest, TheSearchArraysFollowEveryWriteToTheCells) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    std::vector<battlefield::tank::_BaseTank*> units;
+    for (int k = 0; k < 3; ++k) {
+        units.push_back(place(1, test_support::kTankId, 3 + 2 * k, 22));
+        units.push_back(place(2, test_support::kTankId, 3 + 2 * k, 4));
+    }
+    for (auto* unit : units) {
+        ASSERT_NE(unit, nullptr);
+        unit->go();
+    }
+    battle.map->getNode(5, 12)->blocked = true;
+    const battlefield::path::GridView* view = battle.map->getGridView();
+    const battlefield::path::DenseCells* dense = view->denseCells();
+    ASSERT_NE(dense, nullptr);
+    ASSERT_NE(dense->unitLetsIn, nullptr);
+    int disagreements = 0, occupied = 0;
+    auto compare = [&] {
+        for (int j = 0; j < dense->rows; ++j)
+            for (int i = 0; i < dense->columns; ++i) {
+                battlefield::path::CellView cell;
+                ASSERT_TRUE(view->readCell(i, j, cell));
+                const size_t k = size_t(j) * size_t(dense->columns) + size_t(i);
+                const std::uint8_t f = dense->flags[k];
+                const bool unit = (f & battlefield::path::DenseCells::unit) != 0;
+                occupied += unit;
+                if (cell.blocked != ((f & battlefield::path::DenseCells::blocked) != 0) ||
+                    cell.building != ((f & battlefield::path::DenseCells::building) != 0) ||
+                    (cell.unit != nullptr) != unit || (unit && dense->units[k] != cell.unit) ||
+                    (unit && dense->unitLetsIn(dense->units[k]) != cell.passable))
+                    ++disagreements;
+            }
+    };
+    for (int second = 0; second < 6; ++second) {
+        battle.h.advance(1.0);
+        compare();
+    }
+    units[0]->enableState(battlefield::tank::STATE_PASSABLE);
+    compare();
+    EXPECT_EQ(disagreements, 0);
+    EXPECT_GT(occupied, 0);
+
+    battlefield::MapNode copy = *battle.map->getNode(7, 12);
+    copy.blocked = true;
+    copy.unit = units[1];
+    EXPECT_FALSE(battle.map->getNode(7, 12)->blocked);
+    EXPECT_EQ(dense->flags[size_t(12) * size_t(dense->columns) + 7], 0);
+}
+
+}  // namespace

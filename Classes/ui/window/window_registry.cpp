@@ -14,9 +14,13 @@
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
+#include "ui/window/alert_buy.h"
+#include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
+#include "ui/window/dian_jin_shou.h"
 #include "ui/window/dui_hua.h"
 #include "ui/window/fatal_error.h"
+#include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
@@ -25,17 +29,25 @@
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
 #include "ui/window/mi_shu.h"
+#include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/pvp/pvp_ling_jiang.h"
+#include "ui/window/pvp/pvp_shang_cheng.h"
+#include "ui/window/ren_wu_wan_cheng.h"
+#include "ui/window/shop.h"
+#include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
+#include "ui/window/vip.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
+#include "ui/window/zhen_ying.h"
 #include "utils/config/cells.h"
 
 namespace battlefield {
@@ -45,7 +57,6 @@ class _BattleMap;
 namespace ui::window {
 namespace {
 
-using engine::BoolHandler;
 using engine::Color3;
 using engine::EngineObject;
 using engine::IdListHandler;
@@ -98,7 +109,7 @@ constexpr std::array kRows = {
     real<DuiHua>("ui::window::DuiHua"),
     pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
     real<JiangLi>("ui::window::JiangLi"),
-    pending<W::NiCheng>("ui::window::NiCheng", "ui/NiCheng.json"),
+    real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
     pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
@@ -111,23 +122,23 @@ constexpr std::array kRows = {
     real<XinShouYinDao>("ui::window::XinShouYinDao"),
     real<GuoChangDongHua>("ui::window::GuoChangDongHua"),
     real<FatalError>("ui::window::FatalError"),
-    pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
+    real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
     pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
     real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
-    pending<W::LiaoTian>("ui::window::chat::LiaoTian", "ui/LiaoTian.json"),
+    real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
     pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
     pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
-    pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
-    pending<W::ZhenYing>("ui::window::ZhenYing", "ui/ZhenYing.json"),
+    real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
+    real<ZhenYing>("ui::window::ZhenYing"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
     pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
-    pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
+    real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
     pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
@@ -142,8 +153,8 @@ constexpr std::array kRows = {
     pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
-    pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
-    pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
+    real<GeRenXinXi>("ui::window::GeRenXinXi"),
+    real<ShouChongLi>("ui::window::ShouChongLi"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
@@ -151,9 +162,9 @@ constexpr std::array kRows = {
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
-    pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
-    pending<W::DianJinShou>("ui::window::DianJinShou", "ui/DianJinShou.json"),
-    pending<W::AlertBuy, int, int, bool, EngineObject*, BoolHandler>("ui::window::AlertBuy", "ui/AlertBuy.json"),
+    real<VIP>("ui::window::VIP"),
+    real<DianJinShou>("ui::window::DianJinShou"),
+    real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
@@ -162,7 +173,7 @@ constexpr std::array kRows = {
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
     pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
-    pending<W::PVPShangCheng>("ui::window::pvp::PVPShangCheng", "ui/PVPShangCheng.json"),
+    real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),
 };
 // clang-format on

@@ -32,9 +32,13 @@
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/pvp/jun_xian_jiang_li.h"
+#include "ui/window/pvp/pai_hang.h"
+#include "ui/window/pvp/pvp.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/pvp/pvp_ling_jiang.h"
 #include "ui/window/pvp/pvp_shang_cheng.h"
+#include "ui/window/pvp/pvp_start.h"
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/shop.h"
 #include "ui/window/shou_chong_li.h"
@@ -112,18 +116,18 @@ constexpr std::array kRows = {
     real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
-    pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
+    real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
     real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
     pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
     pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
-    pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
+    real<pvp::PaiHang>("ui::window::pvp::PaiHang"),
     real<XinShouYinDao>("ui::window::XinShouYinDao"),
     real<GuoChangDongHua>("ui::window::GuoChangDongHua"),
     real<FatalError>("ui::window::FatalError"),
     real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
-    pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
+    real<pvp::PVPStart>("ui::window::pvp::PVPStart"),
     real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
     real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
@@ -132,7 +136,7 @@ constexpr std::array kRows = {
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
-    pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
+    real<pvp::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi"),
     real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
     real<ZhenYing>("ui::window::ZhenYing"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),

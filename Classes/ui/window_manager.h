@@ -121,7 +121,9 @@ public:
     // Battle transitions; the window library (ui/window/battle_transitions.cpp)
     // holds them, since they start the battle and the managers above this one.
     //
-    // startBattle: frees every cached window but 13, 14 and 39, purges the
+    // startBattle: refuses a stage whose map cannot carry a battle before it
+    // changes anything (window::battleMapFits: a line and a toast, answer 0);
+    // otherwise frees every cached window but 13, 14 and 39, purges the
     // resource cache, hides the floating button, makes the battle map in the
     // battle layer, opens window 2 with (map, gameId, type, plan) and starts
     // the manager of the battle type (none for 3). A map that cannot be made

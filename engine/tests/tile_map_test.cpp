@@ -355,21 +355,33 @@ std::string oneTileMap(const std::string& tileset, const std::string& data = "1"
 
 // Each layer builds a sprite per tile: the layers of a map are limited
 // together, not only one by one.
+// 524 288 tiles: eight full layers exactly; nine; ten of 1417 x 37, two
+// tiles past the bound.
 TEST(TileMapLimits, TheLayersOfAMapHoldAtMostEightFullLayersOfTiles) {
-    for (const size_t layers : {size_t{8}, size_t{9}}) {
-        SCOPED_TRACE(layers);
+    struct Case {
+        size_t layers;
+        unsigned width, height;
+        bool loads;
+    } const cases[] = {
+        {8, 256, 256, true},
+        {9, 256, 256, false},
+        {10, 1417, 37, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layers);
         test::Harness h;
         test::TmxSpec desc;
-        desc.width = 256;
-        desc.height = 256;
+        desc.width = c.width;
+        desc.height = c.height;
         desc.encoding = test::TmxEncoding::Base64Zlib;
-        for (size_t k = 0; k < layers; ++k) desc.layers.push_back({"l" + std::to_string(k), {}});
+        for (size_t k = 0; k < c.layers; ++k) desc.layers.push_back({"l" + std::to_string(k), {}});
         const std::string file = h.writablePath() + "many.tmx";
         ASSERT_TRUE(h.writeTmx(file, desc));
         TileMap* map = TileMap::create(file);
-        EXPECT_EQ(map != nullptr, layers == 8);
-        if (layers == 9) {
-            EXPECT_TRUE(h.log().contains("layer l8: the layers hold more than 524288 tiles"));
+        EXPECT_EQ(map != nullptr, c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(h.log().contains("layer l" + std::to_string(c.layers - 1) +
+                                         ": the layers hold more than 524288 tiles"));
         }
     }
 }

@@ -53,8 +53,8 @@ protected:
     }
 
     // A unit with neutral factors: defence def, no dodge, range 4.
-    _BaseTank* unit(int team, int tankId, int i, int j, float def = 0) {
-        _BaseTank* u = place(team, tankId, i, j);
+    _BaseTank* unit(int team, int tankId, int i, int j, float def = 0, int special = 0) {
+        _BaseTank* u = place(team, tankId, i, j, special);
         if (u == nullptr) return nullptr;
         std::vector<float>& p = u->getFinalProps();
         p[PROP_DEF] = def;
@@ -286,6 +286,104 @@ TEST_F(DamageTest, AShellLaysItsBuffOnAHitWhetherItsAttackerLivesOrNot) {
         if (c.buffFlag) need.flags |= Need::FLAG_BUFF;
         DamageManager::attack(need, t->getNode(), t);
         EXPECT_EQ(t->getBuff()->getBuffs().size(), c.entries) << c.name;
+    }
+}
+
+// A commander's buff shot lays its buff before the hit, whether the hit
+// deals anything or not, as the commander's at its skill percent; a unit's
+// lays it only with damage, at the shot's level and damage percent. An
+// enemy's shot never buffs its own side.
+TEST_F(DamageTest, ACommandersBuffComesBeforeTheHitAndAUnitsOnlyWithDamage) {
+    static BuffConfig buff;
+    buff.id = 1;
+    buff.kind = 2;
+    buff.maxStack = 5;
+    skill.buff = &buff;
+    static GeneralSet general;
+    general.side = 1;
+    general.skill = &skill;
+    general.skillLevel = 2;
+    general.skillPercent = 80;
+    struct Case {
+        const char* name;
+        bool commander;
+        bool buffFlag;
+        float value;  // the commander skill's base, or the unit's attack
+        int team;     // of the target
+        int damage;
+        size_t entries;
+        int level;  // of the entry
+        float skillPercent, damagePercent;
+    } const cases[] = {
+        {"commander, a hit", true, true, 50, 2, 40, 1, 0, 80, 100},
+        {"commander, nothing dealt", true, true, 0, 2, 0, 1, 0, 80, 100},
+        {"commander, no buff flag", true, false, 50, 2, 40, 0, 0, 0, 0},
+        {"commander, own side", true, true, 50, 1, 0, 0, 0, 0, 0},
+        {"unit, a hit", false, true, 100, 2, 150, 1, 3, 100, 150},
+        {"unit, nothing dealt", false, true, 0, 2, 0, 0, 0, 0, 0},
+        {"unit, own side", false, true, 100, 1, 0, 0, 0, 0, 0},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* a = unit(1, test_support::kTankId, column, 22);
+        _BaseTank* t = unit(c.team, test_support::kTankId, column++, 17, c.value > 0 ? 0 : 150);
+        Need need;
+        if (c.commander) {
+            skill.value = {c.value, 0};
+            skill.auxValue = c.buffFlag ? 100 : 0;  // the buff chance
+            DamageManager::prepare(&general, need);
+            ASSERT_EQ(need.isBuff(), c.buffFlag);
+        } else {
+            skill.value = {0, 0};
+            need = shot(a, c.value > 0 ? c.value : 100);
+            need.level = 3;
+            need.damagePercent = 150;
+            if (c.buffFlag) need.flags |= Need::FLAG_BUFF;
+        }
+        EXPECT_EQ(DamageManager::attack(need, t->getNode(), t), c.damage);
+        EXPECT_EQ(t->getHP(), t->getMaxHP() - c.damage);
+        const auto& entries = t->getBuff()->getBuffs();
+        ASSERT_EQ(entries.size(), c.entries);
+        if (c.entries == 0) continue;
+        const battlefield::buff::BattleBuff* entry = entries.front();
+        EXPECT_EQ(entry->config, &buff);
+        EXPECT_EQ(entry->level, c.level);
+        EXPECT_FLOAT_EQ(entry->skillPercent, c.skillPercent);
+        EXPECT_FLOAT_EQ(entry->damagePercent, c.damagePercent);
+        EXPECT_EQ(entry->general, c.commander ? &general : nullptr);
+    }
+    skill.auxValue = 0;
+}
+
+// The attacker's special skill hears a hit only while the attacker lives:
+// a kill readies an on-kill skill; a hit that does not kill, a dodge or the
+// kill of a dead attacker's shell do not.
+TEST_F(DamageTest, OnlyALiveAttackersSpecialSkillHearsItsKill) {
+    struct Case {
+        const char* name;
+        bool attackerDead;
+        float attack;
+        float jump;  // of the target
+        bool ready;
+    } const cases[] = {
+        {"a kill", false, 300, 0, true},
+        {"a hit", false, 100, 0, false},
+        {"a dodge", false, 300, 1, false},
+        {"a dead attacker's kill", true, 300, 0, false},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _BaseTank* a = unit(1, test_support::kTankId, column, 22, 0, test_support::kOnKillSkill);
+        _BaseTank* t = unit(2, test_support::kTankId, column++, 17);
+        ASSERT_NE(a->getSkill(), nullptr);
+        ASSERT_FALSE(a->getSkill()->isSkillOK());
+        t->getFinalProps()[PROP_JUMP] = c.jump;
+        if (c.attackerDead) a->enableState(battlefield::tank::STATE_DEAD);
+        DamageManager::attack(shot(a, c.attack), t->getNode(), t);
+        EXPECT_EQ(t->isDead(), c.attack >= 300 && c.jump == 0);
+        EXPECT_EQ(a->getSkill()->isSkillOK(), c.ready);
     }
 }
 

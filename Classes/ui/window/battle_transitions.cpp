@@ -4,6 +4,10 @@
 // which is why they live here, above the managers and the battle, while the
 // rest of the window manager stays below them.
 #include "ui/window/battle_transitions.h"
+
+#include <string>
+
+#include "assert/lang_helper.h"
 #include "assert/resource_manager.h"
 #include "battlefield/battle_map.h"
 #include "battlefield/battle_type.h"
@@ -83,6 +87,8 @@ void openAfterCampaign(WindowManager* windows, int chapter, bool focus, int next
 }  // namespace
 
 int WindowManager::startBattle(int type, int gameId, game::plan::Plan* plan) {
+    // A battle on a map that cannot carry it would never end.
+    if (!window::battleMapFits(gameId)) return 0;
     freeWindowsExcept(
         {toInt(WindowId::MainPanel), toInt(WindowId::ZhanQian), toInt(WindowId::LiaoTian)});
     purgeResources();
@@ -143,6 +149,16 @@ void WindowManager::finishBattle(battlefield::_BattleMap* map, int a, int b, boo
 }  // namespace ui
 
 namespace ui::window {
+
+bool battleMapFits(int gameId) {
+    const std::string unfit = battlefield::_BattleMap::checkBattleMap(gameId);
+    if (unfit.empty()) return true;
+    engine::log("battle: stage %d cannot be fought: %s", gameId, unfit.c_str());
+    const std::string text = assert::LangHelper::getInstance()->getString("BattleError");
+    WindowManager::getInstance()->open<const char*, bool>(WindowId::Notification, text.c_str(),
+                                                          true);
+    return false;
+}
 
 void failNextBattleMap() { g_failNextMap = true; }
 

@@ -160,6 +160,49 @@ TEST_F(TerrainTest, AUnitWithoutIconsOfItsOwnShowsItsCellsTerrainIcon) {
     EXPECT_EQ(second, nullptr);
 }
 
+// The cells' buff entries of a map are bounded: objects that reach exactly
+// the bound are read whole; one entry more leaves the object out with a line,
+// and a later object that adds no entry (it only blocks) is still read.
+class TerrainBoundTest : public test_support::BuffFixture {};
+
+TEST_F(TerrainBoundTest, TheMapsCellEntriesStopAtTheirBoundAndAnObjectPastItIsLeftOut) {
+    buffs.push_back(row(5, 1, 1, "0_10_0_0", ""));
+    buffs.push_back(row(6, 1, 1, "6_100_0_0", ""));
+    constexpr size_t kBound = 65536;
+    constexpr float kSide = 15 * kCell;  // 16 x 16 cells
+    engine::test::TmxSpec desc = test_support::battleMapSpec();
+    std::vector<engine::test::TmxObject>& objects = desc.objectGroups[0].objects;
+    for (size_t k = 0; k < kBound / 256; ++k) objects.push_back(object("5", 0, 2, kSide, kSide));
+    objects.push_back(object("6", 18, 2));
+    objects.back().name = "one more";
+    objects.push_back(object("0", 19, 2));
+    objects.push_back(object("5,6", 17, 2));
+    objects.back().name = "two more";
+    battle.addMap(kTerrainMap, desc);
+    std::string stage = stageRow(kTerrainStage, true);
+    StringReplace(stage, test_support::kFixtureMap, kTerrainMap);
+    battle.gameRows += stage;
+    ASSERT_NO_FATAL_FAILURE(openBuffs(kTerrainStage));
+
+    size_t entries = 0;
+    for (int i = 0; i < static_cast<int>(test_support::kFixtureColumns); ++i)
+        for (int j = 0; j < static_cast<int>(test_support::kFixtureRows); ++j)
+            entries += battle.map->getNode(i, j)->buffs.size();
+    EXPECT_EQ(entries, kBound);
+    EXPECT_EQ(battle.map->getNode(0, 2)->buffs.size(), kBound / 256);
+    EXPECT_EQ(battle.map->getNode(15, 17)->buffs.size(), kBound / 256);
+    EXPECT_TRUE(battle.map->getNode(18, 2)->buffs.empty());
+    EXPECT_TRUE(battle.map->getNode(17, 2)->buffs.empty());
+    EXPECT_TRUE(battle.map->getNode(19, 2)->blocked);
+    for (const char* name : {"one more", "two more"})
+        EXPECT_EQ(battle.h.log().count(
+                      std::string("battle: the map's buff objects give more than 65536 cell "
+                                  "entries; \"") +
+                      name + "\" left out"),
+                  1u)
+            << name;
+}
+
 class AreaBuffTest : public TerrainTest {
 protected:
     void SetUp() override {

@@ -38,7 +38,8 @@ protected:
 class BodyTest : public UnitFixture {
 protected:
     BodyTest() {
-        for (const char* picture : {"battle/target1.png", "battle/target2.png"})
+        for (const char* picture : {"battle/target1.png", "battle/target2.png", "track.png",
+                                    "track1.png", "track2.png", "track3.png"})
             battle.art.emplace_back(picture, test_support::pngBytes(40, 20));
     }
 };
@@ -475,6 +476,94 @@ TEST_F(BodyTest, TheBodyRocksShowsItsTargetCircleAndRaisesDustFromTheNodeTree) {
     EXPECT_FLOAT_EQ(dust->getRotation(), battlefield::bullet::ellpiseIdToRotation(4));
     EXPECT_TRUE(dust->isRunning());
     config->dustEffect = {};
+}
+
+// Track prints: a unit that has started leaves one every 0.1 s it has gone
+// more than 8 since the last, on the map's track layer at its place and
+// scale, the picture chosen by the chassis frame's rotation; each stays 8 s,
+// fades in 5 s and goes. A dead unit leaves none.
+TEST_F(BodyTest, TracksFollowTheChassisFrameStayFadeAndStopWithTheUnit) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    place(2, test_support::kTankId, 15, 3);
+    engine::Node* layer = battle.map->getTrackLayer();
+    ASSERT_NE(layer, nullptr);
+    struct Case {
+        int frame;
+        const char* track;
+    } const cases[] = {
+        {0, "track1.png"},  {1, "track1.png"},  {2, "track2.png"},  {7, "track2.png"},
+        {8, "track.png"},   {9, "track3.png"},  {14, "track3.png"}, {15, "track1.png"},
+        {17, "track1.png"}, {18, "track2.png"}, {23, "track2.png"}, {24, "track.png"},
+        {25, "track3.png"}, {30, "track3.png"}, {31, "track1.png"},
+    };
+    _BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    ASSERT_NE(unit, nullptr);
+    auto* config = const_cast<TankConfig*>(unit->getConfig());
+    config->trackScale = 0.75f;
+    component::Chassis* chassis = unit->getBody()->getChassis();
+    const auto newest = [&]() -> engine::Sprite* {
+        if (layer->getChildrenCount() == 0) return nullptr;
+        return dynamic_cast<engine::Sprite*>(layer->getChildren()->lastObject());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        chassis->rotate(c.frame * component::kFrameDegrees);
+        ASSERT_EQ(chassis->getCurrentFrame(), c.frame);
+        const size_t before = layer->getChildrenCount();
+        chassis->addTrack();
+        ASSERT_EQ(layer->getChildrenCount(), before + 1);
+        EXPECT_EQ(newest()->getFrameName(), c.track);
+    }
+
+    // Driving: the timer starts at the cell's numbers, so the first tick
+    // prints. The stage's units, driving since the start, print no more.
+    for (engine::EngineObject* o : battle.map->getTanks(0)->snapshot())
+        if (o != unit)
+            static_cast<_BaseTank*>(o)->getBody()->getChassis()->unschedule(
+                engine::handler(&component::Chassis::tickTrack));
+    for (engine::EngineObject* o : layer->getChildren()->snapshot())
+        static_cast<engine::Node*>(o)->removeFromParentAndCleanup(true);
+    chassis->rotate(0);
+    unit->go();
+    unit->disableState(STATE_WANT_MOVE | STATE_SEARCH);  // the test moves it
+    const engine::Point start = unit->getPosition();
+    battle.h.advance(0.15);
+    ASSERT_EQ(layer->getChildrenCount(), 1u);
+    engine::Retained<engine::Sprite> first(newest());  // watched after its removal
+    EXPECT_EQ(first->getPosition(), start);
+    EXPECT_FLOAT_EQ(first->getScale(), 0.75f);
+    EXPECT_EQ(first->getOpacity(), 255);
+    unit->setPosition(start + engine::Point{8, 0});  // not more than 8
+    battle.h.advance(0.2);
+    EXPECT_EQ(layer->getChildrenCount(), 1u);
+    unit->setPosition(start + engine::Point{6, 6});
+    battle.h.advance(0.15);
+    ASSERT_EQ(layer->getChildrenCount(), 2u);
+    EXPECT_EQ(newest()->getPosition(), (start + engine::Point{6, 6}));
+
+    // The first print stays 8 s, then fades and goes after 13 s.
+    unit->setPosition(start + engine::Point{3, 3});  // within 8 of the last
+    battle.h.advance(7.4);
+    EXPECT_EQ(first->getParent(), layer);
+    EXPECT_EQ(first->getOpacity(), 255);
+    battle.h.advance(3);
+    EXPECT_EQ(first->getParent(), layer);
+    EXPECT_GT(first->getOpacity(), 0);
+    EXPECT_LT(first->getOpacity(), 255);
+    battle.h.advance(2.35);  // 13.25 s: the first print (0.1 s) is gone, not the second (0.4 s)
+    EXPECT_EQ(layer->getChildrenCount(), 1u);
+    EXPECT_EQ(first->getParent(), nullptr);
+    first.reset();
+    battle.h.advance(0.5);
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+
+    // A wreck leaves no print however far it is moved.
+    unit->selfDestroy();
+    ASSERT_TRUE(unit->isDead());
+    unit->setPosition(start + engine::Point{40, 0});
+    battle.h.advance(0.5);
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+    EXPECT_FALSE(chassis->isScheduled(engine::handler(&component::Chassis::tickTrack)));
 }
 
 // A shot's muzzle flash: at the turret's place and frame with a turret, at

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assert/lang_helper.h"
 #include "assert/resource_manager.h"
 #include "battle/battle_fixture.h"
 #include "engine/platform/store_sdk.h"
@@ -166,6 +167,58 @@ TEST_F(BattleTransitionTest, AMapThatCannotBeMadeStopsTheStartWithThePreparation
     EXPECT_EQ(battle.h.log().count("startBattle: no battle map for type 1, stage 101"), 1u);
 }
 
+// A stage whose map cannot carry a battle: nothing is freed or made, no
+// manager starts, the preparation window stays, a line names the stage, the
+// map and the reason, and the toast says the battle did not start.
+class UnfitMapTransitionTest : public BattleTransitionTest {
+protected:
+    void SetUp() override {
+        battle.addMap("battle/map/notank.tmx",
+                      test_support::withoutLayer(test_support::battleMapSpec(), "tank"));
+        battle.addGame(kNoTankStage, "battle/map/notank.tmx");
+        ASSERT_NO_FATAL_FAILURE(BattleTransitionTest::SetUp());
+    }
+    static constexpr int kNoTankStage = 121;
+};
+
+TEST_F(UnfitMapTransitionTest, EveryBattleTypeIsRefusedBeforeAnythingChanges) {
+    struct Case {
+        int type;
+        int stage;
+        const char* line;
+    } const cases[] = {
+        {1, kNoTankStage,
+         "battle: stage 121 cannot be fought: map battle/map/notank.tmx: no \"tank\" layer"},
+        {2, kNoTankStage, "battle: stage 121 cannot be fought"},
+        {3, kNoTankStage, "battle: stage 121 cannot be fought"},
+        {4, kNoTankStage, "battle: stage 121 cannot be fought"},
+        {5, kNoTankStage, "battle: stage 121 cannot be fought"},
+        {6, kNoTankStage, "battle: stage 121 cannot be fought"},
+        {1, test_support::kMissingMapStage,
+         "battle: stage 102 cannot be fought: map battle/map/nowhere.tmx does not load"},
+        {1, 999, "battle: stage 999 cannot be fought: no game configuration 999"},
+    };
+    const std::string text = assert::LangHelper::getInstance()->getString("BattleError");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", stage " << c.stage);
+        ASSERT_NO_FATAL_FAILURE(preparationShown());
+        const size_t sdkCalls = engine::StoreSdk::instance().calls().size();
+        battle.h.log().clear();
+        EXPECT_EQ(battle.startBattle(c.type, c.stage, nullptr), 0);
+        EXPECT_EQ(battle.map, nullptr);
+        EXPECT_FALSE(windows()->inBattle());
+        EXPECT_EQ(battle.h.log().count(c.line), 1u);
+        // The shown toast gives way to the refusal's; nothing is freed.
+        EXPECT_EQ(takeEvents(), (Events{"CLOSE:0", "0:exit", "0:post(\"" + text + "\", true)",
+                                        "0:enter", "OPEN:0"}));
+        EXPECT_TRUE(windows()->isOpen(WindowId::ZhanQian));
+        EXPECT_NE(Ladder::instance, nullptr);
+        EXPECT_EQ(Loading::created, 0);
+        EXPECT_EQ(engine::StoreSdk::instance().calls().size(), sdkCalls);  // the button stays
+        windows()->close(WindowId::Notification);
+    }
+}
+
 struct Finish {
     const char* what;
     int type;
@@ -236,12 +289,13 @@ TEST_F(BattleTransitionTest, AFinishClosesTheBattleWindowsAndOpensTheScreensOfTh
          false,
          -1,
          {"13:post()", "13:enter", "OPEN:13", "87:post()", "87:enter", "OPEN:87"}},
+        // Started on a stage that can be fought, run on one without a row.
         {"no game configuration", 1, 999, 0, 1, false, -1, {"13:post()", "13:enter", "OPEN:13"}},
     };
     for (const Finish& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(preparationShown());
-        battle.startBattle(c.type, c.stage, nullptr);
+        battle.startBattle(c.type, stage, nullptr);
         ASSERT_NE(battle.map, nullptr);
         battle.map->runWithMap(c.type, c.stage, nullptr);
         _BattleMap* map = battle.map;

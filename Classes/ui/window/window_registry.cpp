@@ -27,6 +27,7 @@
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/xin_shou_yin_dao.h"
+#include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
 #include "utils/config/cells.h"
@@ -84,7 +85,7 @@ constexpr std::array kRows = {
     pending<W::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi", "ui/JiangJunShiBingShengJi.json"),
     pending<W::MainPanel>("ui::window::MainPanel", "ui/MainPanel.json"),
     pending<W::ZhanQian, void*>("ui::window::prewar::ZhanQian", "ui/ZhanQian.json"),
-    pending<W::ZhanYi, int, bool, int>("ui::window::ZhanYi", "ui/ZhanYi.json"),
+    real<ZhanYi>("ui::window::ZhanYi"),
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
     real<Alert>("ui::window::Alert"),

@@ -14,9 +14,15 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "game/bag/bag_manager.h"
 #include "game/energy/energy_manager.h"
 #include "game/pve/pve_manager.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
+#include "game_server/client_pump.h"
+#include "game_server/game_server.h"
+#include "net/game_client.h"
+#include "net/protocol/messages.h"
 #include "screens/screen_fixture.h"
 #include "ui/prewar_data.h"
 #include "ui/typed_open.h"
@@ -95,19 +101,39 @@ std::string stageTable() {
     return text;
 }
 
-test_support::ScreenOptions options() {
+// The raid coupon 600, at 10 cash each unless the test says otherwise; VIP 1
+// may raid several runs.
+constexpr int kCoupon = 600;
+
+test_support::ScreenOptions options(const std::string& couponCost = "10") {
     test_support::ScreenOptions o;
     o.texts = {{"Charge_OK", "Energy bought"},
                {"Energy_Not_Enough", "Not enough energy"},
-               {"DESC_102", "The bridge"}};
-    o.data = {{"config/ChapterCfg.txt", chapterTable()}, {"config/GameCfg.txt", stageTable()}};
-    o.ini = "ChapterCfg=config/ChapterCfg.txt\nGameCfg=config/GameCfg.txt\n";
+               {"DESC_102", "The bridge"},
+               {"Raid_Error_Star", "Win it first"},
+               {"Raid_Error_Vip", "VIP only"},
+               {"Cash_Not_Enouth", "Not enough cash"},
+               {"Pve_Boss_Need_Reset", "Reset first"},
+               {"Reset_OK", "Reset done"}};
+    o.data = {
+        {"config/ChapterCfg.txt", chapterTable()},
+        {"config/GameCfg.txt", stageTable()},
+        {"config/VipCfg.txt", "c0\tc1\tc2\tc3\n-\t-\t-\t-\n0\t\t\t0\n1\t\t\t1\n"},
+        {"config/ToolCfg.txt", "c0\tc1\tc2\tc3\tc4\tc5\n-\t-\t-\t-\t-\t-\n600\t\t1\t10\t\t1\n"}};
+    o.ini =
+        "ChapterCfg=config/ChapterCfg.txt\nGameCfg=config/GameCfg.txt\nVipCfg=config/VipCfg.txt\n"
+        "ToolCfg=config/ToolCfg.txt\nRaidMax=5\nBossPveTimesMax=3\nRaidCouponID=600\n"
+        "RaidCouponCost=" +
+        couponCost + "\n";
     return o;
 }
 
 class ZhanYiTest : public ::testing::Test {
 protected:
-    ZhanYiTest() : s(options()) {}
+    explicit ZhanYiTest(test_support::ScreenOptions o = options()) : s(std::move(o)) {}
+    ~ZhanYiTest() override {
+        if (net::GameClient* c = net::GameClient::existingInstance()) c->close();
+    }
 
     void SetUp() override {
         s.h.failOnLeaks();
@@ -118,6 +144,8 @@ protected:
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadChapterCfg());
         ASSERT_TRUE(config->loadGameCfg());
+        ASSERT_TRUE(config->loadVipCfg());
+        ASSERT_TRUE(config->loadToolCfg());
         for (auto [name, w, h] : {std::tuple{"map/c1_1.png", 1000, 716},
                                   {"map/c1_2.png", 800, 716},
                                   {"map/c1_3.png", 600, 716},
@@ -183,6 +211,7 @@ protected:
         s.h.advance(0.5);
     }
 
+    test_support::GameServer server;
     test_support::ScreenFixture s;
 };
 
@@ -512,6 +541,247 @@ TEST_F(ZhanYiTest, AChapterWithoutItsRowOpensEmpty) {
     EXPECT_EQ(map->getMap(), nullptr);
     map->startGame();  // nothing chosen: nothing happens
     EXPECT_TRUE(s.windows->isOpen(WindowId::ZhanYi));
+}
+
+// ---- the mission panel's raids and boss attempts ----
+
+class MissionPanelTest : public ZhanYiTest {
+protected:
+    explicit MissionPanelTest(const std::string& couponCost = "10")
+        : ZhanYiTest(options(couponCost)) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ZhanYiTest::SetUp());
+        ASSERT_TRUE(server.listening());
+        ASSERT_TRUE(net::GameClient::getInstance()->connect("127.0.0.1", server.port()));
+        ASSERT_TRUE(
+            test_support::pumpClientUntil([] { return net::GameClient::getInstance()->isOpen(); }));
+        ASSERT_TRUE(server.waitForConnections(1));
+        progress(104, 10103);
+        energy(50);
+        vip(1);
+        coupons(5);
+        pve()->createPveData(101)->stars = 3;
+    }
+    static void vip(int level) {
+        net::protocol::game::VipData v;
+        v.vipLevel = level;
+        game::role::RoleManager::getInstance()->update(v);
+    }
+    static void coupons(int n) {
+        net::protocol::game::BagData bag;
+        auto stuff = net::protocol::makeRecord<net::protocol::game::StuffData>();
+        stuff->id = kCoupon;
+        stuff->num = n;
+        bag.expend.push_back(stuff);
+        game::bag::BagManager::getInstance()->update(bag);
+    }
+    // The map on the mission, its panel filled and shown.
+    engine::Layout* panelOn(int mission) {
+        ZhanYi* map = openMap(1, false, mission);
+        tapNode(mission);
+        EXPECT_EQ(map->getPanel()->getMission(), mission);
+        return map->getPanel()->getRoot();
+    }
+    template <class T = engine::Widget>
+    T* part(const char* path) {
+        return static_cast<T*>(s.h.find(ZhanYi::instance->getPanel()->getRoot(), path));
+    }
+    void tap(const char* path) {
+        s.h.touch().tap(part(path));
+        s.h.frame();
+    }
+    // The raids the server received: (stage, runs).
+    std::vector<std::pair<int, int>> raidsSent() {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& m : test_support::receivedFrames<net::protocol::game::SendRaid>(server))
+            out.emplace_back(m->stageId, m->count);
+        return out;
+    }
+    // After n raids have arrived (false after 5 s): frames keep their order,
+    // so a raid sent later shows that none came between.
+    bool raidsArrived(size_t n) {
+        return test_support::pumpClientUntil([&] { return raidsSent().size() >= n; });
+    }
+    // Nothing was sent since `before` raids: a raid sent now arrives next.
+    void expectNoneSentSince(size_t before) {
+        coupons(5);
+        energy(50);
+        ASSERT_EQ(pve()->raid(101, 1, false), game::pve::PveManager::RAID_SENT);
+        ASSERT_TRUE(raidsArrived(before + 1));
+        EXPECT_EQ(raidsSent().size(), before + 1);
+    }
+    std::string toastText() {
+        if (!s.windows->isOpen(WindowId::Notification)) return "";
+        return static_cast<engine::Text*>(
+                   s.find(WindowId::Notification, "img_background/txt_Content"))
+            ->getStringValue();
+    }
+    AlertBuy* offer() {
+        return s.windows->isOpen(WindowId::AlertBuy)
+                   ? static_cast<AlertBuy*>(s.window(WindowId::AlertBuy))
+                   : nullptr;
+    }
+};
+
+TEST_F(MissionPanelTest, EveryRaidAnswerHasItsToastOfferOrSpinner) {
+    struct Case {
+        const char* name;
+        const char* button;
+        unsigned energy;
+        int vip;
+        int coupons;
+        const char* toast;
+        int offerKind;   // AlertBuy's kind, 0 none
+        int offerCount;  // its count
+        bool sent;       // spinner, panel gone, one frame
+    };
+    const std::vector<Case> cases = {
+        {"once", "bg/img_raid/btn_raid", 50, 1, 5, "", 0, 0, true},
+        {"five", "bg/img_raid/btn_raidMax", 50, 1, 5, "", 0, 0, true},
+        {"energy short", "bg/img_raid/btn_raid", 2, 1, 5, "", 1, 0, false},
+        {"several without VIP", "bg/img_raid/btn_raidMax", 50, 0, 5, "VIP only", 0, 0, false},
+        {"two coupons missing", "bg/img_raid/btn_raidMax", 50, 1, 3, "", 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        energy(c.energy);
+        vip(c.vip);
+        coupons(c.coupons);
+        engine::Layout* panel = panelOn(101);
+        tap(c.button);
+        EXPECT_EQ(toastText(), c.toast);
+        AlertBuy* buy = offer();
+        EXPECT_EQ(buy != nullptr, c.offerKind != 0);
+        if (buy && c.offerKind) {
+            const auto [kind, count, flag, target, callback] = *buy->lastArguments();
+            EXPECT_EQ(std::tuple(kind, count, flag), std::tuple(c.offerKind, c.offerCount, true));
+            EXPECT_EQ(target, ZhanYi::instance->getPanel());
+        }
+        EXPECT_EQ(s.windows->isOpen(WindowId::JiaZai), c.sent);
+        EXPECT_EQ(panel->getParent() == nullptr, c.sent);
+        s.windows->closeAll();
+        s.h.advance(3);
+    }
+    // The two sent, in order, and nothing from the others.
+    ASSERT_TRUE(raidsArrived(2));
+    test_support::pumpClientUntil([] { return true; });
+    EXPECT_EQ(raidsSent(), (std::vector<std::pair<int, int>>{{101, 1}, {101, 5}}));
+}
+
+TEST_F(MissionPanelTest, TheCouponOfferRetriesTheSameRunsWithCash) {
+    coupons(3);
+    engine::Layout* panel = panelOn(101);
+    tap("bg/img_raid/btn_raidMax");
+    AlertBuy* buy = offer();
+    ASSERT_NE(buy, nullptr);
+    const auto [kind, count, flag, target, callback] = *buy->lastArguments();
+    // No cash: the toast, nothing sent, the panel stays.
+    (target->*callback)(true);
+    s.h.frame();
+    EXPECT_EQ(toastText(), "Not enough cash");
+    EXPECT_NE(panel->getParent(), nullptr);
+
+    game().addCash(20);
+    (target->*callback)(true);
+    s.h.frame();
+    ASSERT_TRUE(raidsArrived(1));
+    EXPECT_EQ(raidsSent(), (std::vector<std::pair<int, int>>{{101, 5}}));
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JiaZai));
+    EXPECT_EQ(panel->getParent(), nullptr);
+}
+
+TEST_F(MissionPanelTest, TheEnergyOfferShowsTheBannerAndDoesNotRaid) {
+    energy(2);
+    panelOn(101);
+    tap("bg/img_raid/btn_raid");
+    AlertBuy* buy = offer();
+    ASSERT_NE(buy, nullptr);
+    const auto [kind, count, flag, target, callback] = *buy->lastArguments();
+    energy(50);
+    (target->*callback)(true);
+    s.h.frame();
+    EXPECT_TRUE(s.windows->isOpen(WindowId::SucceedAlert));
+    expectNoneSentSince(0);
+}
+
+TEST_F(MissionPanelTest, ANeverWonMissionHidesTheRaidArea) {
+    panelOn(102);
+    EXPECT_FALSE(part("bg/img_raid")->isVisible());
+    EXPECT_FALSE(part("bg/img_raid/btn_raid")->isTouchEnabled());
+    EXPECT_FALSE(part("bg/img_raid/btn_raidMax")->isTouchEnabled());
+    EXPECT_FALSE(part("bg/img_bossNumBg")->isVisible());
+}
+
+TEST_F(MissionPanelTest, BossAttemptsSetTheRaidButtonsCountAndResetOffer) {
+    struct Case {
+        int tries;
+        const char* count;
+        bool red;
+        const char* maxRuns;
+        bool once, several, reset;
+    };
+    const std::vector<Case> cases = {
+        {2, "2/3", false, "2", true, true, false},
+        {1, "1/3", false, "3", true, false, false},
+        {0, "0/3", true, "3", false, false, true},
+    };
+    pve()->createPveData(10101)->stars = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tries);
+        pve()->createPveData(10101)->bossTimes = c.tries;
+        panelOn(10101);
+        EXPECT_TRUE(part("bg/img_bossNumBg")->isVisible());
+        auto* count = part<engine::BitmapText>("bg/img_bossNumBg/font_num");
+        EXPECT_EQ(count->getStringValue(), c.count);
+        const engine::Color3 colour =
+            c.red ? engine::Color3{255, 0, 0} : engine::Color3{255, 255, 255};
+        EXPECT_EQ(count->getColor(), colour);
+        EXPECT_EQ(part<engine::Text>("bg/img_raid/btn_raidMax/txt_max")->getStringValue(),
+                  c.maxRuns);
+        EXPECT_EQ(part("bg/img_raid/btn_raid")->isTouchEnabled(), c.once);
+        EXPECT_EQ(part("bg/img_raid/btn_raidMax")->isTouchEnabled(), c.several);
+        EXPECT_EQ(part("bg/img_bossNumBg/btn_reset")->isTouchEnabled(), c.reset);
+        EXPECT_EQ(part<engine::Text>("bg/txt_energy")->getStringValue(), "8");
+        EXPECT_EQ(part<engine::ImageView>("bg/img_title")->getTextureName(),
+                  "ui/icon/gameTitle/101.png");
+        if (c.reset) {
+            // Start leads to the reset offer; its answer refills the panel.
+            tap("bg/btn_start");
+            AlertBuy* buy = offer();
+            ASSERT_NE(buy, nullptr);
+            const auto [kind, mission, flag, target, callback] = *buy->lastArguments();
+            EXPECT_EQ(std::tuple(kind, mission, flag), std::tuple(4, 10101, true));
+            EXPECT_TRUE(Prewar::posted.empty());
+            pve()->createPveData(10101)->bossTimes = 3;
+            (target->*callback)(true);
+            s.h.frame();
+            EXPECT_EQ(toastText(), "Reset done");
+            EXPECT_EQ(count->getStringValue(), "3/3");
+            EXPECT_TRUE(part("bg/img_raid/btn_raidMax")->isTouchEnabled());
+        }
+        s.windows->closeAll();
+        s.h.advance(3);
+    }
+}
+
+// A raid coupon that costs nothing has no price: nothing is sent, and the
+// panel shows nothing and stays.
+class FreeCouponPanelTest : public MissionPanelTest {
+protected:
+    FreeCouponPanelTest() : MissionPanelTest("0") {}
+};
+
+TEST_F(FreeCouponPanelTest, NoPriceSendsNothingAndTheMissionPanelStays) {
+    coupons(0);
+    engine::Layout* panel = panelOn(101);
+    tap("bg/img_raid/btn_raid");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(offer(), nullptr);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JiaZai));
+    EXPECT_NE(panel->getParent(), nullptr);
+    // The probe itself needs a price: coupons held.
+    expectNoneSentSince(0);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "game/bag/bag_manager.h"
 #include "game/guide/guide_manager.h"
 #include "game/pve/pve_manager.h"
+#include "ui/controls/general_mini_card.h"
+#include "ui/controls/tool_item_icon.h"
 #include "ui/widget_binder.h"
 #include "ui/window/press_feedback.h"
 #include "ui/window_manager.h"
@@ -78,6 +80,12 @@ bool BeiZhan::init(engine::Layout* root, MissionPanelOwner* owner) {
     bossBg_ = bind.need<engine::ImageView>("img_bossNumBg", bg_);
     bossTries_ = bind.need<engine::BitmapText>("font_num", bossBg_);
     reset_ = bind.need<engine::Button>("btn_reset", bossBg_);
+    generalLayer_ = bind.need<engine::Widget>("layer_general", bg_);
+    for (int k = 0; k < kSlots; ++k) {
+        const std::string n = std::to_string(k + 1);
+        drops_[k] = bind.need<engine::Widget>(("drop" + n).c_str(), bg_);
+        generals_[k] = bind.need<engine::Widget>(("bg" + n).c_str(), generalLayer_);
+    }
     if (!bind.ok()) return false;
     root_.reset(root);
     owner_ = owner;
@@ -92,6 +100,7 @@ bool BeiZhan::init(engine::Layout* root, MissionPanelOwner* owner) {
 
 void BeiZhan::updateInfo(int mission) {
     mission_ = mission;
+    clearFill();
     const GameConfig* stage = config()->getGameCfg(mission);
     int stars = 0;
     const game::pve::PveManager::PveData* record = pve()->createPveData(mission);
@@ -135,6 +144,57 @@ void BeiZhan::updateInfo(int mission) {
     for (int k = 0; k < 5; ++k)
         stars_[k]->loadTexture(k < stars ? "ui/common/star2.png" : "ui/common/star1.png",
                                engine::TextureType::Frame);
+    fillDrops(*stage);
+    fillGenerals(*stage);
+}
+
+void BeiZhan::fillDrops(const GameConfig& stage) {
+    for (int k = 0; k < kSlots; ++k) {
+        engine::Widget* slot = drops_[k];
+        const bool listed = static_cast<size_t>(k) < stage.drops.size();
+        slot->setVisible(listed);
+        slot->setTouchEnabled(false);
+        slot->setUserData(nullptr);
+        if (!listed) continue;
+        // A drop without its item row keeps its slot, empty.
+        ToolConfig* tool = config()->getToolCfg(stage.drops[static_cast<size_t>(k)].id);
+        if (!tool) continue;
+        controls::ToolItemIcon* icon = controls::ToolItemIcon::create();
+        icon->updateInfo(tool, 0, false, false);
+        slot->addChild(icon, 1);
+        slot->setSize(icon->getSize());
+        slot->setTouchEnabled(true);
+        slot->setUserData(tool);
+    }
+}
+
+void BeiZhan::fillGenerals(const GameConfig& stage) {
+    for (int k = 0; k < kSlots; ++k) {
+        engine::Widget* slot = generals_[k];
+        slot->setUserObject(nullptr);
+        slot->setTouchEnabled(false);
+        if (static_cast<size_t>(k) >= stage.enemyGenerals.size()) continue;
+        GeneralSet entry = stage.enemyGenerals[static_cast<size_t>(k)];
+        if (!entry.config) continue;  // no row: no card
+        controls::GeneralMiniCard* card = controls::GeneralMiniCard::create();
+        if (!card) continue;
+        card->reset();
+        card->updateInfoNotSelf(entry);
+        card->setScale(0.8f);
+        card->setPositionY(-12);
+        slot->addChild(card);
+        slot->setUserObject(card);
+        slot->setTouchEnabled(true);
+    }
+}
+
+void BeiZhan::clearFill() {
+    for (engine::Widget* slot : drops_) slot->removeAllChildren();
+    for (engine::Widget* slot : generals_) {
+        if (auto* card = dynamic_cast<engine::Node*>(slot->getUserObject()))
+            card->removeFromParent();
+        slot->setUserObject(nullptr);
+    }
 }
 
 void BeiZhan::show() {
@@ -164,6 +224,7 @@ void BeiZhan::clean() {
     root_->addTouchEventListener(nullptr, nullptr);
     root_->stopAllActions();
     light_->stopAllActions();
+    clearFill();
     if (root_->getParent()) root_->removeFromParent();
 }
 

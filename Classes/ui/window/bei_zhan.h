@@ -17,6 +17,8 @@
 #include "engine/ui/layout.h"
 #include "ui/window_ids.h"
 
+struct GameConfig;
+
 namespace engine {
 class BitmapText;
 class Button;
@@ -68,6 +70,9 @@ public:
     void clean();
 
     int getMission() const { return mission_; }
+    static constexpr int kSlots = 3;  // drops and enemy generals shown
+    engine::Widget* getDropSlot(int k) const { return drops_[k]; }
+    engine::Widget* getGeneralSlot(int k) const { return generals_[k]; }
     // The runs of the last raid asked for.
     int getRaidRuns() const { return runs_; }
 
@@ -85,6 +90,10 @@ private:
     void onBtnRaid(engine::EngineObject* sender, engine::TouchEventType kind);
     void onBtnReset(engine::EngineObject* sender, engine::TouchEventType kind);
     void offerReset();
+    // Takes out the drop icons and general cards of the last fill.
+    void clearFill();
+    void fillDrops(const GameConfig& stage);
+    void fillGenerals(const GameConfig& stage);
     void raidSent();
 
     engine::Retained<engine::Layout> root_;
@@ -109,6 +118,9 @@ private:
     engine::ImageView* bossBg_ = nullptr;
     engine::BitmapText* bossTries_ = nullptr;
     engine::Button* reset_ = nullptr;
+    engine::Widget* drops_[3] = {};
+    engine::Widget* generalLayer_ = nullptr;
+    engine::Widget* generals_[3] = {};
 };
 
 }  // namespace ui::window

@@ -24,6 +24,7 @@
 #include "net/game_client.h"
 #include "net/protocol/messages.h"
 #include "screens/screen_fixture.h"
+#include "ui/controls/tool_item_icon.h"
 #include "ui/prewar_data.h"
 #include "ui/typed_open.h"
 #include "ui/window/notification.h"
@@ -95,6 +96,8 @@ std::string stageTable() {
         cells[20] = s.story;
         cells[24] = s.id > 9999 ? "1" : "0";
         cells[33] = s.small ? "1" : "0";
+        // 101 drops the raid coupon and an item without a row.
+        if (s.id == 101) cells[32] = "1_600_50|1_999_10";
         for (size_t k = 0; k < cells.size(); ++k) text += (k ? "\t" : "") + cells[k];
         text += "\n";
     }
@@ -545,6 +548,13 @@ TEST_F(ZhanYiTest, AChapterWithoutItsRowOpensEmpty) {
 
 // ---- the mission panel's raids and boss attempts ----
 
+struct BeiZhanSlot {
+    bool visible;
+    int icons;
+    bool touch;
+};
+using BeiZhanSlots = std::vector<BeiZhanSlot>;
+
 class MissionPanelTest : public ZhanYiTest {
 protected:
     explicit MissionPanelTest(const std::string& couponCost = "10")
@@ -763,6 +773,36 @@ TEST_F(MissionPanelTest, BossAttemptsSetTheRaidButtonsCountAndResetOffer) {
         s.windows->closeAll();
         s.h.advance(3);
     }
+}
+
+TEST_F(MissionPanelTest, DropsFillTheirSlotsOnceAndAnItemWithoutItsRowLeavesItsSlotEmpty) {
+    engine::Layout* panel = panelOn(101);
+    auto icons = [&](int k) {
+        int n = 0;
+        for (engine::EngineObject* child :
+             *ZhanYi::instance->getPanel()->getDropSlot(k)->getChildren())
+            n += dynamic_cast<ui::controls::ToolItemIcon*>(child) != nullptr;
+        return n;
+    };
+    BeiZhanSlots expected = {{true, 1, true}, {true, 0, false}, {false, 0, false}};
+    auto check = [&] {
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            engine::Widget* slot = ZhanYi::instance->getPanel()->getDropSlot(k);
+            EXPECT_EQ(slot->isVisible(), expected[k].visible);
+            EXPECT_EQ(icons(k), expected[k].icons);
+            EXPECT_EQ(slot->isTouchEnabled(), expected[k].touch);
+        }
+    };
+    check();
+    // A refill, as after a boss reset, shows each drop once.
+    ZhanYi::instance->getPanel()->updateInfo(101);
+    check();
+    // Backing out takes the icons away with the panel.
+    tap("bg/btn_back");
+    s.h.advance(0.3);
+    EXPECT_EQ(panel->getParent(), nullptr);
+    EXPECT_EQ(icons(0), 0);
 }
 
 // A raid coupon that costs nothing has no price: nothing is sent, and the

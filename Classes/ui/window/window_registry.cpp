@@ -23,6 +23,7 @@
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/sao_dang.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
@@ -135,7 +136,7 @@ constexpr std::array kRows = {
     pending<W::JieShao, int>("ui::window::JieShao", "ui/JieShao.json"),
     pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
-    pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
+    real<SaoDang>("ui::window::SaoDang"),
     pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
     pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),

@@ -313,9 +313,10 @@ void ZhanYi::showCircleMiddle(engine::Node* ring) {
     const RingRun& run = kRings[static_cast<size_t>(ring->getTag() - 1)];
     ring->setScale(kRingStartScale);
     ring->setOpacity(255);
-    engine::Action* grow = engine::EaseSineOut::create(
-        engine::Spawn::create(engine::ScaleTo::create(run.seconds, run.scale),
-                              engine::FadeTo::create(run.seconds, run.opacity)));
+    // Each part eased: the ease takes one interval action, not a spawn.
+    engine::Action* grow = engine::Spawn::create(
+        engine::EaseSineOut::create(engine::ScaleTo::create(run.seconds, run.scale)),
+        engine::EaseSineOut::create(engine::FadeTo::create(run.seconds, run.opacity)));
     engine::Action* again =
         engine::CallFuncN::create(this, engine::handler(&ZhanYi::showCircleMiddle));
     ring->runAction(

@@ -29,6 +29,7 @@
 #include "ui/typed_open.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/sao_dang.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/zhan_yi.h"
 #include "utils/config/config_manager.h"
@@ -295,6 +296,11 @@ TEST_F(ZhanYiTest, NodesShowTheirStateByViewAndProgress) {
             ASSERT_NE(rings, nullptr);
             EXPECT_TRUE(rings->isVisible());
             EXPECT_EQ(rings->getPosition(), map->nodeOf(static_cast<int>(c.normal))->getPosition());
+            // Half a second in: ring 1 grows and fades, ring 3 still waits.
+            engine::Node* first = rings->getChildByTag(1);
+            EXPECT_GT(first->getScale(), 0.5f);
+            EXPECT_LT(first->getOpacity(), 255);
+            EXPECT_EQ(rings->getChildByTag(3)->getScale(), 0.36f);
         }
         map->close();
         s.h.advance(0.1);
@@ -803,6 +809,84 @@ TEST_F(MissionPanelTest, DropsFillTheirSlotsOnceAndAnItemWithoutItsRowLeavesItsS
     s.h.advance(0.3);
     EXPECT_EQ(panel->getParent(), nullptr);
     EXPECT_EQ(icons(0), 0);
+}
+
+// ---- the raid results (65) ----
+
+class RaidResultsTest : public MissionPanelTest {
+protected:
+    // The server's answer to a raid of n runs: run k brings 10 k experience,
+    // 100 k coins and, from the second run, k coupons.
+    void answer(int n) {
+        net::protocol::RecordList<net::protocol::game::RaidData> sweeps;
+        for (int k = 1; k <= n; ++k) {
+            auto run = net::protocol::makeRecord<net::protocol::game::RaidData>();
+            run->stageId = 101;
+            run->experience = 10 * k;
+            run->coin = 100 * k;
+            if (k > 1) {
+                auto item = net::protocol::makeRecord<net::protocol::game::StuffData>();
+                item->id = kCoupon;
+                item->num = k;
+                run->items.push_back(item);
+            }
+            sweeps.push_back(run);
+        }
+        pve()->onRaidBack(sweeps);
+    }
+    std::string text(engine::Widget* row, const char* path) {
+        return static_cast<engine::Text*>(s.h.find(row, path))->getStringValue();
+    }
+};
+
+TEST_F(RaidResultsTest, OneRowPerRunInOrderThenReadyToClose) {
+    openMap(1, false, 101);
+    answer(4);
+    ASSERT_TRUE(s.windows->isOpen(WindowId::SaoDang));
+    ui::window::SaoDang* results = ui::window::SaoDang::instance;
+    s.h.advance(0.5);  // grown in, the first row on its way
+    EXPECT_EQ(results->getRows().size(), 1u);
+    EXPECT_FALSE(results->isReady());
+    // Not ready: a touch does nothing.
+    s.h.touch().tap(static_cast<engine::Widget*>(s.find(WindowId::SaoDang, "img_bg/btn_close")));
+    s.h.advance(0.3);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::SaoDang));
+
+    s.h.advance(5);
+    ASSERT_TRUE(results->isReady());
+    ASSERT_EQ(results->getRows().size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        engine::Widget* row = results->getRows()[static_cast<size_t>(k)];
+        EXPECT_EQ(text(row, "txt_num"), std::to_string(k + 1));
+        EXPECT_EQ(text(row, "img_exp/num"), std::to_string(10 * (k + 1)));
+        EXPECT_EQ(text(row, "img_coin/num"), std::to_string(100 * (k + 1)));
+        EXPECT_EQ(s.h.find(row, "img_no")->isVisible(), k == 0);
+        engine::Widget* drop = s.h.find(row, "drop1");
+        EXPECT_EQ(drop->isVisible(), k > 0);
+        if (k > 0) EXPECT_EQ(drop->getScale(), 1.0f);
+        EXPECT_EQ(row->getScale(), 1.0f);
+    }
+    // Four rows scroll: the last one is in view at the bottom.
+    auto* scroll = static_cast<engine::ScrollView*>(s.find(WindowId::SaoDang, "img_bg/scroll"));
+    EXPECT_EQ(scroll->getInnerContainerSize().height, 800);
+    EXPECT_NEAR(scroll->getInnerContainer()->getPositionY(), 0, 1);
+
+    s.h.touch().tap(static_cast<engine::Widget*>(s.find(WindowId::SaoDang, "img_bg/btn_close")));
+    s.h.advance(0.3);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::SaoDang));
+    EXPECT_TRUE(s.windows->isOpen(WindowId::ZhanYi));
+}
+
+TEST_F(RaidResultsTest, FewerThanThreeRunsStayAtTheTop) {
+    answer(2);
+    s.h.advance(4);
+    ui::window::SaoDang* results = ui::window::SaoDang::instance;
+    ASSERT_TRUE(results->isReady());
+    EXPECT_EQ(results->getRows().size(), 2u);
+    auto* scroll = static_cast<engine::ScrollView*>(s.find(WindowId::SaoDang, "img_bg/scroll"));
+    const float top = scroll->getSize().height - scroll->getInnerContainerSize().height;
+    EXPECT_NEAR(scroll->getInnerContainer()->getPositionY(), std::min(0.f, top), 1);
 }
 
 // A raid coupon that costs nothing has no price: nothing is sent, and the

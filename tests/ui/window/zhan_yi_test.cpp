@@ -144,6 +144,9 @@ protected:
         Prewar::reset();
         ui::WindowManager::registerWindow<Prewar>();
         ui::WindowManager::registerWindow<ChapterList>();
+        // Stand-ins whose kept posts the tests read and answer.
+        ui::WindowManager::registerWindow<AlertBuy>();
+        ui::WindowManager::registerWindow<Story>();
         ASSERT_NO_FATAL_FAILURE(s.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadChapterCfg());
@@ -864,7 +867,9 @@ TEST_F(RaidResultsTest, OneRowPerRunInOrderThenReadyToClose) {
         EXPECT_EQ(s.h.find(row, "img_no")->isVisible(), k == 0);
         engine::Widget* drop = s.h.find(row, "drop1");
         EXPECT_EQ(drop->isVisible(), k > 0);
-        if (k > 0) EXPECT_EQ(drop->getScale(), 1.0f);
+        if (k > 0) {
+            EXPECT_EQ(drop->getScale(), 1.0f);
+        }
         EXPECT_EQ(row->getScale(), 1.0f);
     }
     // Four rows scroll: the last one is in view at the bottom.

@@ -41,6 +41,7 @@
 #include "ui/window/pvp/pvp_shang_cheng.h"
 #include "ui/window/pvp/pvp_start.h"
 #include "ui/window/ren_wu_wan_cheng.h"
+#include "ui/window/sao_dang.h"
 #include "ui/window/shop.h"
 #include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
@@ -50,6 +51,7 @@
 #include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
+#include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
 #include "ui/window/zhen_ying.h"
@@ -107,7 +109,7 @@ constexpr std::array kRows = {
     pending<W::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi", "ui/JiangJunShiBingShengJi.json"),
     pending<W::MainPanel>("ui::window::MainPanel", "ui/MainPanel.json"),
     pending<W::ZhanQian, void*>("ui::window::prewar::ZhanQian", "ui/ZhanQian.json"),
-    pending<W::ZhanYi, int, bool, int>("ui::window::ZhanYi", "ui/ZhanYi.json"),
+    real<ZhanYi>("ui::window::ZhanYi"),
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
     real<Alert>("ui::window::Alert"),
@@ -157,7 +159,7 @@ constexpr std::array kRows = {
     real<JieShao>("ui::window::JieShao"),
     pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
-    pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
+    real<SaoDang>("ui::window::SaoDang"),
     real<GeRenXinXi>("ui::window::GeRenXinXi"),
     real<ShouChongLi>("ui::window::ShouChongLi"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),

@@ -214,6 +214,8 @@ protected:
         ui::WindowManager::registerWindow<Confirm>();
         ui::WindowManager::registerWindow<DeployWindow>();
         ui::WindowManager::registerWindow<PrewarWindow>();
+        // The built map would fill in its own layout; these tests read the post.
+        ui::WindowManager::registerWindow<ChapterMap>();
         Confirm::onPostArgs = [this](const char*, const int&, engine::EngineObject* const& target,
                                      const engine::BoolHandler& answer) {
             confirmTarget = target;

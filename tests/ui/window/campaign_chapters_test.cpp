@@ -110,6 +110,8 @@ protected:
 
     void SetUp() override {
         s.h.failOnLeaks();
+        // A stand-in for the map, whose kept post the card tests read.
+        ui::WindowManager::registerWindow<ChapterMap>();
         ASSERT_NO_FATAL_FAILURE(s.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadChapterCfg());

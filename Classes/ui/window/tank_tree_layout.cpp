@@ -35,13 +35,15 @@ float rowDrop(int tankType) {
     return 0;
 }
 
-void addLines(TankTreeLayout& out, float x, float y, int tier, int state, int tankType, bool previousWide) {
+void addLines(TankTreeLayout& out, float x, float y, int tier, int state, int tankType,
+              bool previousWide) {
     const float f = previousWide ? 356.0f : 69.0f;
     const float s = tier == 0 || tier == 1 ? 0.5f : 1.0f;
     const float stretch = (f + 1) / 8 * s;
     const TreeColour colour = state == 1 ? kTreeLineOwned : kTreeLineLocked;
     if (tier == 0) {
-        out.lines.push_back({TreeLine::Part::Root, x + 101, y, stretch, true, false, 3, kTreeLineLocked});
+        out.lines.push_back(
+            {TreeLine::Part::Root, x + 101, y, stretch, true, false, 3, kTreeLineLocked});
         return;
     }
     const float arrowX = x - 101;
@@ -67,10 +69,11 @@ TankTreeLayout layOutSpecial(const TankTreeInput& in, const std::vector<TankConf
     for (std::size_t j = 0; j < owned.size(); ++j) {
         const TankConfig* t = owned[j];
         const int state = in.state(t->id);
-        out.tanks.push_back({t, 151 + kTreeNarrowTier * static_cast<float>(j), kSpecialRowY, state, true,
-                             t->kind == 4 && state != 1});
+        out.tanks.push_back({t, 151 + kTreeNarrowTier * static_cast<float>(j), kSpecialRowY, state,
+                             true, t->kind == 4 && state != 1});
     }
-    for (std::size_t k = 0; k <= owned.size(); ++k) out.tiles.push_back(kTileStep * static_cast<float>(k));
+    for (std::size_t k = 0; k <= owned.size(); ++k)
+        out.tiles.push_back(kTileStep * static_cast<float>(k));
     return out;
 }
 
@@ -80,12 +83,13 @@ TankTreeLayout layOutCountry(const TankTreeInput& in, const std::vector<TankConf
     const float shift = in.country != in.homeCountry ? kTreeNarrowTier : 0;
     Widths widths;
     for (const TankConfig* t : list) {
-        if (t && t->kind == 1 && t->needPrevious >= 0 && t->needPrevious < kWideTable) widths.wide[t->needPrevious] = true;
+        if (t && t->kind == 1 && t->needPrevious >= 0 && t->needPrevious < kWideTable)
+            widths.wide[t->needPrevious] = true;
     }
     for (const TankConfig* t : list) {
         if (!t || t->kind != 1 || t->needPrevious >= kTreeTierLimit) continue;
-        out.tanks.push_back({t, 438 + shift + widths.before(t->needPrevious), topY - 66 - rowDrop(t->type),
-                             in.state(t->id)});
+        out.tanks.push_back({t, 438 + shift + widths.before(t->needPrevious),
+                             topY - 66 - rowDrop(t->type), in.state(t->id)});
     }
     int top = 0;
     int root = -1;
@@ -101,12 +105,14 @@ TankTreeLayout layOutCountry(const TankTreeInput& in, const std::vector<TankConf
         if (tier == 1 && state == 1) out.tierOneOwned = true;
         if (t->type >= 1 && t->type <= 3) top = std::max(top, tier);
     }
-    if (root >= 0 && out.tierOneOwned) out.lines[static_cast<std::size_t>(root)].colour = kTreeLineOwned;
+    if (root >= 0 && out.tierOneOwned)
+        out.lines[static_cast<std::size_t>(root)].colour = kTreeLineOwned;
     out.innerWidth = widths.before(top + 2) + shift;
     out.innerHeight = in.viewHeight;
     const int tiles = (widths.wideCount() + top + 1) / 2;
     for (int k = 0; k <= tiles; ++k) out.tiles.push_back(kTileStep * static_cast<float>(k));
-    for (int t = 0; t <= top; ++t) out.numbers.push_back({t + 1, 141 + shift + widths.before(t), kNumberY});
+    for (int t = 0; t <= top; ++t)
+        out.numbers.push_back({t + 1, 141 + shift + widths.before(t), kNumberY});
     return out;
 }
 

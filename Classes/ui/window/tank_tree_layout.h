@@ -31,9 +31,9 @@ struct TreeLine {
     enum class Part { Root, Arrow, Line, Connector };
     Part part = Part::Line;
     float x = 0, y = 0;
-    float scaleX = 1;       // across the picture, before any turn
-    bool anchorLeft = true; // anchored at the left end, else the right end
-    bool turned = false;    // turned 90 degrees clockwise
+    float scaleX = 1;        // across the picture, before any turn
+    bool anchorLeft = true;  // anchored at the left end, else the right end
+    bool turned = false;     // turned 90 degrees clockwise
     int z = 2;
     TreeColour colour = kTreeLineLocked;
 };

@@ -98,22 +98,24 @@ TEST_P(TankTreePlacement, PlacesTanksNumbersTilesAndWidth) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, TankTreePlacement,
     ::testing::Values(
-        PlacementCase{"narrow",
-                      {{1, 2, 1, 0, 1}, {2, 2, 1, 1, 1}, {3, 2, 2, 1, 3}, {4, 2, 3, 2, 3}},
-                      1,
-                      // tier 0 of type 1 sits in the middle row
-                      {{1, 152, kTop - 176}, {2, 434, kTop}, {3, 434, kTop - 176}, {4, 716, kTop - 352}},
-                      4 * 282,
-                      {141, 423, 705},
-                      2},
-        PlacementCase{"premium widens its tier",
-                      {{5, 2, 1, 3, 3}, {1, 2, 1, 0, 1}, {9, 1, 3, 2, 3}},
-                      1,
-                      // premium tanks first, then main-line tanks, each in list order
-                      {{9, 438 + 564, kTop - 66 - 352}, {5, 152 + 564 + 570, kTop}, {1, 152, kTop - 176}},
-                      4 * 282 + 570,
-                      {141, 423, 705, 705 + 570},
-                      3},
+        PlacementCase{
+            "narrow",
+            {{1, 2, 1, 0, 1}, {2, 2, 1, 1, 1}, {3, 2, 2, 1, 3}, {4, 2, 3, 2, 3}},
+            1,
+            // tier 0 of type 1 sits in the middle row
+            {{1, 152, kTop - 176}, {2, 434, kTop}, {3, 434, kTop - 176}, {4, 716, kTop - 352}},
+            4 * 282,
+            {141, 423, 705},
+            2},
+        PlacementCase{
+            "premium widens its tier",
+            {{5, 2, 1, 3, 3}, {1, 2, 1, 0, 1}, {9, 1, 3, 2, 3}},
+            1,
+            // premium tanks first, then main-line tanks, each in list order
+            {{9, 438 + 564, kTop - 66 - 352}, {5, 152 + 564 + 570, kTop}, {1, 152, kTop - 176}},
+            4 * 282 + 570,
+            {141, 423, 705, 705 + 570},
+            3},
         PlacementCase{"foreign tree starts a column later",
                       {{1, 2, 1, 0, 3}, {2, 2, 1, 1, 3}},
                       2,
@@ -122,13 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {141 + 282, 423 + 282},
                       2},
         PlacementCase{"empty list keeps tier number one", {}, 1, {}, 2 * 282, {141}, 1},
-        PlacementCase{"beyond the wide table tiers are narrow",
-                      {{7, 1, 1, 12, 3}, {8, 2, 1, 13, 3}},
-                      1,
-                      {{7, 438 + 12 * 282, kTop - 66}, {8, 152 + 13 * 282, kTop}},
-                      15 * 282,
-                      {141, 423, 705, 987, 1269, 1551, 1833, 2115, 2397, 2679, 2961, 3243, 3525, 3807},
-                      8},
+        PlacementCase{
+            "beyond the wide table tiers are narrow",
+            {{7, 1, 1, 12, 3}, {8, 2, 1, 13, 3}},
+            1,
+            {{7, 438 + 12 * 282, kTop - 66}, {8, 152 + 13 * 282, kTop}},
+            15 * 282,
+            {141, 423, 705, 987, 1269, 1551, 1833, 2115, 2397, 2679, 2961, 3243, 3525, 3807},
+            8},
         PlacementCase{"tier 100 and above stay out",
                       {{1, 2, 1, 0, 1}, {2, 2, 1, 100, 3}, {3, 1, 1, 150, 3}},
                       1,
@@ -199,7 +202,8 @@ TEST(TankTreeLines, RootConnectorTurnsOwnedOnlyWithAnOwnedTierOneMainLineTank) {
     for (const Case& c : {Case{3, 1, false}, Case{2, 1, false}, Case{1, 3, true}}) {
         SCOPED_TRACE(c.tierOneState);
         // the root tank itself is owned in every case
-        const Tree tree({{1, 2, 1, 0, 1}, {2, 2, 1, 1, c.tierOneState}, {3, 1, 1, 1, c.premiumTierOneState}});
+        const Tree tree(
+            {{1, 2, 1, 0, 1}, {2, 2, 1, 1, c.tierOneState}, {3, 1, 1, 1, c.premiumTierOneState}});
         const TankTreeLayout out = tree.layOut(1);
         ASSERT_FALSE(out.lines.empty());
         ASSERT_EQ(out.lines[0].part, TreeLine::Part::Root);
@@ -209,7 +213,8 @@ TEST(TankTreeLines, RootConnectorTurnsOwnedOnlyWithAnOwnedTierOneMainLineTank) {
 }
 
 TEST(TankTreeSpecial, OwnedFirstOneRowNotesAndExchangeOnlyForUnownedKindFour) {
-    const Tree tree({{1, 3, 1, 0, 4}, {2, 4, 1, 0, 4}, {3, 4, 2, 0, 1}, {4, 3, 1, 0, 1}, {5, 4, 1, 100, 4}});
+    const Tree tree(
+        {{1, 3, 1, 0, 4}, {2, 4, 1, 0, 4}, {3, 4, 2, 0, 1}, {4, 3, 1, 0, 1}, {5, 4, 1, 100, 4}});
     const TankTreeLayout out = tree.layOut(5);
     struct Want {
         int id;

@@ -22,6 +22,8 @@
 #include "ui/window/fatal_error.h"
 #include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/guo_chang_dong_hua.h"
+#include "ui/window/guo_jia_jie_suo.h"
+#include "ui/window/guo_jia_sheng_ji.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
@@ -131,8 +133,8 @@ constexpr std::array kRows = {
     pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
     real<ZhenYing>("ui::window::ZhenYing"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
-    pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
-    pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
+    real<GuoJiaShengJi>("ui::window::GuoJiaShengJi"),
+    real<GuoJiaJieSuo>("ui::window::GuoJiaJieSuo"),
     pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),

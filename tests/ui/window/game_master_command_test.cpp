@@ -25,7 +25,8 @@ using ui::window::runGameMasterCommand;
 class GameMasterCommandTest : public controls_test::ControlsFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(open(controls_test::controlTables(), "MaxCoin=1000000\nMaxCash=1000000\n"));
+        ASSERT_NO_FATAL_FAILURE(
+            open(controls_test::controlTables(), "MaxCoin=1000000\nMaxCash=1000000\n"));
         ASSERT_NO_FATAL_FAILURE(connect());
     }
     void player(bool gm) {

@@ -16,8 +16,7 @@ void popIn(engine::Node* node, const PopStep (&steps)[3], engine::EngineObject* 
         target && done ? engine::CallFunc::create(target, done) : nullptr));
 }
 
-void CountryConfirm::start(int country, engine::EngineObject* target,
-                           engine::IntHandler callback) {
+void CountryConfirm::start(int country, engine::EngineObject* target, engine::IntHandler callback) {
     country_ = country;
     result_ = kCancelled;
     ready_ = true;

@@ -46,7 +46,8 @@ void GuoJiaJieSuo::bindHandlers(bool on) {
 void GuoJiaJieSuo::onOk(engine::EngineObject* sender, engine::TouchEventType kind) {
     if (!isReady()) return;
     if (!controls::pressFeedback(sender, kind)) return;
-    accept([this] { return game::tank::TankManager::getInstance()->unlockCountry(getCountry(), 0); });
+    accept(
+        [this] { return game::tank::TankManager::getInstance()->unlockCountry(getCountry(), 0); });
 }
 
 void GuoJiaJieSuo::onCancel(engine::EngineObject*, engine::TouchEventType kind) {

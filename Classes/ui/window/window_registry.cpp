@@ -27,6 +27,7 @@
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
+#include "ui/window/jie_suo_cheng_gong.h"
 #include "ui/window/jie_suo_gong_neng.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
@@ -37,6 +38,7 @@
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/succeed_alert.h"
+#include "ui/window/tan_ke_jie_suo_que_ren.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/xin_shou_dui_hua.h"
@@ -89,7 +91,7 @@ constexpr std::array kRows = {
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     real<DengLuSDK>("ui::window::DengLuSDK"),
     pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
-    pending<W::TanKeJieSuoQueRen, int, EngineObject*, ObjectHandler>("ui::window::TanKeJieSuoQueRen", "ui/TanKeJieSuoQueRen.json"),
+    real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
     pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),
     pending<W::ShengJiQueRen, UpgradeTypeCode, int, EngineObject*, VoidHandler>("ui::window::ShengJiQueRen", "ui/ShengJiQueRen.json"),
     pending<W::ChouJiang>("ui::window::jiangjun::ChouJiang", "ui/JiangJunChouJiang.json"),
@@ -132,7 +134,7 @@ constexpr std::array kRows = {
     pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
     pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
     real<ZhenYing>("ui::window::ZhenYing"),
-    pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
+    real<JieSuoChengGong>("ui::window::JieSuoChengGong"),
     real<GuoJiaShengJi>("ui::window::GuoJiaShengJi"),
     real<GuoJiaJieSuo>("ui::window::GuoJiaJieSuo"),
     pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),

@@ -40,9 +40,10 @@ public:
 
 std::vector<std::pair<std::string, std::string>> texts() {
     auto list = controls_test::controlTexts();
-    list.insert(list.end(),
-                {{"TankTreeLevel1", "Recruit"}, {"TankTreeLevel2", "Veteran"}, {"TankTreeLevel3", "Elite"},
-                 {"TankTreeLevel4", "Legend"}});
+    list.insert(list.end(), {{"TankTreeLevel1", "Recruit"},
+                             {"TankTreeLevel2", "Veteran"},
+                             {"TankTreeLevel3", "Elite"},
+                             {"TankTreeLevel4", "Legend"}});
     return list;
 }
 
@@ -102,8 +103,10 @@ protected:
 TEST_F(CountryConfirmTest, UnlockShowsTheNextUnlockPriceAndOkPaysOnceAndReportsToTheOpener) {
     ASSERT_NO_FATAL_FAILURE(openFor<GuoJiaJieSuo>(3));
     EXPECT_EQ(label(WindowId::GuoJiaJieSuo, "bg/btn_ok/txt"), "100");
-    EXPECT_EQ(find(WindowId::GuoJiaJieSuo, "bg/btn_ok/txt")->getColor(), GuoJiaJieSuo::kPriceColour);
-    EXPECT_EQ(static_cast<engine::ImageView*>(find(WindowId::GuoJiaJieSuo, "bg/btn_ok/icon"))->getTextureName(),
+    EXPECT_EQ(find(WindowId::GuoJiaJieSuo, "bg/btn_ok/txt")->getColor(),
+              GuoJiaJieSuo::kPriceColour);
+    EXPECT_EQ(static_cast<engine::ImageView*>(find(WindowId::GuoJiaJieSuo, "bg/btn_ok/icon"))
+                  ->getTextureName(),
               GuoJiaJieSuo::MONEY_PICTURE);
     EXPECT_FLOAT_EQ(find(WindowId::GuoJiaJieSuo, "bg")->getScale(), 1.0f);
 

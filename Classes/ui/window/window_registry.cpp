@@ -35,11 +35,20 @@
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/pvp/jun_xian_jiang_li.h"
+#include "ui/window/pvp/pai_hang.h"
+#include "ui/window/pvp/pvp.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/pvp/pvp_ling_jiang.h"
+#include "ui/window/pvp/pvp_shang_cheng.h"
+#include "ui/window/pvp/pvp_start.h"
 #include "ui/window/ren_wu_wan_cheng.h"
+#include "ui/window/shop.h"
+#include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/tan_ke_jie_suo_que_ren.h"
 #include "ui/window/upgrade_type_code.h"
+#include "ui/window/vip.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
@@ -111,18 +120,18 @@ constexpr std::array kRows = {
     real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
-    pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
+    real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
     real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
     pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
     pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
-    pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
+    real<pvp::PaiHang>("ui::window::pvp::PaiHang"),
     real<XinShouYinDao>("ui::window::XinShouYinDao"),
     real<GuoChangDongHua>("ui::window::GuoChangDongHua"),
     real<FatalError>("ui::window::FatalError"),
     real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
-    pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
+    real<pvp::PVPStart>("ui::window::pvp::PVPStart"),
     real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
     real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
@@ -131,13 +140,13 @@ constexpr std::array kRows = {
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
-    pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
-    pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
+    real<pvp::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi"),
+    real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
     real<ZhenYing>("ui::window::ZhenYing"),
     real<JieSuoChengGong>("ui::window::JieSuoChengGong"),
     real<GuoJiaShengJi>("ui::window::GuoJiaShengJi"),
     real<GuoJiaJieSuo>("ui::window::GuoJiaJieSuo"),
-    pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
+    real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
     pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
@@ -153,7 +162,7 @@ constexpr std::array kRows = {
     real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
     real<GeRenXinXi>("ui::window::GeRenXinXi"),
-    pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
+    real<ShouChongLi>("ui::window::ShouChongLi"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
@@ -161,7 +170,7 @@ constexpr std::array kRows = {
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
-    pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
+    real<VIP>("ui::window::VIP"),
     real<DianJinShou>("ui::window::DianJinShou"),
     real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
@@ -172,7 +181,7 @@ constexpr std::array kRows = {
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
     pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
-    pending<W::PVPShangCheng>("ui::window::pvp::PVPShangCheng", "ui/PVPShangCheng.json"),
+    real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),
 };
 // clang-format on

@@ -19,6 +19,7 @@
 #include "ui/window/pending_window.h"
 #include "ui/window/upgrade_type_code.h"
 #include "utils/config/cells.h"
+#include "utils/config/config_manager.h"
 
 namespace battlefield {
 class _BattleMap;
@@ -155,8 +156,13 @@ const std::vector<Expected>& expectedWindows() {
 // clang-format on
 
 TEST(WindowRegistryTest, EveryIdBuildsItsClassWithItsTagFileAndDeclaredList) {
-    test_support::ScreenFixture s;
+    // The first-recharge page needs its gift box to be built.
+    test_support::ScreenOptions options;
+    options.data = {{"tables/MaterialCfg.txt", "c0\tc1\n-\t-\n41\t0_100\n"}};
+    options.ini = "MaterialCfg=tables/MaterialCfg.txt\nFirstChargeReward=41\n";
+    test_support::ScreenFixture s(options);
     s.open();
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadMaterialCfg());
     const std::vector<Expected>& expected = expectedWindows();
     ASSERT_EQ(expected.size(), static_cast<size_t>(ui::kWindowCount));
     ASSERT_EQ(ui::window::windowRows().size(), expected.size());

@@ -22,9 +22,12 @@
 #include "ui/window/fatal_error.h"
 #include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/guo_chang_dong_hua.h"
+#include "ui/window/guo_jia_jie_suo.h"
+#include "ui/window/guo_jia_sheng_ji.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
+#include "ui/window/jie_suo_cheng_gong.h"
 #include "ui/window/jie_suo_gong_neng.h"
 #include "ui/window/jun_tuan_ren_wu.h"
 #include "ui/window/ling_jiang.h"
@@ -45,6 +48,7 @@
 #include "ui/window/shop.h"
 #include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
+#include "ui/window/tan_ke_jie_suo_que_ren.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/vip.h"
 #include "ui/window/xi_tong_ti_shi.h"
@@ -99,7 +103,7 @@ constexpr std::array kRows = {
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     real<DengLuSDK>("ui::window::DengLuSDK"),
     pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
-    pending<W::TanKeJieSuoQueRen, int, EngineObject*, ObjectHandler>("ui::window::TanKeJieSuoQueRen", "ui/TanKeJieSuoQueRen.json"),
+    real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
     pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),
     pending<W::ShengJiQueRen, UpgradeTypeCode, int, EngineObject*, VoidHandler>("ui::window::ShengJiQueRen", "ui/ShengJiQueRen.json"),
     pending<W::ChouJiang>("ui::window::jiangjun::ChouJiang", "ui/JiangJunChouJiang.json"),
@@ -142,9 +146,9 @@ constexpr std::array kRows = {
     real<pvp::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi"),
     real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
     real<ZhenYing>("ui::window::ZhenYing"),
-    pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
-    pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
-    pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
+    real<JieSuoChengGong>("ui::window::JieSuoChengGong"),
+    real<GuoJiaShengJi>("ui::window::GuoJiaShengJi"),
+    real<GuoJiaJieSuo>("ui::window::GuoJiaJieSuo"),
     real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),

@@ -16,6 +16,7 @@
 #include "game/battles/hard_manager.h"
 #include "game/battles/rob_manager.h"
 #include "game/general/general_manager.h"
+#include "game/plan/plan.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
@@ -245,6 +246,7 @@ TEST_F(BattleFormationTest, TheTutorialsGeneralsAreThePlansAndLeaveTheRosterWith
 
     // A campaign battle leaves the roster as it was.
     battle.map = _BattleMap::create();
+    battle.map->setSource(&game::battles::gameBattleSource());
     battle.windows->getBattleLayer()->addChild(battle.map);
     const game::RecordId kept = roster->onGuideAddGeneral(71);
     ASSERT_NE(kept, 0u);

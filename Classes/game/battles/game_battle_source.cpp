@@ -26,8 +26,8 @@ using battlefield::Commander;
 using battlefield::TankData;
 
 Commander commanderOf(const general::GeneralManager::GeneralData& g) {
-    return {g.generalId, g.level, g.skillLevel, g.stage, g.config,
-            g.config ? g.config->skill : nullptr};
+    return {g.generalId, g.level,  g.skillLevel,
+            g.stage,     g.config, g.config ? g.config->skill : nullptr};
 }
 
 // The manager whose enemy a conquest, robbery or hard-stage battle fights;

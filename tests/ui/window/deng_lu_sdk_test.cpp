@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account_service/account_service.h"
+#include "app/ovra_sdk_callback.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
 #include "engine/ui/text.h"
@@ -45,6 +46,8 @@ protected:
         OvraSdk::restoreDefaults();
         engine::Device::instance().setNetworkAvailable(true);
         ASSERT_NO_FATAL_FAILURE(s.open());
+        // The application hands the window its hooks as start-up does.
+        OvraSdkCallback::handLoginWindowHooks();
         game()->setFrontHost("127.0.0.1");
         game()->setFrontPort(http.port());
     }

@@ -31,6 +31,7 @@
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
 #include "game_server/server_script.h"
+#include "login/logged_in_game.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
@@ -68,16 +69,6 @@ constexpr int kPvpMission = 1, kConquestMission = 2, kHardMission = 3, kRobberyM
 enum class Fight { Won, Lost, NoOwnUnits };
 // What the map's stop names: 1 won, 2 lost.
 int stopOf(Fight f) { return f == Fight::Won ? 1 : 2; }
-
-template <class M>
-test_support::ServerScript::Action send(const M& m) {
-    std::string bytes(static_cast<size_t>(m.size()), '\0');
-    EXPECT_EQ(m.toBuffer(bytes.data(), static_cast<int>(bytes.size())), m.size());
-    test_support::ServerScript::Action a;
-    a.id = M::kId;
-    a.body = bytes.substr(8);
-    return a;
-}
 
 // A plan text: tanks (tank id, cell).
 std::string planText(int id, std::vector<std::pair<int, int>> tanks) {
@@ -218,26 +209,20 @@ protected:
     }
 
     // After the login: the player, three own tanks, PvE plans 1 to 3, the
-    // VIP record, and the mode's records; the mode's answers.
-    test_support::ServerScript script() {
-        proto::OnLoginError login;
-        login.userId = "5001";
-        proto::OnPlayerData player;
-        player.player->id = "5001";
-        player.player->name = "Commander";
-        player.player->level = 30;
-        player.player->coin = kStartCoins;
-        player.player->oil = 5;
-        player.player->generalUnlock = 1;
-        proto::OnTankData tanks;
-        for (auto [id, tankId] : {std::pair{"1", kTankId}, {"2", kFastTankId}, {"3", kTankId}}) {
-            auto t = net::protocol::makeRecord<proto::TankData>();
-            t->id = id;
-            t->userId = "5001";
-            t->tankId = tankId;
-            t->level = 10;
-            tanks.tanks.push_back(t);
-        }
+    // VIP record, and the mode's records; the mode's answers. Logs in and
+    // accepts a mission of each mode.
+    void logIn() {
+        test_support::LoginOptions o;
+        o.player = net::protocol::makeRecord<proto::PlayerData>();
+        proto::PlayerData& player = *o.player;
+        player.name = "Commander";
+        player.level = 30;
+        player.coin = kStartCoins;
+        player.oil = 5;
+        player.generalUnlock = 1;
+        o.tanks = {{.id = "1", .tankId = kTankId, .level = 10},
+                   {.id = "2", .tankId = kFastTankId, .level = 10},
+                   {.id = "3", .tankId = kTankId, .level = 10}};
         proto::OnPlanData plans;
         plans.plan->pvePlanId = 1;
         plans.plan->lineupLevel = 1;
@@ -248,25 +233,11 @@ protected:
         plans.plan->plan3 = planText(3, army);
         proto::OnLoadVipData vip;
         vip.vip->pvpTimes = 5;
-
-        test_support::ServerScript s;
-        s.builtin = test_support::ServerScript::Builtin::Game;
-        s.onFrame[proto::SendDoLogin::kId] = {send(login), send(player), send(tanks), send(plans),
-                                              send(vip)};
-        for (const auto& a : loginMore) s.onFrame[proto::SendDoLogin::kId].push_back(a);
-        for (const auto& [id, actions] : answers) s.onFrame[id] = actions;
-        return s;
-    }
-
-    void logIn() {
-        test_support::installScript(server, script());
-        const char* vip = proto::_EMSG_ServerEvent::getName(proto::OnLoadVipData::kId);
-        auto heard = battle.h.record(client(), {vip});
-        game().initialize();
-        ASSERT_TRUE(client()->connect("127.0.0.1", server.port()));
-        ASSERT_TRUE(pumpUntil([&] { return heard.count(vip) > 0; }));
-        // The mode's records follow the VIP record.
-        ASSERT_TRUE(pumpUntil([&] { return loginDone == nullptr || loginDone(); }));
+        o.more = {test_support::sendAction(plans), test_support::sendAction(vip)};
+        o.more.insert(o.more.end(), loginMore.begin(), loginMore.end());
+        o.answers = answers;
+        o.done = loginDone;
+        ASSERT_NO_FATAL_FAILURE(test_support::logIn(server, battle.h, o));
         for (int id : {kPvpMission, kConquestMission, kHardMission, kRobberyMission})
             game::mission::MissionManager::getInstance()->acceptMission(id);
     }
@@ -380,12 +351,12 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
     used->id = kTankId;
     used->num = 1;
     run.conquest->tankUsed.push_back(used);
-    loginMore = {send(run)};
+    loginMore = {test_support::sendAction(run)};
     proto::OnStartConquest started;
     proto::OnConquestOver over;
     over.reward = stageReward(kConquestMap, won);
-    answers[proto::SendStartConquest::kId] = {send(started)};
-    answers[proto::SendConquestOver::kId] = {send(over)};
+    answers[proto::SendStartConquest::kId] = {test_support::sendAction(started)};
+    answers[proto::SendConquestOver::kId] = {test_support::sendAction(over)};
     auto* conquest = game::battles::ConquestManager::getInstance();
     loginDone = [conquest] { return conquest->isLoaded(); };
     ASSERT_NO_FATAL_FAILURE(logIn());
@@ -466,12 +437,12 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
         s->id = stage;
         run.hard->missionInfo.push_back(s);
     }
-    loginMore = {send(run)};
+    loginMore = {test_support::sendAction(run)};
     proto::OnStartHard started;
     proto::OnHardOver over;
     over.reward = stageReward(c.stage, won);
-    answers[proto::SendStartHard::kId] = {send(started)};
-    answers[proto::SendHardOver::kId] = {send(over)};
+    answers[proto::SendStartHard::kId] = {test_support::sendAction(started)};
+    answers[proto::SendHardOver::kId] = {test_support::sendAction(over)};
     auto* hard = game::battles::HardManager::getInstance();
     loginDone = [hard] { return !hard->isEnemyEmpty(); };
     ASSERT_NO_FATAL_FAILURE(logIn());
@@ -554,10 +525,10 @@ TEST_P(RobberyBattleTest, ARobberyFoughtSendsItsResultOnceAndCreditsTheLootOnce)
     over.moneyType = 2;
     over.money = c.money;
     over.stars = c.stars;
-    answers[proto::SendSearchRobbery::kId] = {send(found)};
-    answers[proto::SendSearchEnemyData::kId] = {send(enemy)};
-    answers[proto::SendRobberyStart::kId] = {send(started)};
-    answers[proto::SendRobberyOver::kId] = {send(over)};
+    answers[proto::SendSearchRobbery::kId] = {test_support::sendAction(found)};
+    answers[proto::SendSearchEnemyData::kId] = {test_support::sendAction(enemy)};
+    answers[proto::SendRobberyStart::kId] = {test_support::sendAction(started)};
+    answers[proto::SendRobberyOver::kId] = {test_support::sendAction(over)};
     ASSERT_NO_FATAL_FAILURE(logIn());
     auto* rob = game::battles::RobManager::getInstance();
 
@@ -614,7 +585,7 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
     standing.info->level = 1;
     standing.info->star = 2;
     standing.info->contineWin = 0;
-    loginMore = {send(standing)};
+    loginMore = {test_support::sendAction(standing)};
     proto::OnPvpData opponent;
     opponent.pvp->user = net::protocol::makeRecord<proto::PvpUser>();
     opponent.pvp->user->userId = "88";
@@ -635,8 +606,8 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
     after.info->level = 2;
     after.info->star = 1;
     after.info->score = 1200;
-    answers[proto::SendSearchPvpDataByUserId::kId] = {send(opponent)};
-    answers[proto::SendPvpOver::kId] = {send(after)};
+    answers[proto::SendSearchPvpDataByUserId::kId] = {test_support::sendAction(opponent)};
+    answers[proto::SendPvpOver::kId] = {test_support::sendAction(after)};
     auto* pvp = game::pvp::PvpManager::getInstance();
     loginDone = [pvp] { return pvp->getStar() == 2; };
     ASSERT_NO_FATAL_FAILURE(logIn());

@@ -23,6 +23,7 @@
 // Engine thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,15 +68,77 @@ class GridView;
 
 // One cell. The tile belongs to the map's "basic" layer and lives as long as
 // the tiled map; the cells go before it.
+namespace detail {
+// The cells' blocked, unit and building fields write through to the grid's
+// arrays the path search reads (path::DenseCells), so a search never calls
+// back into the map per cell and the arrays never fall behind a write. A
+// copied field keeps the value only: the arrays belong to the map's cells.
+inline void setBit(std::uint8_t* byte, std::uint8_t bit, bool on) {
+    if (byte != nullptr) *byte = on ? std::uint8_t(*byte | bit) : std::uint8_t(*byte & ~bit);
+}
+
+template <std::uint8_t Bit>
+class MirroredFlag {
+public:
+    MirroredFlag() = default;
+    MirroredFlag(const MirroredFlag& other) : on_(other.on_) {}
+    MirroredFlag& operator=(const MirroredFlag& other) { return *this = other.on_; }
+    MirroredFlag& operator=(bool on) {
+        on_ = on;
+        setBit(byte_, Bit, on);
+        return *this;
+    }
+    operator bool() const { return on_; }
+    void mirrorTo(std::uint8_t* byte) {
+        byte_ = byte;
+        setBit(byte_, Bit, on_);
+    }
+
+private:
+    bool on_ = false;
+    std::uint8_t* byte_ = nullptr;
+};
+
+template <class T, std::uint8_t Bit>
+class MirroredPointer {
+public:
+    MirroredPointer() = default;
+    MirroredPointer(const MirroredPointer& other) : p_(other.p_) {}
+    MirroredPointer& operator=(const MirroredPointer& other) { return *this = other.p_; }
+    MirroredPointer& operator=(T* p) {
+        p_ = p;
+        setBit(byte_, Bit, p != nullptr);
+        if (ref_ != nullptr) *ref_ = p;
+        return *this;
+    }
+    operator T*() const { return p_; }
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    void mirrorTo(std::uint8_t* byte, const void** ref = nullptr) {
+        byte_ = byte;
+        ref_ = ref;
+        *this = p_;
+    }
+
+private:
+    T* p_ = nullptr;
+    std::uint8_t* byte_ = nullptr;
+    const void** ref_ = nullptr;
+};
+}  // namespace detail
+
 struct MapNode {
+    // The flag bits of the search's arrays (path::DenseCells::Flag).
+    static constexpr std::uint8_t kBlockedBit = 1, kBuildingBit = 2, kUnitBit = 4;
+
     int i = 0;  // column
     int j = 0;  // row
-    bool blocked = false;
+    detail::MirroredFlag<kBlockedBit> blocked;
     engine::Sprite* tile = nullptr;
     engine::Sprite* crater = nullptr;
-    tank::_BaseTank* unit = nullptr;  // at most one per cell
-    std::vector<BuffConfig*> buffs;   // terrain buffs, in the order added
-    build::_BuildSprite* building = nullptr;
+    detail::MirroredPointer<tank::_BaseTank, kUnitBit> unit;  // at most one per cell
+    std::vector<BuffConfig*> buffs;                           // terrain buffs, in the order added
+    detail::MirroredPointer<build::_BuildSprite, kBuildingBit> building;
 
     // The tile's centre; (0, 0) without a tile.
     engine::Point getNodePosition() const;

@@ -185,6 +185,9 @@ void _BattleMap::reset() {
     aiming_ = pinching_ = false;
     cells_.clear();
     cells_.shrink_to_fit();
+    cellFlags_.clear();
+    cellUnits_.clear();
+    dense_ = {};
     columns_ = rows_ = 0;
     mapFile_.clear();
 

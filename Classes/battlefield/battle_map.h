@@ -136,6 +136,9 @@ public:
     engine::TileMap* getTitleMap() const override { return tiledMap_; }
 
     bool readCell(int i, int j, path::CellView& out) const override;
+    const path::DenseCells* denseCells() const override {
+        return cells_.empty() ? nullptr : &dense_;
+    }
     const path::GridView* getGridView() const override { return this; }
 
     // ---- units (battle_units.cpp) ----
@@ -270,6 +273,10 @@ private:
     std::vector<MapNode> cells_;  // j x columns + i
     int columns_ = 0;
     int rows_ = 0;
+    // The path search's copy of the cells, written through by their fields.
+    std::vector<std::uint8_t> cellFlags_;
+    std::vector<path::UnitRef> cellUnits_;
+    path::DenseCells dense_;
 
     engine::Retained<engine::Array> tanks_;       // every unit, in placement order
     engine::Retained<engine::Array> blueTanks_;   // team 1

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battlefield/battle_map.h"
+#include "battlefield/tank/base_tank.h"
 #include "engine/assets/files.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/log.h"
@@ -168,19 +169,37 @@ bool _BattleMap::initLayers() {
     return true;
 }
 
+static_assert(MapNode::kBlockedBit == path::DenseCells::blocked &&
+              MapNode::kBuildingBit == path::DenseCells::building &&
+              MapNode::kUnitBit == path::DenseCells::unit);
+
 bool _BattleMap::initNodes() {
     const engine::Size size = getMapSize();
     columns_ = static_cast<int>(size.width);
     rows_ = static_cast<int>(size.height);
-    cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), MapNode{});
+    const size_t count = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    cells_.assign(count, MapNode{});
+    cellFlags_.assign(count, 0);
+    cellUnits_.assign(count, nullptr);
     for (int j = 0; j < rows_; ++j) {
         for (int i = 0; i < columns_; ++i) {
-            MapNode& cell = cells_[static_cast<size_t>(j) * static_cast<size_t>(columns_) + i];
+            const size_t k = static_cast<size_t>(j) * static_cast<size_t>(columns_) + i;
+            MapNode& cell = cells_[k];
             cell.i = i;
             cell.j = j;
             cell.tile = basicLayer_ ? basicLayer_->tileAt(i, j) : nullptr;
+            cell.blocked.mirrorTo(&cellFlags_[k]);
+            cell.unit.mirrorTo(&cellFlags_[k], &cellUnits_[k]);
+            cell.building.mirrorTo(&cellFlags_[k]);
         }
     }
+    dense_.rows = rows_;
+    dense_.columns = columns_;
+    dense_.flags = cellFlags_.data();
+    dense_.units = cellUnits_.data();
+    dense_.unitLetsIn = [](path::UnitRef unit) {
+        return static_cast<const tank::_BaseTank*>(unit)->hasState(tank::STATE_PASSABLE);
+    };
     return true;
 }
 

@@ -297,6 +297,10 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return target && target->actionsPaused_;
 }
 
+namespace {
+constexpr size_t kPrefetchAhead = 6;
+}  // namespace
+
 void ActionManager::update(TimeUnits step) {
     // Actions run during the phase are appended and wait for the next frame,
     // so the walk stops at the slots that ran when it began. Removal only
@@ -305,6 +309,16 @@ void ActionManager::update(TimeUnits step) {
     const size_t count = slots_.size();
     ++walking_;
     for (size_t k = 0; k < count; ++k) {
+        // The walk is bound by loading the actions and nodes it steps: ask
+        // for those a few slots ahead that will step (a hint only).
+        if (k + kPrefetchAhead < count) {
+            const Slot& ahead = slots_[k + kPrefetchAhead];
+            if (!ahead.removed && !ahead.waiting &&
+                (ahead.quiet == 0 || ahead.owed + step >= ahead.quiet)) {
+                __builtin_prefetch(ahead.action);
+                __builtin_prefetch(ahead.target);
+            }
+        }
         Slot& slot = slots_[k];
         if (slot.removed || slot.waiting || slot.activeFrom > frame_) continue;
         TimeUnits dt = step;

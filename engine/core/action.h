@@ -26,6 +26,7 @@
 // discards them without callbacks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -54,6 +55,12 @@ struct ActionEntry {
     ActionEntry* prev = nullptr;
     ActionEntry* next = nullptr;
 };
+// The fades' byte at progress t: exactly b at t = 1, clamped to a byte.
+inline uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
+    if (t == 1) return b;
+    float v = static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t;
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+}
 }  // namespace detail
 
 class Action : public EngineObject {

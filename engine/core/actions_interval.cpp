@@ -26,12 +26,6 @@ void releaseChildren(std::vector<Action*>& actions) {
 // The end value exactly at t = 1; an eased t may overshoot on either side.
 float lerp(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
 
-uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
-    if (t == 1) return b;
-    float v = static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t;
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
-}
-
 }  // namespace
 
 // ---- Sequence ----
@@ -342,7 +336,7 @@ void FadeTo::startWithTarget(Node* target) {
     start_ = target->getOpacity();
 }
 
-void FadeTo::apply(float t) { target_->setOpacity(lerpByte(start_, end_, t)); }
+void FadeTo::apply(float t) { target_->setOpacity(detail::lerpByte(start_, end_, t)); }
 
 FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(durationUnits(duration))); }
 
@@ -360,8 +354,9 @@ void TintTo::startWithTarget(Node* target) {
 }
 
 void TintTo::apply(float t) {
-    target_->setColor(Color3{lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t),
-                             lerpByte(start_.b, end_.b, t)});
+    target_->setColor(Color3{detail::lerpByte(start_.r, end_.r, t),
+                             detail::lerpByte(start_.g, end_.g, t),
+                             detail::lerpByte(start_.b, end_.b, t)});
 }
 
 }  // namespace engine

@@ -4,10 +4,11 @@
 // scene off the stage (the system's shut-down) and exits.
 //
 //   tank_host [--data DIR] [--seconds N] [--fast] [--front HOST:PORT]
-//             [--account-service HOST:PORT --game-server HOST:PORT
-//              --email E [--password P] [--server-id N] [--until-logged-in]
-//              [--campaign-battle [--seed N] [--battle-trace FILE]
-//               [--battle-seconds N] [--until-battle-done]]]
+//             [--login | --account-service HOST:PORT --game-server HOST:PORT
+//              --email E [--password P] [--server-id N]]
+//             [--until-logged-in]
+//             [--campaign-battle [--seed N] [--battle-trace FILE]
+//              [--battle-seconds N] [--until-battle-done]]
 //
 //   --data DIR      the writable path: the packages and "version.xml" are read
 //                   from there, and the account file is written there; by
@@ -16,11 +17,16 @@
 //   --seconds N     stop after N seconds of the engine's clock
 //   --fast          frames as fast as possible instead of in real time
 //   --front H:P     the front server instead of the build's setting
+//   --login         log in as a player would once the login window opens:
+//                   tap through the announcements and press the login button
+//                   (the channel SDK stand-in logs in, the front server checks
+//                   the session, the server list names the account service
+//                   and the game server)
 //   --account-service H:P, --game-server H:P
-//                   log in once the login window opens: the e-mail account
-//                   (registered when the service does not know it) at the
-//                   account service, then the game server; the password comes
-//                   from --password or the environment variable
+//                   or log in with an e-mail account through the login
+//                   window (registered when the service does not know it) at
+//                   the account service, then connect to the game server; the
+//                   password comes from --password or the environment variable
 //                   TANK_HOST_PASSWORD; --server-id (default 1) goes with the
 //                   game login
 //   --until-logged-in  stop once the player has logged in
@@ -93,7 +99,8 @@ struct Arguments {
     bool fast = false;
     bool front = false;
     host::Endpoint frontServer;
-    bool login = false;
+    bool login = false;  // either road
+    bool byEmail = false;
     host::HostLogin::Account account;
     bool untilLoggedIn = false;
     bool campaignBattle = false;
@@ -104,11 +111,14 @@ struct Arguments {
 void usage(FILE* out) {
     std::fprintf(out,
                  "usage: tank_host [--data DIR] [--seconds N] [--fast] [--front HOST:PORT]\n"
-                 "                 [--account-service HOST:PORT --game-server HOST:PORT --email E\n"
-                 "                  [--password P] [--server-id N] [--until-logged-in]\n"
-                 "                  [--campaign-battle [--seed N] [--battle-trace FILE]\n"
-                 "                   [--battle-seconds N] [--until-battle-done]]]\n"
-                 "  the password may come from the environment variable TANK_HOST_PASSWORD\n"
+                 "                 [--login | --account-service HOST:PORT --game-server HOST:PORT\n"
+                 "                  --email E [--password P] [--server-id N]]\n"
+                 "                 [--until-logged-in]\n"
+                 "                 [--campaign-battle [--seed N] [--battle-trace FILE]\n"
+                 "                  [--battle-seconds N] [--until-battle-done]]\n"
+                 "  --login taps through the login screen as a player would (the channel\n"
+                 "  SDK's login); the e-mail flags log in with an account instead, the\n"
+                 "  password from --password or the environment variable TANK_HOST_PASSWORD\n"
                  "%s",
                  kExitCodes);
 }
@@ -130,6 +140,8 @@ bool parse(int argc, char** argv, Arguments& args) {
     bool accountService = false;
     bool gameServer = false;
     bool password = false;
+    bool emailFlag = false;  // any flag of the e-mail road
+    bool playerLogin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -149,18 +161,22 @@ bool parse(int argc, char** argv, Arguments& args) {
         } else if (arg == "--front" && hasValue) {
             if (!host::parseEndpoint(argv[++i], args.frontServer)) return false;
             args.front = true;
+        } else if (arg == "--login") {
+            playerLogin = true;
         } else if (arg == "--account-service" && hasValue) {
             if (!host::parseEndpoint(argv[++i], args.account.accountService)) return false;
-            accountService = true;
+            accountService = emailFlag = true;
         } else if (arg == "--game-server" && hasValue) {
             if (!host::parseEndpoint(argv[++i], args.account.gameServer)) return false;
-            gameServer = true;
+            gameServer = emailFlag = true;
         } else if (arg == "--email" && hasValue) {
             args.account.email = argv[++i];
+            emailFlag = true;
         } else if (arg == "--password" && hasValue) {
             args.account.password = argv[++i];
-            password = true;
+            password = emailFlag = true;
         } else if (arg == "--server-id" && hasValue) {
+            emailFlag = true;
             char* end = nullptr;
             const long id = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || id < 0 || id > 0x7fffffff) return false;
@@ -195,13 +211,20 @@ bool parse(int argc, char** argv, Arguments& args) {
             return false;
         }
     }
-    if (!password)
+    if (playerLogin && emailFlag) {
+        std::fprintf(stderr,
+                     "tank_host: --login and the e-mail login's flags exclude each other\n");
+        return false;
+    }
+    if (!password && !playerLogin)
         if (const char* fromEnvironment = std::getenv("TANK_HOST_PASSWORD")) {
             args.account.password = fromEnvironment;
             password = true;
         }
-    args.login = accountService || gameServer;
-    if (args.login && !(accountService && gameServer && !args.account.email.empty() && password)) {
+    args.byEmail = accountService || gameServer;
+    args.login = args.byEmail || playerLogin;
+    if (args.byEmail &&
+        !(accountService && gameServer && !args.account.email.empty() && password)) {
         std::fprintf(
             stderr,
             "tank_host: a login needs --account-service, --game-server, --email and a password\n");
@@ -241,7 +264,7 @@ bool fillDataFolder(const fs::path& dir) {
 // The application delegate, watched once it has launched.
 class HostApplication : public AppDelegate {
 public:
-    explicit HostApplication(const Arguments& args) : args_(args) {}
+    HostApplication(const Arguments& args, host::HostLogin* login) : args_(args), login_(login) {}
 
     bool applicationDidFinishLaunching() override {
         if (!AppDelegate::applicationDidFinishLaunching()) return false;
@@ -260,6 +283,7 @@ public:
                 startupStopped_ = true;
                 g_stop.store(true);
             });
+        if (login_) monitor_.watchLoginWindow([this] { login_->begin(); });
         // Nothing in the host reconnects: every road after the login ends.
         if (args_.login)
             monitor_.watchConnection([this] {
@@ -275,6 +299,7 @@ public:
 
 private:
     const Arguments& args_;
+    host::HostLogin* login_;  // null without a login road
     HostMonitor monitor_;
     bool loggedIn_ = false;
     bool startupStopped_ = false;
@@ -282,14 +307,7 @@ private:
 };
 
 // The stand-in screens log what they are asked to show.
-void registerPlaceholderWindows(host::HostLogin* login, host::HostCampaignBattle* battle) {
-    host::LoginWindow::onPost = [login](int mode) {
-        engine::log(
-            "host: login window opened (argument %d); the login screen is a placeholder in this "
-            "build",
-            mode);
-        if (login) login->begin();
-    };
+void registerPlaceholderWindows(host::HostCampaignBattle* battle) {
     host::MainPanelWindow::onPost = [battle] {
         engine::log("host: main panel opened");
         if (battle) battle->begin();
@@ -300,7 +318,6 @@ void registerPlaceholderWindows(host::HostLogin* login, host::HostCampaignBattle
                     data.stageId, data.stars, chapter, next ? ", next chapter open" : "");
         if (battle) battle->onResult(data);
     };
-    ui::WindowManager::registerWindow<host::LoginWindow>();
     ui::WindowManager::registerWindow<host::MainPanelWindow>();
     ui::WindowManager::registerWindow<host::PveResultWindow>();
 }
@@ -354,9 +371,11 @@ int main(int argc, char** argv) {
         engine::log("host: no key store key; sealed values cannot be read or written");
 
     engine::Retained<host::HostLogin> login;
-    if (args.login)
+    if (args.byEmail)
         login = engine::Retained<host::HostLogin>(
             engine::autoreleased(new host::HostLogin(args.account)));
+    else if (args.login)
+        login = engine::Retained<host::HostLogin>(engine::autoreleased(new host::HostLogin()));
     engine::Retained<host::HostCampaignBattle> battle;
     if (args.campaignBattle)
         battle = engine::Retained<host::HostCampaignBattle>(
@@ -372,14 +391,14 @@ int main(int argc, char** argv) {
                      args.battle.tracePath.c_str(), reason.c_str());
         return 2;
     }
-    registerPlaceholderWindows(login.get(), battle.get());
+    registerPlaceholderWindows(battle.get());
 
     engine::log("host: data folder %s", files.getWritablePath().c_str());
     engine::HeadlessRunner::Outcome outcome{};
     bool loggedIn = false, startupStopped = false, battleDone = false, connectionLost = false;
     bool battleFailed = false, traceFailed = false;
     {
-        HostApplication app(args);
+        HostApplication app(args, login.get());
         engine::HeadlessRunner::Options options;
         options.pacing = args.fast ? engine::HeadlessRunner::Pacing::AsFastAsPossible
                                    : engine::HeadlessRunner::Pacing::RealTime;
@@ -410,7 +429,6 @@ int main(int argc, char** argv) {
         engine::PoolManager::instance().bottom().drain();
         loggedIn = app.loggedIn();
         startupStopped = app.startupStopped();
-        host::LoginWindow::onPost = nullptr;
         host::MainPanelWindow::onPost = nullptr;
         host::PveResultWindow::onPost = nullptr;
         if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());

@@ -12,6 +12,7 @@
 #include "game/root/game.h"
 #include "net/game_client.h"
 #include "ui/base_window.h"
+#include "ui/window/deng_lu_sdk.h"
 #include "ui/window_manager.h"
 
 namespace {
@@ -43,12 +44,18 @@ void logFatalError(BaseWindow* window) {
 
 void logBusySpinner(BaseWindow*) { engine::log("host: busy spinner shown"); }
 
+void logLoginWindow(BaseWindow* window) {
+    auto* login = dynamic_cast<ui::window::DengLuSDK*>(window);
+    engine::log("host: login window opened (argument %d)", login ? login->readNews() : -1);
+}
+
 // The windows whose opening the host tells.
 struct WindowLine {
     ui::WindowId id;
     void (*write)(BaseWindow* window);
 };
 constexpr WindowLine kWindowLines[] = {
+    {ui::WindowId::DengLuSDK, logLoginWindow},
     {ui::WindowId::Notification, logToast},
     {ui::WindowId::FatalError, logFatalError},
     {ui::WindowId::JiaZai, logBusySpinner},
@@ -116,6 +123,7 @@ void HostMonitor::onWindowOpen(engine::EngineObject* object) {
     if (window == nullptr) return;
     for (const WindowLine& line : kWindowLines)
         if (window->getTag() == ui::toInt(line.id)) line.write(window);
+    if (window->getTag() == ui::toInt(ui::WindowId::DengLuSDK) && onLoginWindow_) onLoginWindow_();
 }
 
 void HostMonitor::watch(float) {

@@ -2,9 +2,9 @@
 // finished start-up step, the splash screen's percentage and text whenever
 // they change, one line once a player has logged in (the game root holds
 // a user id and the player's data), the text of the fatal-error window
-// whenever it opens, and one line when the toast (with its text) or the busy
-// spinner shows. Once asked, it also reports the end of the game connection:
-// one line, then its callback.
+// whenever it opens, and one line when the login window (with its argument),
+// the toast (with its text) or the busy spinner shows. Once asked, it also reports the end of the
+// game connection: one line, then its callback.
 #pragma once
 
 #include <functional>
@@ -25,6 +25,8 @@ public:
     // onLost runs after the line of a closed game connection (a connect that
     // failed, a server gone); nothing reconnects in the host.
     void watchConnection(std::function<void()> onLost);
+    // onOpened runs after the line of each opening of the login window.
+    void watchLoginWindow(std::function<void()> onOpened) { onLoginWindow_ = std::move(onOpened); }
     void stop();
 
 private:
@@ -48,5 +50,6 @@ private:
     std::function<void()> onLoggedIn_;
     std::function<void()> onStopped_;
     std::function<void()> onLost_;
+    std::function<void()> onLoginWindow_;
     bool watchingConnection_ = false;
 };

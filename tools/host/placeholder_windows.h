@@ -1,7 +1,6 @@
-// Stand-ins for the screens the host reaches before they exist: the login
-// window (with its integer argument), the main panel and the campaign
-// result. Each accepts its arguments, hands them to its onPost hook (the host
-// logs them there) and logs when it closes.
+// Stand-ins for the screens the host reaches before they exist: the main
+// panel and the campaign result. Each accepts its arguments, hands them to its onPost hook (the
+// host logs them there) and logs when it closes.
 #pragma once
 
 #include <functional>
@@ -39,7 +38,6 @@ public:
     void onExit() override { engine::log("host: window %d closed", ui::toInt(ID)); }
 };
 
-using LoginWindow = PlaceholderWindow<ui::WindowId::DengLuSDK, int>;
 using MainPanelWindow = PlaceholderWindow<ui::WindowId::MainPanel>;
 // The campaign result: the battle map, what the battle brought, its chapter
 // and whether the next chapter opens.

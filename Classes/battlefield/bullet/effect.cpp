@@ -13,6 +13,44 @@ namespace {
 
 constexpr float kFrameSeconds = 0.041666668f;  // 1/24 s
 
+// The wait for the next frame, then the step: it runs as a sequence of a
+// delay and a call would, and its effect re-runs it for every frame rather
+// than making three actions a frame. The effect owns it and, running, is
+// held by the action manager, so the timer does not hold the effect.
+class FrameTimer final : public engine::Action {
+public:
+    explicit FrameTimer(Effect* effect)
+        : Action(engine::durationUnits(kFrameSeconds)), effect_(effect) {}
+
+    void startWithTarget(engine::Node* target) override {
+        Action::startWithTarget(target);
+        elapsed_ = 0;
+    }
+
+    engine::TimeUnits step(engine::TimeUnits dt) override {
+        if (done_ || stopped_ || !target_) return dt;
+        const engine::TimeUnits left = duration_ - elapsed_;
+        if (dt < left) {
+            elapsed_ += dt;
+            return 0;
+        }
+        elapsed_ = duration_;
+        const uint64_t run = run_;
+        effect_->onUpdate();  // usually re-runs this timer
+        if (!stillRunning(run)) return 0;
+        done_ = true;
+        return dt - left;
+    }
+
+    engine::TimeUnits quietUnits() const override {
+        return done_ || stopped_ || !target_ ? 0 : duration_ - elapsed_;
+    }
+
+private:
+    Effect* effect_;
+    engine::TimeUnits elapsed_ = 0;
+};
+
 }  // namespace
 
 Effect* Effect::create(const EffectData* data) {
@@ -26,6 +64,7 @@ Effect* Effect::create(const EffectData* data) {
 
 Effect::~Effect() {
     if (frames_ != nullptr) frames_->release();
+    if (frameTimer_ != nullptr) frameTimer_->release();
 }
 
 bool Effect::init(const EffectData* data) {
@@ -88,11 +127,11 @@ void Effect::update() {
     if (!running_) return;
     // One pending step at most, however often this is called.
     stopActionByTag(kFrameTimerTag);
-    engine::Action* timer = engine::Sequence::create(
-        engine::DelayTime::create(kFrameSeconds),
-        engine::CallFunc::create(this, engine::handler(&Effect::onUpdate)));
-    timer->setTag(kFrameTimerTag);
-    runAction(timer);
+    if (frameTimer_ == nullptr) {
+        frameTimer_ = new FrameTimer(this);
+        frameTimer_->setTag(kFrameTimerTag);
+    }
+    runAction(frameTimer_);
 }
 
 void Effect::onUpdate() {

@@ -93,6 +93,8 @@ private:
     engine::NodeHandler callback_ = nullptr;
     // Counts starts, so that a callback that restarts the effect keeps it running.
     unsigned runs_ = 0;
+    // The one frame timer every step re-runs (made at the first), retained.
+    engine::Action* frameTimer_ = nullptr;
 };
 
 }  // namespace battlefield::bullet

@@ -35,6 +35,10 @@ struct DenseCells {
     int columns = 0;
     const std::uint8_t* flags = nullptr;
     const UnitRef* units = nullptr;
+    // Whether the unit on a cell lets others in, asked of the unit itself
+    // when set (its state changes without the grid hearing of it); when
+    // null the passable flag says it.
+    bool (*unitLetsIn)(UnitRef unit) = nullptr;
 };
 
 class GridView {

@@ -13,6 +13,7 @@ PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int
     if (d != nullptr && d->rows == rows && d->columns == columns) {
         flags_ = d->flags;
         units_ = d->units;
+        passableOf_ = d->unitLetsIn;
     }
 }
 
@@ -23,6 +24,7 @@ PathFinder::Finder::Finder(const Mover& unit, const GridView& map, int rows, int
     if (d != nullptr && d->rows == rows && d->columns == columns) {
         flags_ = d->flags;
         units_ = d->units;
+        passableOf_ = d->unitLetsIn;
     }
 }
 
@@ -35,8 +37,10 @@ inline bool PathFinder::Finder::otherUnitAt(int i, int j, bool& passable) const 
     if (flags_ != nullptr) {
         const std::size_t k = std::size_t(j) * std::size_t(getColumns()) + std::size_t(i);
         const std::uint8_t f = flags_[k];
-        passable = (f & DenseCells::passable) != 0;
-        return (f & DenseCells::unit) != 0 && units_[k] != unit_.unit;
+        const bool unit = (f & DenseCells::unit) != 0;
+        passable = passableOf_ != nullptr ? unit && passableOf_(units_[k])
+                                          : (f & DenseCells::passable) != 0;
+        return unit && units_[k] != unit_.unit;
     }
     CellView cell;
     if (!map_.readCell(i, j, cell)) return false;
@@ -57,9 +61,11 @@ inline double PathFinder::Finder::calc_G(const PathNode* node) const {
 
 inline bool PathFinder::Finder::is_open(int i, int j) const {
     if (flags_ != nullptr) {
-        const std::uint8_t f = flags_[std::size_t(j) * std::size_t(getColumns()) + std::size_t(i)];
+        const std::size_t k = std::size_t(j) * std::size_t(getColumns()) + std::size_t(i);
+        const std::uint8_t f = flags_[k];
         if (f & (DenseCells::blocked | DenseCells::building)) return false;
         if ((f & (DenseCells::unit | DenseCells::passable)) != DenseCells::unit) return true;
+        if (passableOf_ != nullptr && passableOf_(units_[k])) return true;
     } else {
         CellView cell;
         if (!map_.readCell(i, j, cell) || cell.blocked || cell.building) return false;

@@ -56,6 +56,7 @@ public:
         // The map's own arrays, when it keeps them (null otherwise).
         const std::uint8_t* flags_ = nullptr;
         const UnitRef* units_ = nullptr;
+        bool (*passableOf_)(UnitRef) = nullptr;
     };
 
     struct Job {

@@ -147,6 +147,7 @@ bool DengLuSDK::init(engine::Layout* layout) {
 }
 
 bool DengLuSDK::post(int readNews) {
+    readNews_ = readNews;
     announcement_ = 0;
     announcements_.clear();
     if (readNews > 0) readAnnouncements();

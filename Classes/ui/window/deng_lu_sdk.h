@@ -81,6 +81,8 @@ public:
     using BaseWindow_1::post;
     // readNews > 0 fetches the announcements first. Always true.
     bool post(int readNews) override;
+    // The argument of the last post.
+    int readNews() const { return readNews_; }
 
     void initGameServers();
     bool checkServerState(int id) const;
@@ -139,6 +141,7 @@ private:
     GameServers servers_;
     std::vector<std::string> announcements_;
     std::size_t announcement_ = 0;
+    int readNews_ = 0;
     battlefield::bullet::Effect* fire_ = nullptr;  // one reference while on the stage
     engine::ColorLayer* cover_ = nullptr;          // while on the stage
 

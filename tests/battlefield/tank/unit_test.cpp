@@ -8,6 +8,7 @@
 #include "battlefield/skill/skill.h"
 #include "battlefield/tank/tank_kinds.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/core/action.h"
 #include "unit_fixture.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/unit_tables.h"
@@ -818,6 +819,115 @@ TEST_F(BattleRecordsTest, ResetRemovesUnitsAndRecords) {
                   ->inPlay(battlefield::tank::_TankFactory::kTank)
                   ->count(),
               0u);
+}
+
+}  // namespace
+
+namespace {
+
+using battlefield::tank::component::Chassis;
+using TrackPrintTest = test_support::UnitFixture;
+
+// A print is one action, stepped as the delay, fade-out and clearing call it
+// stands for: a print made the classic way beside it shows the same opacity
+// on every frame and leaves its layer on the same frame.
+TEST_F(TrackPrintTest, APrintFadesAndLeavesFrameByFrameAsADelayAFadeAndACallWould) {
+    battle.art.emplace_back("battle/tracks.plist",
+                            test_support::sheetBytes({{"track.png", {0, 0, 16, 16}},
+                                                      {"track1.png", {16, 0, 16, 16}},
+                                                      {"track2.png", {32, 0, 16, 16}},
+                                                      {"track3.png", {48, 0, 16, 16}}}));
+    ASSERT_NO_FATAL_FAILURE(open());
+    battlefield::tank::_BaseTank* unit = place(1, test_support::kTankId, 5, 20);
+    ASSERT_NE(unit, nullptr);
+    engine::Node* layer = battle.map->getTrackLayer();
+    ASSERT_NE(layer, nullptr);
+    Chassis* chassis = unit->getBody()->getChassis();
+    const size_t before = layer->getChildrenCount();
+    chassis->addTrack();
+    ASSERT_EQ(layer->getChildrenCount(), before + 1);
+    auto* print = static_cast<engine::Node*>(layer->getChildren()->lastObject());
+    EXPECT_EQ(print->getNumberOfRunningActions(), 1u);
+
+    engine::Sprite* classic = engine::Sprite::create();
+    layer->addChild(classic);
+    classic->runAction(engine::Sequence::create(
+        engine::DelayTime::create(8), engine::FadeOut::create(5),
+        engine::CallFuncN::create(chassis, engine::handler(&Chassis::clearTrack))));
+    print->retain();
+    classic->retain();
+    int mismatches = 0, frames = 0;
+    while (classic->getParent() != nullptr && frames < 20 * 60) {
+        battle.h.frame();
+        ++frames;
+        if (print->getOpacity() != classic->getOpacity() ||
+            (print->getParent() == nullptr) != (classic->getParent() == nullptr))
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(print->getParent(), nullptr);
+    EXPECT_NEAR(frames, 13 * 60, 1);
+    EXPECT_EQ(print->getNumberOfRunningActions(), 0u);
+    print->release();
+    classic->release();
+}
+
+}  // namespace
+
+namespace {
+
+using GridViewTest = test_support::UnitFixture;
+
+// The arrays the path search reads agree with the cells on every frame of a
+// fight, whoever wrote the cells: units stepping, a test blocking a cell, a
+// unit's own state; a copied cell is not part of the grid.
+TEST_F(GridViewTest, TheSearchArraysFollowEveryWriteToTheCells) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    std::vector<battlefield::tank::_BaseTank*> units;
+    for (int k = 0; k < 3; ++k) {
+        units.push_back(place(1, test_support::kTankId, 3 + 2 * k, 22));
+        units.push_back(place(2, test_support::kTankId, 3 + 2 * k, 4));
+    }
+    for (auto* unit : units) {
+        ASSERT_NE(unit, nullptr);
+        unit->go();
+    }
+    battle.map->getNode(5, 12)->blocked = true;
+    const battlefield::path::GridView* view = battle.map->getGridView();
+    const battlefield::path::DenseCells* dense = view->denseCells();
+    ASSERT_NE(dense, nullptr);
+    ASSERT_NE(dense->unitLetsIn, nullptr);
+    int disagreements = 0, occupied = 0;
+    auto compare = [&] {
+        for (int j = 0; j < dense->rows; ++j)
+            for (int i = 0; i < dense->columns; ++i) {
+                battlefield::path::CellView cell;
+                ASSERT_TRUE(view->readCell(i, j, cell));
+                const size_t k = size_t(j) * size_t(dense->columns) + size_t(i);
+                const std::uint8_t f = dense->flags[k];
+                const bool unit = (f & battlefield::path::DenseCells::unit) != 0;
+                occupied += unit;
+                if (cell.blocked != ((f & battlefield::path::DenseCells::blocked) != 0) ||
+                    cell.building != ((f & battlefield::path::DenseCells::building) != 0) ||
+                    (cell.unit != nullptr) != unit || (unit && dense->units[k] != cell.unit) ||
+                    (unit && dense->unitLetsIn(dense->units[k]) != cell.passable))
+                    ++disagreements;
+            }
+    };
+    for (int second = 0; second < 6; ++second) {
+        battle.h.advance(1.0);
+        compare();
+    }
+    units[0]->enableState(battlefield::tank::STATE_PASSABLE);
+    compare();
+    EXPECT_EQ(disagreements, 0);
+    EXPECT_GT(occupied, 0);
+
+    battlefield::MapNode copy = *battle.map->getNode(7, 12);
+    copy.blocked = true;
+    copy.unit = units[1];
+    EXPECT_FALSE(battle.map->getNode(7, 12)->blocked);
+    EXPECT_EQ(dense->flags[size_t(12) * size_t(dense->columns) + 7], 0);
 }
 
 }  // namespace

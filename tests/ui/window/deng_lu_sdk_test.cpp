@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "account_service/account_service.h"
 #include "app/ovra_sdk_callback.h"
+#include "assert/resource_manager.h"
+#include "asset_packages/asset_packages.h"
+#include "battlefield/bullet/effect.h"
+#include "engine/base/values.h"
 #include "engine/platform/device.h"
 #include "engine/platform/store_sdk.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
@@ -19,8 +26,11 @@
 #include "screens/screen_fixture.h"
 #include "sdk/ovra_sdk.h"
 #include "server_list_bodies.h"
+#include "settings/build_settings.h"
 #include "ui/typed_open.h"
 #include "ui/window/fatal_error.h"
+#include "utils/config/config_manager.h"
+#include "utils/md5.h"
 #include "utils/singleton.h"
 
 namespace {
@@ -30,8 +40,18 @@ using test_support::ServerRow;
 using ui::WindowId;
 using ui::window::DengLuSDK;
 
+// The fire effect's row (48 frames: 2 s at 24 a second); its table is loaded
+// only by the tests that want the effect.
+constexpr int kFireFrames = 48;
+constexpr const char* kFireEffectRows =
+    "id\tframes\tframePrefix\tsheetName\tloop\tanchor\toffset\n"
+    "-\t-\t-\t-\t-\t-\t-\n"
+    "7\t1;48\tfx/fire_\tfx/fire\t0\t0.5;0.5\t\n";
+
 test_support::ScreenOptions loginTexts() {
     test_support::ScreenOptions o;
+    o.ini = "EffectCfg=config/EffectCfg.txt\nLoginFire=7\n";
+    o.data = {{"config/EffectCfg.txt", kFireEffectRows}};
     o.texts = {{"HTTP_DISCONNECT", "No network."},
                {"SERVER_MAINTENANCE", "Down for maintenance."},
                {"LOGIN_FAILED", "Login failed."},
@@ -85,6 +105,12 @@ protected:
         return t ? t->getStringValue() : "<none>";
     }
     void tap(const std::string& path) { s.h.touch().tap(find(path)); }
+    // The tank's shots so far (its sound, function 14).
+    std::size_t shots() {
+        std::size_t n = 0;
+        for (const std::string& f : s.effectsPlayed()) n += f == "sounds/sound_14.mp3";
+        return n;
+    }
     void closeToast() {
         s.windows->close(WindowId::Notification);
         s.h.frames(1);
@@ -168,6 +194,26 @@ TEST_F(DengLuSDKTest, TheListSelectsColoursAndHandsTheServerToTheGameRoot) {
         EXPECT_EQ(find("panMethod/txt_cur_server")->getColor(),
                   c.red ? DengLuSDK::kOfflineColor : DengLuSDK::kOnlineColor);
         EXPECT_EQ(text("panServerList/txt_last_server"), chosen->label);
+        const char* icon = c.red ? DengLuSDK::kOfflineIcon : DengLuSDK::kOnlineIcon;
+        for (const char* path : {"panMethod/img_cur_state", "panServerList/img_last_state"}) {
+            auto* state = dynamic_cast<engine::ImageView*>(find(path));
+            ASSERT_NE(state, nullptr) << path;
+            EXPECT_TRUE(state->isVisible()) << path;
+            EXPECT_EQ(state->getTextureName(), icon) << path;
+        }
+        // Each entry in the list with its own state's colour and icon.
+        for (std::size_t n = 0; n < c.entries; ++n) {
+            const ui::window::GameServer& server = *w->servers()[n];
+            const std::string entry = "panServerList/panServer" + std::to_string(n + 1);
+            const bool online = server.state == 1;
+            EXPECT_EQ(text(entry + "/txt_server"), server.label);
+            EXPECT_EQ(find(entry + "/txt_server")->getColor(),
+                      online ? DengLuSDK::kOnlineColor : DengLuSDK::kOfflineColor);
+            auto* state = dynamic_cast<engine::ImageView*>(find(entry + "/img_state"));
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->getTextureName(),
+                      online ? DengLuSDK::kOnlineIcon : DengLuSDK::kOfflineIcon);
+        }
     }
 }
 
@@ -235,6 +281,19 @@ TEST_F(DengLuSDKTest, ALoggedInSdkRegistersTheChannelAccountLogsInAndConnects) {
     tap("panMethod/btn_method1");
 
     EXPECT_NE(accounts.idOf("Ovra_777"), 0u);  // registered, then logged in
+    // The one shared password, as its digest, on every account request.
+    const std::string digest =
+        utils::md5_hex(utils::md5_hex(utils::md5_hex(settings::channel_account_password)));
+    std::vector<std::string> paths;
+    for (const auto& request : http.requests()) {
+        if (request.path != "/user_login.php" && request.path != "/user_register.php") continue;
+        paths.push_back(request.path);
+        auto query = test_support::parseQuery(request.query);
+        EXPECT_EQ(query["email"], "Ovra_777") << request.path;
+        EXPECT_EQ(query["password"], digest) << request.path;
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/user_login.php", "/user_register.php",
+                                               "/user_login.php"}));
     EXPECT_TRUE(std::filesystem::exists(s.h.writablePath() + "account.dat"));
     EXPECT_EQ(game()->getEMail(), std::string("Ovra_777"));
     EXPECT_TRUE(s.windows->isOpen(WindowId::JiaZai));
@@ -270,6 +329,56 @@ TEST_F(DengLuSDKTest, EachRefusalGivesItsToastButtonsBackAndTheFinish) {
     s.h.advance(2.1);
     EXPECT_EQ(engine::Device::instance().finishRequested(), 1);
 }
+
+// Each failure of the account login or the connect: its toast, both buttons
+// back, the spinner closed, and the finish 2 s later (a finish ends the
+// director, so one case a test).
+struct FailureCase {
+    const char* what;
+    int login;     // the account service's answer to the login
+    int registry;  // and to the registration
+    const char* proxyHost;
+    const char* toast;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
+class DengLuSDKFailureTest : public DengLuSDKTest,
+                             public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DengLuSDKFailureTest, EachFailureCodeGivesItsToastButtonsBackAndTheFinish) {
+    const FailureCase& c = GetParam();
+    auto answer = [](int code) {
+        test_support::HttpServer::Reply reply;
+        reply.body = "{\"error_code\":" + std::to_string(code) + ",\"user_id\":1001}";
+        return reply;
+    };
+    http.route("/user_login.php", answer(c.login));
+    http.route("/user_register.php", answer(c.registry));
+    serve(serverList({ownServer()}));
+    DengLuSDK* w = openLogin();
+    game()->setProxyHost(c.proxyHost);
+    EXPECT_FALSE(w->login("Ovra_12", "408317"));
+    EXPECT_EQ(toast(), c.toast);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JiaZai));
+    EXPECT_TRUE(find("panMethod/btn_method1")->isTouchEnabled());
+    EXPECT_TRUE(find("panMethod/btn_method2")->isTouchEnabled());
+    EXPECT_EQ(tcp.connectionCount(), 0u);
+    s.h.advance(1.9);
+    EXPECT_EQ(engine::Device::instance().finishRequested(), 0);
+    s.h.advance(0.2);
+    EXPECT_EQ(engine::Device::instance().finishRequested(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DengLuSDKFailureTest,
+    ::testing::Values(FailureCase{"WrongPassword", 5, 0, "127.0.0.1", "Bad password."},
+                      FailureCase{"UnknownAndTheRegistrationRefused", 4, 3, "127.0.0.1",
+                                  "No player made."},
+                      FailureCase{"BadKey", 2, 0, "127.0.0.1", "Login failed."},
+                      FailureCase{"UnknownCode", 9, 0, "127.0.0.1", "Login failed."},
+                      FailureCase{"ConnectFailsAtOnce", 0, 0, "game.example", "No network."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
 TEST_F(DengLuSDKTest, ALostAccountServiceIsADisconnect) {
     ServerRow r = ownServer();
@@ -330,11 +439,6 @@ TEST_F(DengLuSDKTest, WithoutAFireEffectTheTankStillFiresEveryFewSeconds) {
     openLogin();  // 1 s in
     engine::Widget* self = find("img_bg/img_self");
     const engine::Point rest{200, 100};  // its place in the layout
-    const auto shots = [&] {
-        std::size_t n = 0;
-        for (const std::string& f : s.effectsPlayed()) n += f == "sounds/sound_14.mp3";
-        return n;
-    };
     s.h.advance(3.9);
     EXPECT_EQ(shots(), 0u);
     s.h.advance(0.2);  // 5 s after the window came on the stage
@@ -349,6 +453,58 @@ TEST_F(DengLuSDKTest, WithoutAFireEffectTheTankStillFiresEveryFewSeconds) {
     s.h.advance(0.1);
     DengLuSDK::instance->stopAction();
     EXPECT_EQ(self->getPosition(), rest);
+    s.h.advance(12);
+    EXPECT_EQ(shots(), 2u);
+}
+
+TEST_F(DengLuSDKTest, WithItsFireEffectTheTankFiresFiveSecondsAfterTheEffectEnded) {
+    std::vector<engine::test::SheetFrame> frames;
+    for (int n = 1; n <= kFireFrames; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "fx/fire_%04d.png", n);
+        frames.emplace_back(name, engine::Rect(static_cast<float>(n % 16) * 16, 0, 16, 16));
+    }
+    // The sheet comes from an art package, as in play; the layouts and the
+    // picture stay with the fixture's folder.
+    const std::string dir = s.h.writablePath();
+    test_support::writePackage(dir + "data_cn.dat", assert::ResourceManager::dataTeaKey,
+                               {{"gamecfg.ini", "EffectCfg=config/EffectCfg.txt\n"},
+                                {"config/EffectCfg.txt", kFireEffectRows}});
+    test_support::writePackage(dir + "assert1.dat", assert::ResourceManager::assertTeaKey,
+                               {{"fx/fire.plist", test_support::sheetBytes(frames)}});
+    for (const char* name : {"assert2.dat", "assert3.dat", "assert4.dat"})
+        test_support::writePackage(dir + name, assert::ResourceManager::assertTeaKey,
+                                   {{std::string(name) + ".txt", "art"}});
+    ASSERT_TRUE(assert::ResourceManager::getInstance()->initialize());
+    s.h.seedRandom(1);  // the resource manager seeds from the wall time
+    s.h.assets().useDirectory(test_support::kSampleUiRoot);
+    s.h.assets().registerTexture("fx/fire.png", 256, 16);
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadEffectCfg());
+    serve(serverList({ownServer()}));
+    openLogin();  // 1 s in
+    engine::Node* gun = find("img_bg/img_gun");
+    ASSERT_EQ(gun->getChildrenCount(), 1u);
+    auto* fire = dynamic_cast<battlefield::bullet::Effect*>(
+        static_cast<engine::Node*>(gun->getChildren()->objectAtIndex(0)));
+    ASSERT_NE(fire, nullptr);
+    s.h.advance(3.9);
+    EXPECT_EQ(shots(), 0u);
+    EXPECT_FALSE(fire->isRunning());
+    s.h.advance(0.2);  // 5 s after the window came on the stage
+    EXPECT_EQ(shots(), 1u);
+    EXPECT_TRUE(fire->isRunning());
+    const double shot = s.h.now();
+    ASSERT_TRUE(s.h.advanceUntil([&] { return !fire->isRunning(); }, 5.0));
+    const double ended = s.h.now();
+    EXPECT_GT(ended - shot, 2.0);  // the effect played its 48 frames
+    s.h.advance(4.9);
+    EXPECT_EQ(shots(), 1u);
+    s.h.advance(0.2);  // 5 s after the effect ended
+    EXPECT_EQ(shots(), 2u);
+    EXPECT_TRUE(fire->isRunning());
+
+    DengLuSDK::instance->stopAction();
+    EXPECT_FALSE(fire->isRunning());
     s.h.advance(12);
     EXPECT_EQ(shots(), 2u);
 }

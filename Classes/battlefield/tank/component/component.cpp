@@ -57,6 +57,77 @@ double direction(int dx, int dy) {
     return 270 + std::atan(ax / ay) * toDegrees;
 }
 
+// A track print's whole life in one action: it stays, fades out, then its
+// chassis clears it. It steps exactly as a sequence of a delay, a fade-out
+// and a call would (the same opacity on the same frames, the clearing in the
+// step that ends the fade, the chassis held as the call would hold it), at
+// one action a print instead of four: prints are the most numerous actions
+// of a battle.
+class TrackPrintLife final : public engine::Action {
+public:
+    static TrackPrintLife* create(Chassis* owner, float stay, float fade) {
+        return engine::autoreleased(
+            new TrackPrintLife(owner, engine::durationUnits(stay), engine::durationUnits(fade)));
+    }
+    ~TrackPrintLife() override { owner_->release(); }
+
+    void startWithTarget(engine::Node* target) override {
+        Action::startWithTarget(target);
+        elapsed_ = 0;
+        fading_ = false;
+    }
+
+    engine::TimeUnits step(engine::TimeUnits dt) override {
+        if (done_ || stopped_ || !target_) return dt;
+        const uint64_t run = run_;
+        if (!fading_) {
+            const engine::TimeUnits left = stay_ - elapsed_;
+            if (dt < left) {
+                elapsed_ += dt;
+                return 0;
+            }
+            dt -= left;
+            elapsed_ = 0;
+            fading_ = true;
+            from_ = target_->getOpacity();
+        }
+        const engine::TimeUnits left = fade_ - elapsed_;
+        engine::TimeUnits leftover = 0;
+        if (dt >= left) {
+            leftover = dt - left;
+            elapsed_ = fade_;
+        } else {
+            elapsed_ += dt;
+        }
+        const float t =
+            fade_ == 0
+                ? 1.0f
+                : static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(fade_));
+        target_->setOpacity(engine::detail::lerpByte(from_, 0, t));
+        if (elapsed_ < fade_) return 0;
+        owner_->clearTrack(target_);
+        if (stillRunning(run)) done_ = true;
+        return stillRunning(run) ? leftover : 0;
+    }
+
+    engine::TimeUnits quietUnits() const override {
+        return done_ || stopped_ || !target_ || fading_ ? 0 : stay_ - elapsed_;
+    }
+
+private:
+    TrackPrintLife(Chassis* owner, engine::TimeUnits stay, engine::TimeUnits fade)
+        : Action(stay + fade), owner_(owner), stay_(stay), fade_(fade) {
+        owner_->retain();
+    }
+
+    Chassis* owner_;
+    engine::TimeUnits stay_;
+    engine::TimeUnits fade_;
+    engine::TimeUnits elapsed_ = 0;  // of the stay, then of the fade
+    bool fading_ = false;
+    uint8_t from_ = 255;
+};
+
 }  // namespace
 
 int toRounding(double x) {
@@ -249,9 +320,7 @@ void Chassis::addTrack() {
     track->setPosition(tank_->getPosition());
     if (tank_->getConfig() != nullptr) track->setScale(tank_->getConfig()->trackScale);
     layer->addChild(track);
-    track->runAction(engine::Sequence::create(
-        engine::DelayTime::create(kTrackStay), engine::FadeOut::create(kTrackFade),
-        engine::CallFuncN::create(this, engine::handler(&Chassis::clearTrack))));
+    track->runAction(TrackPrintLife::create(this, kTrackStay, kTrackFade));
 }
 
 void Chassis::clearTrack(engine::Node* track) {

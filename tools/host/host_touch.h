@@ -1,0 +1,28 @@
+// Taps for the host's roads, as a player's finger would give them: a touch
+// down and up at a widget's world centre through the director's touch
+// dispatcher, so that the screen's own handlers, claims and swallowing
+// decide what the tap does. Call from a road's scheduled step, never from
+// inside a touch handler or an event.
+//
+//   host::tap(window->getRoot(), "panMethod/btn_method1");
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Node;
+class Widget;
+}  // namespace engine
+
+namespace host {
+
+// True when the widget is on the stage, shown (with every parent) and takes
+// touches; only then does a tap make sense.
+bool tappable(const engine::Widget* widget);
+
+// Taps the widget when it is tappable; false (and no touch) otherwise.
+bool tap(engine::Widget* widget);
+// The widget at `path` under `root` ("a/b/c", each step by name).
+bool tap(engine::Node* root, const std::string& path);
+
+}  // namespace host

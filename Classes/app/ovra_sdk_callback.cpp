@@ -186,7 +186,9 @@ void OvraAccountLogout::fire(float) {
 
 void OvraSdkCallback::handLoginWindowHooks() {
     ui::window::DengLuSDK::AppHooks hooks;
-    hooks.loginResults = utils::Initializer::getInstance();
+    hooks.loginResults = []() -> engine::NotificationCenter* {
+        return utils::Initializer::getInstance();
+    };
     hooks.channelLogin = &OvraSdkCallback::login_callback;
     hooks.finish = [](float delay) { AppTerminator::create(delay); };
     ui::window::DengLuSDK::setAppHooks(hooks);

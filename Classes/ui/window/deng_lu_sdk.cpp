@@ -396,8 +396,8 @@ void DengLuSDK::onTouchCloseButton(engine::EngineObject*, engine::TouchEventType
 void DengLuSDK::onEnter() {
     BaseWindow::onEnter();
     if (appHooks_.loginResults != nullptr)
-        appHooks_.loginResults->addEventListener(OvraSdk::Ovra_ACCOUNT_LOGIN, this,
-                                                 engine::handler(&DengLuSDK::onOvraAccountLogin));
+        appHooks_.loginResults()->addEventListener(OvraSdk::Ovra_ACCOUNT_LOGIN, this,
+                                                   engine::handler(&DengLuSDK::onOvraAccountLogin));
 
     cover_ = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, 1280, 720);
     cover_->retain();
@@ -424,7 +424,7 @@ void DengLuSDK::onEnter() {
 
 void DengLuSDK::onExit() {
     if (appHooks_.loginResults != nullptr)
-        appHooks_.loginResults->removeEventListener(OvraSdk::Ovra_ACCOUNT_LOGIN, this);
+        appHooks_.loginResults()->removeEventListener(OvraSdk::Ovra_ACCOUNT_LOGIN, this);
     assert::SoundEngine::getInstance()->stopBackgroundMusic();
     stopAction();
     if (fire_) {

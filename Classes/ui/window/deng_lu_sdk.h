@@ -58,12 +58,14 @@ public:
 
     // What the window needs of the application, which sits above the
     // windows and hands it in at start-up: the centre the channel login's
-    // result (OvraSdk::Ovra_ACCOUNT_LOGIN) is posted on, the handler of the
-    // channel SDK's login result, and the finish of the application `delay`
-    // seconds later. Without them the window hears no channel login result,
-    // starts no channel login and finishes nothing.
+    // result (OvraSdk::Ovra_ACCOUNT_LOGIN) is posted on, asked for whenever
+    // the window listens or stops (the centre is a singleton that may be
+    // made again), the handler of the channel SDK's login result, and the
+    // finish of the application `delay` seconds later. Without them the
+    // window hears no channel login result, starts no channel login and
+    // finishes nothing.
     struct AppHooks {
-        engine::NotificationCenter* loginResults = nullptr;
+        engine::NotificationCenter* (*loginResults)() = nullptr;
         ChannelSdk::Callback channelLogin = nullptr;
         void (*finish)(float delay) = nullptr;
     };

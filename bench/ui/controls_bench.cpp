@@ -45,47 +45,32 @@ std::string& cardLayout() {
     return bytes;
 }
 
-// A table file: two header rows, then rows of cells by column number.
-std::string table(int columns, const std::vector<std::vector<std::pair<int, std::string>>>& rows) {
-    std::string text;
-    for (int header = 0; header < 2; ++header) {
-        for (int c = 0; c < columns; ++c) text += (c ? "\t" : "") + std::string("c");
-        text += "\n";
-    }
-    for (const auto& row : rows) {
-        std::vector<std::string> cells(static_cast<size_t>(columns));
-        for (const auto& [column, value] : row) cells[static_cast<size_t>(column)] = value;
-        for (int c = 0; c < columns; ++c) text += (c ? "\t" : "") + cells[static_cast<size_t>(c)];
-        text += "\n";
-    }
-    return text;
-}
-
 // A skill, a general with it and an item of coins.
 void loadTables(test_support::MemoryAssetHelper& assets) {
     assets.data["gamecfg.ini"] =
         "SkillCfg=skill.txt\nGeneralCfg=general.txt\nToolCfg=tool.txt\n"
         "PowerHp=1\nGeneralPowerRatios=1\nPowerTotalRatios=1\n";
-    assets.data["skill.txt"] = table(37, {{{0, "6"}, {1, "skill"}, {17, "3"}, {22, "skill_des"}}});
-    assets.data["general.txt"] = table(29, {{{0, "1"},
-                                             {1, "general"},
-                                             {3, "30"},
-                                             {5, "1"},
-                                             {6, "3"},
-                                             {9, "100;10;0"},
-                                             {12, "6"},
-                                             {16, "ui/GeneralCard/mini_1.png"},
-                                             {17, "ui/GeneralCard/card_1.png"},
-                                             {28, "2"}}});
-    assets.data["tool.txt"] = table(15, {{{0, "12"},
-                                          {1, "tool"},
-                                          {2, "1"},
-                                          {3, "2"},
-                                          {4, "25000"},
-                                          {5, "2"},
-                                          {9, "tool_des"},
-                                          {10, "ui/icon/tool/12.png"},
-                                          {11, "ui/icon/corner/a.png"}}});
+    assets.data["skill.txt"] =
+        bench_hooks::table(37, {{{0, "6"}, {1, "skill"}, {17, "3"}, {22, "skill_des"}}});
+    assets.data["general.txt"] = bench_hooks::table(29, {{{0, "1"},
+                                                          {1, "general"},
+                                                          {3, "30"},
+                                                          {5, "1"},
+                                                          {6, "3"},
+                                                          {9, "100;10;0"},
+                                                          {12, "6"},
+                                                          {16, "ui/GeneralCard/mini_1.png"},
+                                                          {17, "ui/GeneralCard/card_1.png"},
+                                                          {28, "2"}}});
+    assets.data["tool.txt"] = bench_hooks::table(15, {{{0, "12"},
+                                                       {1, "tool"},
+                                                       {2, "1"},
+                                                       {3, "2"},
+                                                       {4, "25000"},
+                                                       {5, "2"},
+                                                       {9, "tool_des"},
+                                                       {10, "ui/icon/tool/12.png"},
+                                                       {11, "ui/icon/corner/a.png"}}});
     assets.data["language/zh_CN.tab"] =
         "general\tAnna\nskill\tBarrage\nskill_des\tHits & hard\ntool\tCrate\ntool_des\tHolds _\n";
     utils::ConfigManager* config = utils::ConfigManager::getInstance();

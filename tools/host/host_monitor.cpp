@@ -10,6 +10,7 @@
 #include "engine/ui/lookup.h"
 #include "engine/ui/text.h"
 #include "game/root/game.h"
+#include "net/chat_client.h"
 #include "net/game_client.h"
 #include "ui/base_window.h"
 #include "ui/window/deng_lu_sdk.h"
@@ -25,6 +26,9 @@ int codeOf(engine::EngineObject* object) {
 const char* const kEvents[] = {utils::Initializer::INIT_PROCESS_EVENT,
                                utils::Initializer::INIT_ERROR_EVENT,
                                utils::Initializer::INIT_FINISH_EVENT};
+
+// The chat server's answer to the registration of the chat window.
+constexpr const char* kChatRegister = "SMSG_OnRegister";
 
 using ui::window::Private::BaseWindow;
 
@@ -72,7 +76,14 @@ void HostMonitor::start(std::function<void()> onLoggedIn, std::function<void()> 
     sequencer->addEventListener(kEvents[2], this, engine::handler(&HostMonitor::onFinish));
     engine::Director::instance()->getScheduler()->schedule(this,
                                                            engine::handler(&HostMonitor::watch), 0);
+    net::ChatClient::getInstance()->addEventListener(kChatRegister, this,
+                                                     engine::handler(&HostMonitor::onChatRegister));
     watching_ = true;
+}
+
+void HostMonitor::onChatRegister(engine::EngineObject* result) {
+    if (codeOf(result) == 0)
+        engine::log("host: chat registered as \"%s\"", game::Game::getInstance()->getName());
 }
 
 void HostMonitor::watchConnection(std::function<void()> onLost) {
@@ -101,6 +112,8 @@ void HostMonitor::stop() {
     if (windows_ != nullptr && ui::WindowManager::existingInstance() == windows_)
         windows_->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
     windows_ = nullptr;
+    if (net::ChatClient* chat = net::ChatClient::existingInstance())
+        chat->removeEventListener(kChatRegister, this);
     utils::Initializer* sequencer = utils::Initializer::getInstance();
     for (const char* name : kEvents) sequencer->removeEventListener(name, this);
 }

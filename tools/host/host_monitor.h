@@ -2,9 +2,10 @@
 // finished start-up step, the splash screen's percentage and text whenever
 // they change, one line once a player has logged in (the game root holds
 // a user id and the player's data), the text of the fatal-error window
-// whenever it opens, and one line when the login window (with its argument),
-// the toast (with its text) or the busy spinner shows. Once asked, it also reports the end of the
-// game connection: one line, then its callback.
+// whenever it opens, one line when the login window (with its argument), the
+// toast (with its text) or the busy spinner shows, and one line each time the
+// chat server accepts the player's registration. Once asked, it also reports
+// the end of the game connection: one line, then its callback.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,8 @@ private:
     void onError(engine::EngineObject* code);
     void onFinish(engine::EngineObject*);
     void onDisconnected(engine::EngineObject*);
+    // The chat server's registration result: a line when it is 0.
+    void onChatRegister(engine::EngineObject* result);
     void watch(float dt);
     void watchSplash();
     void watchPlayer();

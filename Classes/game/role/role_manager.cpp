@@ -169,30 +169,33 @@ bool RoleManager::trade(int bought, int allowed, Trade type, int target) {
     return true;
 }
 
-void RoleManager::buyPvp() {
-    if (vipData_.vip == nullptr) return;
-    if (!trade(vipData_.pvpBuys, vipData_.vip->pvpBuys, Trade::PVP, 0)) return;
+bool RoleManager::buyPvp() {
+    if (vipData_.vip == nullptr) return false;
+    if (!trade(vipData_.pvpBuys, vipData_.vip->pvpBuys, Trade::PVP, 0)) return false;
     ++vipData_.pvpBuys;
     vipData_.pvpTimes =
         clampToInt(int64_t{vipData_.pvpTimes} + config()->getInteger("TradePVPBase"));
+    return true;
 }
 
-void RoleManager::buyPve(int stageId) {
-    if (vipData_.vip == nullptr) return;
-    if (!trade(vipData_.pveBuys, vipData_.vip->bossBuys, Trade::PVE, stageId)) return;
+bool RoleManager::buyPve(int stageId) {
+    if (vipData_.vip == nullptr) return false;
+    if (!trade(vipData_.pveBuys, vipData_.vip->bossBuys, Trade::PVE, stageId)) return false;
     ++vipData_.pveBuys;
     pve::PveManager::getInstance()->resetBoss(stageId);
+    return true;
 }
 
-void RoleManager::buyEnergy() {
-    if (vipData_.vip == nullptr) return;
-    if (!trade(vipData_.energyBuys, vipData_.vip->energyBuys, Trade::ENERGY, 0)) return;
+bool RoleManager::buyEnergy() {
+    if (vipData_.vip == nullptr) return false;
+    if (!trade(vipData_.energyBuys, vipData_.vip->energyBuys, Trade::ENERGY, 0)) return false;
     const int base = config()->getInteger("TradeEnergyBase");
     Game::getInstance()->addEnergy(base > 0 ? static_cast<unsigned>(base) : 0u);
     // The energy comes first, then the purchase is counted.
     ++vipData_.energyBuys;
     mission::MissionManager::buyEnergy(1);
     record::GameRecord::getInstance()->addBuyEnergy(1);
+    return true;
 }
 
 // ---- rewards ----

@@ -115,11 +115,12 @@ public:
     // Coins were bought (the money-tree screen sends and pays itself).
     void buyCoin(int count, bool crit);
     // Purchases at the trade price of today's next purchase of their kind,
-    // within the VIP level's daily allowance; nothing at the allowance,
-    // without a trade row or with too little money.
-    void buyPvp();
-    void buyPve(int stageId);
-    void buyEnergy();
+    // within the VIP level's daily allowance: true when bought; false, with
+    // nothing changed, before the first VIP record, at the allowance, without
+    // a trade row or with too little money.
+    bool buyPvp();
+    bool buyPve(int stageId);
+    bool buyEnergy();
 
     // Opens the level's reward box and tells the server; the box id, or 0
     // when the reward is not open or the level has no box.

@@ -547,10 +547,11 @@ void Game::userLogout() {
                                 ui::WindowManager::FLOAT_BUTTON_Y, false);
     listenForConnection();
     // The root scene keeps its own connect handler across sessions.
-    // Hand-off: the chat window (LiaoTian) is freed here, so that the next login
-    // builds the chat connection afresh (lands with the chat window).
     ui::WindowManager* windows = ui::WindowManager::getInstance();
     windows->closeAll();
+    // The chat window owns the chat connection: freed with it, so that the
+    // next login connects to its own server under its own name.
+    windows->freeWindow(ui::WindowId::LiaoTian);
     windows->open(ui::WindowId::DengLuSDK, 0);
 }
 

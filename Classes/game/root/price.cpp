@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
@@ -13,6 +14,12 @@ Price priceOf(const ProTypeCost& cost) {
     if (!(cost.value > 0)) return price;  // also NaN
     price.amount = cost.value >= 4294967296.0f ? UINT32_MAX : static_cast<unsigned>(cost.value);
     return price;
+}
+
+std::string priceText(const ProTypeCost& cost) {
+    std::ostringstream out;
+    out << cost.value;
+    return out.str();
 }
 
 const ProTypeCost& tradeCost(const TradeConfig& row, net::protocol::game::TradeTypeCode type) {

@@ -6,6 +6,8 @@
 // n-th purchase of each trade type.
 #pragma once
 
+#include <string>
+
 #include "game/root/money_type.h"
 #include "net/protocol/codes.h"
 
@@ -22,6 +24,10 @@ struct Price {
 // The amount truncated; 0 for a negative or unreadable amount, the largest
 // unsigned for one beyond it (no wallet holds that much).
 Price priceOf(const ProTypeCost& cost);
+
+// The amount as the player reads it, in the default stream form (10.0 reads
+// "10", 2.5 "2.5").
+std::string priceText(const ProTypeCost& cost);
 
 // The cell of a trade type in a trade row.
 const ProTypeCost& tradeCost(const TradeConfig& row, net::protocol::game::TradeTypeCode type);

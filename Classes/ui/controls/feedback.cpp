@@ -9,11 +9,11 @@
 
 namespace ui::controls {
 
-bool pressFeedback(engine::EngineObject* sender, engine::TouchEventType kind) {
+bool pressFeedback(engine::EngineObject* sender, engine::TouchEventType kind, int sound) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     switch (kind) {
         case engine::TouchEventType::Began:
-            assert::SoundEngine::getInstance()->playByFunctionId(kPressSound);
+            assert::SoundEngine::getInstance()->playByFunctionId(sound);
             if (node) node->setColor(kPressedGrey);
             return false;
         case engine::TouchEventType::Moved: return false;

@@ -11,10 +11,13 @@ namespace ui::controls {
 
 inline constexpr int kPressSound = 4;
 
-// Grey with the press sound (function 4) when a touch begins, white again
-// when it ends or is cancelled. Shows the feedback of `kind` on the sender (a node); true when the
-// touch ended on it and the handler acts.
-bool pressFeedback(engine::EngineObject* sender, engine::TouchEventType kind);
+inline constexpr int kCloseSound = 5;
+
+// Grey with the press sound (function 4, or `sound`) when a touch begins,
+// white again when it ends or is cancelled. Shows the feedback of `kind` on
+// the sender (a node); true when the touch ended on it and the handler acts.
+bool pressFeedback(engine::EngineObject* sender, engine::TouchEventType kind,
+                   int sound = kPressSound);
 
 // The toast (window 0) with a text.
 void toast(const std::string& text);

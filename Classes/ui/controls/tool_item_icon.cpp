@@ -217,6 +217,44 @@ void ToolItemIcon::updateInfoWithGeneral(int generalConfigId) {
     place(card, 0, -20, 0);
 }
 
+bool ToolItemIcon::updateInfoWithReward(const IdValueNum& cell, bool itemsAsCards) {
+    using net::protocol::game::RewardTypeCode;
+    const utils::ConfigManager* config = utils::ConfigManager::getInstance();
+    switch (rewardTypeOf(cell).code()) {
+        case RewardTypeCode::COIN:
+            updateInfoWithProp(BagTypeCode::COIN, cell.value, false);
+            return true;
+        case RewardTypeCode::CASH:
+            updateInfoWithProp(BagTypeCode::CASH, cell.value, false);
+            return true;
+        case RewardTypeCode::ENERGY:
+            updateInfoWithProp(BagTypeCode::ENERGY, cell.value, false);
+            return true;
+        case RewardTypeCode::EXP:
+            updateInfoWithProp(BagTypeCode::EXP, cell.value, false);
+            return true;
+        case RewardTypeCode::TANK:
+            if (!config->getTankCfg(cell.value)) return false;
+            updateInfoWithTank(cell.value);
+            return true;
+        case RewardTypeCode::GENERAL: return updateInfoWithGeneralCard(cell.value);
+        case RewardTypeCode::TOOL: {
+            ToolConfig* tool = config->getToolCfg(cell.value);
+            if (!tool) return false;
+            if (itemsAsCards && tool->type == BagTypeCode::GENERAL)
+                return updateInfoWithGeneralCard(tool->value);
+            if (itemsAsCards && tool->type == BagTypeCode::TANK) {
+                if (!config->getTankCfg(tool->value)) return false;
+                updateInfoWithTank(tool->value);
+                return true;
+            }
+            updateInfo(tool, cell.num, false, false);
+            return true;
+        }
+        default: return false;
+    }
+}
+
 bool ToolItemIcon::updateInfoWithGeneralCard(int generalConfigId) {
     type_ = kTypeGeneral;
     if (!utils::ConfigManager::getInstance()->getGeneralCfg(generalConfigId)) return false;

@@ -17,6 +17,7 @@
 #include "engine/ui/image_view.h"
 #include "net/protocol/codes.h"
 
+struct IdValueNum;
 struct ToolConfig;
 struct TankComponentConfig;
 
@@ -45,6 +46,11 @@ public:
     // False for an unknown general.
     bool updateInfoWithGeneralCard(int generalConfigId);
     void updateInfoWithTank(int tankConfigId);
+    // A reward box cell: coin, cash, energy and experience as amounts, a
+    // tank, a general's card, a tool with its count (with itemsAsCards, an
+    // item of a general or a tank as that card). False, with nothing drawn,
+    // for a reward type or an id without a row.
+    bool updateInfoWithReward(const IdValueNum& cell, bool itemsAsCards);
 
     void setSelected(bool selected);
     void setNew(bool isNew);

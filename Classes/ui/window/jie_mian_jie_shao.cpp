@@ -56,8 +56,7 @@ bool JieMianJieShao::post(const char* helpKey, engine::EngineObject* target,
     UIInfoData* info = utils::ConfigManager::getInstance()->getUIInfo(helpKey);
     if (!info) return false;
     info_ = info;
-    target_.reset(target);
-    callback_ = callback;
+    callback_.set(target, callback);
     page_ = 0;
     pagePanel_->setOpacity(0);
     progress_->setText(progressText(1, info_->steps.size()));
@@ -135,13 +134,6 @@ void JieMianJieShao::buildList() {
         engine::EaseElasticOut::create(engine::ScaleTo::create(kListPopSeconds, 1.0f)));
 }
 
-void JieMianJieShao::callBack() {
-    // The callback closes this window, whose exit forgets both.
-    const engine::Retained<engine::EngineObject> target = target_;
-    const engine::VoidHandler callback = callback_;
-    if (target && callback) (target.get()->*callback)();
-}
-
 void JieMianJieShao::onNext(engine::EngineObject* sender, engine::TouchEventType kind) {
     auto* button = static_cast<engine::Button*>(sender);
     switch (kind) {
@@ -157,7 +149,7 @@ void JieMianJieShao::onNext(engine::EngineObject* sender, engine::TouchEventType
             ++page_;
             const auto count = static_cast<int>(info_->steps.size());
             if (page_ == count)
-                callBack();
+                callback_.call();
             else if (page_ < count)
                 show();
             break;
@@ -175,17 +167,16 @@ void JieMianJieShao::onClose(engine::EngineObject* sender, engine::TouchEventTyp
         case engine::TouchEventType::Canceled: button->setColor(controls::kWhite); break;
         case engine::TouchEventType::Ended:
             button->setColor(controls::kWhite);
-            callBack();
+            callback_.call();
             break;
-        case engine::TouchEventType::Moved: callBack(); break;
+        case engine::TouchEventType::Moved: callback_.call(); break;
     }
 }
 
 void JieMianJieShao::onExit() {
     page_ = 0;
     info_ = nullptr;
-    callback_ = nullptr;
-    target_.reset();
+    callback_.clear();
     bindButtons(false);
     listPanel_->stopAllActions();
     list_->removeAllChildren();

@@ -20,6 +20,7 @@
 #include "engine/base/object.h"
 #include "ui/base_window.h"
 #include "ui/window/guide_pointer.h"
+#include "ui/window/held_callback.h"
 #include "ui/window_ids.h"
 
 struct UIInfoData;
@@ -69,15 +70,13 @@ private:
     void show();
     void showPage(int index);
     void buildList();
-    void callBack();
     void onNext(engine::EngineObject* sender, engine::TouchEventType kind);
     void onClose(engine::EngineObject* sender, engine::TouchEventType kind);
     void bindButtons(bool on);
 
     UIInfoData* info_ = nullptr;  // owned by the configuration
     int page_ = 0;
-    engine::Retained<engine::EngineObject> target_;
-    engine::VoidHandler callback_ = nullptr;
+    Private::HeldCallback<> callback_;
 
     // In the root's tree.
     engine::Layout* pagePanel_ = nullptr;

@@ -14,21 +14,44 @@
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
+#include "ui/window/alert_buy.h"
+#include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
+#include "ui/window/dian_jin_shou.h"
+#include "ui/window/dui_hua.h"
 #include "ui/window/fatal_error.h"
+#include "ui/window/ge_ren_xin_xi.h"
+#include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
+#include "ui/window/jie_shao.h"
+#include "ui/window/jie_suo_gong_neng.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
+#include "ui/window/mi_shu.h"
+#include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/pvp/jun_xian_jiang_li.h"
+#include "ui/window/pvp/pai_hang.h"
+#include "ui/window/pvp/pvp.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/pvp/pvp_ling_jiang.h"
+#include "ui/window/pvp/pvp_shang_cheng.h"
+#include "ui/window/pvp/pvp_start.h"
+#include "ui/window/ren_wu_wan_cheng.h"
+#include "ui/window/shop.h"
+#include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/upgrade_type_code.h"
+#include "ui/window/vip.h"
 #include "ui/window/xi_tong_ti_shi.h"
+#include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
+#include "ui/window/xin_xi_jie_shao.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
+#include "ui/window/zhen_ying.h"
 #include "utils/config/cells.h"
 
 namespace battlefield {
@@ -38,7 +61,6 @@ class _BattleMap;
 namespace ui::window {
 namespace {
 
-using engine::BoolHandler;
 using engine::Color3;
 using engine::EngineObject;
 using engine::IdListHandler;
@@ -88,39 +110,39 @@ constexpr std::array kRows = {
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
     real<Alert>("ui::window::Alert"),
-    pending<W::DuiHua, int, int, EngineObject*, VoidHandler>("ui::window::DuiHua", "ui/DuiHua.json"),
+    real<DuiHua>("ui::window::DuiHua"),
     pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
     real<JiangLi>("ui::window::JiangLi"),
-    pending<W::NiCheng>("ui::window::NiCheng", "ui/NiCheng.json"),
+    real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),
     pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
-    pending<W::PVP>("ui::window::pvp::PVP", "ui/PVP.json"),
+    real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
-    pending<W::XinShouDuiHua, int, EngineObject*, VoidHandler>("ui::window::XinShouDuiHua", "ui/XinShouDuiHua.json"),
+    real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
     pending<W::JunTuanRenWu, bool>("ui::window::JunTuanRenWu", "ui/JunTuanRenWu.json"),
     pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
-    pending<W::PaiHang>("ui::window::pvp::PaiHang", "ui/PaiHang.json"),
+    real<pvp::PaiHang>("ui::window::pvp::PaiHang"),
     real<XinShouYinDao>("ui::window::XinShouYinDao"),
-    pending<W::GuoChangDongHua>("ui::window::GuoChangDongHua", "ui/GuoChangDongHua.json"),
+    real<GuoChangDongHua>("ui::window::GuoChangDongHua"),
     real<FatalError>("ui::window::FatalError"),
-    pending<W::RenWuWanCheng, int, int, int>("ui::window::RenWuWanCheng", "ui/RenWuWanCheng.json"),
-    pending<W::PVPStart, EngineObject*, VoidHandler>("ui::window::pvp::PVPStart", "ui/PVPStart.json"),
-    pending<W::MiShu>("ui::window::MiShu", "ui/MiShu.json"),
+    real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
+    real<pvp::PVPStart>("ui::window::pvp::PVPStart"),
+    real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
-    pending<W::LiaoTian>("ui::window::chat::LiaoTian", "ui/LiaoTian.json"),
+    real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
     pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
-    pending<W::XinXiJieShao>("ui::window::XinXiJieShao", "ui/XinXiJieShao.json"),
+    real<XinXiJieShao>("ui::window::XinXiJieShao"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
-    pending<W::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi", "ui/JunXianJiangLi.json"),
-    pending<W::PVPLingJiang, int>("ui::window::pvp::PVPLingJiang", "ui/PVPLingJiang.json"),
-    pending<W::ZhenYing>("ui::window::ZhenYing", "ui/ZhenYing.json"),
+    real<pvp::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi"),
+    real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
+    real<ZhenYing>("ui::window::ZhenYing"),
     pending<W::JieSuoChengGong, int>("ui::window::JieSuoChengGong", "ui/JieSuoChengGong.json"),
     pending<W::GuoJiaShengJi, int, EngineObject*, IntHandler>("ui::window::GuoJiaShengJi", "ui/GuoJiaShengJi.json"),
     pending<W::GuoJiaJieSuo, int, EngineObject*, IntHandler>("ui::window::GuoJiaJieSuo", "ui/GuoJiaJieSuo.json"),
-    pending<W::Shop>("ui::window::Shop", "ui/Shop.json"),
+    real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
     pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
@@ -131,12 +153,12 @@ constexpr std::array kRows = {
     pending<W::BeiBao>("ui::window::BeiBao", "ui/JunTuanBeiBao.json"),
     pending<W::JunHuoChuShou, int, int, int, EngineObject*, IntHandler>("ui::window::JunHuoChuShou", "ui/JunHuoChuShou.json"),
     pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),
-    pending<W::JieShao, int>("ui::window::JieShao", "ui/JieShao.json"),
+    real<JieShao>("ui::window::JieShao"),
     pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
     pending<W::SaoDang>("ui::window::SaoDang", "ui/SaoDang.json"),
-    pending<W::GeRenXinXi>("ui::window::GeRenXinXi", "ui/GeRenXinXi.json"),
-    pending<W::ShouChongLi>("ui::window::ShouChongLi", "ui/ShouChongLi.json"),
+    real<GeRenXinXi>("ui::window::GeRenXinXi"),
+    real<ShouChongLi>("ui::window::ShouChongLi"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
@@ -144,18 +166,18 @@ constexpr std::array kRows = {
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
     pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
-    pending<W::VIP>("ui::window::VIP", "ui/VIP.json"),
-    pending<W::DianJinShou>("ui::window::DianJinShou", "ui/DianJinShou.json"),
-    pending<W::AlertBuy, int, int, bool, EngineObject*, BoolHandler>("ui::window::AlertBuy", "ui/AlertBuy.json"),
+    real<VIP>("ui::window::VIP"),
+    real<DianJinShou>("ui::window::DianJinShou"),
+    real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
-    pending<W::JieSuoGongNeng, std::string>("ui::window::JieSuoGongNeng", "ui/JieSuoGongNeng.json"),
+    real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
     pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
-    pending<W::PVPShangCheng>("ui::window::pvp::PVPShangCheng", "ui/PVPShangCheng.json"),
+    real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),
 };
 // clang-format on

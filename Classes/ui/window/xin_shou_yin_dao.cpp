@@ -92,14 +92,16 @@ bool XinShouYinDao::init(engine::Layout* layout) {
     return true;
 }
 
-bool XinShouYinDao::post(int guideId, engine::EngineObject* target,
-                         engine::VoidHandler callback) {
+bool XinShouYinDao::post(int guideId, engine::EngineObject* target, engine::VoidHandler callback) {
     guideId_ = guideId;
-    target_.reset(target);
-    callback_ = callback;
+    callback_.set(target, callback);
     box_->setRotation(0);
     step_ = stepRow(guideId);
-    if (!step_) return false;
+    if (!step_) {
+        // A refused open never shows, so nothing would call or release it.
+        callback_.clear();
+        return false;
+    }
 
     Private::showArrow(arrows_, step_->handDirection);
     pointerRest_ = {static_cast<float>(step_->handPos.x), static_cast<float>(step_->handPos.y)};
@@ -138,9 +140,9 @@ void XinShouYinDao::onEnter() {
         const int64_t w = step_->maskSize.x, h = step_->maskSize.y;
         const auto margin = static_cast<int64_t>(kLightMargin);
         light_->setSize({static_cast<float>(w + margin), static_cast<float>(h + margin)});
-        light_->setPosition({static_cast<float>(x + w / 2),
-                             static_cast<float>(static_cast<int64_t>(root->getSize().height) - y -
-                                                h / 2)});
+        light_->setPosition(
+            {static_cast<float>(x + w / 2),
+             static_cast<float>(static_cast<int64_t>(root->getSize().height) - y - h / 2)});
         light_->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::FadeIn::create(kLightBlinkSeconds),
                                      engine::FadeOut::create(kLightBlinkSeconds))));
@@ -189,14 +191,12 @@ void XinShouYinDao::touchRoot(engine::EngineObject*, engine::TouchEventType kind
     // what the rest needs is copied first.
     const int next = step_->next;
     const int window = step_->windowId;
-    const engine::Retained<engine::EngineObject> target = target_;
-    const engine::VoidHandler callback = callback_;
-    target_.reset();
-    callback_ = nullptr;
+    Private::HeldCallback<> callback = callback_;
+    callback_.clear();
 
     game::guide::GuideManager* guide = game::guide::GuideManager::getInstance();
     guide->dealGuideDone();
-    if (target && callback) (target.get()->*callback)();
+    callback.take();
 
     const GuideConfig* following = stepRow(next);
     if (!following || following->windowId != window) return;

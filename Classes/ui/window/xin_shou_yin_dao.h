@@ -27,6 +27,7 @@
 #include "engine/ui/widget.h"
 #include "ui/base_window.h"
 #include "ui/window/guide_pointer.h"
+#include "ui/window/held_callback.h"
 #include "ui/window_ids.h"
 
 struct GuideConfig;
@@ -58,9 +59,8 @@ private:
     float drawnAlpha_ = 0;
 };
 
-class XinShouYinDao
-    : public Private::BaseWindow_3<int, engine::EngineObject*, engine::VoidHandler>,
-      private boost::noncopyable {
+class XinShouYinDao : public Private::BaseWindow_3<int, engine::EngineObject*, engine::VoidHandler>,
+                      private boost::noncopyable {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::XinShouYinDao;
     static constexpr const char* FILE_NAME = "ui/XinShouYinDao.json";
@@ -122,8 +122,7 @@ private:
 
     int guideId_ = 0;
     GuideConfig* step_ = nullptr;  // owned by the configuration; null while closed
-    engine::Retained<engine::EngineObject> target_;
-    engine::VoidHandler callback_ = nullptr;
+    Private::HeldCallback<> callback_;
 
     // In the root's tree.
     engine::ImageView* light_ = nullptr;

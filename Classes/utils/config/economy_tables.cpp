@@ -2,6 +2,7 @@
 // the lookups over them.
 #include "utils/config/economy_tables.h"
 
+#include "engine/base/log.h"
 #include "utils/config/table.h"
 
 namespace {
@@ -140,7 +141,17 @@ bool ConfigManager::loadLoginRewardCfg() { return loadTable(kLoginRewardCfg, log
 bool ConfigManager::loadTransactionCfg() { return loadTable(kTransactionCfg, transactions_); }
 bool ConfigManager::loadShopCfg() { return loadTable(kShopCfg, shopItems_); }
 bool ConfigManager::loadTradeCfg() { return loadTable(kTradeCfg, trades_); }
-bool ConfigManager::loadVipCfg() { return loadTable(kVipCfg, vips_); }
+bool ConfigManager::loadVipCfg() {
+    if (!loadTable(kVipCfg, vips_)) return false;
+    // The VIP screens take row n to be level n.
+    for (std::size_t row = 0; row < vips_.size(); ++row)
+        if (vips_[row]->level != static_cast<int>(row))
+            engine::log(
+                "Load config VipCfg: row %zu holds level %d, not %zu; the VIP screens "
+                "show the levels in table order",
+                row + 1, vips_[row]->level, row);
+    return true;
+}
 
 ToolConfig* ConfigManager::getToolCfg(int id) const {
     return lookups_.find(tools_, &ToolConfig::id, id);

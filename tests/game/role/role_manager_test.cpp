@@ -176,13 +176,13 @@ TEST_F(RoleTest, TheNthEnergyPurchaseOfTheDayPaysTradeRowNUpToTheVipAllowance) {
     playerData(100, 0);
     vipRecord(1);  // two purchases a day
     const auto* book = game::record::GameRecord::getInstance();
-    role().buyEnergy();
+    EXPECT_TRUE(role().buyEnergy());
     EXPECT_EQ(game().getCash(), 90u);
     EXPECT_EQ(game().getEnergy(), 30u);
-    role().buyEnergy();
+    EXPECT_TRUE(role().buyEnergy());
     EXPECT_EQ(game().getCash(), 70u);  // 20.9 charged as 20
     EXPECT_EQ(game().getEnergy(), 60u);
-    role().buyEnergy();  // at the allowance
+    EXPECT_FALSE(role().buyEnergy());  // at the allowance
     EXPECT_EQ(game().getCash(), 70u);
     EXPECT_EQ(role().getVipDataPtr()->energyBuys, 2);
     EXPECT_EQ(book->getGameRecord().buyEnergyNum, 2);
@@ -215,7 +215,7 @@ TEST_F(RoleTest, AnEnergyPurchaseIsCountedAfterTheEnergyCame) {
 TEST_F(RoleTest, ShortMoneyOrAMissingTradeRowBuysNothing) {
     playerData(5, 0);
     vipRecord(1);
-    role().buyEnergy();  // 10 cash wanted
+    EXPECT_FALSE(role().buyEnergy());  // 10 cash wanted
     EXPECT_EQ(role().getVipDataPtr()->energyBuys, 0);
     EXPECT_TRUE(sent<proto::SendTrade>().empty());
 }
@@ -225,7 +225,7 @@ TEST_F(RoleTest, ABossResetPaysAndRestoresTheStagesAttempts) {
     vipRecord(1);
     game::pve::PveManager* pve = game::pve::PveManager::getInstance();
     pve->createPveData(9)->bossTimes = 0;
-    role().buyPve(9);
+    EXPECT_TRUE(role().buyPve(9));
     EXPECT_EQ(game().getCoin(), 95u);
     EXPECT_EQ(pve->getPveBossLeftNum(9), 3);
     const auto trades = sent<proto::SendTrade>();
@@ -371,13 +371,13 @@ TEST_F(RoleTest, AVipMissionStartsFromTheVipLevel) {
 TEST_F(RoleTest, PvpAttemptsArePricedByTheirTradeRowUpToTheVipAllowance) {
     playerData(100, 0);
     vipRecord(1, {}, {.pvpBuys = 0});  // two purchases a day
-    role().buyPvp();
+    EXPECT_TRUE(role().buyPvp());
     EXPECT_EQ(game().getCash(), 85u);
     EXPECT_EQ(role().getVipDataPtr()->pvpTimes, 8);  // 3 + "TradePVPBase"
-    role().buyPvp();
+    EXPECT_TRUE(role().buyPvp());
     EXPECT_EQ(game().getCash(), 60u);
     EXPECT_EQ(role().getVipDataPtr()->pvpTimes, 13);
-    role().buyPvp();  // at the allowance
+    EXPECT_FALSE(role().buyPvp());  // at the allowance
     EXPECT_EQ(game().getCash(), 60u);
     EXPECT_EQ(role().getVipDataPtr()->pvpTimes, 13);
     EXPECT_EQ(role().getVipDataPtr()->pvpBuys, 2);
@@ -388,7 +388,7 @@ TEST_F(RoleTest, PvpAttemptsArePricedByTheirTradeRowUpToTheVipAllowance) {
     // Too little money buys nothing.
     playerData(20, 0);
     vipRecord(1, {}, {.pvpBuys = 1});
-    role().buyPvp();
+    EXPECT_FALSE(role().buyPvp());
     EXPECT_EQ(role().getVipDataPtr()->pvpBuys, 1);
     EXPECT_EQ(sent<proto::SendTrade>().size(), 2u);
 }

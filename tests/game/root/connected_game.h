@@ -17,6 +17,7 @@
 #include "game_fixture.h"
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
+#include "game_server/server_messages.h"
 #include "login/logged_in_game.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
@@ -27,13 +28,7 @@ namespace game_test {
 // The scrolling notice window: the text and the notice type.
 using ScrollNotice = test_support::RecordingWindow<ui::WindowId::XiTongTiShi, const char*, int>;
 
-// The bytes of a message as the server sends them.
-template <class M>
-std::string bytesOf(const M& m) {
-    std::string bytes(static_cast<size_t>(m.size()), '\0');
-    EXPECT_EQ(m.toBuffer(bytes.data(), static_cast<int>(bytes.size())), m.size());
-    return bytes;
-}
+using test_support::bytesOf;
 
 class ConnectedGame : public GameFixture {
 protected:
@@ -87,10 +82,8 @@ protected:
     // The server sends the message; returns once the game root has handled it.
     template <class M>
     void receive(const M& m) {
-        const char* name = net::protocol::game::_EMSG_ServerEvent::getName(M::kId);
-        auto heard = h.record(client(), {name});
-        server.send(server.connectionCount() - 1, bytesOf(m));
-        ASSERT_TRUE(pumpUntil([&] { return heard.count(name) > 0; })) << name;
+        ASSERT_TRUE(test_support::deliver(server, m))
+            << net::protocol::game::_EMSG_ServerEvent::getName(M::kId);
     }
 
     // The game loop's tick, n times.

@@ -29,24 +29,17 @@ public:  // also for the setups of case tables
         ASSERT_NO_FATAL_FAILURE(connectLoggedIn(login));
     }
 
-    // One server message as the server sends it.
-    struct Frame {
-        int32_t id;
-        std::string bytes;
-    };
+    using Frame = test_support::ServerFrame;
     template <class M>
     static Frame frameOf(const M& m) {
-        return {M::kId, game_test::bytesOf(m)};
+        return test_support::frameOf(m);
     }
 
     // The server sends the messages in one go; returns once the game root
     // has handled the last (and so every one before it).
     void receiveAll(const std::vector<Frame>& frames) {
-        const char* name = net::protocol::game::_EMSG_ServerEvent::getName(frames.back().id);
-        auto heard = h.record(client(), {name});
-        const size_t connection = server.connectionCount() - 1;
-        for (const Frame& frame : frames) server.send(connection, frame.bytes);
-        ASSERT_TRUE(pumpUntil([&] { return heard.count(name) > 0; })) << name;
+        ASSERT_TRUE(test_support::deliverAll(server, frames))
+            << net::protocol::game::_EMSG_ServerEvent::getName(frames.back().id);
     }
 
     // The player data: level and wallet.

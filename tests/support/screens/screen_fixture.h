@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +48,14 @@ namespace test_support {
 
 // The sample art package's folder; its "ui/" holds the window layouts.
 inline const char* const kSampleUiRoot = TANK_SAMPLE_UI_ROOT;
+
+// The text of a sample layout ("ui/<Window>.json"), for a fixture that packs
+// its own art package; a file missing fails the test.
+inline std::string sampleLayout(const std::string& file) {
+    std::ifstream in(std::string(kSampleUiRoot) + "/" + file);
+    EXPECT_TRUE(in) << file;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // The fixture language table: key, text. A screen's tests add the keys its
 // screen quotes.

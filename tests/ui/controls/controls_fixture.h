@@ -3,7 +3,7 @@
 // the VIP levels), the fixture texts of the keys the controls quote, the grey
 // shader, and recording windows for what the controls open: the toast (0),
 // the confirm dialog (18, whose answer a test gives), the chapter map (15),
-// the shop (51), and the deployment (17) and preparation (14) windows with
+// and the deployment (17) and preparation (14) windows with
 // the mini card's redraw hooks. connect() puts the game client on the
 // scripted game server, which decodes what the controls send.
 #pragma once
@@ -40,8 +40,8 @@ using Events = std::vector<std::string>;
 using Toast = test_support::RecordingWindow<ui::WindowId::Notification, const char*, bool>;
 using Confirm = test_support::RecordingWindow<ui::WindowId::Alert, const char*, int,
                                               engine::EngineObject*, engine::BoolHandler>;
-// The chapter map (15) and the shop (51) stay the registry's pending
-// windows; the map keeps the arguments it was opened with.
+// The chapter map (15) stays the registry's pending window; it keeps the
+// arguments it was opened with.
 using ChapterMap = ui::window::PendingWindow<ui::WindowId::ZhanYi, int, bool, int>;
 
 // A window with a redraw hook of the mini card; counts the redraws.

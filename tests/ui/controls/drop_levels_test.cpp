@@ -28,12 +28,16 @@ constexpr engine::Color3 kRed{255, 0, 0}, kWhite{255, 255, 255};
 
 // The combine window, which shows the list for a missing material.
 using Owner = test_support::RecordingWindow<ui::WindowId::JunHuoHeCheng>;
+// The shop as an empty stand-in: the real one covers the screen.
+using ShopStandIn = test_support::RecordingWindow<ui::WindowId::Shop>;
 
 class DropLevelsTest : public ControlsFixture {
 protected:
     void SetUp() override {
         Owner::reset();
+        ShopStandIn::reset();
         ui::WindowManager::registerWindow<Owner>();
+        ui::WindowManager::registerWindow<ShopStandIn>();
         ASSERT_NO_FATAL_FAILURE(open());
         ASSERT_TRUE(s.windows->open(ui::WindowId::JunHuoHeCheng));
         takeEvents();

@@ -268,4 +268,48 @@ TEST_F(ToolItemIconTest, ATankCellHasTypeTwoItsBackgroundsSizeAndAnOutlinedName)
     EXPECT_EQ(none->getChildrenCount(), 0u);
 }
 
+// A reward box cell by its type: amounts, a tank, a general's card, a tool
+// with its count, and (with itemsAsCards) items of generals and tanks as
+// their cards; nothing for an unknown type or a row that does not exist.
+TEST_F(ToolItemIconTest, ABoxCellDrawsByItsRewardType) {
+    struct Case {
+        IdValueNum reward;
+        bool itemsAsCards;
+        bool drawn;
+        int type;
+        int toolId;  // the remembered item, 0 for none
+    };
+    const Case cases[] = {
+        {{0, 100, 1}, false, true, ToolItemIcon::kTypeItem, 0},
+        {{1, 7, 1}, false, true, ToolItemIcon::kTypeItem, 0},
+        {{2, 5, 1}, false, true, ToolItemIcon::kTypeItem, 0},
+        {{6, 30, 1}, false, true, ToolItemIcon::kTypeItem, 0},
+        {{3, 2001, 1}, false, true, ToolItemIcon::kTypeTank, 0},
+        {{4, 1, 1}, false, true, ToolItemIcon::kTypeGeneral, 0},
+        {{5, 30, 3}, false, true, ToolItemIcon::kTypeItem, 30},
+        {{5, 15, 1}, false, true, ToolItemIcon::kTypeGeneral, 15},
+        {{5, 15, 1}, true, true, ToolItemIcon::kTypeGeneral, 0},
+        {{5, 30, 1}, true, true, ToolItemIcon::kTypeItem, 30},
+        {{3, 7, 1}, false, false, ToolItemIcon::kTypeTank, 0},
+        {{4, 99, 1}, false, false, ToolItemIcon::kTypeGeneral, 0},
+        {{5, 999, 1}, false, false, ToolItemIcon::kTypeItem, 0},
+        {{9, 1, 1}, false, false, ToolItemIcon::kTypeItem, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.reward.id << "_" << c.reward.value << " " << c.itemsAsCards);
+        ToolItemIcon* icon = cell();
+        EXPECT_EQ(icon->updateInfoWithReward(c.reward, c.itemsAsCards), c.drawn);
+        if (!c.drawn) continue;
+        EXPECT_EQ(icon->getType(), c.type);
+        EXPECT_EQ(icon->getToolCfg() ? icon->getToolCfg()->id : 0, c.toolId);
+        if (c.reward.id == 0) {
+            EXPECT_EQ(icon->getValueLabel()->getStringValue(), "100");
+        }
+        if (c.toolId == 30 && !c.itemsAsCards) {
+            EXPECT_EQ(icon->getNum(), 3);
+        }
+    }
+}
+
 }  // namespace

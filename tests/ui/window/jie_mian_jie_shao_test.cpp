@@ -141,7 +141,14 @@ TEST_F(HelpTest, PagesShowTheirPointerPanelAndTextAndTheLastNextCallsBack) {
         s.h.advance(0.3);
     }
     EXPECT_EQ(Opener::hidden, 0);
-    next();
+    auto* button = static_cast<engine::Button*>(w("img_bg/btn_next"));
+    const engine::Point centre = button->convertToWorldSpace(
+        {button->getContentSize().width / 2, button->getContentSize().height / 2});
+    s.h.touch().down(centre);
+    EXPECT_EQ(button->getColor(), (engine::Color3{166, 166, 166}));
+    EXPECT_EQ(s.effectsPlayed().back(), "sounds/sound_4.mp3");
+    s.h.touch().up(centre);
+    EXPECT_EQ(button->getColor(), (engine::Color3{255, 255, 255}));
     EXPECT_EQ(Opener::hidden, 1);
     EXPECT_FALSE(shown());
 

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "net/protocol/record_pool.h"
 #include "screens/screen_fixture.h"
 #include "ui/typed_open.h"
+#include "ui/window/pvp/pvp.h"
 #include "ui/window/window_registry.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
@@ -48,12 +47,10 @@ protected:
                  {{"c0", "4"}, {"c2", "5"}, {"c3", "0"}, {"c4", "l4.png"}, {"c5", "1"}},
                  {{"c0", "5"}, {"c2", "7"}, {"c3", "0"}, {"c4", "l5.png"}, {"c5", "1"}}}),
             &utils::ConfigManager::loadLadderCfg);
-        // The sample layout, in the art package beside the effects' sheets.
-        std::ifstream layout(std::string(test_support::kSampleUiRoot) + "/" +
-                             PVPJieSuan::FILE_NAME);
-        ASSERT_TRUE(layout);
-        battle.art.emplace_back(PVPJieSuan::FILE_NAME,
-                                std::string(std::istreambuf_iterator<char>(layout), {}));
+        // The sample layouts (this window's and the hub's it returns to), in
+        // the art package beside the effects' sheets.
+        for (const char* file : {PVPJieSuan::FILE_NAME, ui::window::pvp::PVP::FILE_NAME})
+            battle.art.emplace_back(file, test_support::sampleLayout(file));
         ui::window::registerWindows();
         ASSERT_NO_FATAL_FAILURE(battle.openWithoutMap());
         log = std::make_unique<test_support::EventLog>(battle.windows);

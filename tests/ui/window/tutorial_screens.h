@@ -88,7 +88,8 @@ protected:
             {"ChatCfg", &utils::ConfigManager::loadChatCfg},
             {"GameCfg", &utils::ConfigManager::loadGameCfg},
             {"GuideFirstCfg", &utils::ConfigManager::loadGuideGameShowCfg},
-            {"UIInfoDataCfg", &utils::ConfigManager::loadUIInfoCfg}};
+            {"UIInfoDataCfg", &utils::ConfigManager::loadUIInfoCfg},
+            {"ExperienceCfg", &utils::ConfigManager::loadExperienceCfg}};
         for (const std::string& table : loads)
             for (const auto& [name, load] : loaders)
                 if (name == table) {

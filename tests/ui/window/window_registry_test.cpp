@@ -19,6 +19,7 @@
 #include "ui/window/pending_window.h"
 #include "ui/window/upgrade_type_code.h"
 #include "utils/config/cells.h"
+#include "utils/config/config_manager.h"
 
 namespace battlefield {
 class _BattleMap;
@@ -155,8 +156,13 @@ const std::vector<Expected>& expectedWindows() {
 // clang-format on
 
 TEST(WindowRegistryTest, EveryIdBuildsItsClassWithItsTagFileAndDeclaredList) {
-    test_support::ScreenFixture s;
+    // The first-recharge page needs its gift box to be built.
+    test_support::ScreenOptions options;
+    options.data = {{"tables/MaterialCfg.txt", "c0\tc1\n-\t-\n41\t0_100\n"}};
+    options.ini = "MaterialCfg=tables/MaterialCfg.txt\nFirstChargeReward=41\n";
+    test_support::ScreenFixture s(options);
     s.open();
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadMaterialCfg());
     const std::vector<Expected>& expected = expectedWindows();
     ASSERT_EQ(expected.size(), static_cast<size_t>(ui::kWindowCount));
     ASSERT_EQ(ui::window::windowRows().size(), expected.size());
@@ -200,9 +206,12 @@ struct Caller : EngineObject {
 
 TEST(WindowRegistryTest, APendingWindowKeepsItsLastArgumentsAndLogsEachOpen) {
     test_support::ScreenFixture s;
-    s.open();
     using Purchase =
         ui::window::PendingWindow<WindowId::AlertBuy, int, int, bool, EngineObject*, BoolHandler>;
+    // The purchase popup is built; its pending stand-in still serves as the
+    // example, registered before start-up.
+    ui::WindowManager::registerWindow<Purchase>();
+    s.open();
     Caller caller;
     s.h.log().clear();
     ASSERT_TRUE(ui::window::open<Purchase>(1, 10, false, nullptr, nullptr));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/action.h"
+#include "engine/testkit/counted.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "tutorial_screens.h"
@@ -44,36 +45,80 @@ public:
     void onGuideTap() { callbackSteps.push_back(game::Game::getInstance()->getGuide()); }
 };
 
+class Opener : public engine::EngineObject, public engine::test::Counted<Opener> {
+public:
+    void onTap() {}
+};
+
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
     o.texts = {{"GUIDE_A", "Tap to go on"}, {"GUIDE_B", "And once more"}, {"GUIDE_C", "Drag"}};
     o.data = {{"config/GuideCfg.txt",
                test_support::guideTableText({
                    // Two tap steps, a button step and a tap step on the main panel.
-                   {.id = 1, .type = 2, .next = 2, .texts = "GUIDE_A", .direction = 1,
-                    .pointer = "300;400", .hole = "200;100", .origin = "100;50", .side = 0,
+                   {.id = 1,
+                    .type = 2,
+                    .next = 2,
+                    .texts = "GUIDE_A",
+                    .direction = 1,
+                    .pointer = "300;400",
+                    .hole = "200;100",
+                    .origin = "100;50",
+                    .side = 0,
                     .light = 1},
-                   {.id = 2, .type = 2, .next = 3, .texts = "GUIDE_B", .direction = 3,
-                    .pointer = "1100;500", .hole = "160;120", .origin = "1020;60", .side = 2},
-                   {.id = 3, .type = 0, .next = 4, .texts = "", .direction = 0,
-                    .pointer = "900;600", .hole = "160;120", .origin = "1020;60", .side = 1,
-                    .light = 1, .button = Panel::kButton},
+                   {.id = 2,
+                    .type = 2,
+                    .next = 3,
+                    .texts = "GUIDE_B",
+                    .direction = 3,
+                    .pointer = "1100;500",
+                    .hole = "160;120",
+                    .origin = "1020;60",
+                    .side = 2},
+                   {.id = 3,
+                    .type = 0,
+                    .next = 4,
+                    .texts = "",
+                    .direction = 0,
+                    .pointer = "900;600",
+                    .hole = "160;120",
+                    .origin = "1020;60",
+                    .side = 1,
+                    .light = 1,
+                    .button = Panel::kButton},
                    {.id = 4, .type = 2, .next = 99, .texts = "GUIDE_A"},
                    // Holes across the edges, of no size, and a direction off the table.
-                   {.id = 20, .type = 0, .direction = 2, .pointer = "50;50", .hole = "100;100",
+                   {.id = 20,
+                    .type = 0,
+                    .direction = 2,
+                    .pointer = "50;50",
+                    .hole = "100;100",
                     .origin = "-10;-10"},
                    {.id = 21, .type = 0, .direction = 2, .hole = "0;80", .origin = "100;100"},
-                   {.id = 22, .type = 5, .direction = 0, .pointer = "1200;100",
-                    .hole = "200;200", .origin = "1200;650"},
-                   {.id = 23, .type = 2, .direction = 7, .pointer = "500;500", .hole = "10;10",
+                   {.id = 22,
+                    .type = 5,
+                    .direction = 0,
+                    .pointer = "1200;100",
+                    .hole = "200;200",
+                    .origin = "1200;650"},
+                   {.id = 23,
+                    .type = 2,
+                    .direction = 7,
+                    .pointer = "500;500",
+                    .hole = "10;10",
                     .origin = "10;10"},
                    // A tap step, then a button step, on the battle preparation.
                    {.id = 30, .type = 5, .next = 31, .window = 14, .texts = "GUIDE_A"},
-                   {.id = 31, .type = 0, .next = 0, .window = 14, .texts = "GUIDE_B",
-                    .button = 5},
+                   {.id = 31, .type = 0, .next = 0, .window = 14, .texts = "GUIDE_B", .button = 5},
                    // A drag step on the HUD, then a tap step elsewhere.
-                   {.id = 40, .type = 1, .next = 41, .window = 16, .texts = "GUIDE_C",
-                    .hole = "100;100", .origin = "500;300", .light = 1},
+                   {.id = 40,
+                    .type = 1,
+                    .next = 41,
+                    .window = 16,
+                    .texts = "GUIDE_C",
+                    .hole = "100;100",
+                    .origin = "500;300",
+                    .light = 1},
                    {.id = 41, .type = 2, .next = 0, .window = 20},
                })}};
     o.ini = "GuideCfg=config/GuideCfg.txt\n";
@@ -103,11 +148,15 @@ protected:
         ui::WindowManager::registerWindow<Prewar>();
     }
 
-    XinShouYinDao* overlay() { return static_cast<XinShouYinDao*>(s.window(WindowId::XinShouYinDao)); }
+    XinShouYinDao* overlay() {
+        return static_cast<XinShouYinDao*>(s.window(WindowId::XinShouYinDao));
+    }
     bool shown() { return s.windows->isOpen(WindowId::XinShouYinDao); }
     bool openStep(int step) { return ui::window::open<XinShouYinDao>(step, nullptr, nullptr); }
     engine::Widget* w(const std::string& path) { return s.find(WindowId::XinShouYinDao, path); }
-    std::string text() { return static_cast<engine::Text*>(w("img_girl/img_bg/txt_1"))->getStringValue(); }
+    std::string text() {
+        return static_cast<engine::Text*>(w("img_girl/img_bg/txt_1"))->getStringValue();
+    }
 
     std::vector<Strip> strips() {
         std::vector<Strip> out;
@@ -115,8 +164,8 @@ protected:
         for (unsigned i = 0; i < children->count(); ++i) {
             auto* m = dynamic_cast<Mask*>(children->objectAtIndex(i));
             if (!m) continue;
-            out.push_back({m->getTag(), m->getPositionX(), m->getPositionY(),
-                           m->getSize().width, m->getSize().height});
+            out.push_back({m->getTag(), m->getPositionX(), m->getPositionY(), m->getSize().width,
+                           m->getSize().height});
         }
         return out;
     }
@@ -149,25 +198,63 @@ TEST_F(OverlayTest, EachStepPlacesItsStripsLightPointerAndGirl) {
     };
     const std::vector<Case> cases = {
         {1,
-         {{1, 0, 720, 1280, 50}, {2, 0, 670, 100, 670}, {3, 300, 670, 980, 670},
+         {{1, 0, 720, 1280, 50},
+          {2, 0, 670, 100, 670},
+          {3, 300, 670, 980, 670},
           {4, 100, 570, 200, 570}},
-         true, true, {220, 120}, {200, 620}, {300, 400}, {300, 440}, {1}},
+         true,
+         true,
+         {220, 120},
+         {200, 620},
+         {300, 400},
+         {300, 440},
+         {1}},
         {2,
-         {{1, 0, 720, 1280, 60}, {2, 0, 660, 1020, 660}, {3, 1180, 660, 100, 660},
+         {{1, 0, 720, 1280, 60},
+          {2, 0, 660, 1020, 660},
+          {3, 1180, 660, 100, 660},
           {4, 1020, 540, 160, 540}},
-         true, false, {}, {}, {1100, 500}, {1100, 460}, {3}},
+         true,
+         false,
+         {},
+         {},
+         {1100, 500},
+         {1100, 460},
+         {3}},
         // Above and left of the screen: no top and no left strip.
-        {20, {{3, 90, 730, 1190, 730}, {4, -10, 630, 100, 630}}, false, false, {}, {},
-         {50, 50}, {90, 50}, {2}},
+        {20,
+         {{3, 90, 730, 1190, 730}, {4, -10, 630, 100, 630}},
+         false,
+         false,
+         {},
+         {},
+         {50, 50},
+         {90, 50},
+         {2}},
         {21, {}, false, false, {}, {}, {640, 360}, {680, 360}, {2}},
         // Right of and below the screen: no right and no bottom strip.
-        {22, {{1, 0, 720, 1280, 650}, {2, 0, 70, 1200, 70}}, true, false, {}, {}, {1200, 100},
-         {1160, 100}, {0}},
+        {22,
+         {{1, 0, 720, 1280, 650}, {2, 0, 70, 1200, 70}},
+         true,
+         false,
+         {},
+         {},
+         {1200, 100},
+         {1160, 100},
+         {0}},
         // A direction outside 0 to 3: no arrow, no bob.
         {23,
-         {{1, 0, 720, 1280, 10}, {2, 0, 710, 10, 710}, {3, 20, 710, 1260, 710},
+         {{1, 0, 720, 1280, 10},
+          {2, 0, 710, 10, 710},
+          {3, 20, 710, 1260, 710},
           {4, 10, 700, 10, 700}},
-         true, false, {}, {}, {500, 500}, {500, 500}, {}},
+         true,
+         false,
+         {},
+         {},
+         {500, 500},
+         {500, 500},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -211,10 +298,9 @@ TEST_F(OverlayTest, TheGirlStandsByTheSideAndASideOfOneKeepsThePreviousOne) {
         float girl, box, tail;
         const char* text;
     };
-    for (const Case& c : {Case{2, true, 1145, -444, 365, "And once more"},
-                          Case{3, true, 1145, -444, 365, " "},
-                          Case{1, false, 135, 87, -15, "Tap to go on"},
-                          Case{3, false, 135, 87, -15, " "}}) {
+    for (const Case& c :
+         {Case{2, true, 1145, -444, 365, "And once more"}, Case{3, true, 1145, -444, 365, " "},
+          Case{1, false, 135, 87, -15, "Tap to go on"}, Case{3, false, 135, 87, -15, " "}}) {
         SCOPED_TRACE(c.step);
         ASSERT_TRUE(openStep(c.step));
         auto* girl = static_cast<engine::ImageView*>(w("img_girl"));
@@ -243,6 +329,14 @@ TEST_F(OverlayTest, AStepWithoutARowIsRefusedAndNotShown) {
     EXPECT_FALSE(openStep(999));
     EXPECT_FALSE(shown());
     EXPECT_EQ(overlay()->getStep(), nullptr);
+
+    // A refused open keeps no target.
+    engine::Retained<Opener> opener(engine::autoreleased(new Opener));
+    EXPECT_FALSE(
+        ui::window::open<XinShouYinDao>(999, opener.get(), engine::handler(&Opener::onTap)));
+    opener.reset();
+    s.h.drainPool();
+    EXPECT_EQ(Opener::live(), 0);
 }
 
 TEST_F(OverlayTest, OnAButtonStepTheStripsTakeTapsAndTheHoleReachesTheButton) {

@@ -240,3 +240,32 @@ TEST_F(EconomyTablesTest, VipLevelsAreFoundByLevelWithEveryColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EconomyTablesTest, VipLevelsOutOfTableOrderLoadWithAWarning) {
+    const std::string header =
+        "c0\tc1\tc2\tc3\tc4\tc5\tc6\tc7\tc8\tc9\tc10\tc11\tc12\tc13\tc14\tc15\n"
+        "-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\n";
+    assets.data["fixtures/VipCfg.txt"] = header + "0\t60\n2\t300\n1\t1000\n";
+    C& m = manager();
+    ASSERT_TRUE(m.loadVipCfg());
+    EXPECT_EQ(m.getVipCfgList().size(), 3u);
+    std::vector<std::string> warnings;
+    for (const std::string& line : log)
+        if (line.find("not ") != std::string::npos) warnings.push_back(line);
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "Load config VipCfg: row 2 holds level 2, not 1; the VIP screens show the "
+                  "levels in table order",
+                  "Load config VipCfg: row 3 holds level 1, not 2; the VIP screens show the "
+                  "levels in table order"}));
+}
+
+TEST_F(EconomyTablesTest, VipLevelsInTableOrderLoadQuietly) {
+    C& m = manager();
+    ASSERT_TRUE(m.loadVipCfg());
+    for (const std::string& line : log) EXPECT_EQ(line.find("VIP screens"), std::string::npos);
+}
+
+}  // namespace

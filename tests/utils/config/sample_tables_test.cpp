@@ -198,6 +198,57 @@ TEST_F(SampleTablesTest, EveryMissionConditionIsRecognisedAndHasItsTarget) {
     }
 }
 
+TEST_F(SampleTablesTest, TheTutorialsDialoguesAndUnlockTextsAreInTheLanguageTable) {
+    C& m = manager();
+    std::set<std::string> texts;
+    std::istringstream table(assets.data["language/zh_CN.tab"]);
+    for (std::string line; std::getline(table, line);)
+        if (const auto tab = line.find('\t'); tab != std::string::npos && tab > 0)
+            texts.insert(line.substr(0, tab));
+    auto lines = [&](const std::vector<ChatInfo>& dialogue, const std::string& where) {
+        for (const ChatInfo& line : dialogue) {
+            EXPECT_TRUE(texts.count(line.text)) << where << ": " << line.text;
+            if (line.speaker) {
+                EXPECT_TRUE(texts.count(line.speaker->name)) << where;
+            }
+        }
+    };
+    for (const std::string& cell : column("GuideCfg", 0)) {
+        const GuideConfig* step = m.getGuideConfig(std::stoi(cell));
+        ASSERT_NE(step, nullptr) << cell;
+        for (const std::string& key : step->texts) EXPECT_TRUE(texts.count(key)) << cell;
+    }
+    for (const std::string& cell : column("ChatCfg", 0))
+        if (const ChatConfig* chat = m.getChatConfig(std::stoi(cell))) lines(chat->lines, cell);
+    for (int n = 1; n <= m.getShowConfigMaxStep(); ++n)
+        if (const GuideGameShow* show = m.getGameShowConfig(n)) lines(show->lines, "show");
+    for (const GameConfig* stage : m.getGameList())
+        for (const auto* dialogue :
+             {&stage->preDialogue, &stage->startDialogue, &stage->endDialogue})
+            lines(*dialogue, std::to_string(stage->id));
+    // The unlock popup's text, and each feature's name under its unlock key.
+    std::istringstream ini(assets.data["gamecfg.ini"]);
+    std::vector<std::string> features = {"Function_Unlock", "AddPower", "AddCoin", "AddCash"};
+    for (std::string line; std::getline(ini, line);)
+        if (const auto eq = line.find('=');
+            eq != std::string::npos && eq >= 6 && line.compare(eq - 6, 6, "Unlock") == 0)
+            features.push_back(line.substr(0, eq));
+    EXPECT_GT(features.size(), 20u);
+    for (const std::string& key : features) EXPECT_TRUE(texts.count(key)) << key;
+}
+
+TEST_F(SampleTablesTest, EveryScreensHelpKeyHasAnIntroductionOfExistingPages) {
+    C& m = manager();
+    for (const char* key : {"chengjiu", "juntuan", "shanjizhan", "meiri", "jiangjunchoujiang",
+                            "jiangjunliebiao", "zhanqianzhunbei_self", "zhanqianzhunbei_enemy",
+                            "lueduozhan", "tiantisai", "tankeshu", "tankejiemian"}) {
+        const UIInfoData* info = m.getUIInfo(key);
+        ASSERT_NE(info, nullptr) << key;
+        EXPECT_TRUE(info->mode == 1 || info->mode == 2) << key;
+        for (int page : info->steps) EXPECT_NE(m.getGuideConfig(page), nullptr) << key;
+    }
+}
+
 TEST_F(SampleTablesTest, TutorialStepsIntroductionsQuestionsAndLaddersNameExistingRows) {
     C& m = manager();
     for (int id = 1; id <= 62; ++id) {

@@ -127,6 +127,7 @@ void Initializer::initSoundEngine() {
 
 void Initializer::initWindowManager() {
     ui::window::registerWindows();
+    OvraSdkCallback::handLoginWindowHooks();
     if (!ui::WindowManager::getInstance()->initialize(parent_))
         engine::log("Window manager layers not created");
     reportProcess(kWindowManagerCode);

@@ -18,6 +18,7 @@
 #include "sdk/channel_sdk.h"
 #include "sdk/ovra_sdk.h"
 #include "settings/build_settings.h"
+#include "ui/window/deng_lu_sdk.h"
 #include "utils/http_client.h"
 #include "utils/string_helpers.h"
 
@@ -181,6 +182,16 @@ OvraAccountLogout* OvraAccountLogout::create() {
 void OvraAccountLogout::fire(float) {
     scheduler().unschedule(this, engine::handler(&OvraAccountLogout::fire));
     game::Game::getInstance()->userLogout();
+}
+
+void OvraSdkCallback::handLoginWindowHooks() {
+    ui::window::DengLuSDK::AppHooks hooks;
+    hooks.loginResults = []() -> engine::NotificationCenter* {
+        return utils::Initializer::getInstance();
+    };
+    hooks.channelLogin = &OvraSdkCallback::login_callback;
+    hooks.finish = [](float delay) { AppTerminator::create(delay); };
+    ui::window::DengLuSDK::setAppHooks(hooks);
 }
 
 AppTerminator* AppTerminator::create(float delay) { return scheduleOnce(new AppTerminator, delay); }

@@ -33,6 +33,11 @@ struct OvraSdkCallback {
     // Initialises the SDK with the OvraSdk settings and init_callback.
     static void initSdk();
 
+    // Hands the login window what it needs of the application: the
+    // start-up sequencer's centre for the login result, login_callback and
+    // the AppTerminator.
+    static void handLoginWindowHooks();
+
     // The account of a session-check reply: a JSON object with a non-empty
     // string "accountId" and, optionally, a string "nickName" (else empty).
     static bool readVerifyReply(const std::string& reply, std::string& accountId,

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/battle_records.h"
+#include "battlefield/battle_source.h"
 #include "battlefield/battle_type.h"
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
@@ -48,10 +50,6 @@ class Sprite;
 class TileLayer;
 class TileMap;
 }  // namespace engine
-
-namespace game::plan {
-struct Plan;
-}
 
 namespace battlefield {
 
@@ -187,7 +185,11 @@ public:
     // Null when the battle's game id has no row; owned by the configuration.
     GameConfig* getGameConfig() const { return gameConfig_; }
     // The plan the battle is fought with (null: none); not owned.
-    const game::plan::Plan* getBattlePlan() const { return plan_; }
+    const BattlePlan* getBattlePlan() const { return plan_; }
+    // What the battle reads of the game (battle_source.h), not owned; a map
+    // keeps it across its battles. Null: BattleSource::none().
+    void setSource(BattleSource* source) { source_ = source; }
+    BattleSource& getSource() const { return source_ != nullptr ? *source_ : BattleSource::none(); }
     // The range of the tiled map's position while it is dragged.
     const engine::Rect& getDragBounds() const { return dragBounds_; }
 
@@ -268,7 +270,8 @@ protected:
     engine::Rect dragBounds_;
     engine::Point touchStart_;
     GameConfig* gameConfig_ = nullptr;
-    const game::plan::Plan* plan_ = nullptr;
+    const BattlePlan* plan_ = nullptr;
+    BattleSource* source_ = nullptr;
 
 private:
     engine::NotificationCenter* centre_;  // owned

@@ -7,13 +7,6 @@
 #include "battlefield/battle_map.h"
 #include "battlefield/battle_random.h"
 #include "battlefield/tank/base_tank.h"
-#include "game/battles/conquest_manager.h"
-#include "game/battles/hard_manager.h"
-#include "game/battles/rob_manager.h"
-#include "game/general/general_manager.h"
-#include "game/plan/plan_manager.h"
-#include "game/pvp/pvp_manager.h"
-#include "game/root/game.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
@@ -134,10 +127,10 @@ void _BattleMap::initTanks(const std::vector<PlanTank>& planTanks) {
 
     if (!initGuideTanks()) {
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
-        game::tank::TankManager* roster = game::tank::TankManager::getInstance();
+        const BattleSource& source = getSource();
         std::vector<FormationEntry> own;
         for (const PlanTank& tank : planTanks) {
-            TankData* record = roster->getTankDataById(tank.tankId);
+            TankData* record = source.rosterTank(tank.tankId);
             if (config->getTankCfg(tank.tankId) == nullptr || record == nullptr) continue;
             own.push_back({record, 0, 0, tank.cell});
         }
@@ -146,44 +139,13 @@ void _BattleMap::initTanks(const std::vector<PlanTank>& planTanks) {
 
     if (isPveBattle() || isGuideBattle()) {
         placeFormation(2, entriesOf(gameConfig_->enemyTanks));
-    } else if (isPvpBattle()) {
-        initPvpEnemy();
-    } else if (const game::battles::BattleManager* mode = modeManager()) {
-        if (const auto* enemy = mode->getEnemyData()) {
-            std::vector<FormationEntry> entries;
-            for (TankData* record : enemy->tanks)
-                if (record != nullptr) entries.push_back({record, 0, 0, record->cell});
-            placeFormation(2, entries);
-        }
+    } else {
+        // The enemy's records, copied by the placement.
+        std::vector<TankData> army = getSource().enemyTanks(battleType_);
+        std::vector<FormationEntry> entries;
+        for (TankData& record : army) entries.push_back({&record, 0, 0, record.cell});
+        placeFormation(2, entries);
     }
-}
-
-const game::battles::BattleManager* _BattleMap::modeManager() const {
-    if (isConquestBattle()) return game::battles::ConquestManager::getInstance();
-    if (isRobberyBattle()) return game::battles::RobManager::getInstance();
-    if (isHardBattle()) return game::battles::HardManager::getInstance();
-    return nullptr;
-}
-
-void _BattleMap::initPvpEnemy() {
-    const game::pvp::PvpManager::PvpData* opponent =
-        game::pvp::PvpManager::getInstance()->getPvpData();
-    if (opponent == nullptr) return;
-    // The stored army as tank records of its own, copied by the placement.
-    utils::ConfigManager* config = utils::ConfigManager::getInstance();
-    std::vector<TankData> army(opponent->tanks.size());
-    std::vector<FormationEntry> entries;
-    for (size_t n = 0; n < opponent->tanks.size(); ++n) {
-        const game::pvp::PvpManager::PvpTank& tank = opponent->tanks[n];
-        TankData& record = army[n];
-        record.tankId = tank.tankId;
-        record.level = tank.level;
-        record.config = config->getTankCfg(tank.tankId);
-        record.skill = config->getSkillCfg(tank.skillId);
-        record.slots = tank.slots;
-        entries.push_back({&record, 0, 0, tank.position});
-    }
-    placeFormation(2, entries);
 }
 
 bool _BattleMap::initGuideTanks() {
@@ -193,20 +155,19 @@ bool _BattleMap::initGuideTanks() {
 }
 
 void _BattleMap::initGuidePlan() {
+    BattleSource& source = getSource();
     const GuideConfig* step =
-        utils::ConfigManager::getInstance()->getGuideConfig(game::Game::getInstance()->getGuide());
+        utils::ConfigManager::getInstance()->getGuideConfig(source.guideStep());
     if (step == nullptr || step->type != kGuideStepBattle) return;
     battleType_ = BattleType::Guide;
     hasGuidePlan_ = true;
-    guidePlan_ = game::plan::Plan{};
+    guidePlan_ = BattlePlan{};
     if (gameConfig_ != nullptr)
         for (const TankSet& set : gameConfig_->guideTanks)
             guidePlan_.tankSets.push_back({set.id, set.x, 0});
-    game::general::GeneralManager* generals = game::general::GeneralManager::getInstance();
     for (const std::string& text : step->params)
-        if (game::RecordId id = generals->onGuideAddGeneral(utils::lexical_int_cast(text)))
+        if (RecordId id = source.addGuideGeneral(utils::lexical_int_cast(text)))
             guidePlan_.generals.push_back(id);
-    game::plan::PlanManager::getInstance()->calcGridAffect(&guidePlan_);
 }
 
 int _BattleMap::addAssistTank(int tankId, int level, int team, int count) {

@@ -15,9 +15,6 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/draw/sprite.h"
-#include "game/battles/battle_manager.h"
-#include "game/general/general_manager.h"
-#include "game/pvp/pvp_manager.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/general_tables.h"
@@ -46,7 +43,7 @@ engine::Sprite* spriteOrEmpty(const std::string& file) {
     return engine::Sprite::create();
 }
 
-bool listed(const std::string& ids, game::RecordId id) {
+bool listed(const std::string& ids, RecordId id) {
     const std::string wanted = std::to_string(id);
     size_t start = 0;
     while (start <= ids.size()) {
@@ -92,34 +89,20 @@ void BattleGeneral::bind(_BattleMap* map) {
     redForbid_.clear();
     map_ = map;
 
-    if (const game::plan::Plan* plan = map->getBattlePlan()) {
-        game::general::GeneralManager* generals = game::general::GeneralManager::getInstance();
-        for (game::RecordId id : plan->generals) {
-            const auto* data = generals->getGeneralData(id);
-            if (data == nullptr) continue;
-            addGeneral(1, data->generalId, data->level, data->skillLevel, data->stage, data->config,
-                       data->config ? data->config->skill : nullptr);
+    const BattleSource& source = map->getSource();
+    if (const BattlePlan* plan = map->getBattlePlan()) {
+        for (RecordId id : plan->generals) {
+            Commander g;
+            if (!source.ownCommander(id, g)) continue;
+            addGeneral(1, g.generalId, g.level, g.skillLevel, g.stage, g.config, g.skill);
         }
     }
     if ((map->isPveBattle() || map->isGuideBattle()) && map->getGameConfig() != nullptr) {
         for (const GeneralSet& g : map->getGameConfig()->enemyGenerals)
             addGeneral(2, g.id, g.level, g.skillLevel, g.stage, g.config, g.skill);
-    } else if (map->isPvpBattle()) {
-        if (const auto* opponent = game::pvp::PvpManager::getInstance()->getPvpData()) {
-            for (const auto& g : opponent->generals) {
-                GeneralConfig* row = config->getGeneralCfg(g.configId);
-                addGeneral(2, g.configId, g.level, g.skillLevel, g.stage, row,
-                           row ? row->skill : nullptr);
-            }
-        }
-    } else if (const game::battles::BattleManager* mode = map->modeManager()) {
-        if (const auto* enemy = mode->getEnemyData()) {
-            for (const auto* g : enemy->generals) {
-                if (g == nullptr) continue;
-                addGeneral(2, g->generalId, g->level, g->skillLevel, g->stage, g->config,
-                           g->config ? g->config->skill : nullptr);
-            }
-        }
+    } else if (!map->isPveBattle() && !map->isGuideBattle()) {
+        for (const Commander& g : source.enemyCommanders(map->getBattleType()))
+            addGeneral(2, g.generalId, g.level, g.skillLevel, g.stage, g.config, g.skill);
     }
 
     map->addEventListener(BaseMap::BATTLE_PAUSE, this,

@@ -17,8 +17,6 @@
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/tiled/tile_map.h"
-#include "game/general/general_manager.h"
-#include "game/guide/guide_manager.h"
 #include "ui/base_window.h"
 #include "ui/window_ids.h"
 #include "ui/window_manager.h"
@@ -54,7 +52,7 @@ bool _BattleMap::init() {
     return true;
 }
 
-bool _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* plan) {
+bool _BattleMap::runWithMap(int battleType, int gameId, const BattlePlan* plan) {
     reset();
     needResearch_ = false;
     paused_ = false;
@@ -72,7 +70,7 @@ bool _BattleMap::runWithMap(int battleType, int gameId, const game::plan::Plan* 
     if (plan == nullptr) {
         initGuidePlan();
         plan = getGuidePlan();
-        if (isGuideBattle()) game::guide::GuideManager::getInstance()->dealGuideDone();
+        if (isGuideBattle()) getSource().guideBattleStarted();
     }
     plan_ = plan;
 
@@ -204,7 +202,7 @@ void _BattleMap::reset() {
     }
     gameConfig_ = nullptr;
     plan_ = nullptr;
-    guidePlan_ = game::plan::Plan{};
+    guidePlan_ = BattlePlan{};
     hasGuidePlan_ = false;
 }
 
@@ -296,7 +294,7 @@ void _BattleMap::onExit() {
     // added generals to the roster.
     const bool guide = isGuideBattle() && hasGuidePlan_;
     reset();
-    if (guide) game::general::GeneralManager::getInstance()->onRemoveGuideGeneral();
+    if (guide) getSource().guideBattleLeft();
     listenToWindows(false);
     engine::Director::instance()->getTouchDispatcher()->removeDelegate(static_cast<BaseMap*>(this));
     engine::Node::onExit();

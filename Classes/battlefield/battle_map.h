@@ -40,12 +40,7 @@
 #include "battlefield/path/grid_view.h"
 #include "engine/base/object.h"
 #include "engine/core/node.h"
-#include "game/plan/plan.h"
-#include "game/tank/tank_manager.h"
 
-namespace game::battles {
-class BattleManager;
-}
 namespace engine {
 class Layer;
 }
@@ -73,13 +68,15 @@ public:
 
     // A tank of a plan: its TankConfig id, its formation cell (0 to 19, else
     // not placed) and a spare value the battle does not read.
-    using PlanTank = game::plan::PlanTankSet;
+    using PlanTank = PlanTankSet;
 
     // Sets up and starts a battle; see the banner. Team 1 comes from the
-    // plan's tanks; without a plan the tutorial plan is built when the
-    // player's tutorial step is a battle step. False, with a log line, when
-    // no battle started (no game row, a map that does not load or is unfit).
-    bool runWithMap(int battleType, int gameId, const game::plan::Plan* plan = nullptr);
+    // plan's tanks (a game::plan::Plan is one); without a plan the tutorial
+    // plan is built when the player's tutorial step is a battle step. What
+    // the battle reads of the game comes from the map's source
+    // (getSource). False, with a log line, when no battle started (no game
+    // row, a map that does not load or is unfit).
+    bool runWithMap(int battleType, int gameId, const BattlePlan* plan = nullptr);
 
     // The smallest grid both sides' formations fit on.
     static constexpr int kMinColumns = 16;
@@ -145,7 +142,7 @@ public:
     const path::GridView* getGridView() const override { return this; }
 
     // ---- units (battle_units.cpp) ----
-    using TankData = game::tank::TankManager::TankData;
+    using TankData = battlefield::TankData;
     // A battle record, the scene's own copy: of source when given, else of
     // the tank id and level; appended to the records and put in out (null,
     // nothing appended, for a tank id without a row).
@@ -156,7 +153,7 @@ public:
     tank::_BaseTank* addTank(int team, TankData* record, int i, int j, int gridIndex, int confuse,
                              bool isNew);
     // ---- set-up (battle_formation.cpp) ----
-    static constexpr int kFormationCells = 20;
+    static constexpr int kFormationCells = battlefield::kFormationCells;
     // One unit of a side's formation: a copy of source when given, else made
     // from the tank id and level.
     struct FormationEntry {
@@ -185,14 +182,9 @@ public:
     // skipped; an entry whose cell is outside 0 to 19 or taken by an
     // earlier entry gets the side's first free cell, none free: skipped.
     void placeFormation(int team, const std::vector<FormationEntry>& entries);
-    // Team 2 of a PvP battle: the opponent's stored army (nothing without one).
-    void initPvpEnemy();
-    // The manager whose enemy a conquest, robbery or hard-stage battle
-    // fights; null for other battles.
-    const game::battles::BattleManager* modeManager() const;
     // The tutorial plan built by initGuidePlan (null when none): its tank
     // sets and the tutorial's generals, which leave the roster with the scene.
-    const game::plan::Plan* getGuidePlan() const { return hasGuidePlan_ ? &guidePlan_ : nullptr; }
+    const BattlePlan* getGuidePlan() const { return hasGuidePlan_ ? &guidePlan_ : nullptr; }
 
     // The battle records, in the order made.
     const std::vector<TankData*>& getTankDataList() const { return tankRecords_; }
@@ -304,7 +296,7 @@ private:
     void clearStrikes();
 
     std::vector<TankData*> tankRecords_;  // owned, freed by reset
-    game::plan::Plan guidePlan_;          // tank sets and generals
+    BattlePlan guidePlan_;                // tank sets and generals
     bool hasGuidePlan_ = false;
 
     engine::Node* skillArea_ = nullptr;

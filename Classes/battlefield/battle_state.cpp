@@ -42,7 +42,7 @@ void readBattleState(const _BattleMap& map, BattleState& out) {
     for (engine::EngineObject* o : *map.getTanks(0)) {
         const auto* unit = static_cast<const tank::_BaseTank*>(o);
         UnitState s;
-        if (const game::tank::TankManager::TankData* record = unit->getTankData()) {
+        if (const TankData* record = unit->getTankData()) {
             s.recordId = record->id;
             s.tankId = record->tankId;
         }

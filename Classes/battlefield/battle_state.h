@@ -14,15 +14,15 @@
 
 #include <vector>
 
-#include "game/tank/tank_manager.h"
+#include "battlefield/battle_records.h"
 
 namespace battlefield {
 
 class _BattleMap;
 
 struct UnitState {
-    game::RecordId recordId = 0;  // the battle record's id
-    game::RecordId targetId = 0;  // the target's battle record id; 0 without a target
+    RecordId recordId = 0;  // the battle record's id
+    RecordId targetId = 0;  // the target's battle record id; 0 without a target
     int team = 0;
     int tankId = 0;
     int type = 0;

@@ -9,7 +9,6 @@
 #include "battlefield/tank/tank_kinds.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
-#include "game/root/game.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 
@@ -18,7 +17,7 @@ namespace battlefield {
 namespace {
 
 // The first record of a battle has this id; each further one the next.
-constexpr game::RecordId kFirstRecordId = 2;
+constexpr RecordId kFirstRecordId = 2;
 
 }  // namespace
 
@@ -26,8 +25,7 @@ void _BattleMap::addTankData(int team, TankData* source, TankData** out, int tan
     auto record = std::make_unique<TankData>();
     if (out != nullptr) *out = nullptr;
     record->id = tankRecords_.empty() ? kFirstRecordId : tankRecords_.back()->id + 1;
-    record->userId =
-        team == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
+    record->userId = team == 1 ? getSource().userId() : static_cast<RecordId>(-1);
     if (source != nullptr) {
         record->tankId = source->tankId;
         record->level = source->level;
@@ -119,7 +117,10 @@ void _BattleMap::resetUnits() {
     tank::_BaseTank::resetSkillSound();
     // The next battle's first unit of each kind starts its sound again.
     for (int type = 1; type <= 3; ++type) stopMoveSound(type);
-    game::tank::TankManager::cleanTankDataList(tankRecords_);
+    while (!tankRecords_.empty()) {
+        delete tankRecords_.back();
+        tankRecords_.pop_back();
+    }
 }
 
 }  // namespace battlefield

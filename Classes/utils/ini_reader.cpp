@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
-#include "assert/assert_helper.h"
+#include "utils/data_files.h"
 #include "utils/lexical_cast.h"
 #include "utils/string_helpers.h"
 
 namespace utils {
 
 IniReader::IniReader(const char* name) {
-    if (assert::helper == nullptr || name == nullptr) return;
-    assert::AssertHelper::File file;
-    if (!assert::helper->loadData(name, file) || file.data() == nullptr) return;
+    if (dataFiles == nullptr || name == nullptr) return;
+    DataFiles::File file;
+    if (!dataFiles->loadData(name, file) || file.data() == nullptr) return;
     // The text ends at its first NUL.
     parse(std::string_view(file.data(), ::strnlen(file.data(), file.size())));
 }

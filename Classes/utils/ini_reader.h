@@ -5,7 +5,8 @@
 // first character is "#" is a comment; otherwise the text before the first
 // "=" is the key and the text up to the next "=" the value. Nothing is
 // trimmed; a later key replaces an earlier one; a line without "=" is not an
-// entry. The file is read through assert::helper; with no helper or no such
+// entry. The file is read through utils::dataFiles (the asset layer's
+// helper once it is initialised); with no reader or no such
 // file the table stays empty.
 //
 // get gives null for a missing key and the typed getters 0. Every typed

@@ -14,6 +14,7 @@
 #include "engine/assets/hooks.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/base/object.h"
+#include "game/battles/game_battle_source.h"
 #include "game/plan/plan.h"
 #include "utils/config/config_manager.h"
 #include "utils/singleton.h"
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         config->loadGameCfg();
         const bool fit = battlefield::_BattleMap::checkBattleMap(kStage).empty();
         engine::Retained<battlefield::_BattleMap> map(battlefield::_BattleMap::create());
+        if (map) map->setSource(&game::battles::gameBattleSource());
         const game::plan::Plan plan;
         if (map && map->runWithMap(1, kStage, &plan) != fit) std::abort();
         if (map) map->reset();

@@ -199,7 +199,7 @@ TEST_F(CraterTest, AMissShowsTheSignWhereTheShotFellAndADrawnCraterOfTheShooters
     TankConfig config;
     config.type = 1;
     config.craterIds = {0, 0, 3, 0, 0};
-    game::tank::TankManager::TankData record;
+    battlefield::TankData record;
     record.config = &config;
     engine::Retained<battlefield::tank::_BaseTank> shooter(
         battlefield::tank::_TankFactory::getInstance()->create(1, &record));
@@ -229,7 +229,7 @@ TEST_F(CraterTest, CraterEntriesTwoThenZeroesAlwaysGiveTypeTwo) {
     TankConfig config;
     config.type = 1;
     config.craterIds = {2, 0, 0, 0, 0};
-    game::tank::TankManager::TankData record;
+    battlefield::TankData record;
     record.config = &config;
     engine::Retained<battlefield::tank::_BaseTank> shooter(
         battlefield::tank::_TankFactory::getInstance()->create(1, &record));

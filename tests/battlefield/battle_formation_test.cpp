@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/battle_fixture.h"
+#include "battlefield/battle_source.h"
 #include "battlefield/tank/base_tank.h"
 #include "config_tables/table_text.h"
 #include "engine/base/values.h"
@@ -16,6 +17,7 @@
 #include "game/battles/hard_manager.h"
 #include "game/battles/rob_manager.h"
 #include "game/general/general_manager.h"
+#include "game/plan/plan.h"
 #include "game/pvp/pvp_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
@@ -245,6 +247,7 @@ TEST_F(BattleFormationTest, TheTutorialsGeneralsAreThePlansAndLeaveTheRosterWith
 
     // A campaign battle leaves the roster as it was.
     battle.map = _BattleMap::create();
+    battle.map->setSource(&game::battles::gameBattleSource());
     battle.windows->getBattleLayer()->addChild(battle.map);
     const game::RecordId kept = roster->onGuideAddGeneral(71);
     ASSERT_NE(kept, 0u);
@@ -366,6 +369,95 @@ TEST_F(BattleFormationTest, ALadderBattlePlacesTheOpponentsStoredArmy) {
         EXPECT_EQ(unit->getTankData()->level, 4);
         EXPECT_EQ(unit->getTankData()->userId, static_cast<game::RecordId>(-1));
     }
+}
+
+// A source of the test's own, not the game's: the battle reads the player,
+// the roster, the enemy and the tutorial only through it.
+class OwnSource final : public battlefield::BattleSource {
+public:
+    battlefield::RecordId userId() const override { return 77; }
+    int guideStep() const override { return guide; }
+    battlefield::TankData* rosterTank(int tankId) const override {
+        for (battlefield::TankData& tank : roster)
+            if (tank.tankId == tankId) return &tank;
+        return nullptr;
+    }
+    bool ownCommander(battlefield::RecordId, battlefield::Commander&) const override {
+        return false;
+    }
+    std::vector<battlefield::TankData> enemyTanks(int battleType) const override {
+        enemyAsked.push_back(battleType);
+        return enemy;
+    }
+    std::vector<battlefield::Commander> enemyCommanders(int) const override { return {}; }
+    battlefield::RecordId addGuideGeneral(int generalId) override {
+        lent.push_back(generalId);
+        return 500 + static_cast<battlefield::RecordId>(lent.size());
+    }
+    void guideBattleStarted() override { ++started; }
+    void guideBattleLeft() override { ++left; }
+    std::vector<float> tankProps(const battlefield::TankData*, int, int, float) const override {
+        return std::vector<float>(30, 1.0f);
+    }
+    void damageReduces(const battlefield::TankData*,
+                       std::vector<battlefield::DamageReduceData>&) const override {}
+    battlefield::BattleRatios battleRatios(const battlefield::TankData*) const override {
+        return {};
+    }
+    void battleProps(const battlefield::TankData*, std::vector<float>&,
+                     const battlefield::BattleRatios&) const override {}
+
+    int guide = 0;
+    mutable std::vector<battlefield::TankData> roster;
+    std::vector<battlefield::TankData> enemy;
+    mutable std::vector<int> enemyAsked;
+    std::vector<int> lent;
+    int started = 0, left = 0;
+};
+
+TEST_F(BattleFormationTest, TheBattleReadsTheGameOnlyThroughItsMapsSource) {
+    OwnSource source;
+    auto tank = [](int tankId, int cell) {
+        battlefield::TankData t;
+        t.tankId = tankId;
+        t.level = 2;
+        t.cell = cell;
+        t.config = utils::ConfigManager::getInstance()->getTankCfg(tankId);
+        return t;
+    };
+    source.roster = {tank(101, 0), tank(201, 0)};
+    source.enemy = {tank(301, 6), tank(102, 9)};
+    battle.map->setSource(&source);
+
+    // A robbery: the plan's tanks from the source's roster, the enemy from
+    // the source by the battle's type; the game's roster is empty.
+    battlefield::BattlePlan plan;
+    plan.tankSets = {{101, 3, 0}, {555, 1, 0}, {201, 4, 0}};
+    ASSERT_TRUE(battle.map->runWithMap(5, kEmptyStage, &plan));
+    std::vector<std::pair<int, int>> own;
+    for (const _BaseTank* unit : side(1)) {
+        own.push_back({unit->getTankData()->tankId, unit->getGridIndex()});
+        EXPECT_EQ(unit->getTankData()->userId, 77u);
+    }
+    EXPECT_EQ(own, (std::vector<std::pair<int, int>>{{101, 3}, {201, 4}}));
+    EXPECT_EQ(enemies(), (std::vector<std::pair<int, int>>{{301, 6}, {102, 9}}));
+    EXPECT_EQ(source.enemyAsked, std::vector<int>{5});
+
+    // No plan while the source's tutorial step is a battle step: the
+    // tutorial plan with the source's lent generals, told at the start and
+    // when the map leaves the stage.
+    source.guide = 7;
+    ASSERT_TRUE(battle.map->runWithMap(1, kGuideStage));
+    ASSERT_NE(battle.map->getGuidePlan(), nullptr);
+    EXPECT_EQ(source.lent, (std::vector<int>{71, 99}));
+    EXPECT_EQ(battle.map->getGuidePlan()->generals, (std::vector<battlefield::RecordId>{501, 502}));
+    EXPECT_EQ(source.started, 1);
+    // The map goes before the source.
+    const engine::Retained<_BattleMap> leaving(battle.map);
+    battle.map->removeFromParentAndCleanup(true);
+    battle.map = nullptr;
+    EXPECT_EQ(source.left, 1);
+    EXPECT_EQ(source.enemyAsked, std::vector<int>{5}) << "a tutorial fights the game row's enemy";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "config_tables/table_steps.h"
 #include "engine/base/values.h"
 #include "game/general/general_manager.h"
+#include "game/plan/plan.h"
 #include "game/tank/tank_manager.h"
 #include "net/protocol/messages.h"
 #include "utils/config/config_manager.h"

@@ -23,7 +23,6 @@
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/action.h"
-#include "game/root/game.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
@@ -35,6 +34,9 @@ int _BaseTank::skillSoundBlue_ = 0;
 int _BaseTank::skillSoundRed_ = 0;
 
 namespace {
+
+// The game's values of a unit come from its map's source.
+BattleSource& sourceOf(const BaseMap* map) { return map ? map->getSource() : BattleSource::none(); }
 
 constexpr float kUnsetOpacity = 255;
 constexpr float kTeamStartFacing[2] = {-45, -225};
@@ -101,9 +103,8 @@ void _BaseTank::bind(BaseMap* map) {
         else if (map->isPvpBattle())
             m = cfg->getFloat("PVPDefAdd");
     }
-    game::tank::TankManager* tanks = game::tank::TankManager::getInstance();
-    basic_ =
-        tanks->getTankProps(record_, map ? map->getBattleType() : 0, game ? game->mapBg : 0, m);
+    const BattleSource& source = sourceOf(map);
+    basic_ = source.tankProps(record_, map ? map->getBattleType() : 0, game ? game->mapBg : 0, m);
     basic_.resize(kPropTypeCount, 0);
     if (confuse_ > 0) {
         for (int k = 0; k < kPropTypeCount; ++k)
@@ -112,7 +113,7 @@ void _BaseTank::bind(BaseMap* map) {
     }
     reserved_.assign(kPropTypeCount, 0);
     reduces_.clear();
-    tanks->addCompnentDamageReduceToTank(record_, reduces_);
+    source.damageReduces(record_, reduces_);
     if (map != nullptr && map->isGuideBattle() && team_ == 2) {
         basic_[PROP_HP] *= cfg->getFloat("GuideEnemyHPRatio");
         basic_[PROP_ATK] *= cfg->getFloat("GuideEnemyATKRatio");
@@ -128,7 +129,7 @@ void _BaseTank::bind(BaseMap* map) {
     ini_.confuseFireEffect = cfg->getInteger("ConfuseFireEffect");
     ini_.tankHurtEffect = cfg->getInteger("TankHurtEffect");
     ini_.firstAI = cfg->getInteger("FirstAI") > 0;
-    ini_.battleRatios = tanks->getBattleRatios(record_);
+    ini_.battleRatios = source.battleRatios(record_);
 
     rebornArmed_ = true;
     joining_ = false;
@@ -292,7 +293,7 @@ void _BaseTank::updateFinalProps() {
             break;
         }
     final_[PROP_OPACITY] = opacity;
-    game::tank::TankManager::getInstance()->getTankBattleProps(record_, final_, ini_.battleRatios);
+    sourceOf(map_).battleProps(record_, final_, ini_.battleRatios);
     // The cell's terrain and buffs recompute the set while a joining unit
     // blinks: it stays unhurt until it acts.
     if (joining_) final_[PROP_NO_DAMAGE] = 1;
@@ -769,8 +770,7 @@ void _BaseTank::changeSide() {
     const int h = static_cast<int>(final_[PROP_HP]);
     const int c = hp_;
     if (record_ != nullptr)
-        record_->userId =
-            team_ == 1 ? game::Game::getInstance()->getUserId() : static_cast<game::RecordId>(-1);
+        record_->userId = team_ == 1 ? sourceOf(map_).userId() : static_cast<RecordId>(-1);
     if (map_ != nullptr) {
         if (engine::Array* from = map_->getTanks(old)) from->removeObject(this);
         if (engine::Array* to = map_->getTanks(team_)) to->addObject(this);

@@ -24,8 +24,8 @@
 #include <memory>
 #include <vector>
 
+#include "battlefield/battle_records.h"
 #include "engine/core/node.h"
-#include "game/tank/tank_manager.h"
 
 struct BulletConfig;
 struct EffectConfig;
@@ -88,13 +88,13 @@ struct TankIni {
     int confuseFireEffect = 0;
     int tankHurtEffect = 0;
     // The divisors of the record's battle values.
-    game::tank::TankManager::BattleRatios battleRatios;
+    BattleRatios battleRatios;
 };
 
 class _BaseTank : public engine::Node {
 public:
-    using TankData = game::tank::TankManager::TankData;
-    using DamageReduceData = game::tank::TankManager::DamageReduceData;
+    using TankData = battlefield::TankData;
+    using DamageReduceData = battlefield::DamageReduceData;
 
     // Steps a unit must exceed before it plans whole paths; a copy and a
     // unit that changed side start above it.

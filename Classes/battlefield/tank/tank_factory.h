@@ -13,8 +13,8 @@
 #include <array>
 #include <boost/noncopyable.hpp>
 
+#include "battlefield/battle_records.h"
 #include "engine/base/object.h"
-#include "game/tank/tank_manager.h"
 #include "utils/singleton.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ class _TankFactory : public engine::EngineObject,
     _TankFactory();
 
 public:
-    using TankData = game::tank::TankManager::TankData;
+    using TankData = battlefield::TankData;
     enum Kind { kTank, kAntiTank, kAntiSpecial, kCannon, kCannonSpecial, kKinds };
     static constexpr size_t kPoolLimit = 5;
 

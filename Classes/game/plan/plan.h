@@ -17,31 +17,26 @@
 #include <string_view>
 #include <vector>
 
+#include "battlefield/battle_records.h"
 #include "game/root/record_id.h"
 #include "game/tank/grid_affect.h"
 
 namespace game::plan {
 
 // The formation grid: four rows of five cells, 0 to 19.
-inline constexpr int kGridCells = 20;
+inline constexpr int kGridCells = battlefield::kFormationCells;
 
-struct PlanTankSet {
-    int tankId = 0;  // TankConfig id; one tank id may stand more than once
-    int cell = -1;   // 0-19 on the grid; anything else is not yet placed
-    int spare = 0;   // 0; -1 in the starting plan
+// A tank of a plan (TankConfig id, cell 0-19 or not placed, a spare value).
+using PlanTankSet = battlefield::PlanTankSet;
 
-    bool placed() const { return cell >= 0 && cell < kGridCells; }
-    bool operator==(const PlanTankSet&) const = default;
-};
-
-struct Plan {
+// A plan is what a battle is fought with (its tank sets and its generals'
+// record ids, battlefield::BattlePlan) and the rest the player chose.
+struct Plan : battlefield::BattlePlan {
     int id = 0;
     int lineupId = 0;
     int buffId = 0;
     bool isPve = true;
-    std::vector<PlanTankSet> tankSets;
     std::vector<GridAffect> gridAffects;  // always empty: the grid adds nothing
-    std::vector<RecordId> generals;       // general record ids
     int power = 0;                        // the last getPlanPower
 };
 

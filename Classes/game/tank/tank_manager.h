@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/battle_records.h"
 #include "engine/base/notification.h"
 #include "game/root/record_id.h"
 #include "game/tank/grid_affect.h"
@@ -60,36 +61,14 @@ public:
     // been looked at.
     static constexpr const char* LOOK_TANK_EVENT = "TankManager::LOOK_TANK_EVENT";
 
-    // One component slot.
-    struct ComponentSet {
-        int id = 0;  // -1 locked, 0 open and empty, above 0 the installed component's record id
-        int level = 0;
-        TankComponentConfig* config = nullptr;  // null when empty
-        // The installed component's extra properties: partnerId is the one
-        // tank id the property applies to (1 or more), else tankFilter (the
-        // country) and tankType select the tanks (0 any).
-        std::vector<GeneralHelp> extras;
-    };
-
-    struct TankData {
-        RecordId id = 0;
-        RecordId userId = 0;  // Game::getUserId() for the player's own tanks
-        int tankId = 0;       // TankConfig id
-        int level = 0;
-        int cell = 0;  // formation cell (0-19) of an enemy tank; 0 in the roster
-        std::array<ComponentSet, 4> slots{};
-        int power = 0;  // the cached getTankPower
-        bool isNew = false;
-        TankConfig* config = nullptr;
-        SkillConfig* skill = nullptr;  // the drawn skill; null when none
-    };
-
-    // A damage reduction against attackers of a country and tank type.
-    struct DamageReduceData {
-        int country = 0;
-        int tankType = 0;
-        float percent = 0;
-    };
+    // The records are the battle's (battlefield/battle_records.h), so that
+    // the battle fights with them without reading this manager: one
+    // component slot, a tank (userId is Game::getUserId() for the player's
+    // own tanks, power the cached getTankPower), a damage reduction against
+    // attackers of a country and tank type.
+    using ComponentSet = battlefield::ComponentSet;
+    using TankData = battlefield::TankData;
+    using DamageReduceData = battlefield::DamageReduceData;
 
     ~TankManager() override;
 
@@ -256,16 +235,10 @@ public:
                       float scale) const;
     std::vector<float> getTankProps(const TankData* tank, int battleType, int mapType,
                                     float scale) const;
-    // The divisors of the battle's values for one tank (the "Ratios" keys,
-    // "TankPowerLevel"+n), read from the configuration file at once: a unit
-    // takes them as it binds, so that its frames read no key.
-    struct BattleRatios {
-        float pierce = 0, hit = 0, aim = 0, atkRange = 0, atkSpeed = 0;
-        float speed = 0;          // "RatiosSpeed": rotation speed and speed
-        float rotationSpeed = 0;  // "RatiosRotationSpeed": the gun's speed
-        float jump = 0, damageRange = 0;
-        double powerLevel = 0;
-    };
+    // The divisors of the battle's values for one tank, read from the
+    // configuration file at once: a unit takes them as it binds, so that its
+    // frames read no key.
+    using BattleRatios = battlefield::BattleRatios;
     BattleRatios getBattleRatios(const TankData* tank) const;
     // The battle's values; a divisor of 0 or below (or NaN) gives a quotient
     // of 0 before the clamp. Without ratios, the tank's are read.

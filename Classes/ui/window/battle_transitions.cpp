@@ -13,6 +13,7 @@
 #include "battlefield/battle_type.h"
 #include "engine/base/log.h"
 #include "game/battles/conquest_manager.h"
+#include "game/battles/game_battle_source.h"
 #include "game/battles/hard_manager.h"
 #include "game/battles/pve_over_data.h"
 #include "game/battles/rob_manager.h"
@@ -39,7 +40,10 @@ battlefield::_BattleMap* makeBattleMap() {
         g_failNextMap = false;
         return nullptr;
     }
-    return battlefield::_BattleMap::create();
+    battlefield::_BattleMap* map = battlefield::_BattleMap::create();
+    // The battle reads the game through its source, the managers' answers.
+    if (map != nullptr) map->setSource(&game::battles::gameBattleSource());
+    return map;
 }
 
 void purgeResources() {

@@ -7,12 +7,11 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/initializer.h"
-#include "app/ovra_sdk_callback.h"
 #include "assert/lang_helper.h"
 #include "assert/resource_manager.h"
 #include "assert/sound_engine.h"
 #include "battlefield/bullet/effect.h"
+#include "engine/base/notification.h"
 #include "engine/base/values.h"
 #include "engine/core/action.h"
 #include "engine/draw/color_layer.h"
@@ -100,6 +99,8 @@ void listen(engine::Widget* widget, engine::EngineObject* target, engine::TouchH
 }
 
 }  // namespace
+
+DengLuSDK::AppHooks DengLuSDK::appHooks_;
 
 DengLuSDK::~DengLuSDK() {
     if (fire_) fire_->release();
@@ -295,7 +296,7 @@ bool DengLuSDK::pressFeedback(engine::Widget* button, engine::TouchEventType typ
 
 void DengLuSDK::fail(const char* key) {
     toast(key);
-    AppTerminator::create(kFinishDelay);
+    if (appHooks_.finish != nullptr) appHooks_.finish(kFinishDelay);
 }
 
 void DengLuSDK::onTouchMethod1Button(engine::EngineObject*, engine::TouchEventType type) {
@@ -316,7 +317,7 @@ void DengLuSDK::onTouchMethod1Button(engine::EngineObject*, engine::TouchEventTy
         onOvraAccountLogin(nullptr);
         return;
     }
-    ChannelSdk::login(&OvraSdkCallback::login_callback);
+    if (appHooks_.channelLogin != nullptr) ChannelSdk::login(appHooks_.channelLogin);
 }
 
 void DengLuSDK::onTouchMethod2Button(engine::EngineObject*, engine::TouchEventType type) {
@@ -394,8 +395,9 @@ void DengLuSDK::onTouchCloseButton(engine::EngineObject*, engine::TouchEventType
 
 void DengLuSDK::onEnter() {
     BaseWindow::onEnter();
-    utils::Initializer::getInstance()->addEventListener(
-        OvraSdk::Ovra_ACCOUNT_LOGIN, this, engine::handler(&DengLuSDK::onOvraAccountLogin));
+    if (appHooks_.loginResults != nullptr)
+        appHooks_.loginResults()->addEventListener(OvraSdk::Ovra_ACCOUNT_LOGIN, this,
+                                                   engine::handler(&DengLuSDK::onOvraAccountLogin));
 
     cover_ = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, 1280, 720);
     cover_->retain();
@@ -421,7 +423,8 @@ void DengLuSDK::onEnter() {
 }
 
 void DengLuSDK::onExit() {
-    utils::Initializer::getInstance()->removeEventListener(OvraSdk::Ovra_ACCOUNT_LOGIN, this);
+    if (appHooks_.loginResults != nullptr)
+        appHooks_.loginResults()->removeEventListener(OvraSdk::Ovra_ACCOUNT_LOGIN, this);
     assert::SoundEngine::getInstance()->stopBackgroundMusic();
     stopAction();
     if (fire_) {

@@ -19,12 +19,14 @@
 #include "engine/base/geometry.h"
 #include "engine/base/object.h"
 #include "engine/ui/widget.h"
+#include "sdk/channel_sdk.h"
 #include "ui/base_window.h"
 #include "ui/window/server_list.h"
 #include "ui/window_ids.h"
 
 namespace engine {
 class BitmapText;
+class NotificationCenter;
 class Button;
 class ColorLayer;
 class ImageView;
@@ -53,6 +55,21 @@ public:
     static constexpr int kFireSound = 14;
     static constexpr float kShotDelay = 5.0f;
     static constexpr float kFinishDelay = 2.0f;
+
+    // What the window needs of the application, which sits above the
+    // windows and hands it in at start-up: the centre the channel login's
+    // result (OvraSdk::Ovra_ACCOUNT_LOGIN) is posted on, asked for whenever
+    // the window listens or stops (the centre is a singleton that may be
+    // made again), the handler of the channel SDK's login result, and the
+    // finish of the application `delay` seconds later. Without them the
+    // window hears no channel login result, starts no channel login and
+    // finishes nothing.
+    struct AppHooks {
+        engine::NotificationCenter* (*loginResults)() = nullptr;
+        ChannelSdk::Callback channelLogin = nullptr;
+        void (*finish)(float delay) = nullptr;
+    };
+    static void setAppHooks(const AppHooks& hooks) { appHooks_ = hooks; }
 
     static DengLuSDK* create() { return Private::createWindow<DengLuSDK>(); }
     ~DengLuSDK() override;
@@ -129,6 +146,8 @@ private:
     int readNews_ = 0;
     battlefield::bullet::Effect* fire_ = nullptr;  // one reference while on the stage
     engine::ColorLayer* cover_ = nullptr;          // while on the stage
+
+    static AppHooks appHooks_;
 };
 
 }  // namespace ui::window

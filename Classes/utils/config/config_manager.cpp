@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "assert/assert_helper.h"
 #include "engine/base/log.h"
 #include "utils/config/detail/pieces.h"
 #include "utils/config/table.h"
@@ -152,9 +151,9 @@ bool ConfigManager::readConfigFile(const char* key, FileLines& file, std::string
         if (failure) *failure = "\"gamecfg.ini\" names no file for it";
         return false;
     }
-    if (assert::helper == nullptr) return false;
-    if (!assert::helper->loadData(name, file.bytes)) {
-        if (failure) *failure = std::string(name) + ": " + assert::helper->loadFailure();
+    if (dataFiles == nullptr) return false;
+    if (!dataFiles->loadData(name, file.bytes)) {
+        if (failure) *failure = std::string(name) + ": " + dataFiles->loadFailure();
         return false;
     }
     if (file.bytes.data() == nullptr) return true;

@@ -21,10 +21,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "assert/assert_helper.h"
 #include "utils/config/cells.h"
 #include "utils/config/lookups.h"
 #include "utils/config/record_store.h"
+#include "utils/data_files.h"
 #include "utils/ini_reader.h"
 #include "utils/singleton.h"
 
@@ -338,7 +338,7 @@ public:
 private:
     // A table file's bytes and its non-blank lines, views into those bytes.
     struct FileLines {
-        assert::AssertHelper::File bytes;
+        DataFiles::File bytes;
         std::vector<std::string_view> lines;
     };
     // The non-blank lines of the file that `key` names, as the file holds

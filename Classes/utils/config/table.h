@@ -305,7 +305,7 @@ bool ConfigManager::loadTable(const config::Table<R>& table, std::vector<R*>& ro
     R* record = store_.makeBlock<R>(file.lines.size());
     // Moving the bytes keeps them where they are, so the lines stay valid.
     const std::shared_ptr<const void> text =
-        std::make_shared<assert::AssertHelper::File>(std::move(file.bytes));
+        std::make_shared<DataFiles::File>(std::move(file.bytes));
     for (const std::string_view line : file.lines) {
         const config::Row row{*this, line, &text};
         config::forEachCell(line, [&](std::size_t index, std::string_view cell) {

@@ -33,6 +33,7 @@
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
 #include "game_server/server_script.h"
+#include "login/logged_in_game.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
@@ -73,12 +74,7 @@ inline int stopOf(Fight f) { return f == Fight::Won ? 1 : 2; }
 
 template <class M>
 test_support::ServerScript::Action send(const M& m) {
-    std::string bytes(static_cast<size_t>(m.size()), '\0');
-    EXPECT_EQ(m.toBuffer(bytes.data(), static_cast<int>(bytes.size())), m.size());
-    test_support::ServerScript::Action a;
-    a.id = M::kId;
-    a.body = bytes.substr(8);
-    return a;
+    return test_support::sendAction(m);
 }
 
 // A plan text: tanks (tank id, cell).
@@ -235,26 +231,20 @@ protected:
     }
 
     // After the login: the player, three own tanks, PvE plans 1 to 3, the
-    // VIP record, and the mode's records; the mode's answers.
-    test_support::ServerScript script() {
-        proto::OnLoginError login;
-        login.userId = "5001";
-        proto::OnPlayerData player;
-        player.player->id = "5001";
-        player.player->name = "Commander";
-        player.player->level = 30;
-        player.player->coin = kStartCoins;
-        player.player->oil = 5;
-        player.player->generalUnlock = 1;
-        proto::OnTankData tanks;
-        for (auto [id, tankId] : {std::pair{"1", kTankId}, {"2", kFastTankId}, {"3", kTankId}}) {
-            auto t = net::protocol::makeRecord<proto::TankData>();
-            t->id = id;
-            t->userId = "5001";
-            t->tankId = tankId;
-            t->level = 10;
-            tanks.tanks.push_back(t);
-        }
+    // VIP record, and the mode's records; the mode's answers. Logs in and
+    // accepts a mission of each mode.
+    void logIn() {
+        test_support::LoginOptions o;
+        o.player = net::protocol::makeRecord<proto::PlayerData>();
+        proto::PlayerData& player = *o.player;
+        player.name = "Commander";
+        player.level = 30;
+        player.coin = kStartCoins;
+        player.oil = 5;
+        player.generalUnlock = 1;
+        o.tanks = {{.id = "1", .tankId = kTankId, .level = 10},
+                   {.id = "2", .tankId = kFastTankId, .level = 10},
+                   {.id = "3", .tankId = kTankId, .level = 10}};
         proto::OnPlanData plans;
         plans.plan->pvePlanId = 1;
         plans.plan->lineupLevel = 1;
@@ -265,25 +255,11 @@ protected:
         plans.plan->plan3 = planText(3, army);
         proto::OnLoadVipData vip;
         vip.vip->pvpTimes = 5;
-
-        test_support::ServerScript s;
-        s.builtin = test_support::ServerScript::Builtin::Game;
-        s.onFrame[proto::SendDoLogin::kId] = {send(login), send(player), send(tanks), send(plans),
-                                              send(vip)};
-        for (const auto& a : loginMore) s.onFrame[proto::SendDoLogin::kId].push_back(a);
-        for (const auto& [id, actions] : answers) s.onFrame[id] = actions;
-        return s;
-    }
-
-    void logIn() {
-        test_support::installScript(server, script());
-        const char* vip = proto::_EMSG_ServerEvent::getName(proto::OnLoadVipData::kId);
-        auto heard = battle.h.record(client(), {vip});
-        game().initialize();
-        ASSERT_TRUE(client()->connect("127.0.0.1", server.port()));
-        ASSERT_TRUE(pumpUntil([&] { return heard.count(vip) > 0; }));
-        // The mode's records follow the VIP record.
-        ASSERT_TRUE(pumpUntil([&] { return loginDone == nullptr || loginDone(); }));
+        o.more = {send(plans), send(vip)};
+        o.more.insert(o.more.end(), loginMore.begin(), loginMore.end());
+        o.answers = answers;
+        o.done = loginDone;
+        ASSERT_NO_FATAL_FAILURE(test_support::logIn(server, battle.h, o));
         for (int id : {kPvpMission, kConquestMission, kHardMission, kRobberyMission})
             game::mission::MissionManager::getInstance()->acceptMission(id);
     }

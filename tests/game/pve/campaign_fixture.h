@@ -37,6 +37,7 @@
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
 #include "game_server/server_script.h"
+#include "login/logged_in_game.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
@@ -75,23 +76,6 @@ inline constexpr int kRobberyMission = 3;
 inline constexpr int kHardMission = 4;
 // 50 campaign stars gained from its acceptance on.
 inline constexpr int kStarMission = 5;
-
-// The body of a server message (its frame without the 8-byte header).
-template <class M>
-std::string body(const M& m) {
-    std::string bytes(static_cast<size_t>(m.size()), '\0');
-    EXPECT_EQ(m.toBuffer(bytes.data(), static_cast<int>(bytes.size())), m.size());
-    return bytes.substr(8);
-}
-
-template <class M>
-test_support::ServerScript::Action send(const M& m) {
-    test_support::ServerScript::Action a;
-    a.kind = test_support::ServerScript::Action::Send;
-    a.id = M::kId;
-    a.body = body(m);
-    return a;
-}
 
 class CampaignFixture : public test_support::UnitFixture {
 protected:
@@ -191,35 +175,25 @@ protected:
         ASSERT_TRUE(assert::LangHelper::getInstance()->initialize("language/zh_CN.tab"));
     }
 
-    // The server's greeting to the login: the player, the army and the
-    // campaign's lists; and the answer to a finished battle.
-    test_support::ServerScript script() const {
-        proto::OnLoginError login;
-        login.code = 0;
-        login.userId = "5001";
-        proto::OnPlayerData player;
-        player.player->id = "5001";
-        player.player->name = "Commander";
-        player.player->level = kPlayerLevel;
-        player.player->coin = 1000;
-        player.player->cash = 30;
-        player.player->energy = kEnergy;
-        player.player->missionId = kStage;
-        player.player->hardMissionId = kBossStage;
-        player.player->generalUnlock = 1;
-        proto::OnTankData tanks;
-        for (auto [id, tankId] : {std::pair<const char*, int>{"1", 1}, {"2", 2}, {"3", 1}}) {
-            auto t = net::protocol::makeRecord<proto::TankData>();
-            t->id = id;
-            t->userId = "5001";
-            t->tankId = tankId;
-            t->level = 1;
-            tanks.tanks.push_back(t);
-        }
+    // The login's options: after the player and the army, the campaign's
+    // lists; and the answer to a finished battle.
+    test_support::LoginOptions login() const {
+        test_support::LoginOptions o;
+        o.player = net::protocol::makeRecord<proto::PlayerData>();
+        proto::PlayerData& player = *o.player;
+        player.name = "Commander";
+        player.level = kPlayerLevel;
+        player.coin = 1000;
+        player.cash = 30;
+        player.energy = kEnergy;
+        player.missionId = kStage;
+        player.hardMissionId = kBossStage;
+        player.generalUnlock = 1;
+        o.tanks = {{.id = "1", .tankId = 1}, {.id = "2", .tankId = 2}, {.id = "3", .tankId = 1}};
         proto::OnGeneralData generals;
         auto g = net::protocol::makeRecord<proto::GeneralData>();
         g->id = "7";
-        g->userId = "5001";
+        g->userId = o.userId;
         g->generalId = kOwnGeneral;
         g->level = 1;
         generals.generals.push_back(g);
@@ -235,37 +209,27 @@ protected:
              {std::tuple{"41", kStage, 0, 0}, std::tuple{"40", kBossStage, 2, 1}}) {
             auto s = net::protocol::makeRecord<proto::PveData>();
             s->id = id;
-            s->userId = "5001";
+            s->userId = o.userId;
             s->stageId = stageId;
             s->stars = stars;
             s->bossTimes = attempts;
             stages.stages.push_back(s);
         }
+        // The chapters are the login's last message.
         proto::OnLoadChapterData chapters;
         for (int id : {1, 2, 77}) {
             auto c = net::protocol::makeRecord<proto::ChapterData>();
             c->chapterId = id;
             chapters.chapters.push_back(c);
         }
-        test_support::ServerScript s;
-        s.builtin = test_support::ServerScript::Builtin::Game;
-        s.onFrame[proto::SendDoLogin::kId] = {send(login),    send(player), send(tanks),
-                                              send(generals), send(plan),   send(stages),
-                                              send(chapters)};
-        s.onFrame[proto::SendPveOver::kId] = {send(reward)};
-        return s;
+        o.more = {test_support::sendAction(generals), test_support::sendAction(plan),
+                  test_support::sendAction(stages), test_support::sendAction(chapters)};
+        o.answers[proto::SendPveOver::kId] = {test_support::sendAction(reward)};
+        return o;
     }
 
-    // Logs in through the script; returns once the lists have arrived.
-    void logIn() {
-        test_support::installScript(server, script());
-        const char* last = proto::_EMSG_ServerEvent::getName(proto::OnLoadChapterData::kId);
-        auto heard = battle.h.record(client(), {last});
-        game().initialize();
-        ASSERT_TRUE(client()->connect("127.0.0.1", server.port()));
-        // The chapters are the login's last message.
-        ASSERT_TRUE(pumpUntil([&] { return heard.count(last) > 0; }));
-    }
+    // Logs in; returns once the lists have arrived.
+    void logIn() { test_support::logIn(server, battle.h, login()); }
 
     // Pumps the game client until done() holds; false after 5 s.
     bool pumpUntil(const std::function<bool()>& done) {

@@ -18,6 +18,7 @@
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
 #include "game_server/server_messages.h"
+#include "login/logged_in_game.h"
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
@@ -42,6 +43,15 @@ protected:
         useWindows();
         game().initialize();
         ASSERT_NO_FATAL_FAILURE(reconnect());
+        takeWindowEvents();
+    }
+
+    // The same, logged in through the scripted server with the options.
+    void connectLoggedIn(const test_support::LoginOptions& options) {
+        ScrollNotice::reset();
+        ui::WindowManager::registerWindow<ScrollNotice>();
+        useWindows();
+        ASSERT_NO_FATAL_FAILURE(test_support::logIn(server, h, options));
         takeWindowEvents();
     }
 

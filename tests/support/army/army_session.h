@@ -24,11 +24,9 @@ public:  // also for the setups of case tables
     void start(const std::map<std::string, std::vector<TableRow>>& tables,
                const std::string& ini = "") {
         loadArmyTables(assets, tables, ini);
-        ASSERT_NO_FATAL_FAILURE(connect());
-        net::protocol::game::OnLoginError login;
-        login.code = 0;
+        test_support::LoginOptions login;
         login.userId = std::to_string(kUserId);
-        ASSERT_NO_FATAL_FAILURE(receive(login));
+        ASSERT_NO_FATAL_FAILURE(connectLoggedIn(login));
     }
 
     using Frame = test_support::ServerFrame;

@@ -34,6 +34,7 @@
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/testkit/harness.h"
+#include "game/battles/game_battle_source.h"
 #include "sample/sample_packages.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
@@ -249,6 +250,8 @@ private:
         if (!withMap_) return;
         map = battlefield::_BattleMap::create();
         ASSERT_NE(map, nullptr);
+        // The battle reads the game as the window manager's maps do.
+        map->setSource(&game::battles::gameBattleSource());
         windows->getBattleLayer()->addChild(map);
     }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account_service/account_service.h"
+#include "app/ovra_sdk_callback.h"
 #include "assert/resource_manager.h"
 #include "asset_packages/asset_packages.h"
 #include "battlefield/bullet/effect.h"
@@ -65,6 +66,8 @@ protected:
         OvraSdk::restoreDefaults();
         engine::Device::instance().setNetworkAvailable(true);
         ASSERT_NO_FATAL_FAILURE(s.open());
+        // The application hands the window its hooks as start-up does.
+        OvraSdkCallback::handLoginWindowHooks();
         game()->setFrontHost("127.0.0.1");
         game()->setFrontPort(http.port());
     }

@@ -153,7 +153,8 @@ void JunTuanRenWu::refresh() {
         none_->setVisible(true);
     }
     showBadge(labBadge_, labNumber_, missions->getCompletedMissionCount(MissionManager::MAIN_TASK));
-    showBadge(tabBadge_, tabNumber_, missions->getCompletedMissionCount(MissionManager::DAILY_TASK));
+    showBadge(tabBadge_, tabNumber_,
+              missions->getCompletedMissionCount(MissionManager::DAILY_TASK));
 }
 
 void JunTuanRenWu::onEnter() {
@@ -190,8 +191,9 @@ void JunTuanRenWu::onTouchHelp(engine::EngineObject*, TouchEventType kind) {
         hideHelp();
         return;
     }
-    helpShown_ = ui::window::open<JieMianJieShao>(kHelpKey, static_cast<engine::EngineObject*>(this),
-                                                  engine::handler(&JunTuanRenWu::hideHelp));
+    helpShown_ =
+        ui::window::open<JieMianJieShao>(kHelpKey, static_cast<engine::EngineObject*>(this),
+                                         engine::handler(&JunTuanRenWu::hideHelp));
 }
 
 void JunTuanRenWu::hideHelp() {

@@ -69,13 +69,12 @@ protected:
         };
         Done::onPostArgs = [this](int kind, int id, int extra) { done.emplace(kind, id, extra); };
         controls_test::Tables tables = controls_test::controlTables();
-        auto row = [](const char* id, const char* parent, const char* category,
-                      const char* title, const char* condition, const char* target,
-                      const char* describe, const char* rewards) {
-            return controls_test::TableRow{{"c0", id},        {"c1", parent},
-                                           {"c3", category},  {"c4", title},
-                                           {"c5", condition}, {"c6", target},
-                                           {"c7", describe},  {"c10", rewards}};
+        auto row = [](const char* id, const char* parent, const char* category, const char* title,
+                      const char* condition, const char* target, const char* describe,
+                      const char* rewards) {
+            return controls_test::TableRow{{"c0", id},       {"c1", parent},    {"c3", category},
+                                           {"c4", title},    {"c5", condition}, {"c6", target},
+                                           {"c7", describe}, {"c10", rewards}};
         };
         tables["MissionCfg"] = {
             row("100", "0", "1", "Mission_First", "BUY_COIN", "10", "Mission_First_Desc",
@@ -84,7 +83,9 @@ protected:
             row("102", "0", "1", "Mission_First", "PVP_RANK", "100", "", ""),
             row("200", "0", "2", "Mission_Next", "BUY_COIN", "1", "", "0_1")};
         ASSERT_NO_FATAL_FAILURE(open(tables, "DailyTaskUnlock=5\n"));
-        controls_test::Toast::onPostArgs = [this](const char* text, bool) { toasts.push_back(text); };
+        controls_test::Toast::onPostArgs = [this](const char* text, bool) {
+            toasts.push_back(text);
+        };
         ASSERT_TRUE(utils::ConfigManager::getInstance()->loadMissionCfg());
         ASSERT_NO_FATAL_FAILURE(connect());
         level(3);
@@ -122,9 +123,7 @@ protected:
         return static_cast<engine::Text*>(widget(path))->getStringValue();
     }
     bool shown(const std::string& path) { return widget(path)->isVisible(); }
-    JunTuanRenWu* window() {
-        return static_cast<JunTuanRenWu*>(s.window(WindowId::JunTuanRenWu));
-    }
+    JunTuanRenWu* window() { return static_cast<JunTuanRenWu*>(s.window(WindowId::JunTuanRenWu)); }
     void tap(const std::string& path) {
         s.h.touch().tap(widget(path));
         s.h.advance(0.05);

@@ -57,9 +57,12 @@ controls_test::Tables tables() {
     controls_test::Tables t = controls_test::controlTables();
     auto tank = [](const char* id, const char* name, const char* country, const char* type,
                    std::vector<std::pair<std::string, std::string>> more) {
-        test_support::TableRow row = {{"id", id},          {"name", name},
-                                      {"country", country}, {"type", type},
-                                      {"kind", "2"},        {"icon", "ui/icon/tank/2001.png"},
+        test_support::TableRow row = {{"id", id},
+                                      {"name", name},
+                                      {"country", country},
+                                      {"type", type},
+                                      {"kind", "2"},
+                                      {"icon", "ui/icon/tank/2001.png"},
                                       {"unlockCost", "3;500"}};
         row.insert(row.end(), more.begin(), more.end());
         return row;
@@ -121,9 +124,9 @@ TEST_F(TankUnlockPopupsTest, ConfirmShowsTheTankAndItsPriceRedWhenTheWalletFalls
         const WindowId id = WindowId::TanKeJieSuoQueRen;
         EXPECT_EQ(static_cast<engine::ImageView*>(find(id, "bg/img_tankIcon"))->getTextureName(),
                   "ui/icon/tank/2001.png");
-        EXPECT_EQ(static_cast<engine::Text*>(find(id, "bg/img_tankIcon/txt_tankName"))
-                      ->getStringValue(),
-                  "Badger");
+        EXPECT_EQ(
+            static_cast<engine::Text*>(find(id, "bg/img_tankIcon/txt_tankName"))->getStringValue(),
+            "Badger");
         auto* price = static_cast<engine::BitmapText*>(find(id, "bg/txt_money"));
         EXPECT_EQ(price->getStringValue(), "500");
         EXPECT_EQ(price->getColor(),

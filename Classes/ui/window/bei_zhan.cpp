@@ -11,10 +11,11 @@
 #include "game/bag/bag_manager.h"
 #include "game/guide/guide_manager.h"
 #include "game/pve/pve_manager.h"
+#include "ui/controls/feedback.h"
 #include "ui/controls/general_mini_card.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/controls/tool_item_icon.h"
 #include "ui/widget_binder.h"
-#include "ui/window/press_feedback.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
@@ -22,8 +23,6 @@
 namespace ui::window {
 namespace {
 
-constexpr int kPressSound = 4;
-constexpr int kCloseSound = 5;
 constexpr engine::Color3 kExhaustedTint{255, 0, 0};
 // The bag kind of the raid coupons.
 constexpr int kCouponBag = 10;
@@ -41,7 +40,7 @@ void toast(const char* key, bool sound = true) {
 // A button that takes touch is white; one that does not is grey.
 void offer(engine::Widget* button, bool on) {
     button->setTouchEnabled(on);
-    button->setColor(on ? kReleasedTint : kPressedTint);
+    button->setColor(on ? controls::kWhite : controls::kPressedGrey);
 }
 
 }  // namespace
@@ -123,7 +122,7 @@ void BeiZhan::updateInfo(int mission) {
         const int most = config()->getInteger("BossPveTimesMax");
         runs = tries;
         bossTries_->setText(std::to_string(tries) + "/" + std::to_string(most));
-        bossTries_->setColor(kReleasedTint);
+        bossTries_->setColor(controls::kWhite);
         if (tries <= 1) {
             runs = most;
             offer(raidMax_, false);
@@ -230,7 +229,7 @@ void BeiZhan::clean() {
 
 void BeiZhan::onBtnCancel(engine::EngineObject*, engine::TouchEventType kind) {
     // The panel's root backs out too; the feedback is always on "btn_back".
-    if (!pressed(back_, kind, kCloseSound)) return;
+    if (!controls::pressFeedback(back_, kind, controls::kCloseSound)) return;
     game::guide::GuideManager* guide = game::guide::GuideManager::getInstance();
     guide->onWindowBtn(kGuideWindow, kBackButton);
     guide->onWindowOpen(owner_->panelWindow());
@@ -241,7 +240,7 @@ void BeiZhan::onBtnCancel(engine::EngineObject*, engine::TouchEventType kind) {
 }
 
 void BeiZhan::onBtnOK(engine::EngineObject*, engine::TouchEventType kind) {
-    if (!pressed(start_, kind, kPressSound)) return;
+    if (!controls::pressFeedback(start_, kind, controls::kPressSound)) return;
     // Looked up now: the mission is kept, not its row.
     const GameConfig* stage = config()->getGameCfg(mission_);
     if (!stage) return;
@@ -255,7 +254,7 @@ void BeiZhan::onBtnOK(engine::EngineObject*, engine::TouchEventType kind) {
 
 void BeiZhan::onBtnRaid(engine::EngineObject* sender, engine::TouchEventType kind) {
     auto* button = static_cast<engine::Button*>(sender);
-    if (!pressed(button, kind, kPressSound)) return;
+    if (!controls::pressFeedback(button, kind, controls::kPressSound)) return;
     const int runs = static_cast<int>(reinterpret_cast<intptr_t>(button->getUserData()));
     game::guide::GuideManager::getInstance()->onWindowBtn(
         kGuideWindow, runs < 2 ? kRaidOnceButton : kRaidSeveralButton);
@@ -323,7 +322,7 @@ void BeiZhan::onAlertResetCallBack(bool ok) {
 }
 
 void BeiZhan::onBtnReset(engine::EngineObject*, engine::TouchEventType kind) {
-    if (pressed(reset_, kind, kPressSound)) offerReset();
+    if (controls::pressFeedback(reset_, kind, controls::kPressSound)) offerReset();
 }
 
 }  // namespace ui::window

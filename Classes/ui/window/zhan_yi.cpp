@@ -17,9 +17,10 @@
 #include "game/pve/pve_manager.h"
 #include "game/role/role_manager.h"
 #include "game/root/game.h"
+#include "ui/controls/feedback.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/prewar_data.h"
 #include "ui/widget_binder.h"
-#include "ui/window/press_feedback.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
@@ -28,8 +29,6 @@
 namespace ui::window {
 namespace {
 
-constexpr int kPressSound = 4;
-constexpr int kCloseSound = 5;
 constexpr engine::Color3 kLockedTint{166, 166, 166};
 constexpr int kNodeZ = 10;
 constexpr int kRingsZ = 9;
@@ -201,7 +200,7 @@ void ZhanYi::updateMissions(bool focus) {
             picture = "ui/ZhanYi/icongray.png";
             grey = true;
         }
-        const engine::Color3 tint = grey ? kLockedTint : kReleasedTint;
+        const engine::Color3 tint = grey ? kLockedTint : controls::kWhite;
         engine::ImageView* node = engine::ImageView::create(picture, engine::TextureType::Frame);
         node->setUserData(rows[i]);
         node->setAnchorPoint({0.5f, 0.5f});
@@ -413,10 +412,10 @@ void ZhanYi::onEnter() {
     WindowManager* windows = WindowManager::getInstance();
     windows->addEventListener(WindowManager::CLOSE_WINDOW_EVENT, this,
                               engine::handler(&ZhanYi::onWindowClose));
-    close_->setColor(kReleasedTint);
+    close_->setColor(controls::kWhite);
     close_->addTouchEventListener(this, engine::handler(&ZhanYi::onBtnClose));
     for (engine::ImageView* toggle : toggles_) {
-        toggle->setColor(kReleasedTint);
+        toggle->setColor(controls::kWhite);
         toggle->addTouchEventListener(this, engine::handler(&ZhanYi::onBtnBoss));
     }
     const GuideConfig* step = config()->getGuideConfig(game::Game::getInstance()->getGuide());
@@ -482,7 +481,7 @@ void ZhanYi::onNewFunctionCallBack(bool) {
 }
 
 void ZhanYi::onBtnClose(engine::EngineObject*, engine::TouchEventType kind) {
-    if (!pressed(close_, kind, kCloseSound)) return;
+    if (!controls::pressFeedback(close_, kind, controls::kCloseSound)) return;
     guide()->onWindowBtn(getTag(), kCloseButton);
     const bool levelUp = game::role::RoleManager::getInstance()->isShowUpgrade();
     WindowManager* windows = WindowManager::getInstance();
@@ -494,8 +493,8 @@ void ZhanYi::onBtnClose(engine::EngineObject*, engine::TouchEventType kind) {
 void ZhanYi::onBtnBoss(engine::EngineObject* sender, engine::TouchEventType kind) {
     auto* toggle = static_cast<engine::ImageView*>(sender);
     // A finger that moves lets the toggle go white too.
-    if (kind == engine::TouchEventType::Moved) toggle->setColor(kReleasedTint);
-    if (!pressed(toggle, kind, kPressSound)) return;
+    if (kind == engine::TouchEventType::Moved) toggle->setColor(controls::kWhite);
+    if (!controls::pressFeedback(toggle, kind, controls::kPressSound)) return;
     guide()->onWindowBtn(getTag(), kToggleButton);
     guide()->onWindowOpen(this);
     focus_ = false;
@@ -511,7 +510,7 @@ void ZhanYi::onBtnBoss(engine::EngineObject* sender, engine::TouchEventType kind
 void ZhanYi::onTouchMission(engine::EngineObject* sender, engine::TouchEventType kind) {
     auto* node = static_cast<engine::ImageView*>(sender);
     if (kind == engine::TouchEventType::Began) {
-        assert::SoundEngine::getInstance()->playByFunctionId(kPressSound);
+        assert::SoundEngine::getInstance()->playByFunctionId(controls::kPressSound);
         return;
     }
     if (kind != engine::TouchEventType::Ended) return;

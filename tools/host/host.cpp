@@ -51,6 +51,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "app/app_delegate.h"
 #include "engine/assets/animation.h"
 #include "engine/assets/files.h"
@@ -236,6 +238,20 @@ bool parse(int argc, char** argv, Arguments& args) {
     return true;
 }
 
+// Copies beside the target and renames over it, so a host already reading
+// the folder keeps a whole file.
+bool copyWhole(const fs::path& from, const fs::path& to, std::error_code& error) {
+    fs::path partial = to;
+    partial += ".part" + std::to_string(::getpid());
+    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::rename(partial, to, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+    }
+    return !error;
+}
+
 // The sample packages (refreshed on every start) and, unless the folder has
 // its own, the sample "version.xml".
 bool fillDataFolder(const fs::path& dir) {
@@ -243,17 +259,14 @@ bool fillDataFolder(const fs::path& dir) {
     fs::create_directories(dir, error);
     for (const char* package :
          {"data_cn.dat", "assert1.dat", "assert2.dat", "assert3.dat", "assert4.dat"}) {
-        fs::copy_file(fs::path(TANK_SAMPLE_PACKAGE_DIR) / package, dir / package,
-                      fs::copy_options::overwrite_existing, error);
-        if (error) {
+        if (!copyWhole(fs::path(TANK_SAMPLE_PACKAGE_DIR) / package, dir / package, error)) {
             std::fprintf(stderr, "tank_host: cannot copy %s into %s: %s\n", package, dir.c_str(),
                          error.message().c_str());
             return false;
         }
     }
-    if (!fs::exists(dir / "version.xml"))
-        fs::copy_file(TANK_SAMPLE_VERSION_FILE, dir / "version.xml", error);
-    if (error) {
+    if (!fs::exists(dir / "version.xml") &&
+        !copyWhole(TANK_SAMPLE_VERSION_FILE, dir / "version.xml", error)) {
         std::fprintf(stderr, "tank_host: cannot copy version.xml into %s: %s\n", dir.c_str(),
                      error.message().c_str());
         return false;

@@ -286,12 +286,23 @@ void ToolItemIcon::updateInfoWithTank(int tankConfigId) {
     if (background) setSize(background->getSize());
     if (background) place(background, 0, 0, 0);
 
+    addTankMarks(this, {getSize().width / 2, getSize().height / 2}, w, h, *tank, "1",
+                 lookOf(Resource::Cash).color);
+}
+
+engine::Text* addTankMarks(engine::Widget* on, engine::Point centre, float w, float h,
+                           const TankConfig& tank, const std::string& level,
+                           engine::Color3 levelColour) {
+    auto put = [&](engine::Node* part, float x, float y) {
+        part->setPosition(centre.x + x, centre.y + y);
+        on->addChild(part, 0);
+    };
     engine::Text* name = engine::Text::create();
     if (name) {
         name->setAnchorPoint(engine::Point(0, 0));
         name->setFontSize(20);
-        name->setText(assert::LangHelper::getInstance()->getString(tank->name.c_str()));
-        place(name, 6 - w / 2, h / 2 - name->getSize().height - 6, 0);
+        name->setText(assert::LangHelper::getInstance()->getString(tank.name.c_str()));
+        put(name, 6 - w / 2, h / 2 - name->getSize().height - 6);
         outlineName(name);
     }
 
@@ -302,31 +313,33 @@ void ToolItemIcon::updateInfoWithTank(int tankConfigId) {
         const engine::Size size = info->getSize();
         infoX = w / 2 - size.width / 2 * 1.2f - 2;
         infoY = h / 2 - size.height / 2 * 1.2f - 1;
-        place(info, infoX, infoY, 0);
+        put(info, infoX, infoY);
     }
     const float starX = infoX - 22, starY = infoY + 4;
-    addPicture("battle/info_starRed.png", TextureType::File, starX, starY, 0);
+    if (engine::ImageView* star = engine::ImageView::create("battle/info_starRed.png"))
+        put(star, starX, starY);
 
-    if (engine::Text* one = engine::Text::create()) {
-        one->setFontSize(20);
-        one->setText("1");
-        one->setColor(lookOf(Resource::Cash).color);
-        place(one, infoX, infoY, 0);
+    if (engine::Text* levelLabel = engine::Text::create()) {
+        levelLabel->setFontSize(20);
+        levelLabel->setText(level);
+        levelLabel->setColor(levelColour);
+        put(levelLabel, infoX, infoY);
     }
     if (engine::Text* stage = engine::Text::create()) {
         stage->setFontSize(20);
         stage->setText(assert::LangHelper::getInstance()->getString("TankStageWar") +
-                       std::to_string(tank->stage + 1));
-        place(stage, starX, starY - 2, 0);
+                       std::to_string(tank.stage + 1));
+        put(stage, starX, starY - 2);
     }
 
-    const char* classPicture = tank->type == 2   ? "ui/icon/tankIcon/B_0002.png"
-                               : tank->type == 3 ? "ui/icon/tankIcon/B_0003.png"
-                                                 : "ui/icon/tankIcon/B_0001.png";
+    const char* classPicture = tank.type == 2   ? "ui/icon/tankIcon/B_0002.png"
+                               : tank.type == 3 ? "ui/icon/tankIcon/B_0003.png"
+                                                : "ui/icon/tankIcon/B_0001.png";
     if (engine::ImageView* kind = engine::ImageView::create(classPicture)) {
         kind->setAnchorPoint(engine::Point(0, 0));
-        place(kind, 3 - w / 2, 4 - h / 2, 0);
+        put(kind, 3 - w / 2, 4 - h / 2);
     }
+    return name;
 }
 
 void ToolItemIcon::setSelected(bool selected) {

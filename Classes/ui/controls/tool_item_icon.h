@@ -18,12 +18,14 @@
 #include "net/protocol/codes.h"
 
 struct IdValueNum;
+struct TankConfig;
 struct ToolConfig;
 struct TankComponentConfig;
 
 namespace engine {
 class AtlasText;
 class BitmapText;
+class Text;
 }  // namespace engine
 
 namespace ui::controls {
@@ -93,5 +95,13 @@ private:
     engine::BitmapText* value_ = nullptr;
     engine::ImageView* picture_ = nullptr;
 };
+
+// The marks over a tank's picture of size (w, h), placed from `centre` in
+// `on`'s space: the outlined name, the level plate with its red star, the
+// level, the stage and the class icon. Returns the name label (null when it
+// could not be made).
+engine::Text* addTankMarks(engine::Widget* on, engine::Point centre, float w, float h,
+                           const TankConfig& tank, const std::string& level,
+                           engine::Color3 levelColour);
 
 }  // namespace ui::controls

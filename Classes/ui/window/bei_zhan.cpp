@@ -7,6 +7,7 @@
 #include "engine/core/action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "game/bag/bag_manager.h"
 #include "game/guide/guide_manager.h"
@@ -17,7 +18,10 @@
 #include "ui/controls/tool_item_icon.h"
 #include "ui/widget_binder.h"
 #include "ui/window_manager.h"
+#include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/economy_tables.h"
+#include "utils/config/general_tables.h"
 #include "utils/config/stage_tables.h"
 
 namespace ui::window {
@@ -79,6 +83,26 @@ bool BeiZhan::init(engine::Layout* root, MissionPanelOwner* owner) {
     bossBg_ = bind.need<engine::ImageView>("img_bossNumBg", bg_);
     bossTries_ = bind.need<engine::BitmapText>("font_num", bossBg_);
     reset_ = bind.need<engine::Button>("btn_reset", bossBg_);
+    expRow_ = bind.need<engine::Widget>("img_exp", bg_);
+    engine::Text* expAdd = bind.need<engine::Text>("txtadd", expRow_);
+    expNum_ = bind.need<engine::Text>("num", expRow_);
+    coinRow_ = bind.need<engine::Widget>("img_coin", bg_);
+    engine::Text* coinAdd = bind.need<engine::Text>("txtadd", coinRow_);
+    coinNum_ = bind.need<engine::Text>("num", coinRow_);
+    energyIcon_ = bind.need<engine::Widget>("img_energy", bg_);
+    tankScroll_ = bind.need<engine::ScrollView>("scroll_tank", bg_);
+    moreTanks_ = bind.need<engine::Widget>("img_left", bg_);
+    generalTip_ = bind.need<engine::ImageView>("bg_general", bg_);
+    engine::Widget* generalFrame = bind.need<engine::Widget>("bg", generalTip_);
+    generalTipBorder_ = bind.need<engine::ImageView>("border", generalFrame);
+    generalTipIcon_ = bind.need<engine::ImageView>("icon", generalFrame);
+    generalTipName_ = bind.need<engine::Text>("txt_name", generalTip_);
+    generalTipText_ = bind.need<engine::Text>("txt_des", generalTip_);
+    toolTip_ = bind.need<engine::ImageView>("bg_tool", bg_);
+    engine::Widget* toolFrame = bind.need<engine::Widget>("bg", toolTip_);
+    toolTipName_ = bind.need<engine::Text>("txt_name", toolTip_);
+    toolTipText_ = bind.need<engine::Text>("txt_des", toolTip_);
+    toolTipPrice_ = bind.need<engine::Text>("num", toolTip_);
     generalLayer_ = bind.need<engine::Widget>("layer_general", bg_);
     for (int k = 0; k < kSlots; ++k) {
         const std::string n = std::to_string(k + 1);
@@ -86,6 +110,14 @@ bool BeiZhan::init(engine::Layout* root, MissionPanelOwner* owner) {
         generals_[k] = bind.need<engine::Widget>(("bg" + n).c_str(), generalLayer_);
     }
     if (!bind.ok()) return false;
+    toolTipIcon_ = controls::ToolItemIcon::create();
+    if (!toolTipIcon_) return false;
+    toolTipIcon_->setName("icon_item");
+    toolFrame->addChild(toolTipIcon_);
+    expAdd->setColor(kExpTint);
+    expNum_->setColor(kExpTint);
+    coinAdd->setColor(kCoinTint);
+    coinNum_->setColor(kCoinTint);
     root_.reset(root);
     owner_ = owner;
     home_ = root->getPosition();
@@ -134,6 +166,11 @@ void BeiZhan::updateInfo(int mission) {
         }
     }
     description_->setText(text(stage->text15.c_str()));
+    // A short reward list shows 0.
+    expNum_->setText(std::to_string(stage->list26.empty() ? 0 : stage->list26[0]));
+    coinNum_->setText(std::to_string(stage->list17.size() < 5 ? 0 : stage->list17[4]));
+    generalTip_->setVisible(false);
+    toolTip_->setVisible(false);
     raidMax_->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(runs)));
     maxRuns_->setText(std::to_string(runs));
     coupons_->setText(std::to_string(game::bag::BagManager::getInstance()->getNum(
@@ -145,6 +182,7 @@ void BeiZhan::updateInfo(int mission) {
                                engine::TextureType::Frame);
     fillDrops(*stage);
     fillGenerals(*stage);
+    fillTanks(*stage);
 }
 
 void BeiZhan::fillDrops(const GameConfig& stage) {
@@ -164,6 +202,7 @@ void BeiZhan::fillDrops(const GameConfig& stage) {
         slot->setSize(icon->getSize());
         slot->setTouchEnabled(true);
         slot->setUserData(tool);
+        slot->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnToolInfo));
     }
 }
 
@@ -181,29 +220,84 @@ void BeiZhan::fillGenerals(const GameConfig& stage) {
         card->updateInfoNotSelf(entry);
         card->setScale(0.8f);
         card->setPositionY(-12);
+        // The card keeps the entry's place in the stage's list; the entry is
+        // looked up again when its tooltip opens.
+        card->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(k)));
         slot->addChild(card);
         slot->setUserObject(card);
         slot->setTouchEnabled(true);
+        slot->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnGenInfo));
     }
 }
 
+void BeiZhan::fillTanks(const GameConfig& stage) {
+    const size_t n = stage.enemyTanks.size();
+    tankScroll_->setInnerContainerSize(
+        {static_cast<float>(n) * 200, tankScroll_->getSize().height});
+    moreTanks_->setVisible(n > 4);
+    for (size_t k = 0; k < n; ++k)
+        createTankBtn(stage.enemyTanks[k].id, stage.enemyTanks[k].level,
+                      kTankStep * static_cast<float>(k) + kTankFirstX);
+}
+
+void BeiZhan::createTankBtn(int tank, int level, float x) {
+    const TankConfig* row = config()->getTankCfg(tank);
+    if (!row || level <= 0) return;
+    engine::ImageView* button = engine::ImageView::create(row->icon);
+    if (!button) return;
+    button->setScale(kTankScale);
+    const engine::Size size = button->getSize();
+    const engine::Point centre{size.width / 2, size.height / 2};
+    engine::ImageView* frame =
+        row->kind == 1
+            ? engine::ImageView::create("ui/common/tankbg_0003.png", engine::TextureType::Frame)
+            : engine::ImageView::create("ui/icon/tankBorder/tankBorder_unlock" +
+                                        std::to_string(row->lifeBarStyle) + ".png");
+    if (frame) {
+        frame->setPosition(centre);
+        button->addChild(frame, 0);
+    }
+    if (engine::Text* name = controls::addTankMarks(button, centre, size.width, size.height, *row,
+                                                    std::to_string(level), kTankLevelTint))
+        name->setVisible(false);
+    button->setPosition({x, kTankY});
+    tankScroll_->addChild(button);
+    tankButtons_.emplace_back(button);
+}
+
 void BeiZhan::clearFill() {
+    for (const engine::Retained<engine::ImageView>& button : tankButtons_)
+        button->removeFromParent();
+    tankButtons_.clear();
     for (engine::Widget* slot : drops_) slot->removeAllChildren();
     for (engine::Widget* slot : generals_) {
-        if (auto* card = dynamic_cast<engine::Node*>(slot->getUserObject()))
+        if (auto* card = dynamic_cast<engine::Node*>(slot->getUserObject())) {
             card->removeFromParent();
+            slot->addTouchEventListener(nullptr, nullptr);
+        }
         slot->setUserObject(nullptr);
     }
 }
 
-void BeiZhan::show() {
+void BeiZhan::show() { attach(true); }
+
+void BeiZhan::show(const std::string&) {
+    if (root_->getParent()) return;
+    attach(false);
+    for (engine::Widget* part :
+         {static_cast<engine::Widget*>(bossBg_), expRow_, coinRow_, energyIcon_,
+          static_cast<engine::Widget*>(energy_), static_cast<engine::Widget*>(description_)})
+        part->setVisible(false);
+}
+
+void BeiZhan::attach(bool bindReset) {
     if (root_->getParent()) return;
     owner_->panelParent()->addChild(root_.get(), kZOrder);
     back_->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnCancel));
     start_->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnOK));
     raidOnce_->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnRaid));
     raidMax_->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnRaid));
-    reset_->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnReset));
+    if (bindReset) reset_->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnReset));
     // A touch outside the panel's frame backs out.
     root_->addTouchEventListener(this, engine::handler(&BeiZhan::onBtnCancel));
     root_->stopAllActions();
@@ -244,6 +338,11 @@ void BeiZhan::onBtnOK(engine::EngineObject*, engine::TouchEventType kind) {
     // Looked up now: the mission is kept, not its row.
     const GameConfig* stage = config()->getGameCfg(mission_);
     if (!stage) return;
+    // The hard-stage screen starts its stage itself and keeps the panel.
+    if (stage->chapter > kLastCampaignChapter) {
+        owner_->startGame();
+        return;
+    }
     if (stage->isBoss && pve()->getPveBossLeftNum(mission_) < 1) {
         offerReset();
         return;
@@ -323,6 +422,62 @@ void BeiZhan::onAlertResetCallBack(bool ok) {
 
 void BeiZhan::onBtnReset(engine::EngineObject*, engine::TouchEventType kind) {
     if (controls::pressFeedback(reset_, kind, controls::kPressSound)) offerReset();
+}
+
+void BeiZhan::onBtnGenInfo(engine::EngineObject* sender, engine::TouchEventType kind) {
+    auto* slot = static_cast<engine::Widget*>(sender);
+    if (kind == engine::TouchEventType::Ended) return hideInfo(generalTip_);
+    if (kind != engine::TouchEventType::Began) return;
+    auto* card = dynamic_cast<engine::Widget*>(slot->getUserObject());
+    const GameConfig* stage = config()->getGameCfg(mission_);
+    if (!card || !stage) return;
+    const auto k = static_cast<size_t>(reinterpret_cast<intptr_t>(card->getUserData()));
+    if (k >= stage->enemyGenerals.size()) return;
+    const engine::Point layer = generalLayer_->getPosition();
+    showInfo(&stage->enemyGenerals[k], nullptr,
+             {slot->getPositionX() + layer.x, slot->getPositionY() + 65 + layer.y});
+}
+
+void BeiZhan::onBtnToolInfo(engine::EngineObject* sender, engine::TouchEventType kind) {
+    auto* slot = static_cast<engine::Widget*>(sender);
+    if (kind == engine::TouchEventType::Ended) return hideInfo(toolTip_);
+    if (kind != engine::TouchEventType::Began) return;
+    const auto* tool = static_cast<const ToolConfig*>(slot->getUserData());
+    if (!tool) return;
+    showInfo(nullptr, tool, {slot->getPositionX(), slot->getPositionY() + 50});
+}
+
+void BeiZhan::showInfo(const GeneralSet* general, const ToolConfig* tool, engine::Point point) {
+    engine::Widget* tip = nullptr;
+    if (general && general->config) {
+        const GeneralConfig& row = *general->config;
+        generalTipBorder_->loadTexture(
+            "ui/common/mini_borderWar_" + std::to_string(row.quality) + ".png",
+            engine::TextureType::Frame);
+        generalTipIcon_->loadTexture(row.miniImage);
+        generalTipName_->setText(text(row.name.c_str()));
+        generalTipText_->setText(config()->getSkillDescribe(
+            config()->getSkillDescribe(general->skill, general->skillLevel)));
+        tip = generalTip_;
+    } else if (tool) {
+        toolTipIcon_->reset();
+        toolTipIcon_->updateInfo(const_cast<ToolConfig*>(tool), 0, false, false);
+        toolTipName_->setText(text(tool->name.c_str()));
+        toolTipText_->setText(game::bag::BagManager::getInstance()->getToolDescribe(tool));
+        toolTipPrice_->setText(std::to_string(tool->sellPrice));
+        tip = toolTip_;
+    }
+    if (!tip) return;
+    tip->stopAllActions();
+    tip->setPosition(point);
+    tip->setScale(0.1f);
+    tip->setVisible(true);
+    tip->runAction(engine::ScaleTo::create(0.1f, 1.0f));
+}
+
+void BeiZhan::hideInfo(engine::Widget* tip) {
+    tip->stopAllActions();
+    tip->setVisible(false);
 }
 
 }  // namespace ui::window

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <boost/noncopyable.hpp>
 
@@ -18,15 +19,22 @@
 #include "ui/window_ids.h"
 
 struct GameConfig;
+struct GeneralSet;
+struct ToolConfig;
 
 namespace engine {
 class BitmapText;
 class Button;
 class ImageView;
+class ScrollView;
 class Text;
 class Widget;
 enum class TouchEventType;
 }  // namespace engine
+
+namespace ui::controls {
+class ToolItemIcon;
+}
 
 namespace ui::window {
 
@@ -60,13 +68,28 @@ public:
     static constexpr float kSlide = 720;
     static constexpr float kSlideTime = 0.1f;
     static constexpr int kZOrder = 6;
+    // Colours of the exp and coin rows and of a tank button's level.
+    static constexpr engine::Color3 kExpTint{96, 175, 241};
+    static constexpr engine::Color3 kCoinTint{183, 200, 183};
+    static constexpr engine::Color3 kTankLevelTint{251, 218, 138};
+    // Enemy tank buttons: the step between them, the first one's x and their y.
+    static constexpr float kTankStep = 190;
+    static constexpr float kTankFirstX = 100;
+    static constexpr float kTankY = 55;
+    static constexpr float kTankScale = 0.85f;
+    // Chapters above this one are the hard stages'.
+    static constexpr int kLastCampaignChapter = 100;
 
     // Null when the tree is not a layout or lacks a widget.
     static BeiZhan* create(engine::Widget* layout, MissionPanelOwner* owner);
     ~BeiZhan() override;
 
     void updateInfo(int mission);
+    // Attaches and slides in the panel (the chapter map's).
     void show();
+    // The hard-stage screen's panel: no boss reset, no energy, exp, coins or
+    // description. The text carries nothing.
+    void show(const std::string& unused);
     void clean();
 
     int getMission() const { return mission_; }
@@ -75,6 +98,10 @@ public:
     engine::Widget* getGeneralSlot(int k) const { return generals_[k]; }
     // The runs of the last raid asked for.
     int getRaidRuns() const { return runs_; }
+    // The enemy tank buttons of the fill, in order.
+    const std::vector<engine::Retained<engine::ImageView>>& getTankButtons() const {
+        return tankButtons_;
+    }
 
     void onAlertEnergyCallback(bool ok);
     void onAlertRaidCallback(bool ok);
@@ -89,11 +116,19 @@ private:
     void onBtnOK(engine::EngineObject* sender, engine::TouchEventType kind);
     void onBtnRaid(engine::EngineObject* sender, engine::TouchEventType kind);
     void onBtnReset(engine::EngineObject* sender, engine::TouchEventType kind);
+    void onBtnGenInfo(engine::EngineObject* sender, engine::TouchEventType kind);
+    void onBtnToolInfo(engine::EngineObject* sender, engine::TouchEventType kind);
+    // A tooltip grows in at the point while its slot is held.
+    void showInfo(const GeneralSet* general, const ToolConfig* tool, engine::Point point);
+    void hideInfo(engine::Widget* tip);
+    void attach(bool bindReset);
+    void createTankBtn(int tank, int level, float x);
     void offerReset();
     // Takes out the drop icons and general cards of the last fill.
     void clearFill();
     void fillDrops(const GameConfig& stage);
     void fillGenerals(const GameConfig& stage);
+    void fillTanks(const GameConfig& stage);
     void raidSent();
 
     engine::Retained<engine::Layout> root_;
@@ -121,6 +156,24 @@ private:
     engine::Widget* drops_[3] = {};
     engine::Widget* generalLayer_ = nullptr;
     engine::Widget* generals_[3] = {};
+    engine::Text* expNum_ = nullptr;
+    engine::Text* coinNum_ = nullptr;
+    engine::Widget* expRow_ = nullptr;
+    engine::Widget* coinRow_ = nullptr;
+    engine::Widget* energyIcon_ = nullptr;
+    engine::ScrollView* tankScroll_ = nullptr;
+    engine::Widget* moreTanks_ = nullptr;
+    std::vector<engine::Retained<engine::ImageView>> tankButtons_;
+    engine::ImageView* generalTip_ = nullptr;
+    engine::ImageView* generalTipBorder_ = nullptr;
+    engine::ImageView* generalTipIcon_ = nullptr;
+    engine::Text* generalTipName_ = nullptr;
+    engine::Text* generalTipText_ = nullptr;
+    engine::ImageView* toolTip_ = nullptr;
+    controls::ToolItemIcon* toolTipIcon_ = nullptr;
+    engine::Text* toolTipName_ = nullptr;
+    engine::Text* toolTipText_ = nullptr;
+    engine::Text* toolTipPrice_ = nullptr;
 };
 
 }  // namespace ui::window

@@ -4,14 +4,17 @@
 // energy check and the stage's story into the battle preparation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "config_tables/table_text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/layout_reader.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "game/bag/bag_manager.h"
@@ -27,6 +30,7 @@
 #include "ui/controls/tool_item_icon.h"
 #include "ui/prewar_data.h"
 #include "ui/typed_open.h"
+#include "ui/window/bei_zhan.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/sao_dang.h"
@@ -83,7 +87,7 @@ std::string stageTable() {
         {10101, 1, 300, 200, 8, "", false},  {10102, 1, 900, 300, 8, "", true},
         {10103, 1, 1500, 250, 8, "", false}, {201, 2, 640, 200, 5, "", false},
         {202, 2, 640, 1300, 5, "", false},   {301, 3, 300, 200, 5, "", false},
-        {401, 4, 640, 250, 5, "", false}};
+        {1001, 101, 300, 200, 5, "", false}, {401, 4, 640, 250, 5, "", false}};
     for (const Stage& s : stages) {
         std::vector<std::string> cells(35);
         cells[0] = std::to_string(s.id);
@@ -97,8 +101,17 @@ std::string stageTable() {
         cells[20] = s.story;
         cells[24] = s.id > 9999 ? "1" : "0";
         cells[33] = s.small ? "1" : "0";
-        // 101 drops the raid coupon and an item without a row.
-        if (s.id == 101) cells[32] = "1_600_50|1_999_10";
+        // 101 drops the raid coupon and an item without a row; it fields five
+        // tanks (one without a row, one at level 0), general 1 and its
+        // rewards. 102's reward lists are too short to show.
+        if (s.id == 101) {
+            cells[32] = "1_600_50|1_999_10";
+            cells[5] = "2001;3;0_0|2002;0;0_0|9999;2;0_0|2003;5;0_0|2001;1;0_0";
+            cells[25] = "1;10;1;2";
+            cells[17] = "1;2;3;4;55";
+            cells[26] = "70";
+        }
+        if (s.id == 102) cells[17] = "1;2";
         for (size_t k = 0; k < cells.size(); ++k) text += (k ? "\t" : "") + cells[k];
         text += "\n";
     }
@@ -111,7 +124,12 @@ constexpr int kCoupon = 600;
 
 test_support::ScreenOptions options(const std::string& couponCost = "10") {
     test_support::ScreenOptions o;
-    o.texts = {{"Charge_OK", "Energy bought"},
+    o.texts = {{"COUPON", "Raid coupon"},
+               {"COUPON_DES", "Skips a fight"},
+               {"general_a", "Anna"},
+               {"skill_a_des", "Hits hard;twice;thrice"},
+               {"TankStageWar", "Stage "},
+               {"Charge_OK", "Energy bought"},
                {"Energy_Not_Enough", "Not enough energy"},
                {"DESC_102", "The bridge"},
                {"Raid_Error_Star", "Win it first"},
@@ -119,14 +137,41 @@ test_support::ScreenOptions options(const std::string& couponCost = "10") {
                {"Cash_Not_Enouth", "Not enough cash"},
                {"Pve_Boss_Need_Reset", "Reset first"},
                {"Reset_OK", "Reset done"}};
-    o.data = {
-        {"config/ChapterCfg.txt", chapterTable()},
-        {"config/GameCfg.txt", stageTable()},
-        {"config/VipCfg.txt", "c0\tc1\tc2\tc3\n-\t-\t-\t-\n0\t\t\t0\n1\t\t\t1\n"},
-        {"config/ToolCfg.txt", "c0\tc1\tc2\tc3\tc4\tc5\n-\t-\t-\t-\t-\t-\n600\t\t1\t10\t\t1\n"}};
+    o.data = {{"config/ChapterCfg.txt", chapterTable()},
+              {"config/GameCfg.txt", stageTable()},
+              {"config/VipCfg.txt", "c0\tc1\tc2\tc3\n-\t-\t-\t-\n0\t\t\t0\n1\t\t\t1\n"},
+              {"config/ToolCfg.txt", test_support::tableText("ToolCfg", {{{"c0", "600"},
+                                                                          {"c1", "COUPON"},
+                                                                          {"c2", "1"},
+                                                                          {"c3", "10"},
+                                                                          {"c5", "1"},
+                                                                          {"c6", "7"},
+                                                                          {"c9", "COUPON_DES"}}})},
+              {"config/SkillCfg.txt",
+               test_support::tableText("SkillCfg", {{{"id", "6"}, {"describe", "skill_a_des"}}})},
+              {"config/GeneralCfg.txt",
+               test_support::tableText("GeneralCfg", {{{"id", "1"},
+                                                       {"name", "general_a"},
+                                                       {"quality", "2"},
+                                                       {"skill", "6"},
+                                                       {"miniImage", "ui/mini_1.png"}}})},
+              // 2001 highlighted, 2003 with border 4, 2002 whose level 0 gives no button.
+              {"config/TankCfg.txt",
+               test_support::tableText("TankCfg", {{{"id", "2001"},
+                                                    {"type", "2"},
+                                                    {"kind", "1"},
+                                                    {"icon", "ui/tank_2001.png"},
+                                                    {"stage", "2"}},
+                                                   {{"id", "2002"}, {"icon", "ui/tank_2002.png"}},
+                                                   {{"id", "2003"},
+                                                    {"type", "3"},
+                                                    {"icon", "ui/tank_2003.png"},
+                                                    {"lifeBarStyle", "4"}}})}};
     o.ini =
         "ChapterCfg=config/ChapterCfg.txt\nGameCfg=config/GameCfg.txt\nVipCfg=config/VipCfg.txt\n"
-        "ToolCfg=config/ToolCfg.txt\nRaidMax=5\nBossPveTimesMax=3\nRaidCouponID=600\n"
+        "ToolCfg=config/ToolCfg.txt\nSkillCfg=config/SkillCfg.txt\nGeneralCfg=config/"
+        "GeneralCfg.txt\n"
+        "TankCfg=config/TankCfg.txt\nRaidMax=5\nBossPveTimesMax=3\nRaidCouponID=600\n"
         "RaidCouponCost=" +
         couponCost + "\n";
     return o;
@@ -150,6 +195,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(s.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadChapterCfg());
+        ASSERT_TRUE(config->loadSkillCfg());
+        ASSERT_TRUE(config->loadGeneralCfg());
+        ASSERT_TRUE(config->loadTankCfg());
         ASSERT_TRUE(config->loadGameCfg());
         ASSERT_TRUE(config->loadVipCfg());
         ASSERT_TRUE(config->loadToolCfg());
@@ -812,6 +860,159 @@ TEST_F(MissionPanelTest, DropsFillTheirSlotsOnceAndAnItemWithoutItsRowLeavesItsS
     s.h.advance(0.3);
     EXPECT_EQ(panel->getParent(), nullptr);
     EXPECT_EQ(icons(0), 0);
+}
+
+TEST_F(MissionPanelTest, TheRewardsAndTheEnemyTanksWithARowAndALevelAreShown) {
+    panelOn(101);
+    ui::window::BeiZhan* panel = ZhanYi::instance->getPanel();
+    auto* exp = part<engine::Text>("bg/img_exp/num");
+    auto* coins = part<engine::Text>("bg/img_coin/num");
+    EXPECT_EQ(exp->getStringValue(), "70");
+    EXPECT_EQ(coins->getStringValue(), "55");
+    EXPECT_EQ(exp->getColor(), (engine::Color3{96, 175, 241}));
+    EXPECT_EQ(part("bg/img_coin/txtadd")->getColor(), (engine::Color3{183, 200, 183}));
+
+    struct Button {
+        std::string picture;
+        std::string frame;
+        std::string level;
+        float x;
+    };
+    const std::vector<Button> expected = {
+        {"ui/tank_2001.png", "ui/common/tankbg_0003.png", "3", 100},
+        {"ui/tank_2003.png", "ui/icon/tankBorder/tankBorder_unlock4.png", "5", 670},
+        {"ui/tank_2001.png", "ui/common/tankbg_0003.png", "1", 860}};
+    auto check = [&] {
+        auto* scroll = part<engine::ScrollView>("bg/scroll_tank");
+        EXPECT_EQ(scroll->getInnerContainerSize().width, 1000);
+        EXPECT_TRUE(part("bg/img_left")->isVisible());
+        ASSERT_EQ(panel->getTankButtons().size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k) {
+            SCOPED_TRACE(k);
+            engine::ImageView* button = panel->getTankButtons()[k].get();
+            EXPECT_EQ(button->getParent(), scroll->getInnerContainer());
+            EXPECT_EQ(button->getTextureName(), expected[k].picture);
+            EXPECT_EQ(button->getPosition(), (engine::Point{expected[k].x, 55}));
+            EXPECT_FLOAT_EQ(button->getScale(), 0.85f);
+            std::vector<std::string> pictures, labels;
+            for (engine::EngineObject* child : *button->getChildren()) {
+                if (auto* image = dynamic_cast<engine::ImageView*>(child))
+                    pictures.push_back(image->getTextureName());
+                if (auto* label = dynamic_cast<engine::Text*>(child))
+                    if (label->isVisible()) labels.push_back(label->getStringValue());
+            }
+            EXPECT_EQ(pictures.front(), expected[k].frame);
+            EXPECT_NE(std::find(labels.begin(), labels.end(), expected[k].level), labels.end());
+        }
+        EXPECT_EQ(scroll->getInnerContainer()->getChildrenCount(), expected.size());
+    };
+    check();
+    // A refill, as after a boss reset, shows each tank once.
+    panel->updateInfo(101);
+    check();
+
+    // Short reward lists show 0; no tanks, no arrow.
+    panel->updateInfo(102);
+    EXPECT_EQ(exp->getStringValue(), "0");
+    EXPECT_EQ(coins->getStringValue(), "0");
+    EXPECT_TRUE(panel->getTankButtons().empty());
+    EXPECT_FALSE(part("bg/img_left")->isVisible());
+}
+
+TEST_F(MissionPanelTest, HoldingADropOrAGeneralShowsItsTooltipUntilTheTouchEnds) {
+    panelOn(101);
+    ui::window::BeiZhan* panel = ZhanYi::instance->getPanel();
+    auto* toolTip = part("bg/bg_tool");
+    auto* generalTip = part("bg/bg_general");
+    EXPECT_FALSE(toolTip->isVisible());
+    EXPECT_FALSE(generalTip->isVisible());
+
+    engine::Widget* drop = panel->getDropSlot(0);
+    s.h.touch().down(
+        drop->convertToWorldSpace({drop->getSize().width / 2, drop->getSize().height / 2}));
+    s.h.frame();
+    EXPECT_TRUE(toolTip->isVisible());
+    EXPECT_EQ(toolTip->getPosition(),
+              (engine::Point{drop->getPositionX(), drop->getPositionY() + 50}));
+    EXPECT_LT(toolTip->getScale(), 1.0f);
+    s.h.advance(0.2);
+    EXPECT_FLOAT_EQ(toolTip->getScale(), 1.0f);
+    EXPECT_EQ(part<engine::Text>("bg/bg_tool/txt_name")->getStringValue(), "Raid coupon");
+    EXPECT_EQ(part<engine::Text>("bg/bg_tool/txt_des")->getStringValue(), "Skips a fight");
+    EXPECT_EQ(part<engine::Text>("bg/bg_tool/num")->getStringValue(), "7");
+    EXPECT_GT(part("bg/bg_tool/bg/icon_item")->getChildrenCount(), 0u);
+    s.h.touch().up(
+        drop->convertToWorldSpace({drop->getSize().width / 2, drop->getSize().height / 2}));
+    s.h.frame();
+    EXPECT_FALSE(toolTip->isVisible());
+
+    engine::Widget* general = panel->getGeneralSlot(0);
+    engine::Widget* layer = part("bg/layer_general");
+    const engine::Point centre =
+        general->convertToWorldSpace({general->getSize().width / 2, general->getSize().height / 2});
+    s.h.touch().down(centre);
+    s.h.advance(0.2);
+    EXPECT_TRUE(generalTip->isVisible());
+    EXPECT_EQ(generalTip->getPosition(),
+              (engine::Point{general->getPositionX() + layer->getPositionX(),
+                             general->getPositionY() + 65 + layer->getPositionY()}));
+    EXPECT_EQ(part<engine::Text>("bg/bg_general/txt_name")->getStringValue(), "Anna");
+    // The skill's text, cut to its first two pieces.
+    EXPECT_EQ(part<engine::Text>("bg/bg_general/txt_des")->getStringValue(), "Hits hardtwice");
+    EXPECT_EQ(part<engine::ImageView>("bg/bg_general/bg/border")->getTextureName(),
+              "ui/common/mini_borderWar_2.png");
+    EXPECT_EQ(part<engine::ImageView>("bg/bg_general/bg/icon")->getTextureName(), "ui/mini_1.png");
+    // A cancelled touch leaves the tooltip up.
+    s.h.touch().cancel();
+    s.h.frame();
+    EXPECT_TRUE(generalTip->isVisible());
+}
+
+// The hard-stage screen's use of the panel: its own start, the panel on a
+// root that takes touches (an open window's).
+class HardStageOwner : public ui::window::MissionPanelOwner {
+public:
+    explicit HardStageOwner(engine::Widget* root) : root_(root) {}
+    engine::Widget* panelParent() override { return root_; }
+    engine::EngineObject* panelWindow() override { return root_; }
+    void startGame() override { ++starts; }
+    engine::Widget* root() { return root_; }
+    int starts = 0;
+
+private:
+    engine::Widget* root_;
+};
+
+TEST_F(MissionPanelTest, TheHardStagePanelHidesTheCampaignRowsAndStartsWithoutClosing) {
+    HardStageOwner owner(openMap(1)->getRoot());
+    engine::Retained<ui::window::BeiZhan> panel(ui::window::BeiZhan::create(
+        engine::LayoutReader::instance().widgetFromFile(ui::window::BeiZhan::FILE_NAME), &owner));
+    ASSERT_TRUE(panel);
+    auto find = [&](const char* path) { return s.h.find(panel->getRoot(), path); };
+
+    // A boss stage without attempts: its reset takes touch but is not bound.
+    pve()->createPveData(10101)->stars = 3;
+    pve()->createPveData(10101)->bossTimes = 0;
+    panel->updateInfo(10101);
+    panel->show("");
+    s.h.advance(0.3);
+    for (const char* hidden : {"bg/img_bossNumBg", "bg/img_exp", "bg/img_coin", "bg/img_energy",
+                               "bg/txt_energy", "bg/txt_des"}) {
+        SCOPED_TRACE(hidden);
+        EXPECT_FALSE(find(hidden)->isVisible());
+    }
+    s.h.touch().tap(find("bg/img_bossNumBg/btn_reset"));
+    s.h.frame();
+    EXPECT_FALSE(s.windows->isOpen(WindowId::AlertBuy));
+    EXPECT_EQ(panel->getRoot()->getParent(), owner.root());
+
+    // A stage of a hard chapter starts on the owner and the panel stays.
+    panel->updateInfo(1001);
+    s.h.touch().tap(find("bg/btn_start"));
+    s.h.frame();
+    EXPECT_EQ(owner.starts, 1);
+    EXPECT_EQ(panel->getRoot()->getParent(), owner.root());
+    panel->clean();
 }
 
 // ---- the raid results (65) ----

@@ -24,6 +24,7 @@
 #include "game/root/game.h"
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
+#include "guide_tables.h"
 #include "net/game_client.h"
 #include "net/protocol/messages.h"
 #include "screens/screen_fixture.h"
@@ -601,6 +602,98 @@ TEST_F(ZhanYiTest, AChapterWithoutItsRowOpensEmpty) {
     EXPECT_EQ(map->getMap(), nullptr);
     map->startGame();  // nothing chosen: nothing happens
     EXPECT_TRUE(s.windows->isOpen(WindowId::ZhanYi));
+}
+
+// ---- level-ups and the tutorial on entering the map ----
+
+// Level 2 opens the shop; tutorial step 10 belongs to the main panel, step 11
+// (kind 0) to the map.
+test_support::ScreenOptions levelUpOptions() {
+    test_support::ScreenOptions o = options();
+    o.texts.emplace_back("NewFunction", "Something new opened");
+    o.data.emplace_back("config/GuideCfg.txt",
+                        test_support::guideTableText({{.id = 10, .type = 2, .window = 13},
+                                                      {.id = 11, .type = 0, .window = 15}}));
+    o.data.emplace_back("config/ExperienceCfg.txt", test_support::plainTable(4, {"1\t100\t1\t1"}));
+    o.ini +=
+        "GuideCfg=config/GuideCfg.txt\nExperienceCfg=config/ExperienceCfg.txt\nMaxLevel=5\n"
+        "ShopUnlock=2\n";
+    return o;
+}
+
+class MapLevelUpTest : public ZhanYiTest {
+protected:
+    using Confirm = ui::window::PendingWindow<WindowId::Alert, const char*, int,
+                                              engine::EngineObject*, engine::BoolHandler>;
+    using MainPanel = ui::window::PendingWindow<WindowId::MainPanel>;
+
+    MapLevelUpTest() : ZhanYiTest(levelUpOptions()) {}
+    void SetUp() override {
+        ui::WindowManager::registerWindow<Confirm>();
+        ui::WindowManager::registerWindow<MainPanel>();
+        ASSERT_NO_FATAL_FAILURE(ZhanYiTest::SetUp());
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        ASSERT_TRUE(config->loadGuideCfg());
+        ASSERT_TRUE(config->loadExperienceCfg());
+        game().setGuide(10);
+    }
+    // One level up, which unlocks the shop.
+    static void levelUp() {
+        game().setLevel(1);
+        game::role::RoleManager::getInstance()->addExperience(150);
+        ASSERT_TRUE(game::role::RoleManager::getInstance()->isShowUpgrade());
+        ASSERT_EQ(game::role::RoleManager::getInstance()->getUnlockFunctionTotal(), "ShopUnlock");
+    }
+};
+
+TEST_F(MapLevelUpTest, ALevelUpThatOpenedFunctionsAsksOnEnterAndTheAnswerGoesToTheMainPanel) {
+    ASSERT_NO_FATAL_FAILURE(levelUp());
+    openMap(1);
+    ASSERT_TRUE(s.windows->isOpen(WindowId::Alert));
+    const auto [question, kind, target, answer] =
+        *static_cast<Confirm*>(s.window(WindowId::Alert))->lastArguments();
+    EXPECT_EQ(question, "Something new opened");
+    EXPECT_EQ(kind, 1);
+    (target->*answer)(true);
+    s.h.frame();
+    EXPECT_FALSE(s.windows->isOpen(WindowId::ZhanYi));
+    EXPECT_TRUE(s.windows->isOpen(WindowId::MainPanel));
+}
+
+TEST_F(MapLevelUpTest, WithoutATutorialRowOrNewFunctionsNothingIsAsked) {
+    // No function opened by the level.
+    game().setLevel(2);
+    game::role::RoleManager::getInstance()->addExperience(150);
+    openMap(1);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::Alert));
+    s.windows->closeAll();
+    s.h.advance(1);
+    // Functions opened, but the tutorial has no row.
+    ASSERT_NO_FATAL_FAILURE(levelUp());
+    game().setGuide(99);
+    openMap(1);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::Alert));
+}
+
+TEST_F(MapLevelUpTest, ClosingTheMapWithALevelUpPendingOpensOnlyTheMainPanel) {
+    openMap(1);
+    ASSERT_NO_FATAL_FAILURE(levelUp());
+    s.h.touch().tap(s.find(WindowId::ZhanYi, "btn_close"));
+    s.h.advance(0.5);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::ZhanYi));
+    EXPECT_TRUE(s.windows->isOpen(WindowId::MainPanel));
+    EXPECT_FALSE(s.windows->isOpen(WindowId::ZhanYiLieBiao));
+}
+
+TEST_F(MapLevelUpTest, AKindZeroTutorialStepOfTheMapKeepsItFromScrolling) {
+    game().setGuide(11);
+    openMap(1);
+    EXPECT_FALSE(scroll()->isTouchEnabled());
+    s.windows->closeAll();
+    s.h.advance(1);
+    game().setGuide(10);
+    openMap(1);
+    EXPECT_TRUE(scroll()->isTouchEnabled());
 }
 
 // ---- the mission panel's raids and boss attempts ----

@@ -955,6 +955,27 @@ TEST_F(MissionPanelTest, DropsFillTheirSlotsOnceAndAnItemWithoutItsRowLeavesItsS
     EXPECT_EQ(icons(0), 0);
 }
 
+TEST_F(MissionPanelTest, TheFirstStartOfAStageWithAStoryTellsTheServerOnce) {
+    auto chats = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& m : test_support::receivedFrames<net::protocol::game::SendPveChat>(server))
+            out.emplace_back(m->stageId, m->kind);
+        return out;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        panelOn(102);
+        tap("bg/btn_start");
+        s.h.advance(0.2);
+        EXPECT_EQ(s.windows->isOpen(WindowId::DuiHua), run == 0);
+        s.windows->closeAll();
+        s.h.advance(1);
+    }
+    // A raid sent now arrives after any chat frame, so none is still on its way.
+    ASSERT_NO_FATAL_FAILURE(expectNoneSentSince(0));
+    EXPECT_EQ(chats(), (std::vector<std::pair<int, int>>{{102, 1}}));
+}
+
 TEST_F(MissionPanelTest, TheRewardsAndTheEnemyTanksWithARowAndALevelAreShown) {
     panelOn(101);
     ui::window::BeiZhan* panel = ZhanYi::instance->getPanel();

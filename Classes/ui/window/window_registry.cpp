@@ -55,6 +55,7 @@
 #include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
+#include "ui/window/you_xiang.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
@@ -138,7 +139,7 @@ constexpr std::array kRows = {
     real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
     real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
-    pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
+    real<YouXiang>("ui::window::YouXiang"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),

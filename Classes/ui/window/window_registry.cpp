@@ -32,6 +32,8 @@
 #include "ui/window/jun_tuan_ren_wu.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
+#include "ui/window/lue_duo_jie_suan.h"
+#include "ui/window/lue_duo_zhan.h"
 #include "ui/window/mi_shu.h"
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
@@ -172,12 +174,12 @@ constexpr std::array kRows = {
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
     real<JieMianJieShao>("ui::window::JieMianJieShao"),
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
-    pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
+    real<LueDuoZhan>("ui::window::LueDuoZhan"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
     real<VIP>("ui::window::VIP"),
     real<DianJinShou>("ui::window::DianJinShou"),
     real<AlertBuy>("ui::window::AlertBuy"),
-    pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
+    real<LueDuoJieSuan>("ui::window::LueDuoJieSuan"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),

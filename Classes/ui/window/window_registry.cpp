@@ -32,6 +32,8 @@
 #include "ui/window/jun_tuan_ren_wu.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
+#include "ui/window/lue_duo_jie_suan.h"
+#include "ui/window/lue_duo_zhan.h"
 #include "ui/window/mi_shu.h"
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
@@ -55,6 +57,7 @@
 #include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
+#include "ui/window/you_xiang.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
@@ -138,7 +141,7 @@ constexpr std::array kRows = {
     real<MiShu>("ui::window::MiShu"),
     pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
     real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
-    pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
+    real<YouXiang>("ui::window::YouXiang"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
@@ -171,12 +174,12 @@ constexpr std::array kRows = {
     pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
     real<JieMianJieShao>("ui::window::JieMianJieShao"),
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
-    pending<W::LueDuoZhan, PveOverData>("ui::window::LueDuoZhan", "ui/LueDuoZhan.json"),
+    real<LueDuoZhan>("ui::window::LueDuoZhan"),
     pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
     real<VIP>("ui::window::VIP"),
     real<DianJinShou>("ui::window::DianJinShou"),
     real<AlertBuy>("ui::window::AlertBuy"),
-    pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
+    real<LueDuoJieSuan>("ui::window::LueDuoJieSuan"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
     pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),

@@ -9,12 +9,12 @@
 
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
-#include "game/bag/bag_manager.h"
 #include "game/battles/pve_over_data.h"
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
 #include "ui/window/alert_buy.h"
+#include "ui/window/bei_bao.h"
 #include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/dian_jin_shou.h"
@@ -24,11 +24,14 @@
 #include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/guo_jia_jie_suo.h"
 #include "ui/window/guo_jia_sheng_ji.h"
+#include "ui/window/he_cheng_cheng_gong.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
 #include "ui/window/jie_suo_cheng_gong.h"
 #include "ui/window/jie_suo_gong_neng.h"
+#include "ui/window/jun_huo_chu_shou.h"
+#include "ui/window/jun_huo_he_cheng.h"
 #include "ui/window/jun_tuan_ren_wu.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
@@ -76,7 +79,6 @@ using engine::ObjectHandler;
 using engine::VoidHandler;
 using Map = battlefield::_BattleMap*;
 using Plan = game::plan::Plan*;
-using BagItem = game::bag::BagManager::BagItem*;
 using game::RecordId;
 using Rewards = std::vector<IdValueNum>;
 using W = WindowId;
@@ -157,11 +159,11 @@ constexpr std::array kRows = {
     pending<W::XinShouQianDao>("ui::window::XinShouQianDao", "ui/XinShouQianDao.json"),
     pending<W::PeiJianXinXi, int, int, EngineObject*, IntHandler>("ui::window::PeiJianXinXi", "ui/PeiJianXinXi.json"),
     pending<W::AnZhuangPeiJian, int, int, EngineObject*, IntHandler>("ui::window::AnZhuangPeiJian", "ui/AnZhuangPeiJian.json"),
-    pending<W::BeiBao>("ui::window::BeiBao", "ui/JunTuanBeiBao.json"),
-    pending<W::JunHuoChuShou, int, int, int, EngineObject*, IntHandler>("ui::window::JunHuoChuShou", "ui/JunHuoChuShou.json"),
+    real<BeiBao>("ui::window::BeiBao"),
+    real<JunHuoChuShou>("ui::window::JunHuoChuShou"),
     pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),
     real<JieShao>("ui::window::JieShao"),
-    pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
+    real<JunHuoHeCheng>("ui::window::JunHuoHeCheng"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
     real<SaoDang>("ui::window::SaoDang"),
     real<GeRenXinXi>("ui::window::GeRenXinXi"),
@@ -178,7 +180,7 @@ constexpr std::array kRows = {
     real<AlertBuy>("ui::window::AlertBuy"),
     pending<W::LueDuoJieSuan, Map, PveOverData>("ui::window::LueDuoJieSuan", "ui/LueDuoJieSuan.json"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
-    pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
+    real<HeChengChengGong>("ui::window::HeChengChengGong"),
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),

@@ -46,6 +46,7 @@
 #include "ui/window/pvp/pvp_ling_jiang.h"
 #include "ui/window/pvp/pvp_shang_cheng.h"
 #include "ui/window/pvp/pvp_start.h"
+#include "ui/window/qian_dao.h"
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/sao_dang.h"
 #include "ui/window/shop.h"
@@ -54,10 +55,13 @@
 #include "ui/window/tan_ke_jie_suo_que_ren.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/vip.h"
+#include "ui/window/wen_juan.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/xin_shou_dui_hua.h"
+#include "ui/window/xin_shou_qian_dao.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
+#include "ui/window/yao_qian_shu.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
@@ -124,7 +128,7 @@ constexpr std::array kRows = {
     real<JiangLi>("ui::window::JiangLi"),
     real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),
-    pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
+    real<WenJuan>("ui::window::WenJuan"),
     real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
@@ -138,7 +142,7 @@ constexpr std::array kRows = {
     real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
     real<pvp::PVPStart>("ui::window::pvp::PVPStart"),
     real<MiShu>("ui::window::MiShu"),
-    pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
+    real<YaoQianShu>("ui::window::YaoQianShu"),
     real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
     pending<W::YouXiang, int>("ui::window::YouXiang", "ui/YouXiang.json"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
@@ -154,9 +158,9 @@ constexpr std::array kRows = {
     real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
-    pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
+    real<QianDao>("ui::window::QianDao"),
     pending<W::ShuaXinJiNeng, int, EngineObject*>("ui::window::ShuaXinJiNeng", "ui/ShuaXinJiNeng.json"),
-    pending<W::XinShouQianDao>("ui::window::XinShouQianDao", "ui/XinShouQianDao.json"),
+    real<XinShouQianDao>("ui::window::XinShouQianDao"),
     pending<W::PeiJianXinXi, int, int, EngineObject*, IntHandler>("ui::window::PeiJianXinXi", "ui/PeiJianXinXi.json"),
     pending<W::AnZhuangPeiJian, int, int, EngineObject*, IntHandler>("ui::window::AnZhuangPeiJian", "ui/AnZhuangPeiJian.json"),
     real<BeiBao>("ui::window::BeiBao"),

@@ -9,12 +9,12 @@
 
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
-#include "game/bag/bag_manager.h"
 #include "game/battles/pve_over_data.h"
 #include "game/plan/plan.h"
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
 #include "ui/window/alert_buy.h"
+#include "ui/window/bei_bao.h"
 #include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/dian_jin_shou.h"
@@ -24,11 +24,14 @@
 #include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/guo_jia_jie_suo.h"
 #include "ui/window/guo_jia_sheng_ji.h"
+#include "ui/window/he_cheng_cheng_gong.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
 #include "ui/window/jie_suo_cheng_gong.h"
 #include "ui/window/jie_suo_gong_neng.h"
+#include "ui/window/jun_huo_chu_shou.h"
+#include "ui/window/jun_huo_he_cheng.h"
 #include "ui/window/jun_tuan_ren_wu.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
@@ -45,6 +48,7 @@
 #include "ui/window/pvp/pvp_ling_jiang.h"
 #include "ui/window/pvp/pvp_shang_cheng.h"
 #include "ui/window/pvp/pvp_start.h"
+#include "ui/window/qian_dao.h"
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/sao_dang.h"
 #include "ui/window/shop.h"
@@ -53,10 +57,13 @@
 #include "ui/window/tan_ke_jie_suo_que_ren.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/vip.h"
+#include "ui/window/wen_juan.h"
 #include "ui/window/xi_tong_ti_shi.h"
 #include "ui/window/xin_shou_dui_hua.h"
+#include "ui/window/xin_shou_qian_dao.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
+#include "ui/window/yao_qian_shu.h"
 #include "ui/window/you_xiang.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
@@ -79,7 +86,6 @@ using engine::ObjectHandler;
 using engine::VoidHandler;
 using Map = battlefield::_BattleMap*;
 using Plan = game::plan::Plan*;
-using BagItem = game::bag::BagManager::BagItem*;
 using game::RecordId;
 using Rewards = std::vector<IdValueNum>;
 using W = WindowId;
@@ -125,7 +131,7 @@ constexpr std::array kRows = {
     real<JiangLi>("ui::window::JiangLi"),
     real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),
-    pending<W::WenJuan, int>("ui::window::WenJuan", "ui/WenJuan.json"),
+    real<WenJuan>("ui::window::WenJuan"),
     real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
@@ -139,7 +145,7 @@ constexpr std::array kRows = {
     real<RenWuWanCheng>("ui::window::RenWuWanCheng"),
     real<pvp::PVPStart>("ui::window::pvp::PVPStart"),
     real<MiShu>("ui::window::MiShu"),
-    pending<W::YaoQianShu>("ui::window::YaoQianShu", "ui/YaoQianShu.json"),
+    real<YaoQianShu>("ui::window::YaoQianShu"),
     real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
     real<YouXiang>("ui::window::YouXiang"),
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
@@ -155,16 +161,16 @@ constexpr std::array kRows = {
     real<Shop>("ui::window::Shop"),
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
-    pending<W::QianDao>("ui::window::QianDao", "ui/QianDao.json"),
+    real<QianDao>("ui::window::QianDao"),
     pending<W::ShuaXinJiNeng, int, EngineObject*>("ui::window::ShuaXinJiNeng", "ui/ShuaXinJiNeng.json"),
-    pending<W::XinShouQianDao>("ui::window::XinShouQianDao", "ui/XinShouQianDao.json"),
+    real<XinShouQianDao>("ui::window::XinShouQianDao"),
     pending<W::PeiJianXinXi, int, int, EngineObject*, IntHandler>("ui::window::PeiJianXinXi", "ui/PeiJianXinXi.json"),
     pending<W::AnZhuangPeiJian, int, int, EngineObject*, IntHandler>("ui::window::AnZhuangPeiJian", "ui/AnZhuangPeiJian.json"),
-    pending<W::BeiBao>("ui::window::BeiBao", "ui/JunTuanBeiBao.json"),
-    pending<W::JunHuoChuShou, int, int, int, EngineObject*, IntHandler>("ui::window::JunHuoChuShou", "ui/JunHuoChuShou.json"),
+    real<BeiBao>("ui::window::BeiBao"),
+    real<JunHuoChuShou>("ui::window::JunHuoChuShou"),
     pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),
     real<JieShao>("ui::window::JieShao"),
-    pending<W::JunHuoHeCheng, BagItem, EngineObject*, IntHandler>("ui::window::JunHuoHeCheng", "ui/JunHuoHeCheng.json"),
+    real<JunHuoHeCheng>("ui::window::JunHuoHeCheng"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
     real<SaoDang>("ui::window::SaoDang"),
     real<GeRenXinXi>("ui::window::GeRenXinXi"),
@@ -181,7 +187,7 @@ constexpr std::array kRows = {
     real<AlertBuy>("ui::window::AlertBuy"),
     real<LueDuoJieSuan>("ui::window::LueDuoJieSuan"),
     pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
-    pending<W::HeChengChengGong, int, RecordId>("ui::window::HeChengChengGong", "ui/HeChengChengGong.json"),
+    real<HeChengChengGong>("ui::window::HeChengChengGong"),
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),

@@ -287,6 +287,8 @@ void GeneralCard::reset() {
              newLight_, topSelected_, chooseLight_, costBg_, toolBg_, mask_, star_})
         part->setVisible(false);
     defaultFace_->setVisible(true);
+    // A turn cut short has hidden the card; the back shows again.
+    root_->setVisible(true);
     chooseLight_->stopAllActions();
     dropEffect(bombEffect_);
     dropEffect(turnEffect_);

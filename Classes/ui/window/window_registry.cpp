@@ -26,6 +26,7 @@
 #include "ui/window/guo_jia_sheng_ji.h"
 #include "ui/window/he_cheng_cheng_gong.h"
 #include "ui/window/jia_zai.h"
+#include "ui/window/jiangjun/chou_jiang.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
 #include "ui/window/jie_suo_cheng_gong.h"
@@ -115,7 +116,7 @@ constexpr std::array kRows = {
     real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
     pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),
     pending<W::ShengJiQueRen, UpgradeTypeCode, int, EngineObject*, VoidHandler>("ui::window::ShengJiQueRen", "ui/ShengJiQueRen.json"),
-    pending<W::ChouJiang>("ui::window::jiangjun::ChouJiang", "ui/JiangJunChouJiang.json"),
+    real<jiangjun::ChouJiang>("ui::window::jiangjun::ChouJiang"),
     pending<W::LieBiao>("ui::window::jiangjun::LieBiao", "ui/JiangJunLieBiao.json"),
     pending<W::FenJieQueRen, RecordId>("ui::window::jiangjun::FenJieQueRen", "ui/JiangJunFenJieQueRen.json"),
     pending<W::XinXi, RecordId>("ui::window::jiangjun::XinXi", "ui/JiangJunXinXi.json"),

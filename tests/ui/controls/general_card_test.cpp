@@ -222,6 +222,20 @@ TEST_F(GeneralCardTest, EffectsThatCannotBeMadeAreSkippedAndTheCardWaitsForItsOw
     EXPECT_TRUE(shown(c, "bg_quality"));
 }
 
+TEST_F(GeneralCardTest, AResetDuringATurnShowsTheBackAgain) {
+    ASSERT_NO_FATAL_FAILURE(openEffectSheets());
+    GeneralCard* c = card();
+    c->updateInfoNotSelfGen(1, true, false);
+    c->showTurnEffect();
+    ASSERT_FALSE(c->getRoot()->isVisible());
+    c->reset();
+    EXPECT_EQ(c->getTurnEffect(), nullptr);
+    EXPECT_TRUE(c->getRoot()->isVisible());
+    EXPECT_TRUE(shown(c, "img_default"));
+    h().advance(1.0);
+    EXPECT_TRUE(shown(c, "img_default"));
+}
+
 TEST_F(GeneralCardTest, UnknownIdsLeaveTheCardAsItsFirstStepsMadeIt) {
     GeneralCard* c = card();
     c->updateInfo(77, false, true);

@@ -22,10 +22,12 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "game/battles/conquest_manager.h"
+#include "game/battles/pve_over_data.h"
 #include "game/battles/rob_manager.h"
 #include "game/energy/energy_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/pvp/pvp_manager.h"
+#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game_server/client_pump.h"
 #include "game_server/game_server.h"
@@ -38,6 +40,7 @@
 #include "ui/window/pending_window.h"
 #include "ui/window/prewar/pre_tank_set.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/economy_tables.h"
 #include "utils/config/stage_tables.h"
 #include "windows/recording_window.h"
 
@@ -53,6 +56,10 @@ using Confirm = test_support::RecordingWindow<WindowId::Alert, const char*, int,
                                               engine::EngineObject*, engine::BoolHandler>;
 using ChapterMap = test_support::RecordingWindow<WindowId::ZhanYi, int, bool, int>;
 using Ladder = test_support::RecordingWindow<WindowId::PVP>;
+using Overlay = test_support::RecordingWindow<WindowId::XinShouYinDao, int, engine::EngineObject*,
+                                              engine::VoidHandler>;
+using Help = test_support::RecordingWindow<WindowId::JieMianJieShao, const char*,
+                                           engine::EngineObject*, engine::VoidHandler>;
 using Buy = test_support::RecordingWindow<WindowId::AlertBuy, int, int, bool, engine::EngineObject*,
                                           engine::BoolHandler>;
 using Deploy = ui::window::PendingWindow<WindowId::JiangJunBuShu, int, engine::EngineObject*,
@@ -105,6 +112,15 @@ std::string stageTable() {
     return text;
 }
 
+// Step 501: the energy step (type 5) of the preparation window.
+constexpr int kEnergyStep = 501;
+std::string guideTable() {
+    std::string text;
+    for (int c = 0; c < 18; ++c) text += (c ? "\tc" : "c") + std::to_string(c);
+    text += "\n-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\n";
+    return text + std::to_string(kEnergyStep) + "\t5\t0\t\t\t0\t0\t\t\t\t1\t\t\t\t14\t0\t1\t0\n";
+}
+
 test_support::ScreenOptions options() {
     test_support::ScreenOptions o;
     for (const char* key :
@@ -116,11 +132,14 @@ test_support::ScreenOptions options() {
               {"config/TankCfg.txt", tankTable()},
               {"config/CompanyCfg.txt", fixture("CompanyCfg")},
               {"config/SkillCfg.txt", fixture("SkillCfg")},
-              {"config/GeneralCfg.txt", fixture("GeneralCfg")}};
+              {"config/GeneralCfg.txt", fixture("GeneralCfg")},
+              {"config/GuideCfg.txt", guideTable()},
+              {"config/VipCfg.txt", "c0\tc1\tc2\tc3\n-\t-\t-\t-\n0\t\t\t0\n3\t\t\t1\n"}};
     o.ini =
         "GameCfg=config/GameCfg.txt\nTankCfg=config/TankCfg.txt\n"
         "CompanyCfg=config/CompanyCfg.txt\nSkillCfg=config/SkillCfg.txt\n"
-        "GeneralCfg=config/GeneralCfg.txt\nTankSetMax=8\n"
+        "GeneralCfg=config/GeneralCfg.txt\nGuideCfg=config/GuideCfg.txt\n"
+        "VipCfg=config/VipCfg.txt\nTankSetMax=8\n"
         "ShowThirdGeneral=3\nRobberyEnergyCost=2\nLineupUnlock=0\n";
     return o;
 }
@@ -134,7 +153,7 @@ protected:
 
     void SetUp() override {
         for (auto reset : {&Toast::reset, &Banner::reset, &Confirm::reset, &ChapterMap::reset,
-                           &Ladder::reset, &Buy::reset})
+                           &Ladder::reset, &Buy::reset, &Help::reset, &Overlay::reset})
             reset();
         Buy::onPostArgs = [this](int, int, bool, engine::EngineObject* target,
                                  engine::BoolHandler callback) {
@@ -142,6 +161,13 @@ protected:
             buyCallback = callback;
         };
         ui::WindowManager::registerWindow<Buy>();
+        ui::WindowManager::registerWindow<Help>();
+        Overlay::onPostArgs = [this](int, engine::EngineObject* target,
+                                     engine::VoidHandler callback) {
+            overlayTarget = target;
+            overlayCallback = callback;
+        };
+        ui::WindowManager::registerWindow<Overlay>();
         ui::WindowManager::registerWindow<Toast>();
         ui::WindowManager::registerWindow<Banner>();
         ui::WindowManager::registerWindow<Confirm>();
@@ -156,6 +182,8 @@ protected:
         ASSERT_TRUE(config->loadGameCfg());
         ASSERT_TRUE(config->loadTankCfg());
         ASSERT_TRUE(config->loadCompanyCfg());
+        ASSERT_TRUE(config->loadGuideCfg());
+        ASSERT_TRUE(config->loadVipCfg());
         test_support::LoginOptions login;
         login.tanks = {{.id = "1", .tankId = kTank, .level = 1}};
         ASSERT_NO_FATAL_FAILURE(test_support::logIn(server, s.h, login));
@@ -238,6 +266,8 @@ protected:
     std::vector<std::string> log_;
     engine::EngineObject* buyTarget = nullptr;
     engine::BoolHandler buyCallback = nullptr;
+    engine::EngineObject* overlayTarget = nullptr;
+    engine::VoidHandler overlayCallback = nullptr;
 };
 
 TEST_F(ZhanQianTest, EachOpenerRecordOpensItsMode) {
@@ -593,6 +623,15 @@ TEST_F(ZhanQianTest, TheThirdGeneralSlotNeedsItsVipLevel) {
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_FALSE(cards[2]->isVisible()) << "VIP 0 is below ShowThirdGeneral";
     EXPECT_TRUE(widget("img_bg/layer_general/vip_lock")->isVisible());
+    s.windows->close(WindowId::ZhanQian);
+
+    // At the level itself the slot shows.
+    game::role::RoleManager::getInstance()->getVipDataPtr()->vip =
+        utils::ConfigManager::getInstance()->getVipCfgList().back();
+    open(PrewarData::mainPanelPlan());
+    EXPECT_TRUE(cards[2]->isVisible());
+    EXPECT_TRUE(cards[2]->isTouchEnabled());
+    EXPECT_FALSE(widget("img_bg/layer_general/vip_lock")->isVisible());
 }
 
 TEST_F(ZhanQianTest, AnOpenSlotOpensTheGeneralChoiceWhoseAnswerRedraws) {
@@ -638,6 +677,99 @@ TEST_F(ZhanQianTest, LeavingSavesTheEditedPlan) {
     const size_t before = frames<proto::SendPlayerPlan>();
     tap("close_bg/btn_close");
     EXPECT_EQ(frames<proto::SendPlayerPlan>(before + 1), before + 1);
+}
+
+TEST_F(ZhanQianTest, EachModeClosesToItsScreen) {
+    struct Case {
+        const char* name;
+        PrewarData data;
+        std::vector<std::string> opened;  // in order, after 14 closed
+    };
+    const std::vector<Case> cases = {
+        {"campaign", PrewarData::campaignStage(2, kStage, 5, false), {"15:post(2, false, 5)"}},
+        {"PvP", PrewarData::pvpAttack(kModeMap), {"25:post()"}},
+        {"conquest", PrewarData::conquestStage(kModeMap), {"OPEN:13", "OPEN:72"}},
+        {"robbery", PrewarData::robberyTarget(kModeMap), {"OPEN:13", "OPEN:73"}},
+        {"hard", PrewarData::hardStage(kModeMap), {"OPEN:87"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.data);
+        log_.clear();
+        tap("close_bg/btn_close");
+        EXPECT_FALSE(s.windows->isOpen(WindowId::ZhanQian));
+        std::vector<std::string> seen;
+        for (const std::string& e : windowLog())
+            for (const std::string& want : c.opened)
+                if (e == want) seen.push_back(e);
+        EXPECT_EQ(seen, c.opened);
+        s.windows->closeAll();
+    }
+    auto* robbery = static_cast<ui::window::PendingWindow<WindowId::LueDuoZhan, PveOverData>*>(
+        s.window(WindowId::LueDuoZhan));
+    ASSERT_TRUE(robbery->lastArguments().has_value());
+    EXPECT_EQ(std::get<0>(*robbery->lastArguments()).stageId, 0);
+}
+
+TEST_F(ZhanQianTest, TheHelpButtonOpensTheEditorsHelpAndClosesIt) {
+    open(PrewarData::mainPanelPlan());
+    tap("close_bg/btn_msg");
+    EXPECT_TRUE(logged("71:post(\"zhanqianzhunbei_self\", ptr, ptr)"));
+    tap("close_bg/btn_msg");
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
+    s.windows->close(WindowId::ZhanQian);
+
+    plans()->savePlanTank(1, {{kTank, 0, 0}}, false);
+    open(PrewarData::ladderDefencePlan());
+    tap("close_bg/btn_msg");
+    EXPECT_TRUE(logged("71:post(\"zhanqianzhunbei_enemy\", ptr, ptr)"));
+    s.windows->close(WindowId::ZhanQian);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao)) << "leaving hides the help";
+
+    log_.clear();
+    open(PrewarData::campaignStage(1, kStage, 0, false));
+    tap("close_bg/btn_msg");
+    EXPECT_FALSE(logged("OPEN:71")) << "a battle has no help";
+}
+
+TEST_F(ZhanQianTest, ThePvpOpponentsPowerAndGeneralsShow) {
+    proto::PvpData opponent;
+    opponent.user = net::protocol::makeRecord<proto::PvpUser>();
+    opponent.user->userId = "77";
+    opponent.power = 4321;
+    auto general = net::protocol::makeRecord<proto::PvpGeneralData>();
+    general->generalId = 71;
+    general->skillLevel = 2;
+    opponent.generals.push_back(general);
+    game::pvp::PvpManager::getInstance()->update(opponent);
+    open(PrewarData::pvpAttack(kModeMap));
+    auto* power =
+        dynamic_cast<engine::BitmapText*>(widget("img_bg/layer_msg/img_against/txt_vspowerValue"));
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->getStringValue(), "4321");
+    const auto& infos = ZhanQian::instance->getEnemyGeneralInfos();
+    EXPECT_TRUE(infos[0]->isVisible());
+    EXPECT_FALSE(infos[1]->isVisible());
+}
+
+TEST_F(ZhanQianTest, TheEnergyStepOfTheTutorialHoldsTheCountDownUntilItsOverlayAnswers) {
+    planTanks({kTank, kTank});
+    energy(5);
+    open(PrewarData::campaignStage(1, kStage, 0, false));
+    game::Game::getInstance()->setGuide(kEnergyStep);
+    log_.clear();
+    tapStart();
+    s.h.advance(0.7);
+    EXPECT_TRUE(logged("32:post(501, ptr, ptr)"));
+    ASSERT_EQ(overlayTarget, ZhanQian::instance);
+    s.h.advance(2);
+    EXPECT_EQ(static_cast<engine::Text*>(widget("bg_powerCost/txt_need"))->getStringValue(), "-5")
+        << "the count-down waits for the step";
+    EXPECT_EQ(frames<proto::SendPveStart>(), 0u);
+    (overlayTarget->*overlayCallback)();
+    s.h.advance(3);
+    EXPECT_EQ(energyLeft(), 0u);
+    EXPECT_EQ(frames<proto::SendPveStart>(1), 1u);
 }
 
 }  // namespace

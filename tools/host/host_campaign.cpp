@@ -19,7 +19,12 @@
 #include "game/pve/pve_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
+#include "host_touch.h"
 #include "net/game_client.h"
+#include "ui/prewar_data.h"
+#include "ui/window/pending_window.h"
+#include "ui/window/prewar/pre_tank_set.h"
+#include "ui/window/prewar/zhan_qian.h"
 #include "ui/window_ids.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
@@ -30,6 +35,12 @@ namespace host {
 namespace {
 
 constexpr int kPvePlan = 1;
+// Seconds the tanks-left question takes to pop in before its button is tapped.
+constexpr float kQuestionSettle = 0.5f;
+
+using LoadingWindow =
+    ui::window::PendingWindow<ui::WindowId::BattleLoading, battlefield::_BattleMap*, int, int,
+                              game::plan::Plan*>;
 
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
 
@@ -65,6 +76,8 @@ void HostCampaignBattle::begin() {
 
 void HostCampaignBattle::stop() {
     scheduler()->unscheduleAll(this);
+    if (ui::WindowManager* windows = ui::WindowManager::existingInstance())
+        windows->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
     if (map_ != nullptr && running_)
         map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
     running_ = false;
@@ -106,29 +119,80 @@ void HostCampaignBattle::startBattle() {
                     game->getEnergy());
         return;
     }
-    if (energy > 0) game->subEnergy(energy);
-    net::GameClient::getInstance()->sendPveStart(std::to_string(stage_));
+    energy_ = energy;
 
-    // The window manager makes the map and starts the campaign manager, as
-    // the preparation window does; the loading window is pending, so the host
-    // runs the map itself.
+    // The preparation window takes the energy, sends the start and starts
+    // the battle; the host taps its start as the player would.
     ui::WindowManager* windows = ui::WindowManager::getInstance();
-    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
-    windows->startBattle(battlefield::BattleType::Pve, stage_, plan);
-    engine::Node* layer = windows->getBattleLayer();
-    map_ = layer != nullptr && layer->getChildrenCount() > 0
-               ? dynamic_cast<battlefield::_BattleMap*>(
-                     layer->getChildren()->objectAtIndex(layer->getChildrenCount() - 1))
-               : nullptr;
+    windows->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
+                              engine::handler(&HostCampaignBattle::onWindowOpen));
+    ui::PrewarData prewar = ui::PrewarData::campaignStage(row->chapter, stage_, 0, false);
+    if (!windows->open<void*>(ui::WindowId::ZhanQian, &prewar)) {
+        engine::log("host: the battle preparation for stage %d did not open; no battle", stage_);
+        windows->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
+        fail();
+        return;
+    }
+    scheduler()->schedule(this, engine::handler(&HostCampaignBattle::tapStart), 0, false);
+}
+
+// Once the opening slide has ended.
+void HostCampaignBattle::tapStart(float) {
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    auto* prewar =
+        dynamic_cast<ui::window::prewar::ZhanQian*>(windows->getWindow(ui::WindowId::ZhanQian));
+    if (prewar == nullptr || !windows->isOpen(ui::WindowId::ZhanQian) ||
+        prewar->getPreTankSetView()->isActing() || !prewar->isActive())
+        return;
+    if (!tap(prewar->getRoot(), "img_bg/btn_start")) return;
+    scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::tapStart));
+    questionSeconds_ = 0;
+    scheduler()->schedule(this, engine::handler(&HostCampaignBattle::answerLeftTank), 0, false);
+}
+
+// The plan may take more tanks: the host goes ahead with those placed, once
+// the question has popped in.
+void HostCampaignBattle::answerLeftTank(float dt) {
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    if (loadingOpened_) {
+        scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::answerLeftTank));
+        return;
+    }
+    if (!windows->isOpen(ui::WindowId::Alert)) return;
+    questionSeconds_ += dt;
+    if (questionSeconds_ < kQuestionSettle) return;
+    if (tap(windows->getWindow(ui::WindowId::Alert)->getRoot(), "img_bg/btn_ok"))
+        scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::answerLeftTank));
+}
+
+// The battle starts: the loading window (still pending) keeps the map and the
+// plan; the host runs the map in its place, after the start has finished.
+void HostCampaignBattle::onWindowOpen(engine::EngineObject* window) {
+    auto* opened = dynamic_cast<ui::window::Private::BaseWindow*>(window);
+    if (opened == nullptr || opened->getTag() != ui::toInt(ui::WindowId::BattleLoading)) return;
+    ui::WindowManager::getInstance()->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT,
+                                                          this);
+    loadingOpened_ = true;
+    if (auto* loading = dynamic_cast<LoadingWindow*>(opened))
+        if (const auto& args = loading->lastArguments()) {
+            map_ = std::get<0>(*args);
+            plan_ = std::get<3>(*args);
+        }
+    scheduler()->scheduleOnce(this, engine::handler(&HostCampaignBattle::runBattle), 0);
+}
+
+void HostCampaignBattle::runBattle(float) {
     if (map_ == nullptr) {
         engine::log("host: no battle map; no battle");
         return;
     }
+    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage_);
+    const unsigned energy = energy_;
     battlefield::BattleRandom::seed(static_cast<long>(options_.seed));
     map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
                            engine::handler(&HostCampaignBattle::onStop));
     running_ = true;
-    if (!map_->runWithMap(battlefield::BattleType::Pve, stage_, plan)) {
+    if (!map_->runWithMap(battlefield::BattleType::Pve, stage_, plan_)) {
         engine::log("host: stage %d did not start", stage_);
         map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
         running_ = false;
@@ -146,7 +210,7 @@ void HostCampaignBattle::startBattle() {
         const engine::Size size = map_->getMapSize();
         Json::Value header;
         header["stage"] = stage_;
-        header["map"] = row->mapFile;
+        header["map"] = row != nullptr ? row->mapFile : std::string();
         header["columns"] = static_cast<int>(size.width);
         header["rows"] = static_cast<int>(size.height);
         header["seed"] = options_.seed;

@@ -1,10 +1,12 @@
 // HostCampaignBattle: the campaign road after the login, driven by the host
 // while the chapter, preparation, loading and battle screens do not exist.
 // Once the main panel has opened and the player's plans and tanks are in, it
-// takes the frontier stage (Game::getMissionId), takes the stage's energy,
-// sends the battle's start, puts a battle map in the window manager's
-// battle layer, starts the campaign manager's battle with PvE plan 1, seeds
-// the battle's random source and runs the battle to "Map::BATTLE_STOP"; then
+// takes the frontier stage (Game::getMissionId), opens the battle
+// preparation (window 14) on it with PvE plan 1, taps its start once the
+// opening slide has ended and goes ahead when asked about tanks left; the
+// window takes the energy, sends the start and starts the battle. When the
+// (pending) loading window opens, the host seeds the battle's random source
+// and runs the map the window keeps to "Map::BATTLE_STOP"; then
 // it opens the busy spinner (window 53) and has the campaign manager finish,
 // whose server answer opens the result (window 20).
 //
@@ -36,6 +38,9 @@
 
 namespace battlefield {
 class _BattleMap;
+}
+namespace game::plan {
+struct Plan;
 }
 
 namespace host {
@@ -70,6 +75,10 @@ public:
 private:
     void waitForPlan(float dt);
     void startBattle();
+    void tapStart(float dt);
+    void answerLeftTank(float dt);
+    void onWindowOpen(engine::EngineObject* window);
+    void runBattle(float dt);
     void onFrame(float dt);
     void onStop(engine::EngineObject* result);
     void fail();
@@ -81,12 +90,16 @@ private:
     std::function<void()> onDone_;
     std::function<void()> onFailed_;
     battlefield::_BattleMap* map_ = nullptr;  // held by the battle layer
+    game::plan::Plan* plan_ = nullptr;        // the manager's, while the battle runs
     battlefield::BattleState state_;
     std::FILE* trace_ = nullptr;
     int stage_ = 0;
     int frame_ = 0;
     double seconds_ = 0;
     int result_ = 0;
+    unsigned energy_ = 0;  // the stage's cost, taken by the preparation window
+    float questionSeconds_ = 0;
+    bool loadingOpened_ = false;
     bool begun_ = false;
     bool running_ = false;
     bool done_ = false;

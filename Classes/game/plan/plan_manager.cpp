@@ -183,23 +183,24 @@ std::vector<RecordId> PlanManager::ownedGenerals(const Plan& plan) {
     return owned;
 }
 
-void PlanManager::savePlanToDataBase(Plan* plan) {
-    if (plan == nullptr) return;
+int PlanManager::savePlanToDataBase(Plan* plan) {
+    if (plan == nullptr) return -1;
     Plan sent = *plan;
     sent.generals = ownedGenerals(*plan);
     const std::string text = writePlanText(sent);
     const int power = getPlanPower(plan);
-    net::GameClient::getInstance()->sendPlayerPlan(plan->id, plan->isPve ? 1 : 0,
-                                                   isChosen(*plan) ? 1 : 0, text, power);
+    const int queued = net::GameClient::getInstance()->sendPlayerPlan(
+        plan->id, plan->isPve ? 1 : 0, isChosen(*plan) ? 1 : 0, text, power);
     if (plan->isPve && plan->id == choosePvePlanId_) {
         pvePower_ = power;
         post(Game::POWER_UPDATE);
     }
     if (Game::getInstance()->getPower() < power) Game::getInstance()->setPower(power);
+    return queued;
 }
 
-void PlanManager::savePlanToDataBase(int planId, bool isPve) {
-    savePlanToDataBase(getPlan(planId, isPve));
+int PlanManager::savePlanToDataBase(int planId, bool isPve) {
+    return savePlanToDataBase(getPlan(planId, isPve));
 }
 
 void PlanManager::savePlan(const Plan* plan) {

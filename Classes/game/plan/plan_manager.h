@@ -102,9 +102,11 @@ public:
     // Chooses a formation and, when it has a configuration, refills the tank
     // sets along its slots from the roster and sends the plan.
     void savePlanLineup(int planId, int lineupId, bool isPve);
-    // Sends the plan's text with its chosen flag and power; nothing for null.
-    void savePlanToDataBase(Plan* plan);
-    void savePlanToDataBase(int planId, bool isPve);
+    // Sends the plan's text with its chosen flag and power: the sender's
+    // result (the bytes queued, -1 when nothing could be queued); nothing
+    // and -1 for null.
+    int savePlanToDataBase(Plan* plan);
+    int savePlanToDataBase(int planId, bool isPve);
     // Copies a plan into the PvE plan of the same id.
     void savePlan(const Plan* plan);
 

@@ -42,6 +42,7 @@
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/prewar/zhan_qian.h"
 #include "ui/window/pvp/jun_xian_jiang_li.h"
 #include "ui/window/pvp/pai_hang.h"
 #include "ui/window/pvp/pvp.h"
@@ -122,7 +123,7 @@ constexpr std::array kRows = {
     pending<W::XinXi, RecordId>("ui::window::jiangjun::XinXi", "ui/JiangJunXinXi.json"),
     pending<W::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi", "ui/JiangJunShiBingShengJi.json"),
     pending<W::MainPanel>("ui::window::MainPanel", "ui/MainPanel.json"),
-    pending<W::ZhanQian, void*>("ui::window::prewar::ZhanQian", "ui/ZhanQian.json"),
+    real<prewar::ZhanQian>("ui::window::prewar::ZhanQian"),
     real<ZhanYi>("ui::window::ZhanYi"),
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),

@@ -230,14 +230,14 @@ TEST_F(PlanTest, ASaveSendsTheExactTextTheChosenFlagAndThePowerAndReadsBackTheSa
     EXPECT_EQ(game().getPower(), expected);
     EXPECT_EQ(power.posts, 2);
 
-    // A plan not chosen: flag 0, no power event.
-    plans().savePlanToDataBase(2, true);
+    // A plan not chosen: flag 0, no power event. The answer is the sender's.
+    EXPECT_GT(plans().savePlanToDataBase(2, true), 0);
     sent = takeSentOf<proto::SendPlayerPlan>();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]->isChosen, 0);
     EXPECT_EQ(power.posts, 2);
-    // Nothing for a plan that does not exist.
-    plans().savePlanToDataBase(9, true);
+    // Nothing for a plan that does not exist, and -1.
+    EXPECT_EQ(plans().savePlanToDataBase(9, true), -1);
     EXPECT_TRUE(takeSent().empty());
 
     // The text sent reads back to the plan as saved.

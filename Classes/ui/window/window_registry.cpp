@@ -32,6 +32,7 @@
 #include "ui/window/jun_tuan_ren_wu.h"
 #include "ui/window/ling_jiang.h"
 #include "ui/window/loading.h"
+#include "ui/window/main_panel.h"
 #include "ui/window/mi_shu.h"
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
@@ -111,7 +112,7 @@ constexpr std::array kRows = {
     pending<W::FenJieQueRen, RecordId>("ui::window::jiangjun::FenJieQueRen", "ui/JiangJunFenJieQueRen.json"),
     pending<W::XinXi, RecordId>("ui::window::jiangjun::XinXi", "ui/JiangJunXinXi.json"),
     pending<W::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi", "ui/JiangJunShiBingShengJi.json"),
-    pending<W::MainPanel>("ui::window::MainPanel", "ui/MainPanel.json"),
+    real<MainPanel>("ui::window::MainPanel"),
     pending<W::ZhanQian, void*>("ui::window::prewar::ZhanQian", "ui/ZhanQian.json"),
     real<ZhanYi>("ui::window::ZhanYi"),
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),

@@ -33,6 +33,7 @@
 #include "game/mission/mission_manager.h"
 #include "game/notice/notice_manager.h"
 #include "game/plan/plan_manager.h"
+#include "game/pvp/pvp_manager.h"
 #include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game/signin/signin_manager.h"
@@ -378,6 +379,66 @@ TEST_F(MainPanelTest, TheRefillCountdownShowsMinutesAndSecondsEveryHalfSecond) {
         s.h.advance(0.5);
         EXPECT_EQ(textOf("panel_up/img_energyAdd/txt_leftTime"), shown) << seconds;
     }
+}
+
+TEST_F(MainPanelTest, ALayoutMissingARootButtonOrWhoseRootIsNoLayoutBuildsNoPanel) {
+    // The map's "btn_task" comes first and stays; the root's, the last, goes.
+    std::string layout = test_support::sampleLayout(MainPanel::FILE_NAME);
+    const std::string task = "\"name\": \"btn_task\"";
+    const size_t root = layout.rfind(task);
+    ASSERT_NE(root, layout.find(task));
+    layout.replace(root, task.size(), "\"name\": \"btn_gone\"");
+    s.writeLayout(MainPanel::FILE_NAME, layout);
+    s.h.log().clear();
+    EXPECT_EQ(MainPanel::create(), nullptr);
+    EXPECT_EQ(s.h.log().count("layout \"ui/MainPanel.json\": widget \"btn_task\" is missing"), 1u);
+    EXPECT_FALSE(s.windows->open(WindowId::MainPanel));
+
+    s.writeLayout(MainPanel::FILE_NAME,
+                  R"({"format": "layout/1", "root": {"class": "ImageView", "name": "root"}})");
+    EXPECT_EQ(MainPanel::create(), nullptr);
+    s.writeLayout(MainPanel::FILE_NAME, R"({"format": "layout/1", "root": {"class": "Lay)");
+    EXPECT_EQ(MainPanel::create(), nullptr);
+}
+
+TEST_F(MainPanelTest, WithoutItsEffectsTheSceneryStillFliesAndShakes) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    engine::Widget* plane1 = find("scroll_map/panel_action/img_plane1");
+    engine::Widget* plane2 = find("scroll_map/panel_action/img_plane2");
+    engine::Widget* tank1 = find("scroll_map/panel_action/img_tank1");
+    const engine::Point home = tank1->getPosition();
+    EXPECT_GT(plane1->getPositionX(), 80);
+    EXPECT_GT(plane1->getOpacity(), 0);
+    // Plane 1 flies 4 s and the tank shakes 0.15 s; no bomb effect: plane 2
+    // takes off at once.
+    s.h.advance(3.9);
+    EXPECT_EQ(tank1->getPosition(), home);
+    EXPECT_LT(plane2->getPositionX(), 670);
+    EXPECT_GT(plane2->getOpacity(), 0);
+    // Leaving puts everything back.
+    s.windows->close(WindowId::MainPanel);
+    EXPECT_EQ(plane1->getOpacity(), 0);
+    EXPECT_EQ(plane2->getOpacity(), 0);
+    EXPECT_EQ(tank1->getPosition(), home);
+}
+
+TEST_F(MainPanelTest, TheLadderIconFollowsTheLadderRowAndAMissingRowKeepsIt) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    auto* icon = static_cast<engine::ImageView*>(find("panel_up/img_ladder"));
+    const std::string layoutIcon = icon->getTextureName();
+    proto::PvpInfo info;
+    info.level = 3;  // no row
+    game::pvp::PvpManager::getInstance()->updateUserPvpInfo(info);
+    game().eventCentre()->post(game::Game::PVP_UPDATE);
+    EXPECT_EQ(icon->getTextureName(), layoutIcon);
+    info.level = 7;
+    game::pvp::PvpManager::getInstance()->updateUserPvpInfo(info);
+    game().eventCentre()->post(game::Game::PVP_UPDATE);
+    EXPECT_EQ(icon->getTextureName(), "ui/icon/ladder/7.png");
+    info.level = 4;
+    game::pvp::PvpManager::getInstance()->updateUserPvpInfo(info);
+    game().eventCentre()->post(game::Game::PVP_UPDATE);
+    EXPECT_EQ(icon->getTextureName(), "ui/icon/ladder/7.png");
 }
 
 // ---- value events -----------------------------------------------------------

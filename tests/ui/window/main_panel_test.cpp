@@ -677,6 +677,35 @@ TEST_F(MainPanelTest, TheSignInDataOpensTheAnnouncementOnceAndNotDuringAPanelSte
     EXPECT_FALSE(s.windows->isOpen(WindowId::HuoDongGongGao));
 }
 
+TEST_F(MainPanelTest, ClosingTheNameTheSecretaryTheMailboxOrATaskWindowRedrawsItsPart) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    // The tutorial dialogue's end opens the name window.
+    panel()->onXinShouDuiHuaCallback();
+    EXPECT_TRUE(s.windows->isOpen(WindowId::NiCheng));
+    game().setName("Bea");
+    s.windows->close(WindowId::NiCheng);
+    EXPECT_EQ(textOf("panel_up/txt_name"), "Bea");
+
+    find("scroll_map/imggirl")->setVisible(false);
+    s.windows->open(WindowId::MiShu);
+    s.windows->close(WindowId::MiShu);
+    EXPECT_TRUE(find("scroll_map/imggirl")->isVisible());
+
+    // A level-up waiting when a task window closes: the level-up notice.
+    game().setLevel(9);
+    game().setExperience(0);
+    game::role::RoleManager::getInstance()->addExperience(401);
+    for (const WindowId tasks :
+         {WindowId::JunTuanRenWu, WindowId::RiChangRenWu, WindowId::ChengJiu}) {
+        SCOPED_TRACE(ui::toInt(tasks));
+        s.windows->open(tasks);
+        s.takeEvents();
+        s.windows->close(tasks);
+        EXPECT_TRUE(has(s.takeEvents(), "35:post(5, 1, 10)"));
+        s.windows->close(WindowId::RenWuWanCheng);
+    }
+}
+
 // ---- player data ------------------------------------------------------------
 
 TEST_F(MainPanelTest, ANewPlayerGetsTheCutSceneAndAnyOtherStepTheChatWindowOpenedAndClosed) {
@@ -885,6 +914,37 @@ TEST_F(MainPanelTest, TheLotteryPlaysItsOwnSoundAndTheEffectsSwitchClicksOnlyWhe
     EXPECT_EQ(panel()->getButton(32)->getColor(), assert::SoundEngine::getInstance()->isEnabled(0)
                                                       ? (engine::Color3{255, 255, 255})
                                                       : (engine::Color3{166, 166, 166}));
+}
+
+TEST_F(MainPanelTest, TheBarsSlideInAndTheDrawerOpensAndClosesOverItsWidth) {
+    ASSERT_TRUE(s.windows->open(WindowId::MainPanel));
+    engine::Widget* up = find("panel_up");
+    engine::Widget* down = find("panel_down");
+    EXPECT_FLOAT_EQ(up->getPositionY(), 720);
+    EXPECT_FLOAT_EQ(down->getPositionY(), -100);
+    s.h.advance(0.35);
+    EXPECT_FLOAT_EQ(up->getPositionY(), 620);
+    EXPECT_FLOAT_EQ(down->getPositionY(), 0);
+
+    engine::Widget* drawer = find("img_setBg");
+    engine::Widget* set = panel()->getButton(31);
+    EXPECT_FLOAT_EQ(drawer->getPositionX(), -300);
+    EXPECT_FLOAT_EQ(set->getPositionX(), 50);
+    EXPECT_FALSE(panel()->getButton(32)->isTouchEnabled());
+    tapButton(31);
+    EXPECT_FLOAT_EQ(drawer->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(set->getPositionX(), 300);
+    for (int tag : {32, 33, 34}) EXPECT_TRUE(panel()->getButton(tag)->isTouchEnabled()) << tag;
+    tapButton(31);
+    EXPECT_FLOAT_EQ(drawer->getPositionX(), -300);
+    EXPECT_FLOAT_EQ(set->getPositionX(), 50);
+    for (int tag : {32, 33, 34}) EXPECT_FALSE(panel()->getButton(tag)->isTouchEnabled()) << tag;
+    // Each entry starts with the drawer closed.
+    tapButton(31);
+    s.windows->close(WindowId::MainPanel);
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_FALSE(panel()->isSetOpen());
+    EXPECT_FLOAT_EQ(drawer->getPositionX(), -300);
 }
 
 TEST_F(MainPanelTest, TheHelpButtonOpensTheUrlOfTheLanguageText) {

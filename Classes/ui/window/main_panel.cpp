@@ -69,6 +69,8 @@ constexpr engine::Color3 kCashColor{251, 218, 138};
 constexpr float kOutline = 2;
 // The tag of the 10 s wait before the campaign effect plays again, on the root.
 constexpr int kPveAgainTag = 0x5056;
+// The tag of an icon's pulse.
+constexpr int kPulseTag = 0x5055;
 // The mail types whose new mails the mail badge counts.
 constexpr int kMailTypes[] = {0, 1, 2, 4, 3};
 // Which window 35 shows after a level-up.
@@ -154,6 +156,9 @@ bool MainPanel::init(engine::Layout* layout) {
     downHome_ = panelDown_->getPosition();
     tank1Home_ = tank1_->getPosition();
     tank2Home_ = tank2_->getPosition();
+    coinScale_ = coinIcon_->getScale();
+    cashScale_ = cashIcon_->getScale();
+    energyScale_ = energyIcon_->getScale();
     chatName_->setVisible(false);
     chatSay_->setVisible(false);
     chatDetail_->setVisible(false);
@@ -322,11 +327,21 @@ void MainPanel::updateInfo() {
 }
 
 void MainPanel::pulse(engine::Widget* icon) {
+    // A pulse that comes while one runs starts again from the icon's own
+    // scale: taken mid-pulse, the scale would stay enlarged.
+    if (icon->getActionByTag(kPulseTag)) {
+        icon->stopActionByTag(kPulseTag);
+        icon->setScale(icon == coinIcon_   ? coinScale_
+                       : icon == cashIcon_ ? cashScale_
+                                           : energyScale_);
+    }
     const float k = icon->getScale();
     engine::Action* once = engine::Sequence::create(
         engine::EaseElasticOut::create(engine::ScaleTo::create(0.05f, 1.1f * k), 0.9f),
         engine::EaseElasticOut::create(engine::ScaleTo::create(0.05f, k), 0.9f));
-    icon->runAction(engine::Repeat::create(once, 3));
+    engine::Action* pulse = engine::Repeat::create(once, 3);
+    pulse->setTag(kPulseTag);
+    icon->runAction(pulse);
 }
 
 void MainPanel::onCoinUpdate(engine::EngineObject*) {

@@ -207,6 +207,8 @@ private:
     engine::Point upHome_, downHome_;
     engine::Retained<battlefield::bullet::Effect> bomb1_, bomb2_;
     engine::Point tank1Home_, tank2Home_;
+    // The icons' layout scales, which a pulse returns to.
+    float coinScale_ = 1, cashScale_ = 1, energyScale_ = 1;
     int bubbleTag_ = 0;
     engine::Retained<battlefield::bullet::Effect> pveEffect_;
     bool noticePending_ = true;

@@ -461,6 +461,15 @@ TEST_F(MainPanelTest, CoinsPulseOnlyOnARiseWhileEnergyPulsesOnEveryChange) {
     EXPECT_EQ(coinIcon->getNumberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(coinIcon->getScale(), 1.0f);
 
+    // Rises in quick succession: one pulse at a time, back to the layout's scale.
+    for (int k = 0; k < 4; ++k) {
+        game().addCoin(1);
+        s.h.frames(2);
+        EXPECT_EQ(coinIcon->getNumberOfRunningActions(), 1u);
+    }
+    s.h.advance(0.4);
+    EXPECT_FLOAT_EQ(coinIcon->getScale(), 1.0f);
+
     game().addEnergy(5);
     EXPECT_EQ(energyIcon->getNumberOfRunningActions(), 1u);
     s.h.advance(0.4);

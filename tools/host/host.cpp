@@ -277,7 +277,8 @@ bool fillDataFolder(const fs::path& dir) {
 // The application delegate, watched once it has launched.
 class HostApplication : public AppDelegate {
 public:
-    HostApplication(const Arguments& args, host::HostLogin* login) : args_(args), login_(login) {}
+    HostApplication(const Arguments& args, host::HostLogin* login, host::HostCampaignBattle* battle)
+        : args_(args), login_(login), battle_(battle) {}
 
     bool applicationDidFinishLaunching() override {
         if (!AppDelegate::applicationDidFinishLaunching()) return false;
@@ -297,6 +298,7 @@ public:
                 g_stop.store(true);
             });
         if (login_) monitor_.watchLoginWindow([this] { login_->begin(); });
+        if (battle_) monitor_.watchMainPanel([this] { battle_->begin(); });
         // Nothing in the host reconnects: every road after the login ends.
         if (args_.login)
             monitor_.watchConnection([this] {
@@ -312,7 +314,8 @@ public:
 
 private:
     const Arguments& args_;
-    host::HostLogin* login_;  // null without a login road
+    host::HostLogin* login_;            // null without a login road
+    host::HostCampaignBattle* battle_;  // null without the campaign road
     HostMonitor monitor_;
     bool loggedIn_ = false;
     bool startupStopped_ = false;
@@ -321,17 +324,12 @@ private:
 
 // The stand-in screens log what they are asked to show.
 void registerPlaceholderWindows(host::HostCampaignBattle* battle) {
-    host::MainPanelWindow::onPost = [battle] {
-        engine::log("host: main panel opened");
-        if (battle) battle->begin();
-    };
     host::PveResultWindow::onPost = [battle](battlefield::_BattleMap*, PveOverData data,
                                              int chapter, bool next) {
         engine::log("host: campaign result window opened (stage %d, %d stars, chapter %d%s)",
                     data.stageId, data.stars, chapter, next ? ", next chapter open" : "");
         if (battle) battle->onResult(data);
     };
-    ui::WindowManager::registerWindow<host::MainPanelWindow>();
     ui::WindowManager::registerWindow<host::PveResultWindow>();
 }
 
@@ -411,7 +409,7 @@ int main(int argc, char** argv) {
     bool loggedIn = false, startupStopped = false, battleDone = false, connectionLost = false;
     bool battleFailed = false, traceFailed = false;
     {
-        HostApplication app(args, login.get());
+        HostApplication app(args, login.get(), battle.get());
         engine::HeadlessRunner::Options options;
         options.pacing = args.fast ? engine::HeadlessRunner::Pacing::AsFastAsPossible
                                    : engine::HeadlessRunner::Pacing::RealTime;
@@ -442,7 +440,6 @@ int main(int argc, char** argv) {
         engine::PoolManager::instance().bottom().drain();
         loggedIn = app.loggedIn();
         startupStopped = app.startupStopped();
-        host::MainPanelWindow::onPost = nullptr;
         host::PveResultWindow::onPost = nullptr;
         if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
         login.reset();

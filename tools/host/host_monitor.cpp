@@ -48,6 +48,8 @@ void logFatalError(BaseWindow* window) {
 
 void logBusySpinner(BaseWindow*) { engine::log("host: busy spinner shown"); }
 
+void logMainPanel(BaseWindow*) { engine::log("host: main panel opened"); }
+
 void logLoginWindow(BaseWindow* window) {
     auto* login = dynamic_cast<ui::window::DengLuSDK*>(window);
     engine::log("host: login window opened (argument %d)", login ? login->readNews() : -1);
@@ -59,9 +61,8 @@ struct WindowLine {
     void (*write)(BaseWindow* window);
 };
 constexpr WindowLine kWindowLines[] = {
-    {ui::WindowId::DengLuSDK, logLoginWindow},
-    {ui::WindowId::Notification, logToast},
-    {ui::WindowId::FatalError, logFatalError},
+    {ui::WindowId::DengLuSDK, logLoginWindow}, {ui::WindowId::MainPanel, logMainPanel},
+    {ui::WindowId::Notification, logToast},    {ui::WindowId::FatalError, logFatalError},
     {ui::WindowId::JiaZai, logBusySpinner},
 };
 
@@ -137,6 +138,7 @@ void HostMonitor::onWindowOpen(engine::EngineObject* object) {
     for (const WindowLine& line : kWindowLines)
         if (window->getTag() == ui::toInt(line.id)) line.write(window);
     if (window->getTag() == ui::toInt(ui::WindowId::DengLuSDK) && onLoginWindow_) onLoginWindow_();
+    if (window->getTag() == ui::toInt(ui::WindowId::MainPanel) && onMainPanel_) onMainPanel_();
 }
 
 void HostMonitor::watch(float) {

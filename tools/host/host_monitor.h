@@ -3,7 +3,7 @@
 // they change, one line once a player has logged in (the game root holds
 // a user id and the player's data), the text of the fatal-error window
 // whenever it opens, one line when the login window (with its argument), the
-// toast (with its text) or the busy spinner shows, and one line each time the
+// main panel, the toast (with its text) or the busy spinner shows, and one line each time the
 // chat server accepts the player's registration. Once asked, it also reports
 // the end of the game connection: one line, then its callback.
 #pragma once
@@ -28,6 +28,8 @@ public:
     void watchConnection(std::function<void()> onLost);
     // onOpened runs after the line of each opening of the login window.
     void watchLoginWindow(std::function<void()> onOpened) { onLoginWindow_ = std::move(onOpened); }
+    // onOpened runs after the line of each opening of the main panel.
+    void watchMainPanel(std::function<void()> onOpened) { onMainPanel_ = std::move(onOpened); }
     void stop();
 
 private:
@@ -54,5 +56,6 @@ private:
     std::function<void()> onStopped_;
     std::function<void()> onLost_;
     std::function<void()> onLoginWindow_;
+    std::function<void()> onMainPanel_;
     bool watchingConnection_ = false;
 };

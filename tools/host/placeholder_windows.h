@@ -1,5 +1,5 @@
-// Stand-ins for the screens the host reaches before they exist: the main
-// panel and the campaign result. Each accepts its arguments, hands them to its onPost hook (the
+// Stand-ins for the screens the host reaches before they exist: the campaign
+// result. Each accepts its arguments, hands them to its onPost hook (the
 // host logs them there) and logs when it closes.
 #pragma once
 
@@ -38,7 +38,6 @@ public:
     void onExit() override { engine::log("host: window %d closed", ui::toInt(ID)); }
 };
 
-using MainPanelWindow = PlaceholderWindow<ui::WindowId::MainPanel>;
 // The campaign result: the battle map, what the battle brought, its chapter
 // and whether the next chapter opens.
 using PveResultWindow =

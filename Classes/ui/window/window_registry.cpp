@@ -38,6 +38,7 @@
 #include "ui/window/loading.h"
 #include "ui/window/lue_duo_jie_suan.h"
 #include "ui/window/lue_duo_zhan.h"
+#include "ui/window/main_panel.h"
 #include "ui/window/mi_shu.h"
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
@@ -122,7 +123,7 @@ constexpr std::array kRows = {
     pending<W::FenJieQueRen, RecordId>("ui::window::jiangjun::FenJieQueRen", "ui/JiangJunFenJieQueRen.json"),
     pending<W::XinXi, RecordId>("ui::window::jiangjun::XinXi", "ui/JiangJunXinXi.json"),
     pending<W::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi", "ui/JiangJunShiBingShengJi.json"),
-    pending<W::MainPanel>("ui::window::MainPanel", "ui/MainPanel.json"),
+    real<MainPanel>("ui::window::MainPanel"),
     real<prewar::ZhanQian>("ui::window::prewar::ZhanQian"),
     real<ZhanYi>("ui::window::ZhanYi"),
     pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),

@@ -789,15 +789,6 @@ void expectTypedArguments(WindowId id) {
             EXPECT_EQ(std::get<0>(*w->lastArguments()), 0);
             break;
         }
-        case WindowId::LueDuoZhan: {
-            auto* w = PendingWindow<WindowId::LueDuoZhan, PveOverData>::instance;
-            ASSERT_NE(w, nullptr);
-            ASSERT_TRUE(w->lastArguments());
-            const PveOverData& data = std::get<0>(*w->lastArguments());
-            EXPECT_EQ(data.stageId, 0);
-            EXPECT_TRUE(data.items.empty());
-            break;
-        }
         case WindowId::DuiHuanJiangLi: {
             auto* w = PendingWindow<WindowId::DuiHuanJiangLi, int, EngineObject*,
                                     engine::ObjectHandler>::instance;

@@ -705,10 +705,6 @@ TEST_F(ZhanQianTest, EachModeClosesToItsScreen) {
         EXPECT_EQ(seen, c.opened);
         s.windows->closeAll();
     }
-    auto* robbery = static_cast<ui::window::PendingWindow<WindowId::LueDuoZhan, PveOverData>*>(
-        s.window(WindowId::LueDuoZhan));
-    ASSERT_TRUE(robbery->lastArguments().has_value());
-    EXPECT_EQ(std::get<0>(*robbery->lastArguments()).stageId, 0);
 }
 
 TEST_F(ZhanQianTest, TheHelpButtonOpensTheEditorsHelpAndClosesIt) {

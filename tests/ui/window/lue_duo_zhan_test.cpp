@@ -32,6 +32,9 @@ namespace proto = net::protocol::game;
 
 constexpr int kSearchSlot = 3;
 
+using Help = test_support::RecordingWindow<WindowId::JieMianJieShao, const char*,
+                                           engine::EngineObject*, engine::VoidHandler>;
+
 struct Own {
     std::string id;
     int kind;
@@ -43,6 +46,11 @@ struct Own {
 class LueDuoZhanTest : public controls_test::ControlsFixture {
 protected:
     LueDuoZhanTest() : ControlsFixture(texts()) {}
+
+    // The robbery keys of the configuration file.
+    virtual std::string robberyKeys() const {
+        return "RobberyButtonNum=4\nRobberySearchCost=500\nRobberyEnergyCost=2\n";
+    }
 
     static std::vector<std::pair<std::string, std::string>> texts() {
         auto list = controls_test::controlTexts();
@@ -57,6 +65,11 @@ protected:
     }
 
     void SetUp() override {
+        Help::reset();
+        ui::WindowManager::registerWindow<Help>();
+        Help::onPostArgs = [this](const char* key, engine::EngineObject*, engine::VoidHandler) {
+            helpKeys.push_back(key);
+        };
         controls_test::Tables tables = controls_test::controlTables();
         // Kind 1: 1000 over 4 h, 10 % a robbery, 3 robberies; kind 2 loses
         // 40 % a robbery; kind 3 produces for no time at all.
@@ -69,10 +82,9 @@ protected:
                             {{"c0", "2"}, {"c11", "2"}, {"c12", "12"}}};
         tables["LadderCfg"] = {{{"c0", "4"}, {"c4", "ui/ladder/step4.png"}},
                                {{"c0", "7"}, {"c4", "ui/ladder/step7.png"}}};
-        ASSERT_NO_FATAL_FAILURE(
-            open(tables,
-                 "RobberyButtonNum=4\nRobberySearchCost=500\nRobberyEnergyCost=2\n"
-                 "RobberyNeedVip2=2\nRobberyNeedVip3=3\nRobberyEnergyBackTime=600\n"));
+        ASSERT_NO_FATAL_FAILURE(open(
+            tables,
+            robberyKeys() + "RobberyNeedVip2=2\nRobberyNeedVip3=3\nRobberyEnergyBackTime=600\n"));
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadCompanyCfg() && config->loadVipCfg() && config->loadLadderCfg());
         controls_test::Toast::onPostArgs = [this](const char* text, bool) {
@@ -149,6 +161,7 @@ protected:
     int bar() { return static_cast<engine::LoadingBar*>(widget("img_company/bar"))->getPercent(); }
 
     std::vector<std::string> toasts;
+    std::vector<std::string> helpKeys;
 };
 
 TEST_F(LueDuoZhanTest, theSlotsFollowTheAllowedNumberTheCompaniesAndTheSearchTarget) {
@@ -440,6 +453,48 @@ TEST_F(LueDuoZhanTest, theRecordButtonOpensTheMailboxOnTheDefenceRewards) {
     tap("btn_jilu");
     ASSERT_TRUE(s.windows->isOpen(WindowId::YouXiang));
     EXPECT_EQ(static_cast<ui::window::YouXiang*>(s.window(WindowId::YouXiang))->getCurrentTab(), 4);
+}
+
+TEST_F(LueDuoZhanTest, theHelpButtonTogglesTheHelpAndItGoesWithTheHub) {
+    ASSERT_NO_FATAL_FAILURE(openHub());
+    tap("btn_msg");
+    EXPECT_EQ(helpKeys, std::vector<std::string>{"lueduozhan"});
+    EXPECT_TRUE(hub()->isHelpShown());
+    tap("btn_msg");
+    EXPECT_FALSE(hub()->isHelpShown());
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
+    tap("btn_msg");
+    s.windows->close(WindowId::LueDuoZhan);
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieMianJieShao));
+}
+
+// No slot buttons, free searches and robberies without energy.
+class LueDuoZhanBareTest : public LueDuoZhanTest {
+protected:
+    std::string robberyKeys() const override {
+        return "RobberyButtonNum=0\nRobberySearchCost=0\nRobberyEnergyCost=0\n";
+    }
+};
+
+TEST_F(LueDuoZhanBareTest, withoutSlotButtonsASearchStillOpensItsPanelAndRobbingIsFree) {
+    ASSERT_NO_FATAL_FAILURE(player(0, 0));
+    ASSERT_NO_FATAL_FAILURE(openHub());
+    EXPECT_EQ(hub()->getSlotCount(), 0u);
+    EXPECT_EQ(label("down/btn_search/txt_cost"), "0");
+    tap("down/btn_search");
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(received<proto::SendSearchRobbery>().size(), 1u);
+    proto::OnSearchRobbery found;
+    found.company = target(1, 4);
+    ASSERT_TRUE(test_support::deliver(*server, found));
+    EXPECT_EQ(game().getCoin(), 0u);
+    EXPECT_EQ(hub()->getShownIndex(), -1);
+    EXPECT_TRUE(hub()->isPanelShown());
+    s.h.advance(0.5);
+    EXPECT_EQ(label("img_company/rob/txt_num"), "100");
+    tap("img_company/btn_lueduo");
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(received<proto::SendSearchEnemyData>().size(), 1u);
 }
 
 }  // namespace

@@ -375,6 +375,8 @@ void BeiBao::onSell(engine::EngineObject* sender, engine::TouchEventType kind) {
     const Cell* cell = getSelected();
     if (!cell || !cell->config) return;
     const int amount = cell->kind == kComponentKind ? 1 : cell->units;
+    sellingKind_ = cell->kind;
+    sellingId_ = cell->id;
     open<JunHuoChuShou>(cell->kind, cell->id, amount, this,
                         engine::handler(&BeiBao::onSellCallback));
 }
@@ -382,6 +384,11 @@ void BeiBao::onSell(engine::EngineObject* sender, engine::TouchEventType kind) {
 void BeiBao::onSellCallback(int left) {
     if (selected_ < 0) return;
     Cell& cell = cells_[static_cast<size_t>(selected_)];
+    if (cell.kind != sellingKind_ || cell.id != sellingId_) {
+        // The grid was reloaded under the picker: draw it from the bag again.
+        loadItems();
+        return;
+    }
     if (left > 0) {
         cell.units = left;
         cell.icon->updateItemNum(left);

@@ -113,6 +113,9 @@ private:
 
     std::vector<Cell> cells_;
     int selected_ = -1;  // index into cells_
+    // The cell the sell picker was opened on (kind, id).
+    int sellingKind_ = 0;
+    int sellingId_ = 0;
     int currentTab_ = 0;
     int shownTab_ = -1;
     int stage_ = 0;

@@ -133,10 +133,9 @@ void HeChengChengGong::onReady() { ready_ = true; }
 
 void HeChengChengGong::onTouch(engine::EngineObject* sender, engine::TouchEventType kind) {
     if (!ready_ || leaving_) return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
     if (sender == ok_ && !controls::pressFeedback(sender, kind, controls::kCloseSound)) return;
     if (sender != ok_ && kind != engine::TouchEventType::Ended) return;
-    if (node) node->setColor(controls::kWhite);
+    ok_->setColor(controls::kWhite);
     leaving_ = true;
     panel_->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.1f, 0.0f),

@@ -397,6 +397,26 @@ TEST_F(BeiBaoTest, aRefusedSaleLeavesTheStackAsItWasAndShowsNoBanner) {
     EXPECT_TRUE(received<proto::SendSaleBag>().empty());
 }
 
+TEST_F(BeiBaoTest, aSaleAnsweredAfterTheGridReloadedRedrawsTheGridFromTheBag) {
+    fill({{kCrate, 10}}, {{7001, kGear}});
+    openBag();
+    tapCell(1);
+    ASSERT_EQ(window()->getSelected()->config->id, kCrate);
+    openPicker();
+    // A component arrives under the picker: the grid reloads and selects
+    // its first cell, which is not the one being sold.
+    proto::OnComponentData gained;
+    gained.components.push_back(component({7003, kGear}));
+    ASSERT_TRUE(test_support::deliver(*server, gained));
+    s.h.advance(0.5);
+    ASSERT_NE(window()->getSelected()->config->id, kCrate);
+    tap(WindowId::JunHuoChuShou, "bg/btn_confirm");
+    s.h.advance(0.5);
+    EXPECT_FALSE(window()->isLoading());
+    EXPECT_EQ(units(), (std::vector<int>{0, 0, 9}));
+    EXPECT_EQ(bag()->getNum(10, kCrate), 9);
+}
+
 TEST_F(BeiBaoTest, eachRefusedCombineShowsItsToastAndSendsNothing) {
     const struct {
         int tool, count, coins;

@@ -48,6 +48,7 @@
 #include "ui/window/shop.h"
 #include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
+#include "ui/window/tan_ke_jie_suo.h"
 #include "ui/window/tan_ke_jie_suo_que_ren.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/vip.h"
@@ -102,7 +103,7 @@ constexpr std::array kRows = {
     real<Loading>("ui::window::Loading"),
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     real<DengLuSDK>("ui::window::DengLuSDK"),
-    pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
+    real<TanKeJieSuo>("ui::window::TanKeJieSuo"),
     real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
     pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),
     pending<W::ShengJiQueRen, UpgradeTypeCode, int, EngineObject*, VoidHandler>("ui::window::ShengJiQueRen", "ui/ShengJiQueRen.json"),

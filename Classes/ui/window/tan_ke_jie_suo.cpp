@@ -28,7 +28,7 @@
 #include "ui/widget_binder.h"
 #include "ui/window/game_master_command.h"
 #include "ui/window/guo_jia_jie_suo.h"
-#include "ui/window/jie_mian_jie_shao.h"
+#include "ui/window/help_toggle.h"
 #include "ui/window/jie_suo_cheng_gong.h"
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/succeed_alert.h"
@@ -709,21 +709,11 @@ void TanKeJieSuo::onUnlockCountryCallback(int result) {
 }
 
 void TanKeJieSuo::onTouchHelp(engine::EngineObject*, TouchEventType kind) {
-    if (kind != TouchEventType::Ended) return;
-    if (helpShown_) {
-        hideHelp();
-        return;
-    }
-    helpShown_ = true;
-    ui::window::open<JieMianJieShao>(kHelpKey, static_cast<engine::EngineObject*>(this),
-                                     engine::handler(&TanKeJieSuo::hideHelp));
+    if (kind == TouchEventType::Ended)
+        helpPage_.toggle(kHelpKey, this, engine::handler(&TanKeJieSuo::hideHelp));
 }
 
-void TanKeJieSuo::hideHelp() {
-    if (!helpShown_) return;
-    helpShown_ = false;
-    WindowManager::getInstance()->close(JieMianJieShao::WINDOW_ID);
-}
+void TanKeJieSuo::hideHelp() { helpPage_.hide(); }
 
 void TanKeJieSuo::onTouchTitle(engine::EngineObject*, TouchEventType kind) {
     if (kind != TouchEventType::Ended || !game::Game::getInstance()->isPlayerGM()) return;

@@ -24,6 +24,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
 #include "ui/base_window.h"
+#include "ui/window/help_toggle.h"
 #include "ui/window/listeners.h"
 #include "ui/window/tank_tree_layout.h"
 #include "ui/window_ids.h"
@@ -88,7 +89,7 @@ public:
     float getSavedPercent() const { return savedPercent_; }
     bool isReady() const { return ready_; }
     bool isTabBarShown() const { return tabsShown_; }
-    bool isHelpShown() const { return helpShown_; }
+    bool isHelpShown() const { return helpPage_.shown(); }
     // The last placement the tree was built from.
     const TankTreeLayout& getPlacement() const { return placement_; }
     // The tank buttons of the shown tree, in the placement's order.
@@ -134,7 +135,7 @@ private:
     bool firstBuild_ = false;
     bool entered_ = false;
     bool tabsShown_ = true;
-    bool helpShown_ = false;
+    Private::HelpToggle helpPage_;
     int touchedTank_ = 0;
     TankTreeLayout placement_;
     // Every node placed into the scroll content; the content holds them.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/values.h"
 #include "engine/ui/button.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
@@ -190,6 +191,19 @@ TEST_F(ChengJiuTest, aClaimSendsOneFinishOpensTheCelebrationAndItsFollowUpTakesT
     EXPECT_EQ(textOf(s.h.find(item, "img_progressBg/font_pro_num")), "0/10");
     EXPECT_FALSE(s.h.find(item, "btn_reward")->isVisible());
     EXPECT_FALSE(s.h.find(item, "btn_reward")->isTouchEnabled());
+}
+
+TEST_F(ChengJiuTest, anAcceptedMissionWithoutAListedParentChangesNothing) {
+    missions({{302}, {303}});
+    openWindow();
+    // 304 follows 301, which is not listed; 100 is no achievement.
+    missions({{302}, {303}, {304}, {100}});
+    for (const int id : {304, 100}) {
+        MissionManager::getInstance()->engine::NotificationCenter::post(
+            MissionManager::ACCEPT_MISSION_EVENT, engine::Integer::create(id));
+    }
+    EXPECT_EQ(window()->getListed(), (std::vector<int>{303, 302}));
+    EXPECT_EQ(window()->itemOf(304), nullptr);
 }
 
 TEST_F(ChengJiuTest, theHelpButtonTogglesTheHelpAndTheCloseButtonShrinksAndCloses) {

@@ -268,6 +268,16 @@ TEST_F(TanKeJieSuoTest, theTreeIsBuiltFromThePlacementWithItsNumbersLinesAndWall
     EXPECT_NE(tank(1101)->getChildByTag(TanKeJieSuo::kGlintTag), nullptr);
 }
 
+TEST_F(TanKeJieSuoTest, aCountryWithoutTanksToShowGetsAnEmptyTreeWithTierNumberOne) {
+    openTree(3);
+    EXPECT_EQ(tree()->getCountry(), 3);
+    EXPECT_TRUE(tree()->getTankButtons().empty());
+    ASSERT_EQ(tree()->getPlacement().numbers.size(), 1u);
+    EXPECT_EQ(tree()->getPlacement().numbers[0].number, 1);
+    // Foreign and locked: its unlock panel still shows.
+    EXPECT_TRUE(widget("scroll_tanks_panel/unlock_layer")->isVisible());
+}
+
 TEST_F(TanKeJieSuoTest, buttonsShowTheirStateAndATouchOnAnOwnedTankClearsItsNewSignAndOpensIt) {
     // 1102 follows 1101 (owned at level 3): unlockable; 4101 is foreign.
     openTree(0);

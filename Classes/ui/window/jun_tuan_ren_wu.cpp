@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "assert/lang_helper.h"
 #include "assert/sound_engine.h"
 #include "engine/base/values.h"
 #include "engine/core/action.h"
@@ -18,8 +17,9 @@
 #include "ui/controls/feedback.h"
 #include "ui/typed_open.h"
 #include "ui/widget_binder.h"
-#include "ui/window/jie_mian_jie_shao.h"
+#include "ui/window/help_toggle.h"
 #include "ui/window/mission_progress.h"
+#include "ui/window/mission_screens.h"
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
@@ -33,18 +33,12 @@ using engine::TouchEventType;
 using game::mission::MissionManager;
 using net::protocol::game::MissionRewardType;
 
+using Private::missionText;
+using Private::showBadge;
+
 engine::NotificationCenter* missionCentre() { return MissionManager::getInstance(); }
 
-std::string text(const std::string& key) {
-    return assert::LangHelper::getInstance()->getString(key.c_str());
-}
-
 void playSound(int function) { assert::SoundEngine::getInstance()->playByFunctionId(function); }
-
-void showBadge(engine::Widget* badge, engine::Text* number, int count) {
-    badge->setVisible(count > 0);
-    if (count > 0) number->setText(std::to_string(count));
-}
 
 }  // namespace
 
@@ -137,8 +131,8 @@ void JunTuanRenWu::refresh() {
             }
         }
         const MissionConfig& config = *mission->config;
-        if (!config.describe.empty()) desc_->setText(text(config.describe));
-        if (!config.title.empty()) name_->setText(text(config.title));
+        if (!config.describe.empty()) desc_->setText(missionText(config.describe));
+        if (!config.title.empty()) name_->setText(missionText(config.title));
         for (const IdValue& reward : config.rewards) {
             const std::string amount = std::to_string(reward.value);
             switch (MissionRewardType(reward.id).code()) {
@@ -166,9 +160,7 @@ void JunTuanRenWu::onEnter() {
     panel_->stopAllActions();
     if (popIn_) {
         panel_->setScale(0.01f);
-        panel_->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.05f),
-                                                   engine::ScaleTo::create(0.12f, 0.97f),
-                                                   engine::ScaleTo::create(0.1f, 1.0f)));
+        panel_->runAction(Private::missionPopIn());
     } else {
         panel_->setScale(1.0f);
     }
@@ -186,21 +178,11 @@ void JunTuanRenWu::onExit() {
 void JunTuanRenWu::onAccepted(engine::EngineObject*) { refresh(); }
 
 void JunTuanRenWu::onTouchHelp(engine::EngineObject*, TouchEventType kind) {
-    if (kind != TouchEventType::Ended) return;
-    if (helpShown_) {
-        hideHelp();
-        return;
-    }
-    helpShown_ =
-        ui::window::open<JieMianJieShao>(kHelpKey, static_cast<engine::EngineObject*>(this),
-                                         engine::handler(&JunTuanRenWu::hideHelp));
+    if (kind == TouchEventType::Ended)
+        helpPage_.toggle(kHelpKey, this, engine::handler(&JunTuanRenWu::hideHelp));
 }
 
-void JunTuanRenWu::hideHelp() {
-    if (!helpShown_) return;
-    helpShown_ = false;
-    WindowManager::getInstance()->close(JieMianJieShao::WINDOW_ID);
-}
+void JunTuanRenWu::hideHelp() { helpPage_.hide(); }
 
 void JunTuanRenWu::onTouchClose(engine::EngineObject* sender, TouchEventType kind) {
     if (!controls::pressFeedback(sender, kind, kCloseSound)) return;
@@ -213,8 +195,7 @@ void JunTuanRenWu::onTouchClose(engine::EngineObject* sender, TouchEventType kin
 
 void JunTuanRenWu::closeToMainPanel() {
     close();
-    WindowManager* windows = WindowManager::getInstance();
-    game::guide::GuideManager::getInstance()->onWindowOpen(windows->getWindow(WindowId::MainPanel));
+    Private::handMainPanelToTutorial();
 }
 
 void JunTuanRenWu::onTouchTab(engine::EngineObject*, TouchEventType kind) {

@@ -19,6 +19,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
 #include "ui/base_window.h"
+#include "ui/window/help_toggle.h"
 #include "ui/window/listeners.h"
 #include "ui/window_ids.h"
 
@@ -71,7 +72,7 @@ public:
     void refresh();
     // The id of the shown mission; 0 when there is none.
     int getShownMission() const { return missionId_; }
-    bool isHelpShown() const { return helpShown_; }
+    bool isHelpShown() const { return helpPage_.shown(); }
     controls::CLoadingBar* getBar() const { return bar_; }
 
 private:
@@ -85,7 +86,7 @@ private:
     void closeToMainPanel();
 
     bool popIn_ = false;
-    bool helpShown_ = false;
+    Private::HelpToggle helpPage_;
     int missionId_ = 0;
     float progressWidth_ = 0;
     controls::CLoadingBar* bar_ = nullptr;   // in the root's tree

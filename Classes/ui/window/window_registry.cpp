@@ -16,6 +16,7 @@
 #include "ui/window/alert_buy.h"
 #include "ui/window/bei_bao.h"
 #include "ui/window/chat/liao_tian.h"
+#include "ui/window/cheng_jiu.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/dian_jin_shou.h"
 #include "ui/window/dui_hua.h"
@@ -53,10 +54,12 @@
 #include "ui/window/pvp/pvp_start.h"
 #include "ui/window/qian_dao.h"
 #include "ui/window/ren_wu_wan_cheng.h"
+#include "ui/window/ri_chang_ren_wu.h"
 #include "ui/window/sao_dang.h"
 #include "ui/window/shop.h"
 #include "ui/window/shou_chong_li.h"
 #include "ui/window/succeed_alert.h"
+#include "ui/window/tan_ke_jie_suo.h"
 #include "ui/window/tan_ke_jie_suo_que_ren.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/vip.h"
@@ -114,7 +117,7 @@ constexpr std::array kRows = {
     real<Loading>("ui::window::Loading"),
     pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
     real<DengLuSDK>("ui::window::DengLuSDK"),
-    pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
+    real<TanKeJieSuo>("ui::window::TanKeJieSuo"),
     real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
     pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),
     pending<W::ShengJiQueRen, UpgradeTypeCode, int, EngineObject*, VoidHandler>("ui::window::ShengJiQueRen", "ui/ShengJiQueRen.json"),
@@ -140,7 +143,7 @@ constexpr std::array kRows = {
     pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
     real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
     real<JunTuanRenWu>("ui::window::JunTuanRenWu"),
-    pending<W::RiChangRenWu, bool>("ui::window::RiChangRenWu", "ui/RiChangRenWu.json"),
+    real<RiChangRenWu>("ui::window::RiChangRenWu"),
     real<pvp::PaiHang>("ui::window::pvp::PaiHang"),
     real<XinShouYinDao>("ui::window::XinShouYinDao"),
     real<GuoChangDongHua>("ui::window::GuoChangDongHua"),
@@ -180,7 +183,7 @@ constexpr std::array kRows = {
     real<ShouChongLi>("ui::window::ShouChongLi"),
     pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
     pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
-    pending<W::ChengJiu>("ui::window::ChengJiu", "ui/ChengJiu.json"),
+    real<ChengJiu>("ui::window::ChengJiu"),
     real<JieMianJieShao>("ui::window::JieMianJieShao"),
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
     real<LueDuoZhan>("ui::window::LueDuoZhan"),

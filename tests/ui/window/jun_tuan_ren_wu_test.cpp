@@ -32,7 +32,7 @@ namespace proto = net::protocol::game;
 using Done = test_support::RecordingWindow<WindowId::RenWuWanCheng, int, int, int>;
 using Help = test_support::RecordingWindow<WindowId::JieMianJieShao, const char*,
                                            engine::EngineObject*, engine::VoidHandler>;
-using Daily = ui::window::PendingWindow<WindowId::RiChangRenWu, bool>;
+using Daily = test_support::RecordingWindow<WindowId::RiChangRenWu, bool>;
 
 constexpr int kFirst = 100;     // kill 10: 500 coins, 20 cash, 150 experience
 constexpr int kFollowUp = 101;  // its follow-up
@@ -62,8 +62,11 @@ protected:
     void SetUp() override {
         Done::reset();
         Help::reset();
+        Daily::reset();
         ui::WindowManager::registerWindow<Done>();
         ui::WindowManager::registerWindow<Help>();
+        ui::WindowManager::registerWindow<Daily>();
+        Daily::onPostArgs = [this](bool popIn) { dailyPosts.push_back(popIn); };
         Help::onPostArgs = [this](const char* key, engine::EngineObject*, engine::VoidHandler) {
             helpKeys.push_back(key);
         };
@@ -132,6 +135,7 @@ protected:
     std::optional<std::tuple<int, int, int>> done;
     std::vector<std::string> toasts;
     std::vector<std::string> helpKeys;
+    std::vector<bool> dailyPosts;
 };
 
 TEST_F(JunTuanRenWuTest, drawsTheMainLineMissionItsProgressRewardsAndBadges) {
@@ -247,9 +251,7 @@ TEST_F(JunTuanRenWuTest, theTabAtTheUnlockLevelSwitchesToTheDailyMissionsAtOnce)
     EXPECT_TRUE(toasts.empty());
     EXPECT_FALSE(s.windows->isOpen(WindowId::JunTuanRenWu));
     ASSERT_TRUE(s.windows->isOpen(WindowId::RiChangRenWu));
-    auto* daily = static_cast<Daily*>(s.window(WindowId::RiChangRenWu));
-    ASSERT_TRUE(daily->lastArguments().has_value());
-    EXPECT_EQ(*daily->lastArguments(), std::make_tuple(false));
+    EXPECT_EQ(dailyPosts, std::vector<bool>{false});
 }
 
 TEST_F(JunTuanRenWuTest, theCloseButtonShrinksThePanelThenCloses) {

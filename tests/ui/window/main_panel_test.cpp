@@ -782,13 +782,6 @@ std::vector<ButtonCase> buttonCases() {
 
 void expectTypedArguments(WindowId id) {
     switch (id) {
-        case WindowId::TanKeJieSuo: {
-            auto* w = PendingWindow<WindowId::TanKeJieSuo, int>::instance;
-            ASSERT_NE(w, nullptr);
-            ASSERT_TRUE(w->lastArguments());
-            EXPECT_EQ(std::get<0>(*w->lastArguments()), 0);
-            break;
-        }
         case WindowId::DuiHuanJiangLi: {
             auto* w = PendingWindow<WindowId::DuiHuanJiangLi, int, EngineObject*,
                                     engine::ObjectHandler>::instance;

@@ -319,6 +319,8 @@ void registerPlaceholderWindows(host::HostCampaignBattle* battle) {
         if (battle) battle->onResult(data);
     };
     ui::WindowManager::registerWindow<host::MainPanelWindow>();
+    host::BattleLoadingWindow::logsClose = false;
+    ui::WindowManager::registerWindow<host::BattleLoadingWindow>();
     ui::WindowManager::registerWindow<host::PveResultWindow>();
 }
 

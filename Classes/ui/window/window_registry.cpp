@@ -15,6 +15,7 @@
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
 #include "ui/window/alert_buy.h"
+#include "ui/window/battle_loading.h"
 #include "ui/window/chat/liao_tian.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/dian_jin_shou.h"
@@ -27,6 +28,7 @@
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
+#include "ui/window/jie_suan.h"
 #include "ui/window/jie_suo_cheng_gong.h"
 #include "ui/window/jie_suo_gong_neng.h"
 #include "ui/window/jun_tuan_ren_wu.h"
@@ -55,6 +57,7 @@
 #include "ui/window/xin_shou_dui_hua.h"
 #include "ui/window/xin_shou_yin_dao.h"
 #include "ui/window/xin_xi_jie_shao.h"
+#include "ui/window/zhan_dou.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
@@ -100,7 +103,7 @@ constexpr WindowRow real(const char* className) {
 constexpr std::array kRows = {
     real<Notification>("ui::window::Notification"),
     real<Loading>("ui::window::Loading"),
-    pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
+    real<BattleLoading>("ui::window::BattleLoading"),
     real<DengLuSDK>("ui::window::DengLuSDK"),
     pending<W::TanKeJieSuo, int>("ui::window::TanKeJieSuo", "ui/TanKeJieSuo.json"),
     real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
@@ -114,11 +117,11 @@ constexpr std::array kRows = {
     pending<W::MainPanel>("ui::window::MainPanel", "ui/MainPanel.json"),
     pending<W::ZhanQian, void*>("ui::window::prewar::ZhanQian", "ui/ZhanQian.json"),
     real<ZhanYi>("ui::window::ZhanYi"),
-    pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
+    real<ZhanDou>("ui::window::ZhanDou"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
     real<Alert>("ui::window::Alert"),
     real<DuiHua>("ui::window::DuiHua"),
-    pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
+    real<JieSuan>("ui::window::JieSuan"),
     real<JiangLi>("ui::window::JiangLi"),
     real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),

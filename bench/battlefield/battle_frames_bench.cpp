@@ -47,6 +47,7 @@
 #include "ui/window/window_registry.h"
 #include "ui/window_ids.h"
 #include "ui/window_manager.h"
+#include "utils/config/stage_tables.h"
 
 // ---- the counting allocator ----
 
@@ -382,6 +383,9 @@ void BM_Hud(benchmark::State& state) {
     constexpr double kGoal = 0.10, kFloor = 0.20;
     const int side = static_cast<int>(state.range(0));
     Battle b(side, false, true);
+    // The HUD's clock would end the battle at the stage's time; both battles
+    // of a pair run to the same end so that their frames compare.
+    utils::ConfigManager::getInstance()->getGameCfg(kStage)->timeLimit = kFrameCap;
     double wall[2] = {0, 0};
     long frames[2] = {0, 0};
     unsigned seed = test_support::kBattleSeed;

@@ -27,6 +27,7 @@ bool BattleLoading::init(engine::Layout* layout) {
 bool BattleLoading::post(battlefield::_BattleMap* map, int gameId, int battleType,
                          game::plan::Plan* plan) {
     map_ = map;
+    mapHold_.reset(map);
     gameId_ = gameId;
     battleType_ = battleType;
     plan_ = plan;
@@ -80,6 +81,7 @@ void BattleLoading::onExit() {
     gameId_ = 0;
     battleType_ = 0;
     plan_ = nullptr;
+    mapHold_.reset();
     BaseWindow::onExit();
 }
 

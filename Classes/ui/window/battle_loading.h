@@ -11,6 +11,8 @@
 
 #include <boost/noncopyable.hpp>
 
+#include "engine/base/object.h"
+
 #include "ui/base_window.h"
 #include "ui/window_ids.h"
 
@@ -26,9 +28,9 @@ struct Plan;
 
 namespace ui::window {
 
-class BattleLoading : public Private::BaseWindow_4<battlefield::_BattleMap*, int, int,
-                                                   game::plan::Plan*>,
-                      private boost::noncopyable {
+class BattleLoading
+    : public Private::BaseWindow_4<battlefield::_BattleMap*, int, int, game::plan::Plan*>,
+      private boost::noncopyable {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::BattleLoading;
     static constexpr const char* FILE_NAME = "ui/JiaZai.json";
@@ -54,7 +56,8 @@ public:
     void onBattleStart(engine::EngineObject*);
 
 private:
-    battlefield::_BattleMap* map_ = nullptr;  // borrowed from the battle layer
+    battlefield::_BattleMap* map_ = nullptr;  // in the battle layer; held while shown
+    engine::Retained<battlefield::_BattleMap> mapHold_;
     int gameId_ = 0;
     int battleType_ = 0;
     game::plan::Plan* plan_ = nullptr;  // borrowed from the plan manager

@@ -37,7 +37,9 @@ constexpr float kSlotX[3][3] = {{0, 0, 0}, {-60, 60, 0}, {-116, 0, 116}};
 
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
 
-int needOf(int level) { return utils::ConfigManager::getInstance()->getMaxExperienceByUserLevel(level); }
+int needOf(int level) {
+    return utils::ConfigManager::getInstance()->getMaxExperienceByUserLevel(level);
+}
 
 engine::Action* after(float seconds, engine::EngineObject* target, engine::VoidHandler fn) {
     return engine::Sequence::create(engine::DelayTime::create(seconds),
@@ -80,8 +82,8 @@ bool JieSuan::init(engine::Layout* layout) {
         taskLabel_[i] = bind.need<engine::Widget>(("txt_task" + n).c_str(), tasks_);
     }
     for (int i = 0; i < kSlots; ++i)
-        slot_[i] = bind.need<engine::ImageView>(("img_item" + std::to_string(i + 1)).c_str(),
-                                                rewardBg_);
+        slot_[i] =
+            bind.need<engine::ImageView>(("img_item" + std::to_string(i + 1)).c_str(), rewardBg_);
     improve_ = bind.need<engine::Widget>("panel_improve");
     improveButton_[kTank] =
         bind.need<engine::Widget>("btn_tank", bind.need<engine::Widget>("img_tank", improve_));
@@ -113,8 +115,8 @@ bool JieSuan::init(engine::Layout* layout) {
 void JieSuan::setBar(int shown, int need) {
     if (levelBar_ == nullptr) return;
     // A level without a need shows an empty bar.
-    levelBar_->setPercent(need > 0 ? static_cast<int>(static_cast<long long>(shown) * 100 / need) : 0,
-                          false);
+    levelBar_->setPercent(
+        need > 0 ? static_cast<int>(static_cast<long long>(shown) * 100 / need) : 0, false);
 }
 
 void JieSuan::bindImprove(bool on) {
@@ -164,7 +166,8 @@ bool JieSuan::post(battlefield::_BattleMap* map, PveOverData data, int chapter, 
         slot->removeAllChildrenWithCleanup(true);
         slot->loadTexture("ui/common/point.png", engine::TextureType::Frame);
         if (i < count)
-            if (ToolConfig* tool = utils::ConfigManager::getInstance()->getToolCfg(data.items[i].id))
+            if (ToolConfig* tool =
+                    utils::ConfigManager::getInstance()->getToolCfg(data.items[i].id))
                 if (controls::ToolItemIcon* icon = controls::ToolItemIcon::create()) {
                     icon->updateInfo(tool, data.items[i].value, false, false);
                     slot->addChild(icon);
@@ -223,9 +226,9 @@ void JieSuan::onExplodeEnd(engine::Node*) {
     if (won_) light_->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 90)));
     for (int i = 0; i < kStars; ++i) {
         star_[i]->removeAllChildrenWithCleanup(true);
-        taskIcon_[i]->loadTexture(i < stars_ ? "ui/common/gameover_taskyes.png"
-                                             : "ui/common/gameover_taskno.png",
-                                  engine::TextureType::Frame);
+        taskIcon_[i]->loadTexture(
+            i < stars_ ? "ui/common/gameover_taskyes.png" : "ui/common/gameover_taskno.png",
+            engine::TextureType::Frame);
         taskIcon_[i]->setVisible(false);
         taskLabel_[i]->setVisible(false);
     }
@@ -299,7 +302,8 @@ void JieSuan::onRewardTick(float) {
         return;
     }
     coinNumber_->setStringValue(std::to_string(numberOf(coinNumber_) + coinStep_));
-    experienceNumber_->setStringValue(std::to_string(numberOf(experienceNumber_) + experienceStep_));
+    experienceNumber_->setStringValue(
+        std::to_string(numberOf(experienceNumber_) + experienceStep_));
     int shown = startExperience_ + numberOf(experienceNumber_);
     int need = needOf(startLevel_);
     if (shown > need) {
@@ -329,8 +333,8 @@ void JieSuan::showAll() {
         star_[i]->stopAllActions();
         star_[i]->removeAllChildrenWithCleanup(true);
         if (i < stars_)
-            if (engine::ImageView* big =
-                    engine::ImageView::create("ui/JieSuan/img_bigStar.png", engine::TextureType::Frame)) {
+            if (engine::ImageView* big = engine::ImageView::create("ui/JieSuan/img_bigStar.png",
+                                                                   engine::TextureType::Frame)) {
                 big->setPosition(kBigStarAt);
                 star_[i]->addChild(big);
             }

@@ -32,8 +32,8 @@
 #include "ui/controls/feedback.h"
 #include "ui/stroke_label.h"
 #include "ui/typed_open.h"
-#include "ui/window/dui_hua.h"
 #include "ui/widget_binder.h"
+#include "ui/window/dui_hua.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
@@ -66,7 +66,8 @@ int windowIdOf(engine::EngineObject* object) {
 // The tutorial's current step while it runs; null otherwise.
 const GuideConfig* runningGuideStep() {
     if (!game::guide::GuideManager::getInstance()->isStart()) return nullptr;
-    return utils::ConfigManager::getInstance()->getGuideConfig(game::Game::getInstance()->getGuide());
+    return utils::ConfigManager::getInstance()->getGuideConfig(
+        game::Game::getInstance()->getGuide());
 }
 
 bool isHudStep(const GuideConfig* step, int type) {
@@ -177,6 +178,7 @@ bool ZhanDou::post(battlefield::_BattleMap* map) {
                           redHolder_, redLight_);
     }
     map_ = map;
+    mapHold_.reset(map);
     touchAllowed_ = false;
     guideCardShown_ = demoRunning_ = demoWaits_ = false;
     clockRunning_ = false;
@@ -186,9 +188,9 @@ bool ZhanDou::post(battlefield::_BattleMap* map) {
     enemyCursor_ = 0;
     cardRefreshAllowed_ = true;
     zoomIndex_ = 1;
-    for (engine::Node* node : {static_cast<engine::Node*>(ownChange_),
-                               static_cast<engine::Node*>(enemyChange_),
-                               static_cast<engine::Node*>(describe_)})
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(ownChange_), static_cast<engine::Node*>(enemyChange_),
+          static_cast<engine::Node*>(describe_)})
         node->setOpacity(0);
     arrow_->setPositionX(static_cast<float>(arrowPointX[0]));
     if (alarm_ != nullptr) alarm_->setPositionX(1400);
@@ -269,8 +271,9 @@ void ZhanDou::onBattleStart(engine::EngineObject*) {
 
     // Names; the opponent's is shown as text only.
     GameConfig* config = map_->getGameConfig();
-    ownName_->setText(type == BattleType::Guide ? text(kDefaultName)
-                                                : std::string(game::Game::getInstance()->getName()));
+    ownName_->setText(type == BattleType::Guide
+                          ? text(kDefaultName)
+                          : std::string(game::Game::getInstance()->getName()));
     if (type == BattleType::Pve || type == BattleType::Guide)
         enemyName_->setText(config != nullptr ? text(config->name.c_str()) : std::string());
     else if (type == BattleType::Pvp)
@@ -312,7 +315,7 @@ void ZhanDou::onBattleStart(engine::EngineObject*) {
                 notice = false;
                 windows->close(WindowId::JieShao);
                 ui::window::open<DuiHua>(config->id, 2, static_cast<engine::EngineObject*>(this),
-                                               engine::handler(&ZhanDou::onStartDuiHuaCallback));
+                                         engine::handler(&ZhanDou::onStartDuiHuaCallback));
                 map_->pause();
             } else {
                 showGuideGame();
@@ -379,7 +382,8 @@ void ZhanDou::onTimerUpdate(float) {
     if (generals->getWaitTime() > 0) {
         if (alarmTime_ != nullptr) {
             char seconds[16];
-            std::snprintf(seconds, sizeof seconds, "%02d", static_cast<int>(generals->getWaitTime()));
+            std::snprintf(seconds, sizeof seconds, "%02d",
+                          static_cast<int>(generals->getWaitTime()));
             alarmTime_->setText(seconds);
         }
     } else if (alarm_ != nullptr) {
@@ -484,8 +488,10 @@ void ZhanDou::onGiveUp() {
         !WindowManager::getInstance()->isOpen(WINDOW_ID))
         return;
     const std::string question = text(kGiveUpText);
-    WindowManager::getInstance()->open<const char*, int, engine::EngineObject*, engine::BoolHandler>(
-        WindowId::Alert, question.c_str(), 2, this, engine::handler(&ZhanDou::surrenderHandler));
+    WindowManager::getInstance()
+        ->open<const char*, int, engine::EngineObject*, engine::BoolHandler>(
+            WindowId::Alert, question.c_str(), 2, this,
+            engine::handler(&ZhanDou::surrenderHandler));
 }
 
 void ZhanDou::surrenderHandler(bool confirmed) {
@@ -526,7 +532,7 @@ void ZhanDou::gameOver(int result) {
                 showResult(result == 1);
             else
                 ui::window::open<DuiHua>(stage, 3, static_cast<engine::EngineObject*>(this),
-                                               engine::handler(&ZhanDou::onDuiHuaCallback));
+                                         engine::handler(&ZhanDou::onDuiHuaCallback));
             if (type == BattleType::Pve) pve->updateChatStaus(stage, 3);
             return;
         }
@@ -544,7 +550,7 @@ void ZhanDou::showResult(bool win) {
     if (map == nullptr) return;
     WindowManager* windows = WindowManager::getInstance();
     if (map->getGameConfig() == nullptr) {
-        windows->finishBattle(map, 0, 1, false, -1);
+        leaveLater();
         return;
     }
     auto spinner = [windows] { windows->open<bool>(WindowId::JiaZai, false); };
@@ -575,8 +581,20 @@ void ZhanDou::showResult(bool win) {
             spinner();
             game::battles::HardManager::getInstance()->finish(win);
             break;
-        default: windows->finishBattle(map, 0, 1, false, -1); break;
+        default: leaveLater(); break;
     }
+}
+
+// The end is decided inside the map's own stop post, which must not free the
+// map: the battle is left on the next frame instead.
+void ZhanDou::leaveLater() {
+    scheduler()->scheduleOnce(this, engine::handler(&ZhanDou::onLeave), 0);
+}
+
+void ZhanDou::onLeave(float) {
+    if (map_ == nullptr) return;
+    engine::Retained<ZhanDou> self(this);
+    WindowManager::getInstance()->finishBattle(map_, 0, 1, false, -1);
 }
 
 void ZhanDou::onWindowOpen(engine::EngineObject* window) {
@@ -617,6 +635,7 @@ void ZhanDou::onExit() {
     buttons_->stopAllActions();
     buttons_->setPosition({kPanelClosedX, kPanelY});
     onBattleStop(nullptr);
+    scheduler()->unschedule(this, engine::handler(&ZhanDou::onLeave));
     dropBars();
     if (fade_ != nullptr) {
         fade_->removeFromParentAndCleanup(true);
@@ -624,6 +643,7 @@ void ZhanDou::onExit() {
     }
     enemyQueue_.clear();
     map_ = nullptr;
+    mapHold_.reset();
     BaseWindow::onExit();
 }
 

@@ -17,8 +17,8 @@
 // are hooks here (updateGeneral, updateCDCircle, dealGainstGeneral, ...);
 // until they are filled, a battle's commanders act only through the map.
 //
-// The map is borrowed: it lives in the window manager's battle layer until
-// finishBattle, which closes this window first.
+// The map lives in the window manager's battle layer until finishBattle,
+// which closes this window first; the HUD holds a reference to it while open.
 #pragma once
 
 #include <array>
@@ -28,6 +28,7 @@
 #include <boost/noncopyable.hpp>
 
 #include "engine/base/handlers.h"
+#include "engine/base/object.h"
 #include "ui/base_window.h"
 #include "ui/give_up_offer.h"
 #include "ui/window_ids.h"
@@ -145,8 +146,13 @@ private:
     // The tutorial's step on this window pauses the map (its type 2).
     void pauseForGuideStep();
     void dropBars();
+    void leaveLater();
+    void onLeave(float);
 
     battlefield::_BattleMap* map_ = nullptr;
+    // Held while the HUD is on it, so that whoever frees the battle first
+    // (a shut-down, a manager letting go) leaves the HUD a map to undo.
+    engine::Retained<battlefield::_BattleMap> mapHold_;
     bool touchAllowed_ = false;
     bool clockRunning_ = false;
     int secondsLeft_ = 0;

@@ -46,16 +46,18 @@ class JieSuanTest : public ::testing::Test {
 protected:
     JieSuanTest() {
         battle.ini += "GameOverEffect=1\nResultStarEffect=1\nTankUnlock=5\nGeneralListUnlock=20\n";
-        battle.addTable("ExperienceCfg",
-                        test_support::tableText("ExperienceCfg", {{{"level", "9"}, {"exp", "100"}},
-                                                                  {{"level", "10"}, {"exp", "200"}},
-                                                                  {{"level", "11"}, {"exp", "300"}}}),
-                        &utils::ConfigManager::loadExperienceCfg);
-        battle.addTable("ToolCfg",
-                        test_support::tableText(
-                            "ToolCfg", {{{"c0", std::to_string(kTool)}, {"c3", "10"}, {"c5", "1"}},
-                                        {{"c0", std::to_string(kOtherTool)}, {"c3", "10"}, {"c5", "1"}}}),
-                        &utils::ConfigManager::loadToolCfg);
+        battle.addTable(
+            "ExperienceCfg",
+            test_support::tableText("ExperienceCfg", {{{"level", "9"}, {"exp", "100"}},
+                                                      {{"level", "10"}, {"exp", "200"}},
+                                                      {{"level", "11"}, {"exp", "300"}}}),
+            &utils::ConfigManager::loadExperienceCfg);
+        battle.addTable(
+            "ToolCfg",
+            test_support::tableText(
+                "ToolCfg", {{{"c0", std::to_string(kTool)}, {"c3", "10"}, {"c5", "1"}},
+                            {{"c0", std::to_string(kOtherTool)}, {"c3", "10"}, {"c5", "1"}}}),
+            &utils::ConfigManager::loadToolCfg);
         battle.art.emplace_back(JieSuan::FILE_NAME, test_support::sampleLayout(JieSuan::FILE_NAME));
         ChapterMap::reset();
         ChapterMap::onPostArgs = [this](const int& chapter, const bool& focus, const int& next) {
@@ -114,7 +116,8 @@ protected:
     std::string star(int k) { return "img_bg/part1/panel_star/img_star" + std::to_string(k); }
     static constexpr const char* kCoins = "img_bg/img_rewardBg/img_coin/num";
     static constexpr const char* kExperience = "img_bg/img_rewardBg/img_exp/num";
-    static constexpr const char* kLevelLabel = "img_bg/img_rewardBg/img_levelProBg/img_levelBg/txt_level";
+    static constexpr const char* kLevelLabel =
+        "img_bg/img_rewardBg/img_levelProBg/img_levelBg/txt_level";
     bool shown(WindowId id) const { return battle.windows->isOpen(id); }
 
     test_support::BattleFixture battle;
@@ -140,8 +143,8 @@ TEST_F(JieSuanTest, AWonSequenceShowsTitleStarsTasksThenCountsUpToItsTotals) {
               "Commander");
     for (int k = 1; k <= 5; ++k) {
         EXPECT_FALSE(visible(task(k)));
-        EXPECT_EQ(texture(task(k)), k <= 3 ? "ui/common/gameover_taskyes.png"
-                                           : "ui/common/gameover_taskno.png");
+        EXPECT_EQ(texture(task(k)),
+                  k <= 3 ? "ui/common/gameover_taskyes.png" : "ui/common/gameover_taskno.png");
     }
 
     at(2.4);  // the five stars, an effect on each earned one
@@ -174,8 +177,8 @@ TEST_F(JieSuanTest, AWonSequenceShowsTitleStarsTasksThenCountsUpToItsTotals) {
         EXPECT_TRUE(visible(task(k)));
         ASSERT_EQ(find(star(k))->getChildrenCount(), k <= 3 ? 1u : 0u) << k;
         if (k <= 3) {
-            auto* big = dynamic_cast<engine::ImageView*>(
-                find(star(k))->getChildren()->objectAtIndex(0));
+            auto* big =
+                dynamic_cast<engine::ImageView*>(find(star(k))->getChildren()->objectAtIndex(0));
             ASSERT_NE(big, nullptr);
             EXPECT_EQ(big->getTextureName(), "ui/JieSuan/img_bigStar.png");
             EXPECT_EQ(big->getPosition(), (engine::Point{-2, 6}));
@@ -290,9 +293,7 @@ TEST_F(JieSuanTest, ATapSkipsToTheEndOnlyOnceTheTitleHasLanded) {
 }
 
 TEST_F(JieSuanTest, TheCountUpEndsOnTheExactTotals) {
-    const struct {
-        int coins, step;
-    } table[] = {{49, 0}, {100, 2}};
+    const struct { int coins, step; } table[] = {{49, 0}, {100, 2}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.coins);
         Options o;

@@ -19,6 +19,7 @@
 #include "game/root/game.h"
 #include "screens/screen_fixture.h"
 #include "ui/controls/c_loading_bar.h"
+#include "ui/prewar_data.h"
 #include "ui/typed_open.h"
 #include "ui/window/alert.h"
 #include "ui/window/battle_loading.h"
@@ -55,7 +56,7 @@ struct DialogueOpen {
 };
 
 std::string hudStageRow(int id, int enemyTank, const std::string& before = "",
-                     const std::string& after = "") {
+                        const std::string& after = "") {
     return test_support::gameRow(id, test_support::kFixtureMap, 1, 0,
                                  {{5, std::to_string(enemyTank) + ";1;2_0"},
                                   {21, before},
@@ -129,9 +130,7 @@ protected:
 
     static ZhanDou* hud() { return ZhanDou::instance; }
     bool shown(WindowId id) const { return battle.windows->isOpen(id); }
-    engine::Widget* find(const std::string& path) {
-        return battle.h.find(hud()->getRoot(), path);
-    }
+    engine::Widget* find(const std::string& path) { return battle.h.find(hud()->getRoot(), path); }
     std::string text(const std::string& path) {
         engine::Widget* w = find(path);
         if (auto* t = dynamic_cast<engine::Text*>(w)) return t->getStringValue();
@@ -158,7 +157,7 @@ protected:
 TEST_F(ZhanDouTest, TheCurtainOpensTheHudAfterItsSecondAndClosesTheHubWindowsOnTheStart) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     battle.windows->open(WindowId::MainPanel);
-    int prewar = 0;
+    ui::PrewarData prewar = ui::PrewarData::campaignStage(1, kWeakStage, 0, false);
     ASSERT_TRUE(battle.windows->open<void*>(WindowId::ZhanQian, &prewar));
     test_support::windowEvents().clear();
     battle.startBattle(1, kWeakStage, plan(1));
@@ -321,9 +320,7 @@ TEST_F(ZhanDouTest, HitPointEventsClampAtZeroAndTheMaximumAndIgnoreBadMaximumCha
 TEST_F(ZhanDouTest, TheMoraleBarShowsOneBlockPerPointAndRegenerationStopsAtNine) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_NO_FATAL_FAILURE(start(1, kWallStage, plan(1)));
-    const struct {
-        int points, blocks, arrowX;
-    } table[] = {{9, 9, 648}, {0, 0, 80}, {4, 4, 333}};
+    const struct { int points, blocks, arrowX; } table[] = {{9, 9, 648}, {0, 0, 80}, {4, 4, 333}};
     for (const auto& row : table) {
         power(1)->point = row.points;
         hud()->updatePower();
@@ -371,8 +368,8 @@ TEST_F(ZhanDouTest, GiveUpWaitsForItsUnlockAndItsConfirmationEndsTheBattleOnce) 
     battle.h.touch().tap(find("panel_buttons/button0"));
     battle.h.advance(0.3);
     EXPECT_EQ(find("panel_buttons")->getPositionX(), ZhanDou::kPanelOpenX);
-    EXPECT_TRUE(static_cast<engine::ImageView*>(find("panel_buttons/button0/img_arrow"))
-                    ->isFlippedX());
+    EXPECT_TRUE(
+        static_cast<engine::ImageView*>(find("panel_buttons/button0/img_arrow"))->isFlippedX());
     battle.h.touch().tap(find("panel_buttons/button2"));
     ASSERT_TRUE(shown(WindowId::Alert));
     EXPECT_EQ(hud()->getOutcome(), 0);

@@ -6,6 +6,10 @@
 //   BM_Rocks/N   a map with rocks (blocked cells), buildings and terrain buffs
 //                in the ground between the sides, so that blocked cells,
 //                building damage and buffs are paid for
+//   BM_Hud/N     the open map's battles, one with the battle HUD (window 16)
+//                open over the map and one without, in turn: the label gives
+//                the HUD's share of a frame beside the goal (10 %) and the
+//                floor (20 %)
 //
 // The first 20 of a side stand in the formation cells 0 to 19 (the enemy
 // through the stage's row, the own side placed as a plan would be), the rest
@@ -40,6 +44,10 @@
 #include "battlefield/battle_type.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
+#include "ui/window/window_registry.h"
+#include "ui/window_ids.h"
+#include "ui/window_manager.h"
+#include "utils/config/stage_tables.h"
 
 // ---- the counting allocator ----
 
@@ -172,7 +180,9 @@ struct Battle {
     Stop stop;
     int side;
 
-    Battle(int unitsASide, bool rocky) : side(unitsASide) {
+    Battle(int unitsASide, bool rocky, bool windows = false) : side(unitsASide) {
+        // The screens' registry rows, for a battle under its HUD.
+        if (windows) ui::window::registerWindows();
         const std::filesystem::path sample = std::filesystem::path(TANK_SOURCE_DIR) / "sample";
         const char* map = rocky ? "battle/map/rocks.tmx" : "battle/map/bench.tmx";
         battle.addMap(
@@ -222,10 +232,12 @@ struct Battle {
     }
     ~Battle() { battle.map->removeEventListener(battlefield::BaseMap::BATTLE_STOP, &stop); }
 
-    void start(unsigned seed) {
+    void start(unsigned seed, bool hud = false) {
         stop.stopped = false;
         battle.h.seedRandom(seed);
         battlefield::_BattleMap* map = battle.map;
+        // As the loading curtain does: the HUD first, then the run.
+        if (hud) battle.windows->open<battlefield::_BattleMap*>(ui::WindowId::ZhanDou, map);
         map->runWithMap(battlefield::BattleType::Pve, kStage);
         std::vector<battlefield::_BattleMap::FormationEntry> own;
         for (int cell = 0; cell < std::min(side, kKinds); ++cell)
@@ -364,10 +376,58 @@ void battleFrames(benchmark::State& state, bool rocky) {
     state.SetLabel(label);
 }
 
+// The HUD's cost: battles of one seed with and without it, in turn, so
+// that the machine's load moves both alike.
+void BM_Hud(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr double kGoal = 0.10, kFloor = 0.20;
+    const int side = static_cast<int>(state.range(0));
+    Battle b(side, false, true);
+    // The HUD's clock would end the battle at the stage's time; both battles
+    // of a pair run to the same end so that their frames compare.
+    utils::ConfigManager::getInstance()->getGameCfg(kStage)->timeLimit = kFrameCap;
+    double wall[2] = {0, 0};
+    long frames[2] = {0, 0};
+    unsigned seed = test_support::kBattleSeed;
+    for (auto _ : state) {
+        for (int hud = 0; hud < 2; ++hud) {
+            state.PauseTiming();
+            b.start(seed, hud == 1);
+            state.ResumeTiming();
+            const auto t0 = Clock::now();
+            unsigned long long counted = 0;
+            frames[hud] += b.fight(counted);
+            wall[hud] += std::chrono::duration<double>(Clock::now() - t0).count();
+            state.PauseTiming();
+            b.battle.windows->closeAll();
+            state.ResumeTiming();
+        }
+        ++seed;
+    }
+    const double bare = 1e6 * wall[0] / static_cast<double>(frames[0]);
+    const double withHud = 1e6 * wall[1] / static_cast<double>(frames[1]);
+    const double share = withHud / bare - 1;
+    state.counters["us/frame"] = bare;
+    state.counters["us/frame_hud"] = withHud;
+    state.counters["frames/battle"] =
+        static_cast<double>(frames[0]) / static_cast<double>(state.iterations());
+    state.counters["frames/battle_hud"] =
+        static_cast<double>(frames[1]) / static_cast<double>(state.iterations());
+    char label[160];
+    std::snprintf(label, sizeof label,
+                  "HUD adds %+.1f %% to a frame (goal %.0f %%, floor %.0f %%: %s)", 100 * share,
+                  100 * kGoal, 100 * kFloor,
+                  share <= kGoal    ? "goal met"
+                  : share <= kFloor ? "floor met"
+                                    : "OVER FLOOR");
+    state.SetLabel(label);
+}
+
 void BM_Open(benchmark::State& state) { battleFrames(state, false); }
 void BM_Rocks(benchmark::State& state) { battleFrames(state, true); }
 
 BENCHMARK(BM_Open)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Rocks)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Hud)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace

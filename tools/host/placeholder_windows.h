@@ -1,6 +1,7 @@
 // Stand-ins for the screens the host reaches before they exist: the campaign
 // result. Each accepts its arguments, hands them to its onPost hook (the
-// host logs them there) and logs when it closes.
+// host logs them there) and logs when it closes. The loading curtain's
+// stand-in stays quiet: the host runs the battle map itself.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,9 @@
 namespace battlefield {
 class _BattleMap;
 }
+namespace game::plan {
+struct Plan;
+}
 
 namespace host {
 
@@ -23,6 +27,7 @@ public:
     static constexpr ui::WindowId WINDOW_ID = ID;
     static inline PlaceholderWindow* instance = nullptr;
     static inline std::function<void(A...)> onPost;
+    static inline bool logsClose = true;
 
     static PlaceholderWindow* create() {
         return ui::window::Private::createWindow<PlaceholderWindow>(
@@ -35,9 +40,13 @@ public:
         if (onPost) onPost(args...);
         return true;
     }
-    void onExit() override { engine::log("host: window %d closed", ui::toInt(ID)); }
+    void onExit() override {
+        if (logsClose) engine::log("host: window %d closed", ui::toInt(ID));
+    }
 };
 
+using BattleLoadingWindow = PlaceholderWindow<ui::WindowId::BattleLoading, battlefield::_BattleMap*,
+                                              int, int, game::plan::Plan*>;
 // The campaign result: the battle map, what the battle brought, its chapter
 // and whether the next chapter opens.
 using PveResultWindow =

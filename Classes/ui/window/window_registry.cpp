@@ -14,6 +14,7 @@
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
 #include "ui/window/alert_buy.h"
+#include "ui/window/battle_loading.h"
 #include "ui/window/bei_bao.h"
 #include "ui/window/chat/liao_tian.h"
 #include "ui/window/cheng_jiu.h"
@@ -30,6 +31,7 @@
 #include "ui/window/jiangjun/chou_jiang.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
+#include "ui/window/jie_suan.h"
 #include "ui/window/jie_suo_cheng_gong.h"
 #include "ui/window/jie_suo_gong_neng.h"
 #include "ui/window/jun_huo_chu_shou.h"
@@ -71,6 +73,7 @@
 #include "ui/window/xin_xi_jie_shao.h"
 #include "ui/window/yao_qian_shu.h"
 #include "ui/window/you_xiang.h"
+#include "ui/window/zhan_dou.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie_ling_jiang.h"
@@ -115,7 +118,7 @@ constexpr WindowRow real(const char* className) {
 constexpr std::array kRows = {
     real<Notification>("ui::window::Notification"),
     real<Loading>("ui::window::Loading"),
-    pending<W::BattleLoading, Map, int, int, Plan>("ui::window::BattleLoading", "ui/JiaZai.json"),
+    real<BattleLoading>("ui::window::BattleLoading"),
     real<DengLuSDK>("ui::window::DengLuSDK"),
     real<TanKeJieSuo>("ui::window::TanKeJieSuo"),
     real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
@@ -129,11 +132,11 @@ constexpr std::array kRows = {
     real<MainPanel>("ui::window::MainPanel"),
     real<prewar::ZhanQian>("ui::window::prewar::ZhanQian"),
     real<ZhanYi>("ui::window::ZhanYi"),
-    pending<W::ZhanDou, Map>("ui::window::ZhanDou", "ui/ZhanDou.json"),
+    real<ZhanDou>("ui::window::ZhanDou"),
     pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
     real<Alert>("ui::window::Alert"),
     real<DuiHua>("ui::window::DuiHua"),
-    pending<W::JieSuan, Map, PveOverData, int, bool>("ui::window::JieSuan", "ui/JieSuan.json"),
+    real<JieSuan>("ui::window::JieSuan"),
     real<JiangLi>("ui::window::JiangLi"),
     real<NiCheng>("ui::window::NiCheng"),
     real<LingJiang>("ui::window::LingJiang"),

@@ -50,7 +50,8 @@ using test_support::kTankId;
 using test_support::PrewarWindow;
 using test_support::TableRow;
 
-using Spinner = test_support::RecordingWindow<ui::WindowId::JiaZai>;
+// The busy spinner takes its dimming flag, as the real one does.
+using Spinner = test_support::RecordingWindow<ui::WindowId::JiaZai, bool>;
 using StageResult = test_support::ResultWindow<ui::WindowId::YuanZhengJieSuan>;
 using RobberyResult = test_support::ResultWindow<ui::WindowId::LueDuoJieSuan>;
 

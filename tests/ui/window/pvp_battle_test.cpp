@@ -1,10 +1,10 @@
-// A ladder battle on screen, from the VS intro (36) to the result (26) and
-// finishBattle, on the battle fixture against an opponent the scripted game
-// server sends. A stand-in does what the battle HUD does around it: at the
-// battle's start it pauses the map and opens 36 with itself and its
-// continuation, which plays the map; at the stop it opens 26 with the map
-// and the outcome. The stars the result shows are the ones booked, the
-// server hears the outcome, and the ladder hub (25) opens.
+// A ladder battle on screen, from the loading curtain (2) and the HUD (16)
+// through the VS intro (36) to the result (26) and finishBattle, on the
+// battle fixture against an opponent the scripted game server sends. The
+// HUD pauses the map behind the intro, starts its clock from
+// "PVPBattleTime" once the intro hands the battle back, and opens 26 with
+// the map and the outcome at the stop. The stars the result shows are the
+// ones booked, the server hears the outcome, and the ladder hub (25) opens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,10 +24,12 @@
 #include "net/protocol/messages.h"
 #include "screens/screen_fixture.h"
 #include "ui/typed_open.h"
+#include "ui/window/battle_loading.h"
 #include "ui/window/pvp/pvp.h"
 #include "ui/window/pvp/pvp_jie_suan.h"
 #include "ui/window/pvp/pvp_start.h"
 #include "ui/window/window_registry.h"
+#include "ui/window/zhan_dou.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
 
@@ -38,56 +40,13 @@ using mode_battle_test::kHeavyTankId;
 using mode_battle_test::kPvpMap;
 using test_support::kTankId;
 using ui::WindowId;
+using ui::window::BattleLoading;
+using ui::window::ZhanDou;
 using ui::window::pvp::PVP;
 using ui::window::pvp::PVPJieSuan;
 using ui::window::pvp::PVPStart;
 
 const engine::Color3 kWhite{255, 255, 255};
-
-// The battle HUD's part in a ladder battle.
-class HudStandIn : public engine::EngineObject {
-public:
-    explicit HudStandIn(battlefield::_BattleMap* map) : map_(map) {
-        map_->addEventListener(battlefield::BaseMap::BATTLE_START, this,
-                               engine::handler(&HudStandIn::onBattleStart));
-        map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
-                               engine::handler(&HudStandIn::onBattleStop));
-    }
-    ~HudStandIn() override { stopListening(); }
-    HudStandIn(const HudStandIn&) = delete;
-    HudStandIn& operator=(const HudStandIn&) = delete;
-
-    void onBattleStart(engine::EngineObject*) {
-        map_->pause();
-        introOpened = ui::window::open<PVPStart>(static_cast<engine::EngineObject*>(this),
-                                                 engine::handler(&HudStandIn::onPVPStartCallback));
-    }
-    void onPVPStartCallback() {
-        ++introEnded;
-        map_->play();
-    }
-    void onBattleStop(engine::EngineObject* result) {
-        auto* value = dynamic_cast<engine::Integer*>(result);
-        outcome = value ? value->getValue() : 0;
-        battlefield::_BattleMap* map = map_;
-        stopListening();
-        resultOpened = ui::window::open<PVPJieSuan>(map, outcome == 1);
-    }
-
-    bool introOpened = false;
-    int introEnded = 0;
-    int outcome = 0;  // 1 won, 2 lost; 0 not over
-    bool resultOpened = false;
-
-private:
-    void stopListening() {
-        if (map_ == nullptr) return;
-        map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
-        map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
-        map_ = nullptr;
-    }
-    battlefield::_BattleMap* map_;
-};
 
 struct Case {
     const char* name;
@@ -103,13 +62,13 @@ protected:
     PvpBattleTest() {
         battle.ini +=
             "PVPWinMoney=100\nPVPLoseMoney=20\nPvpOverStarAdd=1\nPvpOverStarLose=1\n"
-            "PVPStartEffect=1\n";
-        for (const char* file : {PVPStart::FILE_NAME, PVPJieSuan::FILE_NAME, PVP::FILE_NAME})
+            "PVPStartEffect=1\nPVPBattleTime=150\n";
+        for (const char* file : {PVPStart::FILE_NAME, PVPJieSuan::FILE_NAME, PVP::FILE_NAME,
+                                 BattleLoading::FILE_NAME, ZhanDou::FILE_NAME})
             battle.art.emplace_back(file, test_support::sampleLayout(file));
         // The stand-ins the fixture registers take their ids over.
         ui::window::registerWindows();
     }
-    ~PvpBattleTest() override { hud.reset(); }
 
     // The standing, then the opponent the server sends for the search; the
     // outcome gets no answer, so the local booking stands.
@@ -133,8 +92,7 @@ protected:
     engine::Widget* result(const std::string& path) {
         return battle.h.find(PVPJieSuan::instance->getRoot(), path);
     }
-
-    std::unique_ptr<HudStandIn> hud;
+    static ZhanDou* hud() { return ZhanDou::instance; }
 };
 
 TEST_P(PvpBattleTest, TheIntroHoldsTheBattleAndTheResultShowsWhatIsBooked) {
@@ -146,28 +104,35 @@ TEST_P(PvpBattleTest, TheIntroHoldsTheBattleAndTheResultShowsWhatIsBooked) {
     ASSERT_NE(plan, nullptr);
     battle.startBattle(2, kPvpMap, plan);
     ASSERT_NE(battle.map, nullptr);
-    hud = std::make_unique<HudStandIn>(battle.map);
     battle.h.seedRandom(test_support::kBattleSeed);
-    battle.map->runWithMap(2, kPvpMap, plan);  // the loading window's part
-
-    // The intro holds the battle for its 5.2 s, then hands it back once.
-    ASSERT_TRUE(hud->introOpened);
+    // The curtain's second, then the HUD starts the map behind the intro.
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return shown(WindowId::PVPStart); }, 1.2));
+    ASSERT_TRUE(shown(WindowId::ZhanDou));
     EXPECT_EQ(static_cast<engine::Text*>(battle.h.find(PVPStart::instance->getRoot(), "txt2"))
                   ->getStringValue(),
               "Rival");
+    EXPECT_EQ(static_cast<engine::Text*>(battle.h.find(hud()->getRoot(), "img_top_bar/txt_name2"))
+                  ->getStringValue(),
+              "Rival");
+    EXPECT_EQ(static_cast<engine::ImageView*>(
+                  battle.h.find(hud()->getRoot(), "img_top_bar/img_avatar_icon2/icon_side"))
+                  ->getTextureName(),
+              "ui/icon/pvpBorder/img_z_side6.png");
+    EXPECT_EQ(hud()->getFadeLayer(), nullptr) << "no fade in a ladder battle";
+
+    // The intro holds the battle and its clock for its 5.2 s, then hands it back once.
     battle.h.advance(5.1);
     EXPECT_TRUE(shown(WindowId::PVPStart));
     EXPECT_TRUE(battle.map->isPause());
-    EXPECT_EQ(hud->introEnded, 0);
+    EXPECT_EQ(hud()->getSecondsLeft(), 180) << "the stage's time, standing still";
     battle.h.advance(0.2);
     EXPECT_FALSE(shown(WindowId::PVPStart));
-    EXPECT_EQ(hud->introEnded, 1);
     EXPECT_FALSE(battle.map->isPause());
+    EXPECT_EQ(hud()->getSecondsLeft(), 150) << "the ladder's time from the intro's end";
 
-    ASSERT_TRUE(battle.h.advanceUntil([&] { return hud->outcome != 0; }, 600.0));
-    EXPECT_EQ(hud->outcome, c.won ? 1 : 2);
-    ASSERT_TRUE(hud->resultOpened);
-    EXPECT_EQ(hud->introEnded, 1);
+    ASSERT_TRUE(battle.h.advanceUntil([&] { return hud()->getOutcome() != 0; }, 600.0));
+    EXPECT_EQ(hud()->getOutcome(), c.won ? 1 : 2);
+    ASSERT_TRUE(shown(WindowId::PVPJieSuan));
     EXPECT_EQ(game::Game::getInstance()->getPvpMoney(), money + (c.won ? 100 : 20));
 
     // The ladder panel played to its end: the step and stars shown.

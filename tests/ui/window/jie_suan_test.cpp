@@ -19,6 +19,7 @@
 #include "ui/controls/c_loading_bar.h"
 #include "ui/controls/tool_item_icon.h"
 #include "ui/typed_open.h"
+#include "ui/window/pending_window.h"
 #include "ui/window/window_registry.h"
 #include "windows/recording_window.h"
 
@@ -28,6 +29,9 @@ using ui::WindowId;
 using ui::window::JieSuan;
 
 using ChapterMap = test_support::RecordingWindow<WindowId::ZhanYi, int, bool, int>;
+// The improvement buttons' windows, as stand-ins: the test reads which opens.
+using TankTree = ui::window::PendingWindow<WindowId::TanKeJieSuo, int>;
+using Preparation = ui::window::PendingWindow<WindowId::ZhanQian, void*>;
 
 constexpr int kTool = 501, kOtherTool = 502, kNoRowTool = 9999;
 constexpr int kLevel = 10;
@@ -64,6 +68,8 @@ protected:
             chapterOpens.push_back({chapter, focus ? 1 : 0, next});
         };
         ui::WindowManager::registerWindow<ChapterMap>();
+        ui::WindowManager::registerWindow<TankTree>();
+        ui::WindowManager::registerWindow<Preparation>();
         ui::window::registerWindows();
     }
 

@@ -128,6 +128,7 @@ test_support::ScreenOptions options() {
           "Charge_OK", "Energy_Not_Enough", "BattleError", "EnergyRob_Not_Enough",
           "PvpPreWarWarning", "PvpPreWarStop"})
         o.texts.emplace_back(key, std::string("text of ") + key);
+    o.texts.emplace_back("LevelLimit", "Level _ needed");
     o.data = {{"config/GameCfg.txt", stageTable()},
               {"config/TankCfg.txt", tankTable()},
               {"config/CompanyCfg.txt", fixture("CompanyCfg")},
@@ -139,7 +140,7 @@ test_support::ScreenOptions options() {
         "GameCfg=config/GameCfg.txt\nTankCfg=config/TankCfg.txt\n"
         "CompanyCfg=config/CompanyCfg.txt\nSkillCfg=config/SkillCfg.txt\n"
         "GeneralCfg=config/GeneralCfg.txt\nGuideCfg=config/GuideCfg.txt\n"
-        "VipCfg=config/VipCfg.txt\nTankSetMax=8\n"
+        "VipCfg=config/VipCfg.txt\nTankSetMax=8\nGeneralUnlock2=10-2-5000\n"
         "ShowThirdGeneral=3\nRobberyEnergyCost=2\nLineupUnlock=0\n";
     return o;
 }
@@ -565,7 +566,9 @@ TEST_F(ZhanQianTest, ADeclinedPurchaseLeavesTheWindowUsable) {
     tapStart();
     ASSERT_EQ(buyTarget, ZhanQian::instance);
     EXPECT_FALSE(ZhanQian::instance->isActive());
-    (buyTarget->*buyCallback)(false);
+    engine::EngineObject* target = buyTarget;
+    engine::BoolHandler callback = buyCallback;
+    (target->*callback)(false);
     EXPECT_TRUE(ZhanQian::instance->isActive());
     EXPECT_FALSE(widget("panel_mask")->isTouchEnabled());
 }
@@ -670,6 +673,10 @@ TEST_F(ZhanQianTest, SlotsBeyondTheUnlockedOnesAreLocked) {
     const auto& cards = ZhanQian::instance->getGeneralList();
     EXPECT_FALSE(cards[0]->isLock());
     EXPECT_TRUE(cards[1]->isLock());
+    // A locked slot starts its unlock: the second slot needs level 10.
+    s.h.touch().tap(cards[1]);
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"\"Level 10 needed\""}));
+    EXPECT_FALSE(logged("OPEN:17")) << "no general choice for a locked slot";
 }
 
 TEST_F(ZhanQianTest, LeavingSavesTheEditedPlan) {
@@ -766,7 +773,9 @@ TEST_F(ZhanQianTest, TheEnergyStepOfTheTutorialHoldsTheCountDownUntilItsOverlayA
     EXPECT_EQ(static_cast<engine::Text*>(widget("bg_powerCost/txt_need"))->getStringValue(), "-5")
         << "the count-down waits for the step";
     EXPECT_EQ(frames<proto::SendPveStart>(), 0u);
-    (overlayTarget->*overlayCallback)();
+    engine::EngineObject* target = overlayTarget;
+    engine::VoidHandler callback = overlayCallback;
+    (target->*callback)();
     s.h.advance(3);
     EXPECT_EQ(energyLeft(), 0u);
     EXPECT_EQ(frames<proto::SendPveStart>(1), 1u);

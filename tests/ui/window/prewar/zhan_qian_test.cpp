@@ -171,6 +171,11 @@ protected:
         ui::WindowManager::registerWindow<Overlay>();
         ui::WindowManager::registerWindow<Toast>();
         ui::WindowManager::registerWindow<Banner>();
+        Confirm::onPostArgs = [this](const char*, int, engine::EngineObject* target,
+                                     engine::BoolHandler callback) {
+            confirmTarget = target;
+            confirmCallback = callback;
+        };
         ui::WindowManager::registerWindow<Confirm>();
         ui::WindowManager::registerWindow<ChapterMap>();
         ui::WindowManager::registerWindow<Ladder>();
@@ -267,6 +272,8 @@ protected:
     std::vector<std::string> log_;
     engine::EngineObject* buyTarget = nullptr;
     engine::BoolHandler buyCallback = nullptr;
+    engine::EngineObject* confirmTarget = nullptr;
+    engine::BoolHandler confirmCallback = nullptr;
     engine::EngineObject* overlayTarget = nullptr;
     engine::VoidHandler overlayCallback = nullptr;
 };
@@ -779,6 +786,33 @@ TEST_F(ZhanQianTest, TheEnergyStepOfTheTutorialHoldsTheCountDownUntilItsOverlayA
     s.h.advance(3);
     EXPECT_EQ(energyLeft(), 0u);
     EXPECT_EQ(frames<proto::SendPveStart>(1), 1u);
+}
+
+TEST_F(ZhanQianTest, TheTanksLeftAnswerStartsOnceAndDeclinedChangesNothing) {
+    planTanks({kTank});  // one more copy could go on the grid
+    open(PrewarData::pvpAttack(kModeMap));
+    tapStart();
+    ASSERT_EQ(confirmTarget, ZhanQian::instance);
+    engine::EngineObject* target = confirmTarget;
+    engine::BoolHandler callback = confirmCallback;
+    (target->*callback)(false);
+    EXPECT_TRUE(ZhanQian::instance->isActive());
+    EXPECT_FALSE(logged("OPEN:2"));
+    (target->*callback)(true);
+    EXPECT_FALSE(ZhanQian::instance->isActive()) << "the start went ahead";
+    EXPECT_TRUE(logged("OPEN:2"));
+    log_.clear();
+    (target->*callback)(true);  // a second yes
+    EXPECT_FALSE(logged("OPEN:2"));
+}
+
+TEST_F(ZhanQianTest, ACampaignStageWithoutItsRowIsADataErrorNotAPurchase) {
+    planTanks({kTank, kTank});
+    open(PrewarData::campaignStage(1, 999, 0, false));
+    tapStart();
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"\"The data is damaged.\""}));
+    EXPECT_FALSE(logged("OPEN:77"));
+    EXPECT_TRUE(ZhanQian::instance->isActive());
 }
 
 }  // namespace

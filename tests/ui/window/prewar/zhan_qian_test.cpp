@@ -128,6 +128,7 @@ test_support::ScreenOptions options() {
           "Charge_OK", "Energy_Not_Enough", "BattleError", "EnergyRob_Not_Enough",
           "PvpPreWarWarning", "PvpPreWarStop"})
         o.texts.emplace_back(key, std::string("text of ") + key);
+    o.texts.emplace_back("LevelLimit", "Level _ needed");
     o.data = {{"config/GameCfg.txt", stageTable()},
               {"config/TankCfg.txt", tankTable()},
               {"config/CompanyCfg.txt", fixture("CompanyCfg")},
@@ -139,7 +140,7 @@ test_support::ScreenOptions options() {
         "GameCfg=config/GameCfg.txt\nTankCfg=config/TankCfg.txt\n"
         "CompanyCfg=config/CompanyCfg.txt\nSkillCfg=config/SkillCfg.txt\n"
         "GeneralCfg=config/GeneralCfg.txt\nGuideCfg=config/GuideCfg.txt\n"
-        "VipCfg=config/VipCfg.txt\nTankSetMax=8\n"
+        "VipCfg=config/VipCfg.txt\nTankSetMax=8\nGeneralUnlock2=10-2-5000\n"
         "ShowThirdGeneral=3\nRobberyEnergyCost=2\nLineupUnlock=0\n";
     return o;
 }
@@ -170,6 +171,11 @@ protected:
         ui::WindowManager::registerWindow<Overlay>();
         ui::WindowManager::registerWindow<Toast>();
         ui::WindowManager::registerWindow<Banner>();
+        Confirm::onPostArgs = [this](const char*, int, engine::EngineObject* target,
+                                     engine::BoolHandler callback) {
+            confirmTarget = target;
+            confirmCallback = callback;
+        };
         ui::WindowManager::registerWindow<Confirm>();
         ui::WindowManager::registerWindow<ChapterMap>();
         ui::WindowManager::registerWindow<Ladder>();
@@ -266,6 +272,8 @@ protected:
     std::vector<std::string> log_;
     engine::EngineObject* buyTarget = nullptr;
     engine::BoolHandler buyCallback = nullptr;
+    engine::EngineObject* confirmTarget = nullptr;
+    engine::BoolHandler confirmCallback = nullptr;
     engine::EngineObject* overlayTarget = nullptr;
     engine::VoidHandler overlayCallback = nullptr;
 };
@@ -565,7 +573,9 @@ TEST_F(ZhanQianTest, ADeclinedPurchaseLeavesTheWindowUsable) {
     tapStart();
     ASSERT_EQ(buyTarget, ZhanQian::instance);
     EXPECT_FALSE(ZhanQian::instance->isActive());
-    (buyTarget->*buyCallback)(false);
+    engine::EngineObject* target = buyTarget;
+    engine::BoolHandler callback = buyCallback;
+    (target->*callback)(false);
     EXPECT_TRUE(ZhanQian::instance->isActive());
     EXPECT_FALSE(widget("panel_mask")->isTouchEnabled());
 }
@@ -670,6 +680,10 @@ TEST_F(ZhanQianTest, SlotsBeyondTheUnlockedOnesAreLocked) {
     const auto& cards = ZhanQian::instance->getGeneralList();
     EXPECT_FALSE(cards[0]->isLock());
     EXPECT_TRUE(cards[1]->isLock());
+    // A locked slot starts its unlock: the second slot needs level 10.
+    s.h.touch().tap(cards[1]);
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"\"Level 10 needed\""}));
+    EXPECT_FALSE(logged("OPEN:17")) << "no general choice for a locked slot";
 }
 
 TEST_F(ZhanQianTest, LeavingSavesTheEditedPlan) {
@@ -762,10 +776,39 @@ TEST_F(ZhanQianTest, TheEnergyStepOfTheTutorialHoldsTheCountDownUntilItsOverlayA
     EXPECT_EQ(static_cast<engine::Text*>(widget("bg_powerCost/txt_need"))->getStringValue(), "-5")
         << "the count-down waits for the step";
     EXPECT_EQ(frames<proto::SendPveStart>(), 0u);
-    (overlayTarget->*overlayCallback)();
+    engine::EngineObject* target = overlayTarget;
+    engine::VoidHandler callback = overlayCallback;
+    (target->*callback)();
     s.h.advance(3);
     EXPECT_EQ(energyLeft(), 0u);
     EXPECT_EQ(frames<proto::SendPveStart>(1), 1u);
+}
+
+TEST_F(ZhanQianTest, TheTanksLeftAnswerStartsOnceAndDeclinedChangesNothing) {
+    planTanks({kTank});  // one more copy could go on the grid
+    open(PrewarData::pvpAttack(kModeMap));
+    tapStart();
+    ASSERT_EQ(confirmTarget, ZhanQian::instance);
+    engine::EngineObject* target = confirmTarget;
+    engine::BoolHandler callback = confirmCallback;
+    (target->*callback)(false);
+    EXPECT_TRUE(ZhanQian::instance->isActive());
+    EXPECT_FALSE(logged("OPEN:2"));
+    (target->*callback)(true);
+    EXPECT_FALSE(ZhanQian::instance->isActive()) << "the start went ahead";
+    EXPECT_TRUE(logged("OPEN:2"));
+    log_.clear();
+    (target->*callback)(true);  // a second yes
+    EXPECT_FALSE(logged("OPEN:2"));
+}
+
+TEST_F(ZhanQianTest, ACampaignStageWithoutItsRowIsADataErrorNotAPurchase) {
+    planTanks({kTank, kTank});
+    open(PrewarData::campaignStage(1, 999, 0, false));
+    tapStart();
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"\"The data is damaged.\""}));
+    EXPECT_FALSE(logged("OPEN:77"));
+    EXPECT_TRUE(ZhanQian::instance->isActive());
 }
 
 }  // namespace

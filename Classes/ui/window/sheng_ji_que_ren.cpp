@@ -202,6 +202,7 @@ void ShengJiQueRen::showTank() {
         affordable = enough;
     } else {
         material_->setVisible(false);
+        add_->setTouchEnabled(false);
     }
 
     money_->setText(std::to_string(amount));

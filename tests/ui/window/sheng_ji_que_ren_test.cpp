@@ -168,6 +168,18 @@ TEST_F(ShengJiQueRenTest, TheOpenerIsHeldUntilTheDialogHasLeft) {
     EXPECT_EQ(Opener::live(), 0);
 }
 
+TEST_F(ShengJiQueRenTest, AMaterialWithoutItsRowHidesTheMaterialRow) {
+    ASSERT_NO_FATAL_FAILURE(roster({{3007, 2}}));
+    ASSERT_TRUE(openDialog(UpgradeTypeCode::TankLevel, 3007));
+    EXPECT_FALSE(shown(kDialog, "img_bg/img_needTool"));
+    EXPECT_FALSE(
+        widget<engine::Button>(kDialog, "img_bg/img_needTool/img_bg/btn_add")->isTouchEnabled());
+    EXPECT_EQ(textOf(kDialog, "img_bg/img_needMoney/img_bg/txt_num"), "10");
+    EXPECT_EQ(widget<engine::Button>(kDialog, "img_bg/btn_ok")->getNormalTexture(),
+              ShengJiQueRen::OK_PICTURE);
+    EXPECT_EQ(dialog()->getDropList(), nullptr);
+}
+
 TEST_F(ShengJiQueRenTest, TypesOutsideZeroToFourAreRefused) {
     ASSERT_NO_FATAL_FAILURE(roster({{3001, 5}}));
     for (const int type : {-1, 5, 100}) {

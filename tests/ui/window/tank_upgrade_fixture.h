@@ -10,6 +10,7 @@
 //   3004 "tank_d", a highlighted tank (kind 1) priced 50 cash, pool 1 only.
 //   3005 "tank_e", 70 of a money type the wallet does not know; pool 3.
 //   3006 "tank_e", a row without a maximum level.
+//   3007 "tank_e", each level 10 coins and two of tool 999, which has no row.
 // Skill pools: 1 (skills 6, 7, 8; 1000 coins), 2 (skill 6; 50 industry),
 // 3 (skill 99, which has no row; 10 coins).
 // Component 51 "comp_a", quality 3: aim, attack and property 16.
@@ -100,6 +101,8 @@ inline controls_test::Tables tables() {
         tank("3005", "tank_e", "1", "2",
              {{"unlockNextLevel", "10"}, {"unlockCost", "7;70"}, {"skillPool", "3"}}),
         tank("3006", "tank_e", "1", "2", {}),
+        tank("3007", "tank_e", "1", "2",
+             {{"unlockNextLevel", "10"}, {"column52", "2;10;0"}, {"column53", "999_2"}}),
     };
     t["TankLevelsCfg"] = {
         {{"tankId", "3001"}, {"propType", "3"}, {"count", "1"}, {"increment0", "50"}},

@@ -58,11 +58,14 @@
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/ri_chang_ren_wu.h"
 #include "ui/window/sao_dang.h"
+#include "ui/window/sheng_ji_que_ren.h"
 #include "ui/window/shop.h"
 #include "ui/window/shou_chong_li.h"
+#include "ui/window/shua_xin_ji_neng.h"
 #include "ui/window/succeed_alert.h"
 #include "ui/window/tan_ke_jie_suo.h"
 #include "ui/window/tan_ke_jie_suo_que_ren.h"
+#include "ui/window/tan_ke_sheng_ji.h"
 #include "ui/window/upgrade_type_code.h"
 #include "ui/window/vip.h"
 #include "ui/window/wen_juan.h"
@@ -122,8 +125,8 @@ constexpr std::array kRows = {
     real<DengLuSDK>("ui::window::DengLuSDK"),
     real<TanKeJieSuo>("ui::window::TanKeJieSuo"),
     real<TanKeJieSuoQueRen>("ui::window::TanKeJieSuoQueRen"),
-    pending<W::TanKeShengJi, int>("ui::window::TanKeShengJi", "ui/TanKeShengJi.json"),
-    pending<W::ShengJiQueRen, UpgradeTypeCode, int, EngineObject*, VoidHandler>("ui::window::ShengJiQueRen", "ui/ShengJiQueRen.json"),
+    real<TanKeShengJi>("ui::window::TanKeShengJi"),
+    real<ShengJiQueRen>("ui::window::ShengJiQueRen"),
     real<jiangjun::ChouJiang>("ui::window::jiangjun::ChouJiang"),
     pending<W::LieBiao>("ui::window::jiangjun::LieBiao", "ui/JiangJunLieBiao.json"),
     pending<W::FenJieQueRen, RecordId>("ui::window::jiangjun::FenJieQueRen", "ui/JiangJunFenJieQueRen.json"),
@@ -171,7 +174,7 @@ constexpr std::array kRows = {
     real<ZhangJieLingJiang>("ui::window::ZhangJieLingJiang"),
     real<JiaZai>("ui::window::JiaZai"),
     real<QianDao>("ui::window::QianDao"),
-    pending<W::ShuaXinJiNeng, int, EngineObject*>("ui::window::ShuaXinJiNeng", "ui/ShuaXinJiNeng.json"),
+    real<ShuaXinJiNeng>("ui::window::ShuaXinJiNeng"),
     real<XinShouQianDao>("ui::window::XinShouQianDao"),
     pending<W::PeiJianXinXi, int, int, EngineObject*, IntHandler>("ui::window::PeiJianXinXi", "ui/PeiJianXinXi.json"),
     pending<W::AnZhuangPeiJian, int, int, EngineObject*, IntHandler>("ui::window::AnZhuangPeiJian", "ui/AnZhuangPeiJian.json"),

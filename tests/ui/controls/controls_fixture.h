@@ -309,6 +309,18 @@ protected:
         (confirmTarget->*confirmAnswer)(yes);
     }
 
+    // The texts of the toasts (window 0) opened since the last takeEvents.
+    static std::vector<std::string> toasts() {
+        std::vector<std::string> out;
+        const std::string prefix = "0:post(\"";
+        for (const std::string& event : test_support::windowEvents())
+            if (event.rfind(prefix, 0) == 0) {
+                const std::string rest = event.substr(prefix.size());
+                out.push_back(rest.substr(0, rest.find('"')));
+            }
+        return out;
+    }
+
     Events takeEvents() { return s.takeEvents(); }
     game::Game& game() { return *game::Game::getInstance(); }
     engine::test::Harness& h() { return s.h; }

@@ -103,16 +103,6 @@ protected:
         s.h.advance(0.5);
     }
     engine::Widget* find(WindowId id, const std::string& path) { return s.find(id, path); }
-    std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        const std::string prefix = "0:post(\"";
-        for (const std::string& event : test_support::windowEvents())
-            if (event.rfind(prefix, 0) == 0) {
-                const std::string rest = event.substr(prefix.size());
-                out.push_back(rest.substr(0, rest.find('"')));
-            }
-        return out;
-    }
 };
 
 TEST_F(TankUnlockPopupsTest, ConfirmShowsTheTankAndItsPriceRedWhenTheWalletFallsShort) {

@@ -1,0 +1,221 @@
+// The tank upgrade screen (6) and its dialogs (7, 55) on the controls'
+// screen fixture, the game client on the scripted game server.
+//
+// Tanks (country 1 at level 1):
+//   3001 "tank_a", anti-tank, maximum level 10; each level costs 100 + 10
+//        per level in coins and two of tool 30; its next tank is 3003; skill
+//        pools 1 and 2. Its hit points rise 50, its attack 5 a level.
+//   3002 "tank_b", artillery, unlockable for 500 industry.
+//   3003 "tank_c", needs level 20 and 3001 at its maximum; 800 coins.
+//   3004 "tank_d", a highlighted tank (kind 1) priced 50 cash, pool 1 only.
+//   3005 "tank_e", 70 of a money type the wallet does not know; pool 3.
+//   3006 "tank_e", a row without a maximum level.
+//   3007 "tank_e", each level 10 coins and two of tool 999, which has no row.
+// Skill pools: 1 (skills 6, 7, 8; 1000 coins), 2 (skill 6; 50 industry),
+// 3 (skill 99, which has no row; 10 coins).
+// Component 51 "comp_a", quality 3: aim, attack and property 16.
+// The player: user 5001, level 10; coins, cash and industry by wallet().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "../controls/controls_fixture.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "army/army_fixture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/text.h"
+#include "game/bag/bag_manager.h"
+#include "game/tank/tank_manager.h"
+#include "game_server/server_messages.h"
+#include "net/protocol/messages.h"
+#include "net/protocol/record_pool.h"
+#include "ui/controls/resource_looks.h"
+#include "ui/typed_open.h"
+
+namespace tank_upgrade_test {
+
+namespace proto = net::protocol::game;
+using test_support::TableRow;
+using ui::WindowId;
+
+inline std::vector<std::pair<std::string, std::string>> texts() {
+    auto list = controls_test::controlTexts();
+    list.insert(list.end(), {{"tank_a", "Badger"},
+                             {"tank_b", "Otter"},
+                             {"tank_c", "Lynx"},
+                             {"tank_d", "Wolf"},
+                             {"tank_e", "Hare"},
+                             {"skill_b", "Smoke"},
+                             {"skill_b_des", "Hides;the tank"},
+                             {"skill_c", "Mines"},
+                             {"skill_c_des", "Blocks"},
+                             {"comp_a", "Scope"},
+                             {"prop_atk", "Attack"},
+                             {"prop_def", "Defence"},
+                             {"prop_hp", "Hit points"},
+                             {"Tool_Not_Enouth", "Too little material"},
+                             {"TankJieSuo_IsMaxLevel", "At the top"},
+                             {"User_Level_Limit", "Needs level _"},
+                             {"TankJieSuo_CantUnlock", "Not yet"},
+                             {"Industry_Not_Enouth", "Too little industry"},
+                             {"Level", "levels"},
+                             {"FunctionCreateing", "Coming soon"},
+                             {"TankSkillUnlockOk", "Skill unlocked"},
+                             {"TankLotterySkillTxt", "Draw a skill"}});
+    return list;
+}
+
+inline controls_test::Tables tables() {
+    controls_test::Tables t = controls_test::controlTables();
+    auto tank = [](const char* id, const char* name, const char* type, const char* kind,
+                   std::vector<std::pair<std::string, std::string>> more) {
+        TableRow row = {
+            {"id", id},     {"name", name}, {"country", "1"},
+            {"type", type}, {"kind", kind}, {"icon", std::string("ui/icon/tank/") + id + ".png"},
+            {"hp", "1000"}, {"atk", "40"},  {"def", "20"}};
+        row.insert(row.end(), more.begin(), more.end());
+        return row;
+    };
+    t["TankCfg"] = {
+        tank("3001", "tank_a", "2", "2",
+             {{"unlockNextLevel", "10"},
+              {"column52", "2;100;10"},
+              {"column53", "30_2"},
+              {"nextTanks", "3003"},
+              {"skillPool", "1;2"},
+              {"unlockCost", "2;300"}}),
+        tank("3002", "tank_b", "3", "2", {{"unlockNextLevel", "10"}, {"unlockCost", "3;500"}}),
+        tank("3003", "tank_c", "1", "2",
+             {{"unlockNextLevel", "10"},
+              {"unlockCost", "2;800"},
+              {"needLevel", "20"},
+              {"needPrevious", "1"}}),
+        tank("3004", "tank_d", "1", "1",
+             {{"unlockNextLevel", "10"}, {"unlockCost", "1;50"}, {"skillPool", "1"}}),
+        tank("3005", "tank_e", "1", "2",
+             {{"unlockNextLevel", "10"}, {"unlockCost", "7;70"}, {"skillPool", "3"}}),
+        tank("3006", "tank_e", "1", "2", {}),
+        tank("3007", "tank_e", "1", "2",
+             {{"unlockNextLevel", "10"}, {"column52", "2;10;0"}, {"column53", "999_2"}}),
+    };
+    t["TankLevelsCfg"] = {
+        {{"tankId", "3001"}, {"propType", "3"}, {"count", "1"}, {"increment0", "50"}},
+        {{"tankId", "3001"}, {"propType", "1"}, {"count", "1"}, {"increment0", "5"}},
+    };
+    t["SkillPoolCfg"] = {{{"id", "1"}, {"skills", "6_1|7_1|8_1"}, {"cost", "2;1000"}},
+                         {{"id", "2"}, {"skills", "6_1"}, {"cost", "3;50"}},
+                         {{"id", "3"}, {"skills", "99_1"}, {"cost", "2;10"}}};
+    t["TankComponentCfg"] = {{{"id", "51"},
+                              {"name", "comp_a"},
+                              {"icon", "ui/icon/component/51.png"},
+                              {"grade", "3"},
+                              {"addProps", "8;0.1;0.05|0;10;5|16;30;1"}}};
+    t["SkillCfg"].push_back({{"id", "7"},
+                             {"name", "skill_b"},
+                             {"describe", "skill_b_des"},
+                             {"cost", "3"},
+                             {"maxLevel", "10"}});
+    t["SkillCfg"].push_back({{"id", "8"},
+                             {"name", "skill_c"},
+                             {"describe", "skill_c_des"},
+                             {"cost", "3"},
+                             {"maxLevel", "10"}});
+    // Tutorial steps on window 6's buttons: the map page (3), the level page
+    // (1), then the close (0); the upgrade (4) and the unlock (6). Nothing
+    // reacts before the guide is started.
+    auto step = [](const char* id, const char* next, const char* button) {
+        return TableRow{{"c0", id},  {"c1", "0"},  {"c2", next},
+                        {"c10", id}, {"c14", "6"}, {"c15", button}};
+    };
+    t["GuideCfg"] = {step("1", "2", "3"), step("2", "3", "1"), step("3", "4", "0"),
+                     step("4", "6", "4"), step("5", "6", "6")};
+    return t;
+}
+
+struct Wallet {
+    int coin = 5000;
+    int cash = 100;
+    int industry = 1000;
+    int level = 10;
+};
+
+class TankUpgradeFixture : public controls_test::ControlsFixture {
+protected:
+    TankUpgradeFixture() : ControlsFixture(texts()) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(open(tables(), "MaxCoin=1000000\nMaxCash=1000000\n"));
+        ASSERT_NO_FATAL_FAILURE(connect());
+        ASSERT_NO_FATAL_FAILURE(wallet({}));
+        proto::OnLoadCountryData m;
+        m.country->defaultCountry = 1;
+        m.country->countryLevel1 = 1;
+        ASSERT_TRUE(test_support::deliver(*server, m));
+    }
+
+    void wallet(const Wallet& w) {
+        proto::OnPlayerData m;
+        m.player->id = std::to_string(test_support::kArmyUserId);
+        m.player->level = w.level;
+        m.player->coin = w.coin;
+        m.player->cash = w.cash;
+        m.player->industry = w.industry;
+        ASSERT_TRUE(test_support::deliver(*server, m));
+    }
+
+    // The roster: (tank id, level) pairs, slots open and empty.
+    void roster(const std::vector<std::pair<int, int>>& tanks) {
+        proto::OnTankData m;
+        for (const auto& [tankId, level] : tanks)
+            m.tanks.push_back(
+                test_support::tankRecord(std::to_string(tankId * 10), tankId, level, {}));
+        ASSERT_TRUE(test_support::deliver(*server, m));
+    }
+
+    // Tank 3001 at `level` with component 51 at `componentLevel` in slot 0.
+    void rosterWithComponent(int level, int componentLevel) {
+        proto::OnTankData m;
+        m.tanks.push_back(test_support::tankRecord("30010", 3001, level,
+                                                   {{{7, 51, componentLevel}, {}, {}, {}}}));
+        ASSERT_TRUE(test_support::deliver(*server, m));
+    }
+
+    // n of tool 30 (a consumable, bag type 10) in the bag.
+    static void material(int n) {
+        proto::BagData bag;
+        auto stuff = net::protocol::makeRecord<proto::StuffData>();
+        stuff->id = 30;
+        stuff->num = n;
+        bag.expend.push_back(stuff);
+        game::bag::BagManager::getInstance()->update(bag);
+    }
+
+    engine::Widget* find(WindowId id, const std::string& path) { return s.find(id, path); }
+    template <class T>
+    T* widget(WindowId id, const std::string& path) {
+        auto* found = dynamic_cast<T*>(find(id, path));
+        EXPECT_NE(found, nullptr) << path;
+        return found;
+    }
+    std::string textOf(WindowId id, const std::string& path) {
+        engine::Widget* w = find(id, path);
+        if (auto* t = dynamic_cast<engine::Text*>(w)) return t->getStringValue();
+        if (auto* b = dynamic_cast<engine::BitmapText*>(w)) return b->getStringValue();
+        ADD_FAILURE() << path << " is no label";
+        return "";
+    }
+    bool shown(WindowId id, const std::string& path) {
+        engine::Widget* w = find(id, path);
+        return w && w->isVisible();
+    }
+    bool isOpen(WindowId id) { return s.windows->isOpen(id); }
+    game::tank::TankManager& tanks() { return *game::tank::TankManager::getInstance(); }
+};
+
+}  // namespace tank_upgrade_test

@@ -330,7 +330,6 @@ void registerPlaceholderWindows(host::HostCampaignBattle* battle) {
                     data.stageId, data.stars, chapter, next ? ", next chapter open" : "");
         if (battle) battle->onResult(data);
     };
-    host::BattleLoadingWindow::logsClose = false;
     ui::WindowManager::registerWindow<host::BattleLoadingWindow>();
     ui::WindowManager::registerWindow<host::PveResultWindow>();
 }

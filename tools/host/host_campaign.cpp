@@ -21,8 +21,8 @@
 #include "game/tank/tank_manager.h"
 #include "host_touch.h"
 #include "net/game_client.h"
+#include "placeholder_windows.h"
 #include "ui/prewar_data.h"
-#include "ui/window/pending_window.h"
 #include "ui/window/prewar/pre_tank_set.h"
 #include "ui/window/prewar/zhan_qian.h"
 #include "ui/window_ids.h"
@@ -38,9 +38,7 @@ constexpr int kPvePlan = 1;
 // Seconds the tanks-left question takes to pop in before its button is tapped.
 constexpr float kQuestionSettle = 0.5f;
 
-using LoadingWindow =
-    ui::window::PendingWindow<ui::WindowId::BattleLoading, battlefield::_BattleMap*, int, int,
-                              game::plan::Plan*>;
+using LoadingWindow = BattleLoadingWindow;
 
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
 

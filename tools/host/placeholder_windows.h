@@ -1,7 +1,8 @@
 // Stand-ins for the screens the host reaches before they exist: the campaign
-// result. Each accepts its arguments, hands them to its onPost hook (the
-// host logs them there) and logs when it closes. The loading curtain's
-// stand-in stays quiet: the host runs the battle map itself.
+// result, which accepts its arguments, hands them to its onPost hook (the
+// host logs them there) and logs when it closes; and the loading curtain, a
+// pending window that keeps the map and the plan: the host runs the battle
+// map itself.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "game/battles/pve_over_data.h"
 #include "ui/base_window.h"
+#include "ui/window/pending_window.h"
 #include "ui/window_ids.h"
 
 namespace battlefield {
@@ -27,7 +29,6 @@ public:
     static constexpr ui::WindowId WINDOW_ID = ID;
     static inline PlaceholderWindow* instance = nullptr;
     static inline std::function<void(A...)> onPost;
-    static inline bool logsClose = true;
 
     static PlaceholderWindow* create() {
         return ui::window::Private::createWindow<PlaceholderWindow>(
@@ -40,13 +41,12 @@ public:
         if (onPost) onPost(args...);
         return true;
     }
-    void onExit() override {
-        if (logsClose) engine::log("host: window %d closed", ui::toInt(ID));
-    }
+    void onExit() override { engine::log("host: window %d closed", ui::toInt(ID)); }
 };
 
-using BattleLoadingWindow = PlaceholderWindow<ui::WindowId::BattleLoading, battlefield::_BattleMap*,
-                                              int, int, game::plan::Plan*>;
+using BattleLoadingWindow =
+    ui::window::PendingWindow<ui::WindowId::BattleLoading, battlefield::_BattleMap*, int, int,
+                              game::plan::Plan*>;
 // The campaign result: the battle map, what the battle brought, its chapter
 // and whether the next chapter opens.
 using PveResultWindow =

@@ -94,6 +94,7 @@ protected:
         ui::WindowManager::registerWindow<Banner>();
         ui::WindowManager::registerWindow<CountryUnlock>();
         ui::WindowManager::registerWindow<MainPanel>();
+        ui::WindowManager::registerWindow<Upgrade>();
         Done::onPostArgs = [this](int kind, int id, int extra) { done.emplace(kind, id, extra); };
         Banner::onPostArgs = [this](const char* text) { banners.push_back(text); };
         CountryUnlock::onPostArgs = [this](int country, engine::EngineObject* target,

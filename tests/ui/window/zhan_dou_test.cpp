@@ -25,6 +25,7 @@
 #include "ui/window/battle_loading.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jie_suan.h"
+#include "ui/window/pending_window.h"
 #include "ui/window/window_registry.h"
 #include "ui/window/zhan_dou.h"
 #include "windows/recording_window.h"
@@ -86,6 +87,9 @@ protected:
             dialogues.push_back({stage, kind, target, callback});
         };
         ui::WindowManager::registerWindow<Dialogue>();
+        // The hub windows the curtain closes, as stand-ins.
+        ui::WindowManager::registerWindow<ui::window::PendingWindow<WindowId::MainPanel>>();
+        ui::WindowManager::registerWindow<ui::window::PendingWindow<WindowId::ZhanQian, void*>>();
         ui::window::registerWindows();
     }
 

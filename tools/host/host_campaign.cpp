@@ -15,6 +15,10 @@
 #include "engine/base/values.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/lookup.h"
+#include "engine/ui/scroll_view.h"
 #include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/root/game.h"
@@ -22,9 +26,12 @@
 #include "host_touch.h"
 #include "net/game_client.h"
 #include "placeholder_windows.h"
-#include "ui/prewar_data.h"
+#include "ui/window/bei_zhan.h"
 #include "ui/window/prewar/pre_tank_set.h"
 #include "ui/window/prewar/zhan_qian.h"
+#include "ui/window/zhan_yi.h"
+#include "ui/window/zhan_yi_lie_biao.h"
+#include "ui/window/zhang_jie.h"
 #include "ui/window_ids.h"
 #include "ui/window_manager.h"
 #include "utils/config/config_manager.h"
@@ -37,6 +44,8 @@ namespace {
 constexpr int kPvePlan = 1;
 // Seconds the tanks-left question takes to pop in before its button is tapped.
 constexpr float kQuestionSettle = 0.5f;
+// How often a story is tapped on while it is open.
+constexpr float kStoryTapSeconds = 0.2f;
 
 using LoadingWindow = BattleLoadingWindow;
 
@@ -118,20 +127,87 @@ void HostCampaignBattle::startBattle() {
         return;
     }
     energy_ = energy;
+    chapter_ = row->chapter;
 
-    // The preparation window takes the energy, sends the start and starts
-    // the battle; the host taps its start as the player would.
+    // From the main panel on, the host taps as a player would: the campaign
+    // button, the chapter's card, the stage's node and the panel's start; the
+    // map plays the stage's story and opens the battle preparation, which
+    // takes the energy, sends the start and starts the battle.
+    ui::WindowManager::getInstance()->addEventListener(
+        ui::WindowManager::OPEN_WINDOW_EVENT, this,
+        engine::handler(&HostCampaignBattle::onWindowOpen));
+    scheduler()->schedule(this, engine::handler(&HostCampaignBattle::tapCampaigns), 0, false);
+}
+
+// Taps "btn_pve" of the main panel until the chapter list is open.
+void HostCampaignBattle::tapCampaigns(float) {
     ui::WindowManager* windows = ui::WindowManager::getInstance();
-    windows->addEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this,
-                              engine::handler(&HostCampaignBattle::onWindowOpen));
-    ui::PrewarData prewar = ui::PrewarData::campaignStage(row->chapter, stage_, 0, false);
-    if (!windows->open<void*>(ui::WindowId::ZhanQian, &prewar)) {
-        engine::log("host: the battle preparation for stage %d did not open; no battle", stage_);
-        windows->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
+    if (windows->isOpen(ui::WindowId::ZhanYiLieBiao)) {
+        scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::tapCampaigns));
+        scheduler()->schedule(this, engine::handler(&HostCampaignBattle::tapChapter), 0, false);
+        return;
+    }
+    if (!windows->isOpen(ui::WindowId::MainPanel)) return;
+    tap(windows->getWindow(ui::WindowId::MainPanel)->getRoot(), "panel_down/btn_pve");
+}
+
+// Once the list's slide has ended: the card of the frontier stage's chapter.
+void HostCampaignBattle::tapChapter(float) {
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    auto* list =
+        dynamic_cast<ui::window::ZhanYiLieBiao*>(windows->getWindow(ui::WindowId::ZhanYiLieBiao));
+    if (list == nullptr || !windows->isOpen(ui::WindowId::ZhanYiLieBiao)) return;
+    engine::Node* strip = engine::findPath(list->getRoot(), "scroll");
+    if (strip == nullptr || strip->getNumberOfRunningActions() > 0) return;
+    scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::tapChapter));
+    for (const engine::Retained<ui::window::ZhangJie>& card : list->getCards()) {
+        const ChapterConfig* config = card->getChapterCfg();
+        if (config == nullptr || config->id != chapter_) continue;
+        if (card->isLocked() || !tap(card->getRoot())) break;
+        scheduler()->schedule(this, engine::handler(&HostCampaignBattle::tapNode), 0, false);
+        return;
+    }
+    engine::log("host: the chapter list has no card of chapter %d to tap; no battle", chapter_);
+    fail();
+}
+
+// Once the map is drawn and has stopped scrolling: the frontier's node.
+void HostCampaignBattle::tapNode(float) {
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    auto* map = dynamic_cast<ui::window::ZhanYi*>(windows->getWindow(ui::WindowId::ZhanYi));
+    if (map == nullptr || !windows->isOpen(ui::WindowId::ZhanYi)) return;
+    auto* scroll = dynamic_cast<engine::ScrollView*>(engine::findPath(map->getRoot(), "scroll_bg"));
+    if (scroll == nullptr || scroll->isScrolling()) return;
+    scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::tapNode));
+    if (map->getMap() == nullptr || !tap(map->nodeOf(stage_))) {
+        engine::log("host: the map of chapter %d has no node of stage %d to tap; no battle",
+                    chapter_, stage_);
         fail();
         return;
     }
+    scheduler()->schedule(this, engine::handler(&HostCampaignBattle::tapMissionStart), 0, false);
+}
+
+// Once the mission panel has slid in: its start. From here on, the stories
+// (window 19) are tapped through as they come.
+void HostCampaignBattle::tapMissionStart(float) {
+    auto* map = dynamic_cast<ui::window::ZhanYi*>(
+        ui::WindowManager::getInstance()->getWindow(ui::WindowId::ZhanYi));
+    if (map == nullptr || map->getPanel() == nullptr) return;
+    engine::Layout* panel = map->getPanel()->getRoot();
+    if (panel->getParent() == nullptr || panel->getNumberOfRunningActions() > 0) return;
+    if (!tap(panel, "bg/btn_start")) return;
+    scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::tapMissionStart));
+    scheduler()->schedule(this, engine::handler(&HostCampaignBattle::tapStory), kStoryTapSeconds,
+                          false);
     scheduler()->schedule(this, engine::handler(&HostCampaignBattle::tapStart), 0, false);
+}
+
+// A player taps a story on, line by line, to its end.
+void HostCampaignBattle::tapStory(float) {
+    ui::WindowManager* windows = ui::WindowManager::getInstance();
+    if (windows->isOpen(ui::WindowId::DuiHua))
+        tap(windows->getWindow(ui::WindowId::DuiHua)->getRoot());
 }
 
 // Once the opening slide has ended.

@@ -1,21 +1,26 @@
-// HostCampaignBattle: the campaign road after the login, driven by the host
-// while the chapter, preparation, loading and battle screens do not exist.
-// Once the main panel has opened and the player's plans and tanks are in, it
-// takes the frontier stage (Game::getMissionId), opens the battle
-// preparation (window 14) on it with PvE plan 1, taps its start once the
-// opening slide has ended and goes ahead when asked about tanks left; the
-// window takes the energy, sends the start and starts the battle. When the
-// (pending) loading window opens, the host seeds the battle's random source
-// and runs the map the window keeps to "Map::BATTLE_STOP"; then
-// it opens the busy spinner (window 53) and has the campaign manager finish,
-// whose server answer opens the result (window 20).
+// HostCampaignBattle: the campaign road after the login. Once the main panel
+// has opened and the player's plans and tanks are in, it takes the frontier
+// stage (Game::getMissionId) and goes there as a player would, tapping
+// between frames: "btn_pve" of the main panel; the card of the stage's
+// chapter once the chapter list (window 42) has slid in; the stage's node
+// once the chapter map (window 15) has stopped scrolling; the mission
+// panel's start once it has slid in. While a story (window 19) is open it
+// taps it on every 0.2 s. The map opens the battle preparation (window 14)
+// with its record; the host taps its start once the opening slide has ended
+// and goes ahead when asked about tanks left; the window takes the energy,
+// sends the start and starts the battle. While the loading window is a
+// stand-in that keeps the map and the plan, the host seeds the battle's
+// random source and runs the map to "Map::BATTLE_STOP"; then it opens the
+// busy spinner (window 53) and has the campaign manager finish, whose server
+// answer opens the result (window 20).
 //
 // It logs two summary lines: the battle's (stage, won or lost, kills, own
 // units left, stars sent) and the credit the answer brought.
 //
 // The road fails, with one line, when the stage's map cannot carry the
 // battle (checked before the energy is taken and the start sent: the player
-// keeps both), when the battle does not start, and when it is not over after
+// keeps both), when the chapter's card or the stage's node takes no tap,
+// when the battle does not start, and when it is not over after
 // the limit of simulated battle time; then onFailed runs.
 //
 // The battle trace, when asked for, is one JSON object a line: a header
@@ -75,6 +80,11 @@ public:
 private:
     void waitForPlan(float dt);
     void startBattle();
+    void tapCampaigns(float dt);
+    void tapChapter(float dt);
+    void tapNode(float dt);
+    void tapMissionStart(float dt);
+    void tapStory(float dt);
     void tapStart(float dt);
     void answerLeftTank(float dt);
     void onWindowOpen(engine::EngineObject* window);
@@ -94,6 +104,7 @@ private:
     battlefield::BattleState state_;
     std::FILE* trace_ = nullptr;
     int stage_ = 0;
+    int chapter_ = 0;
     int frame_ = 0;
     double seconds_ = 0;
     int result_ = 0;

@@ -18,6 +18,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "game/bag/bag_manager.h"
+#include "game/battles/pve_over_data.h"
 #include "game/energy/energy_manager.h"
 #include "game/pve/pve_manager.h"
 #include "game/role/role_manager.h"
@@ -113,6 +114,8 @@ std::string stageTable() {
             cells[26] = "70";
         }
         if (s.id == 102) cells[17] = "1;2";
+        // The first win of 104 unlocks tank 2001.
+        if (s.id == 104) cells[29] = "2001";
         for (size_t k = 0; k < cells.size(); ++k) text += (k ? "\t" : "") + cells[k];
         text += "\n";
     }
@@ -592,6 +595,44 @@ TEST_F(ZhanYiTest, ClosingTheMapOpensTheMainPanelAndTheChapterList) {
     EXPECT_EQ(static_cast<ChapterList*>(s.window(WindowId::ZhanYiLieBiao))->lastArguments(),
               std::tuple<int>{1});
     EXPECT_FALSE(s.windows->isOpen(WindowId::ZhanYi));
+}
+
+// The first win of a stage that unlocks a tank: the map shows the unlock
+// (window 48 with the tank) when it is entered next, and only that once.
+class MapUnlockTest : public ZhanYiTest {
+protected:
+    using Unlocked = ui::window::PendingWindow<WindowId::JieSuoChengGong, int>;
+    using Result = ui::window::PendingWindow<WindowId::JieSuan, battlefield::_BattleMap*,
+                                             PveOverData, int, bool>;
+    void SetUp() override {
+        ui::WindowManager::registerWindow<Unlocked>();
+        ui::WindowManager::registerWindow<Result>();
+        ASSERT_NO_FATAL_FAILURE(ZhanYiTest::SetUp());
+    }
+};
+
+TEST_F(MapUnlockTest, EnteringAfterAFirstWinThatUnlockedATankShowsTheUnlockOnce) {
+    pve()->createPveData(104);
+    net::protocol::game::OnPveOver won;
+    won.reward->stageId = 104;
+    won.reward->stars = 3;
+    pve()->onServerPveOver(won.reward);
+    ASSERT_TRUE(s.windows->isOpen(WindowId::JieSuan));
+    s.windows->closeAll();
+    s.h.advance(1);
+    ASSERT_FALSE(s.windows->isOpen(WindowId::JieSuoChengGong));
+
+    openMap(1);
+    ASSERT_TRUE(s.windows->isOpen(WindowId::JieSuoChengGong));
+    EXPECT_EQ(static_cast<Unlocked*>(s.window(WindowId::JieSuoChengGong))->lastArguments(),
+              std::tuple<int>{2001});
+    EXPECT_TRUE(s.windows->isOpen(WindowId::ZhanYi));
+
+    s.windows->closeAll();
+    s.h.advance(1);
+    openMap(1);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::ZhanYi));
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JieSuoChengGong)) << "the unlock is shown once";
 }
 
 TEST_F(ZhanYiTest, AChapterWithoutItsRowOpensEmpty) {

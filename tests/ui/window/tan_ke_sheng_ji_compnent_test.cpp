@@ -16,11 +16,14 @@
 #include "engine/assets/frame_cache.h"
 #include "engine/draw/sprite.h"
 #include "engine/ui/scroll_view.h"
+#include "game/guide/guide_manager.h"
 #include "ui/controls/tool_item_icon.h"
 #include "ui/window/an_zhuang_pei_jian.h"
 #include "ui/window/pei_jian_xin_xi.h"
 #include "ui/window/tan_ke_sheng_ji_compnent.h"
 #include "ui/window/tan_ke_sheng_ji_pro.h"
+#include "utils/config/config_manager.h"
+#include "windows/recording_window.h"
 
 namespace tank_upgrade_test {
 namespace {
@@ -476,6 +479,33 @@ TEST_F(TankComponentTest, BelowTheVipLevelKeepingToastsWhileDestroyingStillWorks
     EXPECT_EQ(banner(), "Removed");
     EXPECT_TRUE(shownIn(0, "img_set"));
     EXPECT_EQ(game::bag::BagManager::getInstance()->getBagCompItem(1001), nullptr);
+}
+
+TEST_F(TankComponentTest, TheComponentRoadReportsEachButtonToTheTutorial) {
+    using Overlay = test_support::RecordingWindow<WindowId::XinShouYinDao, int,
+                                                  engine::EngineObject*, engine::VoidHandler>;
+    Overlay::reset();
+    ui::WindowManager::registerWindow<Overlay>();
+    ASSERT_TRUE(utils::ConfigManager::getInstance()->loadGuideCfg());
+    game().setGuide(11);
+    game::guide::GuideManager::getInstance()->startGuid();
+    components({{2000, 60}});
+    ASSERT_NO_FATAL_FAILURE(rosterWithSlots(3001, 1, {kEmpty, kLocked, kLocked, kLocked}));
+    ASSERT_NO_FATAL_FAILURE(openScreen(3001));
+    tapSlot(0);
+    EXPECT_EQ(game().getGuide(), 12);
+    ASSERT_NO_FATAL_FAILURE(tapList(0));
+    EXPECT_EQ(game().getGuide(), 13);
+    install();
+    s.h.advance(0.1);
+    EXPECT_EQ(game().getGuide(), 14);
+    tapSlot(0);
+    EXPECT_EQ(game().getGuide(), 15);
+    ASSERT_TRUE(isOpen(kInfo));
+    s.h.touch().tap(find(kInfo, "img_bg/btn_close"));
+    s.h.advance(0.1);
+    EXPECT_FALSE(isOpen(kInfo));
+    EXPECT_EQ(game().getGuide(), 16);
 }
 
 class TankComponentKeepTest : public TankComponentTest {

@@ -205,8 +205,17 @@ inline controls_test::Tables tables() {
         return TableRow{{"c0", id},  {"c1", "0"},  {"c2", next},
                         {"c10", id}, {"c14", "6"}, {"c15", button}};
     };
-    t["GuideCfg"] = {step("1", "2", "3"), step("2", "3", "1"), step("3", "4", "0"),
-                     step("4", "6", "4"), step("5", "6", "6")};
+    // The component road: install (6, 8), choose (58, 2), installed (58, 1),
+    // show (6, 9), the component dialog closed (57, 0).
+    auto stepOn = [](const char* id, const char* next, const char* window, const char* button) {
+        return TableRow{{"c0", id},  {"c1", "0"},     {"c2", next},
+                        {"c10", id}, {"c14", window}, {"c15", button}};
+    };
+    t["GuideCfg"] = {step("1", "2", "3"),           step("2", "3", "1"),
+                     step("3", "4", "0"),           step("4", "6", "4"),
+                     step("5", "6", "6"),           stepOn("11", "12", "6", "8"),
+                     stepOn("12", "13", "58", "2"), stepOn("13", "14", "58", "1"),
+                     stepOn("14", "15", "6", "9"),  stepOn("15", "16", "57", "0")};
     return t;
 }
 

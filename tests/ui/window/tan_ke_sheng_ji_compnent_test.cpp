@@ -481,6 +481,25 @@ TEST_F(TankComponentTest, BelowTheVipLevelKeepingToastsWhileDestroyingStillWorks
     EXPECT_EQ(game::bag::BagManager::getInstance()->getBagCompItem(1001), nullptr);
 }
 
+TEST_F(TankComponentTest, ADialogThatOutlivesTheScreenStillInstallsAndShowsItsBanner) {
+    components({{2000, 60}});
+    ASSERT_NO_FATAL_FAILURE(rosterWithSlots(3001, 1, {kEmpty, kLocked, kLocked, kLocked}));
+    ASSERT_NO_FATAL_FAILURE(openScreen(3001));
+    tapSlot(0);
+    ASSERT_TRUE(isOpen(kInstall));
+    ASSERT_NO_FATAL_FAILURE(tapList(0));
+    // The screen and its slots' page go; the dialog still holds the slot.
+    s.windows->freeWindow(kScreen);
+    ASSERT_EQ(TanKeShengJi::instance, nullptr);
+    takeEvents();
+    install();
+    s.h.advance(0.1);
+    EXPECT_FALSE(isOpen(kInstall));
+    EXPECT_EQ(banner(), "Installed");
+    EXPECT_EQ(received<proto::SendSetComponent>().size(), 1u);
+    EXPECT_EQ(tanks().getTankDataById(3001)->slots[0].id, 2000);
+}
+
 TEST_F(TankComponentTest, TheComponentRoadReportsEachButtonToTheTutorial) {
     using Overlay = test_support::RecordingWindow<WindowId::XinShouYinDao, int,
                                                   engine::EngineObject*, engine::VoidHandler>;

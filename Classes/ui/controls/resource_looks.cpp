@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/root/money_type.h"
+
 namespace ui::controls {
 
 namespace {
@@ -19,5 +21,14 @@ constexpr std::array<ResourceLook, 6> kLooks = {{
 }  // namespace
 
 const ResourceLook& lookOf(Resource resource) { return kLooks[static_cast<size_t>(resource)]; }
+
+const ResourceLook* moneyLook(int moneyType) {
+    switch (static_cast<MoneyType>(moneyType)) {
+        case MoneyType::Cash: return &lookOf(Resource::Cash);
+        case MoneyType::Coin: return &lookOf(Resource::Coin);
+        case MoneyType::Industry: return &lookOf(Resource::Industry);
+        default: return nullptr;
+    }
+}
 
 }  // namespace ui::controls

@@ -15,6 +15,9 @@ struct ResourceLook {
 };
 
 const ResourceLook& lookOf(Resource resource);
+// The look of a price by its money type (1 cash, 2 coins, 3 industry); null
+// for the other types.
+const ResourceLook* moneyLook(int moneyType);
 
 // A cost the player cannot pay.
 inline constexpr engine::Color3 kUnaffordable{255, 0, 0};

@@ -82,6 +82,8 @@ public:
     void hideInfo();
 
     TanKeShengJiUpgrade* getUpgradePage() const { return upgrade_.get(); }
+    TanKeShengJiCompnent* getCompnentPage() const { return compnent_.get(); }
+    TanKeShengJiMap* getMapPage() const { return map_.get(); }
 
 private:
     static std::span<const Private::Listening> events();

@@ -7,6 +7,10 @@
 
 #include "engine/base/object.h"
 
+namespace battlefield {
+struct TankData;
+}
+
 namespace engine {
 class Layout;
 class Widget;
@@ -30,6 +34,10 @@ protected:
     TankPage(engine::Layout* root, TanKeShengJi* owner) : root_(root), owner_(owner) {}
     virtual void redraw() {}
     int tankId() const;
+    // The owner's tank as the player owns it, or, for a tank not owned, a
+    // level-1 record in `unowned` (its slots locked when asked); null when
+    // the tank has no configuration. Valid during one redraw.
+    const battlefield::TankData* shownTank(battlefield::TankData& unowned, bool lockSlots) const;
 
     engine::Layout* root_;  // the owner's root, alive as long as the owner
     TanKeShengJi* owner_;   // holds the page

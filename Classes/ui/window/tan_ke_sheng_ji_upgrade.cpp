@@ -84,16 +84,6 @@ float rightOf(const engine::Widget* widget, float gap) {
     return widget->getPositionX() + widget->getContentSize().width + gap;
 }
 
-// The price's look by money type; other types keep the coin's icon and no colour.
-const controls::ResourceLook* priceLook(MoneyType type) {
-    switch (type) {
-        case MoneyType::Coin: return &controls::lookOf(controls::Resource::Coin);
-        case MoneyType::Industry: return &controls::lookOf(controls::Resource::Industry);
-        case MoneyType::Cash: return &controls::lookOf(controls::Resource::Cash);
-        default: return nullptr;
-    }
-}
-
 // The player's balance of a money type the price can be compared with.
 bool balanceOf(MoneyType type, unsigned& balance) {
     const game::Game* wallet = game::Game::getInstance();
@@ -278,7 +268,8 @@ void TanKeShengJiUpgrade::updateLevelView() {
         if (config->unlockCost.type > 0) {
             const float amount = config->unlockCost.value;
             cost_->setText(std::to_string(static_cast<long long>(amount)));
-            const controls::ResourceLook* look = priceLook(type);
+            // Other money types keep the coin's icon and no colour.
+            const controls::ResourceLook* look = controls::moneyLook(config->unlockCost.type);
             const controls::ResourceLook& coin = controls::lookOf(controls::Resource::Coin);
             costIcon_->loadTexture(look ? look->icon : coin.icon, engine::TextureType::Frame);
             if (look) cost_->setColor(look->color);

@@ -14,6 +14,7 @@
 #include "game/root/record_id.h"
 #include "ui/window/alert.h"
 #include "ui/window/alert_buy.h"
+#include "ui/window/an_zhuang_pei_jian.h"
 #include "ui/window/battle_loading.h"
 #include "ui/window/bei_bao.h"
 #include "ui/window/chat/liao_tian.h"
@@ -45,6 +46,7 @@
 #include "ui/window/mi_shu.h"
 #include "ui/window/ni_cheng.h"
 #include "ui/window/notification.h"
+#include "ui/window/pei_jian_xin_xi.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/prewar/zhan_qian.h"
 #include "ui/window/pvp/jun_xian_jiang_li.h"
@@ -176,8 +178,8 @@ constexpr std::array kRows = {
     real<QianDao>("ui::window::QianDao"),
     real<ShuaXinJiNeng>("ui::window::ShuaXinJiNeng"),
     real<XinShouQianDao>("ui::window::XinShouQianDao"),
-    pending<W::PeiJianXinXi, int, int, EngineObject*, IntHandler>("ui::window::PeiJianXinXi", "ui/PeiJianXinXi.json"),
-    pending<W::AnZhuangPeiJian, int, int, EngineObject*, IntHandler>("ui::window::AnZhuangPeiJian", "ui/AnZhuangPeiJian.json"),
+    real<PeiJianXinXi>("ui::window::PeiJianXinXi"),
+    real<AnZhuangPeiJian>("ui::window::AnZhuangPeiJian"),
     real<BeiBao>("ui::window::BeiBao"),
     real<JunHuoChuShou>("ui::window::JunHuoChuShou"),
     pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),

@@ -11,9 +11,20 @@
 //   3005 "tank_e", 70 of a money type the wallet does not know; pool 3.
 //   3006 "tank_e", a row without a maximum level.
 //   3007 "tank_e", each level 10 coins and two of tool 999, which has no row.
+//   3009 "tank_e": hit points 1234, attack 40, defence 20, aim 0.05, hit
+//        0.1, pierce 0.2, jump 0.3; one component slot.
+//   3001 also has four component slots (opened for 100 coins, 200 industry,
+//   30 cash, then 5 of an unknown money), describes itself as "tank_a_des"
+//   and gives cells 1 (attack 5, defence 0, range 2), 6 (aim 0.05) and 6
+//   again (hit points 300); 3002 has two slots (100 and 200 coins).
 // Skill pools: 1 (skills 6, 7, 8; 1000 coins), 2 (skill 6; 50 industry),
 // 3 (skill 99, which has no row; 10 coins).
-// Component 51 "comp_a", quality 3: aim, attack and property 16.
+// Component 51 "comp_a", quality 3: aim, attack and property 16; removed for
+// 25 cash. 52 "comp_b", quality 2, removed for 1500 coins; 53 "comp_c", the
+// same part kind as 51. Tools 60, 61, 62 are components 51, 52, 53; tool 63
+// a component without a row.
+// Component slots open at player level 5; keeping a removed component needs
+// VIP level keepVip (2; the player has none).
 // The player: user 5001, level 10; coins, cash and industry by wallet().
 #pragma once
 
@@ -67,7 +78,23 @@ inline std::vector<std::pair<std::string, std::string>> texts() {
                              {"Level", "levels"},
                              {"FunctionCreateing", "Coming soon"},
                              {"TankSkillUnlockOk", "Skill unlocked"},
-                             {"TankLotterySkillTxt", "Draw a skill"}});
+                             {"TankLotterySkillTxt", "Draw a skill"},
+                             {"tank_a_des", "Quick and light"},
+                             {"comp_b", "Plate"},
+                             {"comp_c", "Lens"},
+                             {"FunctionUnable_1", "Opens at level _"},
+                             {"IndustryName", " industry"},
+                             {"UnlockTankCompNotice", "Open the slot for _?"},
+                             {"ComponentUnlockOk", "Slot open"},
+                             {"ComponentSetupOk", "Installed"},
+                             {"ComponentUnsetOk", "Removed"},
+                             {"ComponentSetupError1", "Slot locked"},
+                             {"ComponentSetupError2", "No such component"},
+                             {"ComponentSetupError3", "Same kind fitted"},
+                             {"ComponentSetupError4", "Choose one first"},
+                             {"UnsetTankCompNotice1", "Keep it for _?"},
+                             {"UnsetTankCompNotice2", "Destroy it?"},
+                             {"UnsetTankCompNeedVIPLevel", "Needs VIP _"}});
     return list;
 }
 
@@ -89,8 +116,13 @@ inline controls_test::Tables tables() {
               {"column53", "30_2"},
               {"nextTanks", "3003"},
               {"skillPool", "1;2"},
-              {"unlockCost", "2;300"}}),
-        tank("3002", "tank_b", "3", "2", {{"unlockNextLevel", "10"}, {"unlockCost", "3;500"}}),
+              {"unlockCost", "2;300"},
+              {"upgradeCosts", "2;100|3;200|1;30|7;5"},
+              {"column58", "tank_a_des"},
+              {"planImage", "ui/plan/3001"},
+              {"gridAffects", "1_0|5_1|0_4|2;6_8|0.05;6_2|300"}}),
+        tank("3002", "tank_b", "3", "2",
+             {{"unlockNextLevel", "10"}, {"unlockCost", "3;500"}, {"upgradeCosts", "2;100|2;200"}}),
         tank("3003", "tank_c", "1", "2",
              {{"unlockNextLevel", "10"},
               {"unlockCost", "2;800"},
@@ -103,6 +135,21 @@ inline controls_test::Tables tables() {
         tank("3006", "tank_e", "1", "2", {}),
         tank("3007", "tank_e", "1", "2",
              {{"unlockNextLevel", "10"}, {"column52", "2;10;0"}, {"column53", "999_2"}}),
+        // Property values of its own for the property panel.
+        {{"id", "3009"},
+         {"name", "tank_e"},
+         {"country", "1"},
+         {"type", "1"},
+         {"kind", "2"},
+         {"unlockNextLevel", "10"},
+         {"hp", "1234"},
+         {"atk", "40"},
+         {"def", "20"},
+         {"aim", "0.05"},
+         {"hit", "0.1"},
+         {"pierce", "0.2"},
+         {"jump", "0.3"},
+         {"upgradeCosts", "2;100"}},
     };
     t["TankLevelsCfg"] = {
         {{"tankId", "3001"}, {"propType", "3"}, {"count", "1"}, {"increment0", "50"}},
@@ -115,7 +162,32 @@ inline controls_test::Tables tables() {
                               {"name", "comp_a"},
                               {"icon", "ui/icon/component/51.png"},
                               {"grade", "3"},
-                              {"addProps", "8;0.1;0.05|0;10;5|16;30;1"}}};
+                              {"column8", "1"},
+                              {"cost2", "1;25"},
+                              {"addProps", "8;0.1;0.05|0;10;5|16;30;1"}},
+                             {{"id", "52"},
+                              {"name", "comp_b"},
+                              {"icon", "ui/icon/component/52.png"},
+                              {"grade", "2"},
+                              {"column8", "2"},
+                              {"cost2", "2;1500"},
+                              {"addProps", "1;8;1"}},
+                             {{"id", "53"},
+                              {"name", "comp_c"},
+                              {"icon", "ui/icon/component/53.png"},
+                              {"grade", "4"},
+                              {"column8", "1"},
+                              {"cost2", "2;10"},
+                              {"addProps", "0;3;1"}}};
+    auto component = [](const char* id, const char* value) {
+        return TableRow{{"c0", id},         {"c1", "tool_name"},
+                        {"c2", "1"},        {"c3", "7"},
+                        {"c4", value},      {"c5", "3"},
+                        {"c9", "tool_des"}, {"c10", "ui/icon/tool/component.png"}};
+    };
+    for (const auto& [id, value] : {std::pair{"60", "51"}, std::pair{"61", "52"},
+                                    std::pair{"62", "53"}, std::pair{"63", "999"}})
+        t["ToolCfg"].push_back(component(id, value));
     t["SkillCfg"].push_back({{"id", "7"},
                              {"name", "skill_b"},
                              {"describe", "skill_b_des"},
@@ -133,8 +205,17 @@ inline controls_test::Tables tables() {
         return TableRow{{"c0", id},  {"c1", "0"},  {"c2", next},
                         {"c10", id}, {"c14", "6"}, {"c15", button}};
     };
-    t["GuideCfg"] = {step("1", "2", "3"), step("2", "3", "1"), step("3", "4", "0"),
-                     step("4", "6", "4"), step("5", "6", "6")};
+    // The component road: install (6, 8), choose (58, 2), installed (58, 1),
+    // show (6, 9), the component dialog closed (57, 0).
+    auto stepOn = [](const char* id, const char* next, const char* window, const char* button) {
+        return TableRow{{"c0", id},  {"c1", "0"},     {"c2", next},
+                        {"c10", id}, {"c14", window}, {"c15", button}};
+    };
+    t["GuideCfg"] = {step("1", "2", "3"),           step("2", "3", "1"),
+                     step("3", "4", "0"),           step("4", "6", "4"),
+                     step("5", "6", "6"),           stepOn("11", "12", "6", "8"),
+                     stepOn("12", "13", "58", "2"), stepOn("13", "14", "58", "1"),
+                     stepOn("14", "15", "6", "9"),  stepOn("15", "16", "57", "0")};
     return t;
 }
 
@@ -150,7 +231,11 @@ protected:
     TankUpgradeFixture() : ControlsFixture(texts()) {}
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(open(tables(), "MaxCoin=1000000\nMaxCash=1000000\n"));
+        ASSERT_NO_FATAL_FAILURE(open(tables(),
+                                     "MaxCoin=1000000\nMaxCash=1000000\n"
+                                     "TankComponentUpgradeUnlock=5\n"
+                                     "UnsetComponentNeedVip=" +
+                                         std::to_string(keepVip) + "\n" + extraIni));
         ASSERT_NO_FATAL_FAILURE(connect());
         ASSERT_NO_FATAL_FAILURE(wallet({}));
         proto::OnLoadCountryData m;
@@ -186,6 +271,43 @@ protected:
         ASSERT_TRUE(test_support::deliver(*server, m));
     }
 
+    // Tank tankId at `level` with these four slots (see SlotRecord).
+    void rosterWithSlots(int tankId, int level,
+                         const std::array<test_support::SlotRecord, 4>& slots) {
+        proto::OnTankData m;
+        m.tanks.push_back(
+            test_support::tankRecord(std::to_string(tankId * 10), tankId, level, slots));
+        ASSERT_TRUE(test_support::deliver(*server, m));
+    }
+
+    // A component of the bag: record id, tool id, whether it sits in a tank,
+    // and its extra properties as (tank type, property, value).
+    struct BagComponent {
+        int id;
+        int tool;
+        bool equipped = false;
+        std::vector<std::array<int, 3>> extras = {};
+    };
+    static void components(const std::vector<BagComponent>& list) {
+        proto::BagData bag;
+        for (const BagComponent& c : list) {
+            auto record = net::protocol::makeRecord<proto::StuffCompData>();
+            record->id = c.id;
+            record->toolId = c.tool;
+            record->level = 1;
+            record->equipped = c.equipped ? 1 : 0;
+            for (const auto& [tankType, property, value] : c.extras) {
+                auto extra = net::protocol::makeRecord<proto::ComponentProData>();
+                extra->tankType = tankType;
+                extra->property = property;
+                extra->value = value;
+                record->props.push_back(extra);
+            }
+            bag.components.push_back(record);
+        }
+        game::bag::BagManager::getInstance()->update(bag);
+    }
+
     // n of tool 30 (a consumable, bag type 10) in the bag.
     static void material(int n) {
         proto::BagData bag;
@@ -216,6 +338,12 @@ protected:
     }
     bool isOpen(WindowId id) { return s.windows->isOpen(id); }
     game::tank::TankManager& tanks() { return *game::tank::TankManager::getInstance(); }
+
+    // The VIP level "UnsetComponentNeedVip" asks; a fixture may lower it
+    // before SetUp.
+    int keepVip = 2;
+    // More ini lines for a fixture's own tests.
+    std::string extraIni;
 };
 
 }  // namespace tank_upgrade_test

@@ -50,6 +50,15 @@ TEST_F(FenJieQueRenTest, TheDialogShowsLevelNameKeyAndYield) {
     EXPECT_EQ(yield(), "500");
 }
 
+TEST_F(FenJieQueRenTest, ATextThatDoesNotConvertShowsEmpty) {
+    own({{"31", 1, 7}, {"36", 6, 2}});
+    show(31);
+    show(36);
+    EXPECT_EQ(text(kSplit, "img_bg/txt_gName"), "");
+    EXPECT_EQ(text(kSplit, "img_bg/txt_gLevel"), "Lv. 2");
+    EXPECT_EQ(yield(), "200");
+}
+
 TEST_F(FenJieQueRenTest, GetDismissesTheGeneralOnceAndTheDialogStays) {
     own({{"31", 1, 7}, {"32", 2}});
     show(31);

@@ -68,7 +68,8 @@ inline TableRow generalRow(const char* id, const char* quality, const char* coun
 // Skill 6 "skill_a" (up to level 2); generals 1 (quality 2, country 1,
 // skill 6), 2 (quality 3, country 2, no skill, needs tank 2001), 3 (quality
 // 1, country 3, skill 6), 4 (quality 4, country 4, needs tank 999 without a
-// row) and 5 (quality 2, country 1, no experience to a level); tank 2001
+// row), 5 (quality 2, country 1, no experience to a level) and 6 (quality
+// 1, a name key that does not convert from the data's code page); tank 2001
 // "tank_a". Each costs 100 + 10 per level above 1 to raise, coins at 0.5 a
 // point, yields 50 when eaten at level 1, and its stage and skill steps cost
 // (coins 1000, 2 cards, level 5) then (cash 50, 3 cards, level 10). Player
@@ -86,6 +87,8 @@ inline Tables generalTables() {
         generalRow("3", "1", "3", {{"skill", "6"}}),
         generalRow("4", "4", "4", {{"needTank", "999"}}),
         generalRow("5", "2", "1", {{"levelCost", "2;0.5;0;0"}}),
+        // A name key that is no text of the code page: a cut character.
+        generalRow("6", "1", "1", {{"name", "\xa1"}}),
     };
     tables["ExperienceCfg"] = {{{"level", "1"}, {"exp", "100"}, {"maxGeneralLevel", "30"}},
                                {{"level", "2"}, {"exp", "100"}, {"maxGeneralLevel", "4"}},

@@ -28,8 +28,15 @@
 #include "ui/window/guo_jia_jie_suo.h"
 #include "ui/window/guo_jia_sheng_ji.h"
 #include "ui/window/he_cheng_cheng_gong.h"
+#include "ui/window/ji_neng_sheng_ji.h"
 #include "ui/window/jia_zai.h"
+#include "ui/window/jiang_jun_jin_ji.h"
 #include "ui/window/jiangjun/chou_jiang.h"
+#include "ui/window/jiangjun/fen_jie_que_ren.h"
+#include "ui/window/jiangjun/jiang_jun_sheng_ji.h"
+#include "ui/window/jiangjun/lie_biao.h"
+#include "ui/window/jiangjun/shi_bing_sheng_ji.h"
+#include "ui/window/jiangjun/xin_xi.h"
 #include "ui/window/jie_mian_jie_shao.h"
 #include "ui/window/jie_shao.h"
 #include "ui/window/jie_suan.h"
@@ -130,10 +137,10 @@ constexpr std::array kRows = {
     real<TanKeShengJi>("ui::window::TanKeShengJi"),
     real<ShengJiQueRen>("ui::window::ShengJiQueRen"),
     real<jiangjun::ChouJiang>("ui::window::jiangjun::ChouJiang"),
-    pending<W::LieBiao>("ui::window::jiangjun::LieBiao", "ui/JiangJunLieBiao.json"),
-    pending<W::FenJieQueRen, RecordId>("ui::window::jiangjun::FenJieQueRen", "ui/JiangJunFenJieQueRen.json"),
-    pending<W::XinXi, RecordId>("ui::window::jiangjun::XinXi", "ui/JiangJunXinXi.json"),
-    pending<W::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi", "ui/JiangJunShiBingShengJi.json"),
+    real<jiangjun::LieBiao>("ui::window::jiangjun::LieBiao"),
+    real<jiangjun::FenJieQueRen>("ui::window::jiangjun::FenJieQueRen"),
+    real<jiangjun::XinXi>("ui::window::jiangjun::XinXi"),
+    real<jiangjun::ShiBingShengJi>("ui::window::jiangjun::ShiBingShengJi"),
     real<MainPanel>("ui::window::MainPanel"),
     real<prewar::ZhanQian>("ui::window::prewar::ZhanQian"),
     real<ZhanYi>("ui::window::ZhanYi"),
@@ -162,7 +169,7 @@ constexpr std::array kRows = {
     real<YaoQianShu>("ui::window::YaoQianShu"),
     real<chat::LiaoTian>("ui::window::chat::LiaoTian"),
     real<YouXiang>("ui::window::YouXiang"),
-    pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
+    real<jiangjun::JiangJunShengJi>("ui::window::jiangjun::JiangJunShengJi"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
     pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
@@ -189,8 +196,8 @@ constexpr std::array kRows = {
     real<SaoDang>("ui::window::SaoDang"),
     real<GeRenXinXi>("ui::window::GeRenXinXi"),
     real<ShouChongLi>("ui::window::ShouChongLi"),
-    pending<W::JiangJunJinJi, RecordId, EngineObject*, IntHandler>("ui::window::JiangJunJinJi", "ui/JiangJunJinJi.json"),
-    pending<W::JiNengShengJi, RecordId, EngineObject*, IntHandler>("ui::window::JiNengShengJi", "ui/JiangJunJiNengShengJi.json"),
+    real<JiangJunJinJi>("ui::window::JiangJunJinJi"),
+    real<JiNengShengJi>("ui::window::JiNengShengJi"),
     real<ChengJiu>("ui::window::ChengJiu"),
     real<JieMianJieShao>("ui::window::JieMianJieShao"),
     pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),

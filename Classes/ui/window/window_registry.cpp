@@ -21,12 +21,15 @@
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/dian_jin_shou.h"
 #include "ui/window/dui_hua.h"
+#include "ui/window/dui_huan_jiang_li.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/guo_jia_jie_suo.h"
 #include "ui/window/guo_jia_sheng_ji.h"
 #include "ui/window/he_cheng_cheng_gong.h"
+#include "ui/window/huo_dong_gong_gao.h"
+#include "ui/window/huo_dong_lie_biao.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jiangjun/chou_jiang.h"
 #include "ui/window/jie_mian_jie_shao.h"
@@ -163,7 +166,7 @@ constexpr std::array kRows = {
     pending<W::JiangJunShengJi, RecordId, EngineObject*, IntHandler>("ui::window::jiangjun::JiangJunShengJi", "ui/JiangJunShengJi.json"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
-    pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
+    real<DuiHuanJiangLi>("ui::window::DuiHuanJiangLi"),
     real<pvp::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi"),
     real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
     real<ZhenYing>("ui::window::ZhenYing"),
@@ -180,7 +183,7 @@ constexpr std::array kRows = {
     pending<W::AnZhuangPeiJian, int, int, EngineObject*, IntHandler>("ui::window::AnZhuangPeiJian", "ui/AnZhuangPeiJian.json"),
     real<BeiBao>("ui::window::BeiBao"),
     real<JunHuoChuShou>("ui::window::JunHuoChuShou"),
-    pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),
+    real<HuoDongLieBiao>("ui::window::HuoDongLieBiao"),
     real<JieShao>("ui::window::JieShao"),
     real<JunHuoHeCheng>("ui::window::JunHuoHeCheng"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
@@ -203,7 +206,7 @@ constexpr std::array kRows = {
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
-    pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
+    real<HuoDongGongGao>("ui::window::HuoDongGongGao"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
     real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),

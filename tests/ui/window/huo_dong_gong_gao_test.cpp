@@ -455,6 +455,24 @@ TEST_F(HuoDongGongGaoTest, expiryRebuildsTheListAndAnEmptyListForgetsTheChoice) 
     EXPECT_TRUE(s.windows->isOpen(WindowId::HuoDongGongGao));
 }
 
+TEST_F(HuoDongGongGaoTest, aShownPanelTakesTheParkedPlaceOfTheOtherWhichMovesAway) {
+    // The description panel parked off the board, to its left.
+    std::string layout = test_support::sampleLayout("ui/HuoDongGongGao.json");
+    const std::size_t at = layout.find("250", layout.find("\"panel_describe\""));
+    ASSERT_NE(at, std::string::npos);
+    layout.replace(at, 3, "-1000");
+    ASSERT_NO_FATAL_FAILURE(s.writeLayout("ui/HuoDongGongGao.json", layout));
+    ASSERT_NO_FATAL_FAILURE(campaigns({{2}, {1}}));
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_FLOAT_EQ(widget("panel_mission")->getPositionX(), -1000);
+    EXPECT_FLOAT_EQ(widget("panel_describe")->getPositionX(), 2000);
+    tap(board()->getButtons()[1]);
+    EXPECT_FLOAT_EQ(widget("panel_describe")->getPositionX(), -1000);
+    EXPECT_FLOAT_EQ(widget("panel_mission")->getPositionX(), 2000);
+    EXPECT_TRUE(widget("panel_describe")->isVisible());
+    EXPECT_FALSE(widget("panel_mission")->isVisible());
+}
+
 TEST_F(HuoDongGongGaoTest, anEventOfAnUnknownKindShowsNoPanel) {
     ASSERT_NO_FATAL_FAILURE(campaigns({{5}, {2}}));
     ASSERT_NO_FATAL_FAILURE(show());

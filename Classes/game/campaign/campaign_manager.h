@@ -7,10 +7,12 @@
 // Engine thread only.
 #pragma once
 
+#include <array>
 #include <boost/noncopyable.hpp>
 #include <memory>
 #include <vector>
 
+#include "engine/base/geometry.h"
 #include "engine/base/notification.h"
 #include "net/protocol/schema.h"
 #include "utils/singleton.h"
@@ -33,6 +35,15 @@ public:
     ~CampaignManager() override;
 
     static constexpr const char* CAMPAIGN_UPDATE_EVENT = "CampaignManager::CAMPAIGN_UPDATE_EVENT";
+
+    // The text colours of a description's colour numbers 1 to 5, in order.
+    static constexpr std::array<engine::Color3, 5> txtColor{{
+        {255, 255, 255},
+        {58, 233, 132},
+        {255, 243, 52},
+        {255, 192, 83},
+        {255, 116, 191},
+    }};
 
     // One running campaign (not the protocol record of the same short name).
     struct CampaignData {

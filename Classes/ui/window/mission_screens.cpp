@@ -67,13 +67,21 @@ engine::Action* missionPopIn() {
                                     engine::ScaleTo::create(0.1f, 1.0f));
 }
 
-void placeRewardIcons(engine::Widget* holder, const std::vector<IdValue>& rewards, int most) {
+void placeRewardIcons(engine::Widget* holder, const std::vector<IdValue>& rewards, int most,
+                      MissingTool missing) {
     holder->removeAllChildren();
     const int count = std::min(static_cast<int>(rewards.size()), most);
     for (int i = 0; i < count; ++i) {
         controls::ToolItemIcon* icon = controls::ToolItemIcon::create();
-        const float scale = fillIcon(icon, rewards[static_cast<std::size_t>(i)]);
+        const IdValue& reward = rewards[static_cast<std::size_t>(i)];
+        float scale = fillIcon(icon, reward);
+        if (scale == 0 && missing == MissingTool::EmptyCell &&
+            MissionRewardType(reward.id) == MissionRewardType::TOOL) {
+            icon->reset();
+            scale = kIconScale;
+        }
         if (scale == 0) continue;
+        icon->setTag(i);
         icon->setScale(scale);
         icon->setPosition(
             {kIconStep * (static_cast<float>(i) - static_cast<float>(count - 1) / 2), 0});

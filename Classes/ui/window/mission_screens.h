@@ -26,9 +26,14 @@ void showBadge(engine::Widget* badge, engine::Text* number, int count);
 // The panel's pop-in: 1.05 in 0.2 s, 0.97 in 0.12 s, 1.0 in 0.1 s.
 engine::Action* missionPopIn();
 
+// What placeRewardIcons does with a TOOL reward whose item has no row.
+enum class MissingTool { Skip, EmptyCell };
+
 // Replaces the children of `holder` by item icons of the first `most`
-// rewards (mission reward types), side by side 90 px apart around x 0.
-void placeRewardIcons(engine::Widget* holder, const std::vector<IdValue>& rewards, int most);
+// rewards (mission reward types), side by side 90 px apart around x 0, each
+// tagged with its reward's index. A reward of no kind gets no icon.
+void placeRewardIcons(engine::Widget* holder, const std::vector<IdValue>& rewards, int most,
+                      MissingTool missing = MissingTool::Skip);
 
 // A mission window closed by its own button: the tutorial gets the main
 // panel (13) as the window now in front.

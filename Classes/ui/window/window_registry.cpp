@@ -22,12 +22,15 @@
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/dian_jin_shou.h"
 #include "ui/window/dui_hua.h"
+#include "ui/window/dui_huan_jiang_li.h"
 #include "ui/window/fatal_error.h"
 #include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/guo_jia_jie_suo.h"
 #include "ui/window/guo_jia_sheng_ji.h"
 #include "ui/window/he_cheng_cheng_gong.h"
+#include "ui/window/huo_dong_gong_gao.h"
+#include "ui/window/huo_dong_lie_biao.h"
 #include "ui/window/ji_neng_sheng_ji.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jiang_jun_jin_ji.h"
@@ -172,7 +175,7 @@ constexpr std::array kRows = {
     real<jiangjun::JiangJunShengJi>("ui::window::jiangjun::JiangJunShengJi"),
     real<ZhanYiLieBiao>("ui::window::ZhanYiLieBiao"),
     real<XinXiJieShao>("ui::window::XinXiJieShao"),
-    pending<W::DuiHuanJiangLi, int, EngineObject*, ObjectHandler>("ui::window::DuiHuanJiangLi", "ui/DuiHuanJiangLi.json"),
+    real<DuiHuanJiangLi>("ui::window::DuiHuanJiangLi"),
     real<pvp::JunXianJiangLi>("ui::window::pvp::JunXianJiangLi"),
     real<pvp::PVPLingJiang>("ui::window::pvp::PVPLingJiang"),
     real<ZhenYing>("ui::window::ZhenYing"),
@@ -189,7 +192,7 @@ constexpr std::array kRows = {
     real<AnZhuangPeiJian>("ui::window::AnZhuangPeiJian"),
     real<BeiBao>("ui::window::BeiBao"),
     real<JunHuoChuShou>("ui::window::JunHuoChuShou"),
-    pending<W::HuoDongLieBiao>("ui::window::HuoDongLieBiao", "ui/HuoDongLieBiao.json"),
+    real<HuoDongLieBiao>("ui::window::HuoDongLieBiao"),
     real<JieShao>("ui::window::JieShao"),
     real<JunHuoHeCheng>("ui::window::JunHuoHeCheng"),
     real<SucceedAlert>("ui::window::SucceedAlert"),
@@ -212,7 +215,7 @@ constexpr std::array kRows = {
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
     pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
-    pending<W::HuoDongGongGao>("ui::window::HuoDongGongGao", "ui/HuoDongGongGao.json"),
+    real<HuoDongGongGao>("ui::window::HuoDongGongGao"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
     real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),

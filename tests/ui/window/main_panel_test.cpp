@@ -80,6 +80,11 @@ using Profile = Recording<WindowId::GeRenXinXi>;
 using CoinExchange = Recording<WindowId::DianJinShou>;
 using Purchase = Recording<WindowId::AlertBuy, int, int, bool, EngineObject*, engine::BoolHandler>;
 using Prewar = test_support::PrewarWindow;
+// The event windows stand in as pending windows: these tests read what the
+// panel passes them.
+using GiftCode = PendingWindow<WindowId::DuiHuanJiangLi, int, EngineObject*, engine::ObjectHandler>;
+using Activities = PendingWindow<WindowId::HuoDongLieBiao>;
+using Announcement = PendingWindow<WindowId::HuoDongGongGao>;
 
 // The tutorial steps: 100 + n waits for the panel's button n and ends the
 // tutorial; 300 is a pointer step on the panel that holds the map at 30 %.
@@ -191,6 +196,9 @@ protected:
         ui::WindowManager::registerWindow<CoinExchange>();
         ui::WindowManager::registerWindow<Purchase>();
         ui::WindowManager::registerWindow<Prewar>();
+        ui::WindowManager::registerWindow<GiftCode>();
+        ui::WindowManager::registerWindow<Activities>();
+        ui::WindowManager::registerWindow<Announcement>();
         ASSERT_NO_FATAL_FAILURE(s.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadGuideCfg());
@@ -783,8 +791,7 @@ std::vector<ButtonCase> buttonCases() {
 void expectTypedArguments(WindowId id) {
     switch (id) {
         case WindowId::DuiHuanJiangLi: {
-            auto* w = PendingWindow<WindowId::DuiHuanJiangLi, int, EngineObject*,
-                                    engine::ObjectHandler>::instance;
+            auto* w = GiftCode::instance;
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->lastArguments());
             EXPECT_EQ(std::get<0>(*w->lastArguments()), 0);

@@ -95,6 +95,7 @@ protected:
         ui::WindowManager::registerWindow<CountryUnlock>();
         ui::WindowManager::registerWindow<MainPanel>();
         ui::WindowManager::registerWindow<Upgrade>();
+        ui::WindowManager::registerWindow<Exchange>();
         Done::onPostArgs = [this](int kind, int id, int extra) { done.emplace(kind, id, extra); };
         Banner::onPostArgs = [this](const char* text) { banners.push_back(text); };
         CountryUnlock::onPostArgs = [this](int country, engine::EngineObject* target,

@@ -1,9 +1,10 @@
-// The battle modes fought headless on the battle fixture against the
-// scripted game server, the test playing the screens' part (see
-// mode_battle_test.cpp): the tables, the strong own tanks and the heavy
-// enemy tank, the login script and its answers, and the fight from the
-// window manager's start to the map's stop. Shared with the tests that
-// drive the same battles through their windows.
+// The battle modes fought on the battle fixture against the scripted game
+// server (see mode_battle_test.cpp): the tables, the strong own tanks and
+// the heavy enemy tank, the login script and its answers, and the fight on
+// screen from the preparation window's start button through the curtain and
+// the HUD to the HUD's end of the battle; or, for a battle the preparation
+// window refuses, from the window manager's start to the map's stop. Shared
+// with the tests that drive the same battles through their windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include "../../battlefield/tank/unit_fixture.h"
 #include "../mission/mission_fixture.h"
+#include "battle/prewar_start.h"
 #include "battlefield/base_map.h"
 #include "battlefield/battle_general.h"
 #include "game/bag/bag_manager.h"
@@ -214,7 +216,11 @@ protected:
         ui::WindowManager::registerWindow<Spinner>();
         ui::WindowManager::registerWindow<StageResult>();
         ui::WindowManager::registerWindow<RobberyResult>();
-        ui::WindowManager::registerWindow<PrewarWindow>();
+        if (onScreen) {
+            test_support::registerBattleScreens(battle);
+        } else {
+            ui::WindowManager::registerWindow<PrewarWindow>();
+        }
 
         shotsFlyAsBullets();
         battle.data.emplace_back("config/TankCfg.txt", test_support::tableText("TankCfg", tanks));
@@ -278,7 +284,31 @@ protected:
         return pumpUntil([&] { return received<M>().size() >= n; });
     }
 
-    // The window manager's start of the battle (the map, then the manager),
+    // The battle on screen: the preparation window opened with the writer's
+    // record (or already opened by the writer when there is none), its start
+    // button tapped once the opening slide has ended, "Left_Tank" confirmed
+    // when asked; the start request and its reply, the curtain and the HUD,
+    // up to the HUD's outcome, whose end (the spinner and the manager's
+    // finish, or the type's result window) follows on its own. The enemy's
+    // commanders are kept in sideTwo as the battle starts. The outcome (1
+    // won, 2 lost), 0 when the battle did not start or end.
+    int fightOnScreen(const ui::PrewarData* record = nullptr) {
+        if (test_support::startFromPreparation(battle, record) == nullptr) return 0;
+        keepSideTwo();
+        ui::window::ZhanDou* hud = ui::window::ZhanDou::instance;
+        if (!battle.h.advanceUntil([hud] { return hud->getOutcome() != 0; }, 600.0)) return 0;
+        return hud->getOutcome();
+    }
+    bool shown(ui::WindowId id) const { return battle.windows->isOpen(id); }
+    void keepSideTwo() {
+        sideTwo.clear();
+        if (auto* commanders = battlefield::BattleGeneral::existingInstance())
+            for (const GeneralSet* g : commanders->getGeneralList(2))
+                sideTwo.push_back({g->id, g->level, g->skillLevel});
+    }
+
+    // For a battle the preparation window refuses (a plan without tanks):
+    // the window manager's start of the battle (the map, then the manager),
     // then the loading window's run of the map, whose commanders of side 2
     // are kept in sideTwo; frames to the stop (1 won, 2 lost, 0 none).
     int fight(int type, int gameId, game::plan::Plan* plan) {
@@ -287,10 +317,7 @@ protected:
         listen({"Map::BATTLE_STOP"});
         battle.h.seedRandom(test_support::kBattleSeed);
         battle.map->runWithMap(type, gameId, plan);
-        sideTwo.clear();
-        if (auto* commanders = battlefield::BattleGeneral::existingInstance())
-            for (const GeneralSet* g : commanders->getGeneralList(2))
-                sideTwo.push_back({g->id, g->level, g->skillLevel});
+        keepSideTwo();
         for (int frame = 0; frame < 60 * 600 && posts.empty(); ++frame) battle.h.frame();
         return posts.empty() ? 0 : posts.back().value;
     }
@@ -305,7 +332,8 @@ protected:
         EXPECT_EQ(sideTwo, (std::vector<std::array<int, 3>>{{kEnemyGeneral, 3, 2}}));
     }
 
-    // The HUD's part at the stop: the spinner, then the manager's finish.
+    // The HUD's part at the stop of a battle fought without it: the spinner,
+    // then the manager's finish.
     static void spin() { ui::WindowManager::getInstance()->open(ui::WindowId::JiaZai); }
     static bool spinning() {
         return ui::WindowManager::getInstance()->isOpen(ui::WindowId::JiaZai);
@@ -338,6 +366,9 @@ protected:
     std::map<int, std::vector<test_support::ServerScript::Action>> answers;
     std::function<bool()> loginDone;
     std::vector<std::array<int, 3>> sideTwo;  // id, level, skill level
+    // Set before SetUp: the preparation window, the curtain, the HUD and the
+    // confirmation are the real ones (fightOnScreen), else 14 is a stand-in.
+    bool onScreen = false;
 };
 
 }  // namespace mode_battle_test

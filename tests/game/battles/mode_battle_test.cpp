@@ -1,9 +1,11 @@
-// Each battle mode fought headless on the battle fixture against the
-// scripted game server, the test playing the screens' part: the start
-// request, the battle's start on the map, the frames to the stop, the busy
-// spinner and the manager's finish; the script answers as the server would.
-// The own side wins with strong tanks against a weak army, loses against an
-// army of one heavy tank, or fights with no tanks at all.
+// Each battle mode fought on the battle fixture against the scripted game
+// server, on screen: the preparation window opened with its writer's record,
+// its start button, the start request and reply, the curtain, the HUD, and
+// the HUD's spinner and manager's finish at the stop; the script answers as
+// the server would. The own side wins with strong tanks against a weak army
+// or loses against an army of one heavy tank. A battle with no tanks at all,
+// which the preparation window refuses to start, is started through the
+// window manager and finished as the HUD would.
 #include "mode_battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "ui/window/pvp/pvp.h"
+#include "ui/window/pvp/pvp_jie_suan.h"
+#include "ui/window/pvp/pvp_start.h"
+
 namespace {
 
 using namespace mode_battle_test;
 
 // A mode's battle fought to each outcome of its table.
 template <class Case>
-class ModeOutcomeTest : public ModeBattleTest, public ::testing::WithParamInterface<Case> {};
+class ModeOutcomeTest : public ModeBattleTest, public ::testing::WithParamInterface<Case> {
+protected:
+    ModeOutcomeTest() { onScreen = true; }
+};
 template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
@@ -62,21 +71,29 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
     if (c.fight == Fight::NoOwnUnits) plan(2)->tankSets.clear();
     plan(2)->buffId = 3;  // a battle buff bought for the battle
 
-    // The wheel: the stage's enemy, the start request, the spinner.
+    // The wheel: the stage's enemy, then the preparation on its map.
     conquest->setEnemy();
     ASSERT_EQ(conquest->getEnemyData(), conquest->getEnemyDataList()[2]);
-    spin();
-    client()->sendStartConquest(
-        game::plan::PlanManager::getInstance()->getPlanTanks(plan(2), true, 0));
-    ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
-
     const size_t planFrames = received<proto::SendPlayerPlan>().size();
-    ASSERT_EQ(fight(4, kConquestMap, plan(2)), stopOf(c.fight));
+    if (c.fight == Fight::NoOwnUnits) {
+        // The preparation refuses a plan without tanks.
+        spin();
+        client()->sendStartConquest(
+            game::plan::PlanManager::getInstance()->getPlanTanks(plan(2), true, 0));
+        ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
+        ASSERT_EQ(fight(4, kConquestMap, plan(2)), stopOf(c.fight));
+    } else {
+        const ui::PrewarData record = ui::PrewarData::conquestStage(kConquestMap);
+        ASSERT_EQ(fightOnScreen(&record), stopOf(c.fight));
+        ASSERT_EQ(received<proto::SendStartConquest>().size(), 1u);
+    }
     ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     EXPECT_EQ(dead(2), won ? 1 : 0);
     EXPECT_EQ(dead(1), won ? 0 : units(1)) << "lost when every own unit is dead";
-    spin();
-    conquest->finish(won);
+    if (c.fight == Fight::NoOwnUnits) {
+        spin();
+        conquest->finish(won);
+    }
     ASSERT_TRUE(waitFor<proto::SendConquestOver>(1));
     ASSERT_TRUE(pumpUntil([] { return StageResult::posted.size() == 1; }));
 
@@ -86,7 +103,9 @@ TEST_P(ConquestBattleTest, AStageFoughtCountsItsTanksOnceCleansThePlanAndMovesOn
     EXPECT_EQ(conquest->getTankUsedNum(kTankId), c.tankUses);
     EXPECT_EQ(conquest->getTankUsedNum(kFastTankId), c.fastUses);
     EXPECT_EQ(planTanks(2), c.planAfter);
-    EXPECT_EQ(received<proto::SendPlayerPlan>().size(), planFrames + 1);
+    // The preparation saves its plan as it closes; the finish saves the cleaned one.
+    EXPECT_EQ(received<proto::SendPlayerPlan>().size(),
+              planFrames + (c.fight == Fight::NoOwnUnits ? 1 : 2));
     EXPECT_EQ(plan(2)->buffId, 0) << "won or lost, the battle buff is used up";
     const auto overs = received<proto::SendConquestOver>();
     ASSERT_EQ(overs.size(), 1u);
@@ -151,11 +170,21 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     const std::vector<int> planBefore = planTanks(3);
     const size_t planFrames = received<proto::SendPlayerPlan>().size();
 
-    spin();
-    client()->sendStartHard(
-        utils::ConfigManager::getInstance()->getGameCfg(c.stage)->rowDigest.text());
-    ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
-    ASSERT_EQ(fight(6, c.stage, plan(3)), stopOf(c.fight));
+    if (c.fight == Fight::NoOwnUnits) {
+        // The preparation refuses a plan without tanks.
+        spin();
+        client()->sendStartHard(
+            utils::ConfigManager::getInstance()->getGameCfg(c.stage)->rowDigest.text());
+        ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
+        ASSERT_EQ(fight(6, c.stage, plan(3)), stopOf(c.fight));
+    } else {
+        const ui::PrewarData record = ui::PrewarData::hardStage(c.stage);
+        ASSERT_EQ(fightOnScreen(&record), stopOf(c.fight));
+        const auto starts = received<proto::SendStartHard>();
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0]->stageDigest,
+                  utils::ConfigManager::getInstance()->getGameCfg(c.stage)->rowDigest.text());
+    }
     ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     ASSERT_EQ(units(1), static_cast<int>(planBefore.size()));
     // The share of own units alive grades a win; none alive, none at all, 0.
@@ -166,8 +195,10 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
                       : percent >= 50      ? 4
                       : percent >= 30      ? 3
                                            : 2;
-    spin();
-    hard->finish(won);
+    if (c.fight == Fight::NoOwnUnits) {
+        spin();
+        hard->finish(won);
+    }
     ASSERT_TRUE(waitFor<proto::SendHardOver>(1));
     ASSERT_TRUE(pumpUntil([] { return StageResult::posted.size() == 1; }));
 
@@ -183,7 +214,9 @@ TEST_P(HardBattleTest, AStageWonIsGradedAddsItsStarsAndCleansThePlanALossChanges
     // The next stage takes none of these tanks: a win cleans the plan.
     EXPECT_EQ(planTanks(3), won ? std::vector<int>{} : planBefore);
     EXPECT_EQ(plan(3)->buffId, won ? 0 : 3);
-    EXPECT_EQ(received<proto::SendPlayerPlan>().size(), planFrames + (won ? 1 : 0));
+    // The preparation saves its plan as it closes.
+    EXPECT_EQ(received<proto::SendPlayerPlan>().size(),
+              planFrames + (c.fight == Fight::NoOwnUnits ? 0 : 1) + (won ? 1 : 0));
     EXPECT_EQ(missionValues(kHardMission), (std::vector<int>{1, grade > 0 ? 1 : 0, grade}));
     EXPECT_EQ(game::bag::BagManager::getInstance()->getNum(10, kRewardTool), won ? 2 : 0);
     EXPECT_EQ(game().getCoin(), static_cast<unsigned>(kStartCoins));
@@ -235,23 +268,23 @@ TEST_P(RobberyBattleTest, ARobberyFoughtSendsItsResultOnceAndCreditsTheLootOnce)
     ASSERT_TRUE(pumpUntil([rob] { return rob->getSearchData()->ownerId == 42; }));
     spin();
     client()->sendSearchEnemyData(game::recordIdText(rob->getSearchData()->ownerId), 1);
-    ASSERT_TRUE(pumpUntil([] { return PrewarWindow::posted.size() == 1; }));
-    EXPECT_EQ(PrewarWindow::posted[0].battleType, 5);
-    EXPECT_EQ(PrewarWindow::posted[0].gameId, kRobberyMap);
+    using ui::window::prewar::ZhanQian;
+    ASSERT_TRUE(pumpUntil([] { return ZhanQian::instance != nullptr; }));
+    EXPECT_EQ(ZhanQian::instance->getBattleType(), 5);
+    EXPECT_EQ(ZhanQian::instance->getGameId(), kRobberyMap);
     ASSERT_NE(rob->getEnemyData(), nullptr);
 
-    spin();
-    client()->sendRobberyStart("42");
-    ASSERT_TRUE(pumpUntil([] { return !spinning(); }));
-    ASSERT_EQ(fight(5, kRobberyMap, plan(1)), stopOf(c.fight));
-    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
-    spin();
     plan(1)->buffId = 3;
     const size_t planFrames = received<proto::SendPlayerPlan>().size();
-    rob->finish(won);
+    ASSERT_EQ(fightOnScreen(), stopOf(c.fight));
+    const auto starts = received<proto::SendRobberyStart>();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0]->targetUserId, "42");
+    ASSERT_NO_FATAL_FAILURE(expectEnemy(2));
     ASSERT_TRUE(waitFor<proto::SendRobberyOver>(1));
-    // Won or lost, plan 1's battle buff is used up and the plan saved.
-    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 1));
+    // Won or lost, plan 1's battle buff is used up and the plan saved, after
+    // the preparation's save as it closed.
+    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 2));
     EXPECT_EQ(plan(1)->buffId, 0);
     ASSERT_TRUE(pumpUntil([] { return RobberyResult::posted.size() == 1; }));
 
@@ -279,7 +312,24 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, RobberyBattleTest,
                                            RobberyCase{"Lost", Fight::Lost, 0, 0}),
                          caseName<RobberyCase>);
 
-TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStanding) {
+// The ladder battle on screen: the HUD opens the VS intro and, at the stop,
+// the ladder result, whose taps book the outcome and lead to the ladder hub.
+class LadderBattleTest : public ModeBattleTest {
+protected:
+    LadderBattleTest() {
+        onScreen = true;
+        battle.ini += "PVPStartEffect=1\nPVPBattleTime=150\n";
+        for (const char* file :
+             {ui::window::pvp::PVPStart::FILE_NAME, ui::window::pvp::PVPJieSuan::FILE_NAME,
+              ui::window::pvp::PVP::FILE_NAME})
+            battle.art.emplace_back(file, test_support::sampleLayout(file));
+        ui::WindowManager::registerWindow<ui::window::pvp::PVPStart>();
+        ui::WindowManager::registerWindow<ui::window::pvp::PVPJieSuan>();
+        ui::WindowManager::registerWindow<ui::window::pvp::PVP>();
+    }
+};
+
+TEST_F(LadderBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStanding) {
     proto::OnPlayerPvpInfo standing;
     standing.info->level = 1;
     standing.info->star = 2;
@@ -309,21 +359,32 @@ TEST_F(ModeBattleTest, ALadderBattleMovesTheStarsLocallyThenTakesTheServersStand
     candidates[0]->userId = "88";
     pvp->updateUserList(candidates);
     client()->sendSearchPvpDataByUserId("88");
-    ASSERT_TRUE(pumpUntil([] { return PrewarWindow::posted.size() == 1; }));
-    EXPECT_EQ(PrewarWindow::posted[0].battleType, 2);
-    EXPECT_EQ(PrewarWindow::posted[0].gameId, kPvpMap);
+    using ui::window::prewar::ZhanQian;
+    ASSERT_TRUE(pumpUntil([] { return ZhanQian::instance != nullptr; }));
+    EXPECT_EQ(ZhanQian::instance->getBattleType(), 2);
+    EXPECT_EQ(ZhanQian::instance->getGameId(), kPvpMap);
 
     const int attempts = game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes;
-    ASSERT_EQ(fight(2, kPvpMap, plan(1)), 1);
+    const size_t planFrames = received<proto::SendPlayerPlan>().size();
+    ASSERT_EQ(fightOnScreen(), 1);
     ASSERT_NO_FATAL_FAILURE(expectEnemy(3));
     EXPECT_EQ(game::role::RoleManager::getInstance()->getVipDataPtr()->pvpTimes, attempts - 1);
 
     const char* update = game::Game::PVP_UPDATE;
     auto heard = battle.h.record(client(), {update});
     plan(1)->buffId = 3;
-    const size_t planFrames = received<proto::SendPlayerPlan>().size();
-    pvp->finish(battle.map, true);
-    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 1));
+    // The ladder result plays, then its last tap books the outcome.
+    using ui::window::pvp::PVPJieSuan;
+    ASSERT_TRUE(shown(ui::WindowId::PVPJieSuan));
+    battle.h.advance(0.7);
+    battle.h.touch().tap(PVPJieSuan::instance->getRoot());
+    ASSERT_TRUE(battle.h.advanceUntil([] { return PVPJieSuan::instance->isDone(); }, 20.0));
+    battle.h.advance(1.0);
+    battle.h.touch().tap(PVPJieSuan::instance->getRoot());
+    EXPECT_TRUE(shown(ui::WindowId::PVP));
+    battle.map = nullptr;  // freed by the finish
+    // The preparation's save as it closed, then the finish's.
+    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(planFrames + 2));
     EXPECT_EQ(plan(1)->buffId, 0);
     // The star rule, locally: the third star completes level 1.
     EXPECT_EQ(pvp->getLevel(), 2);

@@ -4,7 +4,10 @@
 // player, tanks, a general, PvE plan 1, the stage and chapter lists after the
 // login and answers a finished battle (18) with the reward of `reward`; and
 // recording windows of the spinner (53), the campaign result (20), the raid
-// results (65) and the toast (0).
+// results (65) and the toast (0). With onScreen set before SetUp the battle
+// screens are the real ones: the preparation (14), the curtain (2), the HUD
+// (16), the confirmation (18) and the campaign result (20, recording what it
+// is opened with), and the chapter map (15) a recording window.
 //
 // Stages (GameCfg):
 //   101 (kStage) the battle fixture's stage, chapter 1, energy 6, two enemy
@@ -30,6 +33,8 @@
 #include "../../battlefield/tank/unit_fixture.h"
 #include "../mission/mission_fixture.h"
 #include "assert/lang_helper.h"
+#include "battle/prewar_start.h"
+#include "battlefield/bullet/effect.h"
 #include "game/battles/pve_over_data.h"
 #include "game/plan/plan_manager.h"
 #include "game/pve/pve_manager.h"
@@ -41,6 +46,7 @@
 #include "net/game_client.h"
 #include "net/protocol/message_ids.h"
 #include "net/protocol/messages.h"
+#include "ui/window/jie_suan.h"
 #include "windows/recording_window.h"
 
 namespace campaign_test {
@@ -54,6 +60,37 @@ using Result =
     RecordingWindow<ui::WindowId::JieSuan, battlefield::_BattleMap*, PveOverData, int, bool>;
 using RaidResults = RecordingWindow<ui::WindowId::SaoDang>;
 using Toast = RecordingWindow<ui::WindowId::Notification, const char*, bool>;
+using ChapterMap = RecordingWindow<ui::WindowId::ZhanYi, int, bool, int>;
+
+// The real campaign result, keeping what it was opened with as Result does.
+class ShownResult : public ui::window::JieSuan {
+public:
+    static inline ShownResult* instance = nullptr;
+    static inline int created = 0;
+    static inline std::function<void(battlefield::_BattleMap* const&, const PveOverData&,
+                                     const int&, const bool&)>
+        onPostArgs;
+
+    static ShownResult* create() { return ui::window::Private::createWindow<ShownResult>(); }
+    static void reset() {
+        created = 0;
+        onPostArgs = nullptr;
+    }
+    bool init(engine::Layout* layout) override {
+        ++created;
+        return JieSuan::init(layout);
+    }
+    void free() override {
+        JieSuan::free();
+        instance = nullptr;
+    }
+    using JieSuan::post;
+    bool post(battlefield::_BattleMap* map, PveOverData data, int chapter,
+              bool focusNext) override {
+        if (onPostArgs) onPostArgs(map, data, chapter, focusNext);
+        return JieSuan::post(map, data, chapter, focusNext);
+    }
+};
 
 inline constexpr int kStage = test_support::kFixtureStage;
 inline constexpr int kNextStage = 103;
@@ -151,11 +188,20 @@ protected:
                mission_test::missionRow({kStarMission, "GAIN_PVE_STAR", "50"})},
               &utils::ConfigManager::loadMissionCfg);
 
-        for (auto reset : {&Spinner::reset, &Result::reset, &RaidResults::reset, &Toast::reset})
+        for (auto reset : {&Spinner::reset, &Result::reset, &RaidResults::reset, &Toast::reset,
+                           &ChapterMap::reset, &ShownResult::reset})
             reset();
         test_support::windowEvents().clear();
         ui::WindowManager::registerWindow<Spinner>();
-        ui::WindowManager::registerWindow<Result>();
+        if (onScreen) {
+            test_support::registerBattleScreens(battle);
+            battle.art.emplace_back(ui::window::JieSuan::FILE_NAME,
+                                    test_support::sampleLayout(ui::window::JieSuan::FILE_NAME));
+            ui::WindowManager::registerWindow<ShownResult>();
+            ui::WindowManager::registerWindow<ChapterMap>();
+        } else {
+            ui::WindowManager::registerWindow<Result>();
+        }
         ui::WindowManager::registerWindow<RaidResults>();
         ui::WindowManager::registerWindow<Toast>();
 
@@ -256,6 +302,8 @@ protected:
     proto::OnPveOver reward;
     // "RaidCouponCost"; change it before SetUp.
     std::string couponCost = "10";
+    // The battle screens are the real ones; set before SetUp.
+    bool onScreen = false;
 };
 
 }  // namespace campaign_test

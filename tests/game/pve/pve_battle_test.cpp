@@ -1,6 +1,7 @@
-// A campaign battle fought to its end against the scripted game server, as
-// the battle screens will drive it; the answers that credit a battle, a raid
-// and the chapter chests.
+// A campaign battle fought on screen against the scripted game server, from
+// the preparation window's start button through the curtain, the HUD and the
+// campaign result to the chapter map; the answers that credit a battle, a
+// raid and the chapter chests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "game/record/game_record.h"
 #include "game/role/role_manager.h"
 #include "game/tank/tank_manager.h"
+#include "ui/window/alert.h"
+#include "ui/window/zhan_dou.h"
 #include "utils/config/stage_tables.h"
 
 namespace {
@@ -39,32 +42,52 @@ struct Opened {
 
 class CampaignBattleTest : public CampaignFixture {
 protected:
+    CampaignBattleTest() { onScreen = true; }
     void SetUp() override {
+        // Strong enough to win inside the stage's 180 s, which the HUD's clock
+        // keeps; the enemy's tanks fight at a fifth of it.
+        for (TableRow& row : tanks)
+            for (auto& [name, value] : row)
+                if (name == "atk") value = "400";
         ASSERT_NO_FATAL_FAILURE(CampaignFixture::SetUp());
         beforeLogIn();
         ASSERT_NO_FATAL_FAILURE(logIn());
-        Result::onPostArgs = [this](battlefield::_BattleMap* const& map, const PveOverData& data,
-                                    const int& chapter, const bool& next) {
+        ShownResult::onPostArgs = [this](battlefield::_BattleMap* const& map,
+                                         const PveOverData& data, const int& chapter,
+                                         const bool& next) {
             opened.push_back({map, data, chapter, next});
+        };
+        ChapterMap::onPostArgs = [this](const int& chapter, const bool& focus, const int& next) {
+            chapterMaps.push_back({chapter, focus ? 1 : 0, next});
         };
     }
 
     virtual void beforeLogIn() {}
     game::plan::Plan* plan() { return game::plan::PlanManager::getInstance()->getPlan(1, true); }
 
-    // The battle screens' part: the start request and the energy, the
-    // manager's start, the map's, and frames until the map stops. The map's
-    // outcome (1 won, 2 lost), 0 when it never stopped.
-    int fight(int stageId) {
-        client()->sendPveStart(std::to_string(stageId));
-        game().subEnergy(kStageEnergy);
-        if (battle.startBattle(1, stageId, plan()) != 1) return 0;
+    // The battle on screen: the chapter map's record opens the preparation,
+    // whose start button takes the energy, sends the start and starts the
+    // battle; the curtain, the HUD, and at the stop the HUD's spinner and
+    // finish. The own general is launched as the battle starts, as the HUD's
+    // card would once it casts; the player gives up through the HUD's panel
+    // when asked to. The map's outcome (1 won, 2 lost), 0 when it never
+    // stopped.
+    int fight(int stageId, bool giveUp = false) {
+        const ui::PrewarData record = ui::PrewarData::campaignStage(1, stageId, 0, false);
+        if (test_support::startFromPreparation(battle, &record) == nullptr) return 0;
         listen({BaseMap::BATTLE_STOP});
-        battle.h.seedRandom(test_support::kBattleSeed);
-        battle.map->runWithMap(1, stageId, plan());
         battle.map->postNotification(BaseMap::BATTLE_LAUNCH_BLUE_GENERAL,
                                      engine::Integer::create(kOwnGeneral));
-        for (int frame = 0; frame < 36000 && stops().empty(); ++frame) battle.h.frame();
+        ui::window::ZhanDou* hud = ui::window::ZhanDou::instance;
+        if (giveUp) {
+            battle.h.touch().tap(battle.h.find(hud->getRoot(), "panel_buttons/button0"));
+            battle.h.advance(0.3);
+            battle.h.touch().tap(battle.h.find(hud->getRoot(), "panel_buttons/button2"));
+            if (ui::window::Alert::instance != nullptr)
+                battle.h.touch().tap(
+                    battle.h.find(ui::window::Alert::instance->getRoot(), "btn_ok"));
+        }
+        if (!battle.h.advanceUntil([hud] { return hud->getOutcome() != 0; }, 600.0)) return 0;
         return stops().empty() ? 0 : stops().front();
     }
     std::vector<int> stops() const {
@@ -74,15 +97,23 @@ protected:
         return v;
     }
 
-    // The answer as the scripted server sends it after message 18.
-    void finishAndAnswer(bool win) {
-        ui::WindowManager::getInstance()->open(Spinner::WINDOW_ID, true);
-        pve()->finish(win);
+    // The HUD's finish at the stop, and the answer as the scripted server
+    // sends it after message 18, which opens the result.
+    void answered() {
         ASSERT_TRUE(waitFor<proto::SendPveOver>(1));
         ASSERT_TRUE(pumpUntil([this] { return !opened.empty(); }));
     }
+    // The result played to its end and closed through its button.
+    void closeResult() {
+        ASSERT_NE(ShownResult::instance, nullptr);
+        ASSERT_TRUE(
+            battle.h.advanceUntil([] { return ShownResult::instance->isAllShown(); }, 10.0));
+        battle.h.touch().tap(battle.h.find(ShownResult::instance->getRoot(), "img_bg/btn_close"));
+        battle.map = nullptr;  // freed by the finish
+    }
 
     std::vector<Opened> opened;
+    std::vector<std::vector<int>> chapterMaps;  // chapter, focus, next
 };
 
 TEST_F(CampaignBattleTest, AStageFoughtWithThePlayersPlanIsGradedSentAndTheAnswerCredited) {
@@ -103,7 +134,7 @@ TEST_F(CampaignBattleTest, AStageFoughtWithThePlayersPlanIsGradedSentAndTheAnswe
     ASSERT_NE(grade, reward.reward->stars) << "the server's grade should differ";
 
     auto heard = battle.h.record(client(), {game::Game::COIN_UPDATE});
-    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(true));
+    ASSERT_NO_FATAL_FAILURE(answered());
 
     const auto starts = received<proto::SendPveStart>();
     ASSERT_EQ(starts.size(), 1u);
@@ -146,7 +177,7 @@ TEST_F(CampaignBattleTest, AStageFoughtWithThePlayersPlanIsGradedSentAndTheAnswe
     EXPECT_EQ(opened[0].data.items[0].value, 2);
     EXPECT_EQ(opened[0].chapter, 2);
     EXPECT_TRUE(opened[0].next);
-    EXPECT_EQ(Result::created, 1);
+    EXPECT_EQ(ShownResult::created, 1);
     EXPECT_EQ(pve()->getUnlockTankId(), 2);
     EXPECT_EQ(pve()->getUnlockTankId(), 0);
 
@@ -158,13 +189,16 @@ TEST_F(CampaignBattleTest, AStageFoughtWithThePlayersPlanIsGradedSentAndTheAnswe
     pve()->finish(true);
     EXPECT_TRUE(pumpUntil([&] { return true; }));
     EXPECT_EQ(received<proto::SendPveOver>().size(), 1u);
+
+    // The result's close leaves the battle for the next chapter's map.
+    ASSERT_NO_FATAL_FAILURE(closeResult());
+    EXPECT_FALSE(ui::WindowManager::getInstance()->inBattle());
+    EXPECT_EQ(chapterMaps, (std::vector<std::vector<int>>{{2, 1, -1}}));
 }
 
 TEST_F(CampaignBattleTest, AnAnswerAfterTheMapIsGoneOpensTheResultWithoutIt) {
     ASSERT_EQ(fight(kStage), 1);
     ui::WindowManager* windows = ui::WindowManager::getInstance();
-    windows->open(Spinner::WINDOW_ID, true);
-    pve()->finish(true);
     ASSERT_TRUE(waitFor<proto::SendPveOver>(1));
     // The player leaves the battle before the server answers: the map is freed.
     windows->finishBattle(battle.map, 0, 1, false, -1);
@@ -195,7 +229,7 @@ protected:
 TEST_F(CampaignAnswerTest, ABetterWinReportsOnlyTheGainAndAWorseOneChangesNoStars) {
     game::mission::MissionManager::getInstance()->acceptMission(kMission);
     ASSERT_EQ(fight(kStage), 1);
-    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(true));
+    ASSERT_NO_FATAL_FAILURE(answered());
     ASSERT_EQ(pve()->getUnlockTankId(), 2);
     ASSERT_EQ(pve()->getPveDataById(kStage)->stars, 4);
     const int starsBefore = pve()->getPveStars();
@@ -260,8 +294,8 @@ class LostBattleTest : public CampaignBattleTest {
 };
 
 TEST_F(LostBattleTest, ALossCreditsNothingAndStillOpensTheResultWithTheAnswersValues) {
-    ASSERT_EQ(fight(kStage), 1);
-    ASSERT_NO_FATAL_FAILURE(finishAndAnswer(false));
+    ASSERT_EQ(fight(kStage, true), 2);
+    ASSERT_NO_FATAL_FAILURE(answered());
     EXPECT_EQ(received<proto::SendPveOver>()[0]->pveResult->stars, 0);
     EXPECT_EQ(game().getCoin(), 1000u);
     EXPECT_EQ(game().getExperience(), 0);
@@ -275,6 +309,13 @@ TEST_F(LostBattleTest, ALossCreditsNothingAndStillOpensTheResultWithTheAnswersVa
     EXPECT_TRUE(opened[0].data.items.empty());
     EXPECT_EQ(opened[0].chapter, 1);
     EXPECT_FALSE(opened[0].next);
+    // The lost stage's close shows the improvements, whose own close goes
+    // back to the stage's chapter.
+    ASSERT_NO_FATAL_FAILURE(closeResult());
+    EXPECT_TRUE(chapterMaps.empty());
+    battle.h.touch().tap(
+        battle.h.find(ShownResult::instance->getRoot(), "panel_improve/btn_close"));
+    EXPECT_EQ(chapterMaps, (std::vector<std::vector<int>>{{1, 0, -1}}));
 }
 
 TEST_F(CampaignAnswerTest, AmountsOfZeroOrBelowCreditNothing) {

@@ -165,6 +165,41 @@ TEST_F(LunPanTest, theStageInPlayStandsInTheCentreWithItsEnemyBeside) {
     EXPECT_FALSE(stamped(wheel, 1));
 }
 
+TEST_F(LunPanTest, aHeldDropOrGeneralShowsItsPopupUntilTheRelease) {
+    run(1, 1);
+    openWheel();
+    h().advance(0.8);
+    struct Case {
+        const char* slot;
+        const char* popup;
+        const char* name;
+        float above;
+    };
+    for (const Case& c :
+         {Case{"drop1", "bg_tool", "Crate", 50}, Case{"bg1", "bg_general", "Anna", 65}}) {
+        SCOPED_TRACE(c.slot);
+        engine::Widget* slot = find(c.slot);
+        engine::Widget* popup = find(c.popup);
+        const engine::Point at =
+            slot->convertToWorldSpace({slot->getSize().width / 2, slot->getSize().height / 2});
+        h().touch().down(at);
+        h().advance(0.2);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_FLOAT_EQ(popup->getScale(), 1.0f);
+        EXPECT_EQ(static_cast<engine::Text*>(engine::seekByNameQuietly(popup, "txt_name"))
+                      ->getStringValue(),
+                  c.name);
+        const engine::Point offset = std::string(c.slot) == "bg1"
+                                         ? find("layer_general")->getPosition()
+                                         : engine::Point{0, 0};
+        EXPECT_EQ(popup->getPosition(), (engine::Point{slot->getPositionX() + offset.x,
+                                                       slot->getPositionY() + c.above + offset.y}));
+        h().touch().up(at);
+        h().frame();
+        EXPECT_FALSE(popup->isVisible());
+    }
+}
+
 TEST_F(LunPanTest, theStartOpensThePreparationWithTheConquestRecordOnTheStageInPlayOnly) {
     run(2, 1);
     conquest()->setCurUIID(5);  // remembered above the run

@@ -373,4 +373,27 @@ void ToolItemIcon::reset() {
     picture_ = nullptr;
 }
 
+engine::ImageView* createEnemyTankButton(int tankId, int level, engine::Color3 levelColour) {
+    const TankConfig* row = utils::ConfigManager::getInstance()->getTankCfg(tankId);
+    if (!row || level <= 0) return nullptr;
+    engine::ImageView* button = engine::ImageView::create(row->icon);
+    if (!button) return nullptr;
+    button->setScale(0.85f);
+    const engine::Size size = button->getSize();
+    const engine::Point centre{size.width / 2, size.height / 2};
+    engine::ImageView* frame =
+        row->kind == 1
+            ? engine::ImageView::create("ui/common/tankbg_0003.png", engine::TextureType::Frame)
+            : engine::ImageView::create("ui/icon/tankBorder/tankBorder_unlock" +
+                                        std::to_string(row->lifeBarStyle) + ".png");
+    if (frame) {
+        frame->setPosition(centre);
+        button->addChild(frame, 0);
+    }
+    if (engine::Text* name = addTankMarks(button, centre, size.width, size.height, *row,
+                                          std::to_string(level), levelColour))
+        name->setVisible(false);
+    return button;
+}
+
 }  // namespace ui::controls

@@ -104,4 +104,10 @@ engine::Text* addTankMarks(engine::Widget* on, engine::Point centre, float w, fl
                            const TankConfig& tank, const std::string& level,
                            engine::Color3 levelColour);
 
+// An enemy tank's button: its picture at scale 0.85 with its frame (the
+// highlighted one for kind 1, else the border of its row) and the marks, the
+// name shown only as its outline. Null without the tank's row or with level
+// 0 or below. Autoreleased.
+engine::ImageView* createEnemyTankButton(int tankId, int level, engine::Color3 levelColour);
+
 }  // namespace ui::controls

@@ -92,28 +92,13 @@ bool BeiZhan::init(engine::Layout* root, MissionPanelOwner* owner) {
     energyIcon_ = bind.need<engine::Widget>("img_energy", bg_);
     tankScroll_ = bind.need<engine::ScrollView>("scroll_tank", bg_);
     moreTanks_ = bind.need<engine::Widget>("img_left", bg_);
-    generalTip_ = bind.need<engine::ImageView>("bg_general", bg_);
-    engine::Widget* generalFrame = bind.need<engine::Widget>("bg", generalTip_);
-    generalTipBorder_ = bind.need<engine::ImageView>("border", generalFrame);
-    generalTipIcon_ = bind.need<engine::ImageView>("icon", generalFrame);
-    generalTipName_ = bind.need<engine::Text>("txt_name", generalTip_);
-    generalTipText_ = bind.need<engine::Text>("txt_des", generalTip_);
-    toolTip_ = bind.need<engine::ImageView>("bg_tool", bg_);
-    engine::Widget* toolFrame = bind.need<engine::Widget>("bg", toolTip_);
-    toolTipName_ = bind.need<engine::Text>("txt_name", toolTip_);
-    toolTipText_ = bind.need<engine::Text>("txt_des", toolTip_);
-    toolTipPrice_ = bind.need<engine::Text>("num", toolTip_);
     generalLayer_ = bind.need<engine::Widget>("layer_general", bg_);
     for (int k = 0; k < kSlots; ++k) {
         const std::string n = std::to_string(k + 1);
         drops_[k] = bind.need<engine::Widget>(("drop" + n).c_str(), bg_);
         generals_[k] = bind.need<engine::Widget>(("bg" + n).c_str(), generalLayer_);
     }
-    if (!bind.ok()) return false;
-    toolTipIcon_ = controls::ToolItemIcon::create();
-    if (!toolTipIcon_) return false;
-    toolTipIcon_->setName("icon_item");
-    toolFrame->addChild(toolTipIcon_);
+    if (!tips_.bind(bind, bg_)) return false;
     expAdd->setColor(kExpTint);
     expNum_->setColor(kExpTint);
     coinAdd->setColor(kCoinTint);
@@ -169,8 +154,8 @@ void BeiZhan::updateInfo(int mission) {
     // A short reward list shows 0.
     expNum_->setText(std::to_string(stage->list26.empty() ? 0 : stage->list26[0]));
     coinNum_->setText(std::to_string(stage->list17.size() < 5 ? 0 : stage->list17[4]));
-    generalTip_->setVisible(false);
-    toolTip_->setVisible(false);
+    tips_.hideGeneral();
+    tips_.hideTool();
     raidMax_->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(runs)));
     maxRuns_->setText(std::to_string(runs));
     coupons_->setText(std::to_string(game::bag::BagManager::getInstance()->getNum(
@@ -241,25 +226,8 @@ void BeiZhan::fillTanks(const GameConfig& stage) {
 }
 
 void BeiZhan::createTankBtn(int tank, int level, float x) {
-    const TankConfig* row = config()->getTankCfg(tank);
-    if (!row || level <= 0) return;
-    engine::ImageView* button = engine::ImageView::create(row->icon);
+    engine::ImageView* button = controls::createEnemyTankButton(tank, level, kTankLevelTint);
     if (!button) return;
-    button->setScale(kTankScale);
-    const engine::Size size = button->getSize();
-    const engine::Point centre{size.width / 2, size.height / 2};
-    engine::ImageView* frame =
-        row->kind == 1
-            ? engine::ImageView::create("ui/common/tankbg_0003.png", engine::TextureType::Frame)
-            : engine::ImageView::create("ui/icon/tankBorder/tankBorder_unlock" +
-                                        std::to_string(row->lifeBarStyle) + ".png");
-    if (frame) {
-        frame->setPosition(centre);
-        button->addChild(frame, 0);
-    }
-    if (engine::Text* name = controls::addTankMarks(button, centre, size.width, size.height, *row,
-                                                    std::to_string(level), kTankLevelTint))
-        name->setVisible(false);
     button->setPosition({x, kTankY});
     tankScroll_->addChild(button);
     tankButtons_.emplace_back(button);
@@ -426,7 +394,7 @@ void BeiZhan::onBtnReset(engine::EngineObject*, engine::TouchEventType kind) {
 
 void BeiZhan::onBtnGenInfo(engine::EngineObject* sender, engine::TouchEventType kind) {
     auto* slot = static_cast<engine::Widget*>(sender);
-    if (kind == engine::TouchEventType::Ended) return hideInfo(generalTip_);
+    if (kind == engine::TouchEventType::Ended) return tips_.hideGeneral();
     if (kind != engine::TouchEventType::Began) return;
     auto* card = dynamic_cast<engine::Widget*>(slot->getUserObject());
     const GameConfig* stage = config()->getGameCfg(mission_);
@@ -434,50 +402,19 @@ void BeiZhan::onBtnGenInfo(engine::EngineObject* sender, engine::TouchEventType 
     const auto k = static_cast<size_t>(reinterpret_cast<intptr_t>(card->getUserData()));
     if (k >= stage->enemyGenerals.size()) return;
     const engine::Point layer = generalLayer_->getPosition();
-    showInfo(&stage->enemyGenerals[k], nullptr,
-             {slot->getPositionX() + layer.x, slot->getPositionY() + 65 + layer.y});
+    const GeneralSet& entry = stage->enemyGenerals[k];
+    if (!entry.config) return;
+    tips_.showGeneral(*entry.config, entry.skill, entry.skillLevel,
+                      {slot->getPositionX() + layer.x, slot->getPositionY() + 65 + layer.y});
 }
 
 void BeiZhan::onBtnToolInfo(engine::EngineObject* sender, engine::TouchEventType kind) {
     auto* slot = static_cast<engine::Widget*>(sender);
-    if (kind == engine::TouchEventType::Ended) return hideInfo(toolTip_);
+    if (kind == engine::TouchEventType::Ended) return tips_.hideTool();
     if (kind != engine::TouchEventType::Began) return;
     const auto* tool = static_cast<const ToolConfig*>(slot->getUserData());
     if (!tool) return;
-    showInfo(nullptr, tool, {slot->getPositionX(), slot->getPositionY() + 50});
-}
-
-void BeiZhan::showInfo(const GeneralSet* general, const ToolConfig* tool, engine::Point point) {
-    engine::Widget* tip = nullptr;
-    if (general && general->config) {
-        const GeneralConfig& row = *general->config;
-        generalTipBorder_->loadTexture(
-            "ui/common/mini_borderWar_" + std::to_string(row.quality) + ".png",
-            engine::TextureType::Frame);
-        generalTipIcon_->loadTexture(row.miniImage);
-        generalTipName_->setText(text(row.name.c_str()));
-        generalTipText_->setText(config()->getSkillDescribe(
-            config()->getSkillDescribe(general->skill, general->skillLevel)));
-        tip = generalTip_;
-    } else if (tool) {
-        toolTipIcon_->reset();
-        toolTipIcon_->updateInfo(const_cast<ToolConfig*>(tool), 0, false, false);
-        toolTipName_->setText(text(tool->name.c_str()));
-        toolTipText_->setText(game::bag::BagManager::getInstance()->getToolDescribe(tool));
-        toolTipPrice_->setText(std::to_string(tool->sellPrice));
-        tip = toolTip_;
-    }
-    if (!tip) return;
-    tip->stopAllActions();
-    tip->setPosition(point);
-    tip->setScale(0.1f);
-    tip->setVisible(true);
-    tip->runAction(engine::ScaleTo::create(0.1f, 1.0f));
-}
-
-void BeiZhan::hideInfo(engine::Widget* tip) {
-    tip->stopAllActions();
-    tip->setVisible(false);
+    tips_.showTool(*tool, {slot->getPositionX(), slot->getPositionY() + 50});
 }
 
 }  // namespace ui::window

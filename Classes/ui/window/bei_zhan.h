@@ -16,6 +16,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/object.h"
 #include "engine/ui/layout.h"
+#include "ui/window/enemy_tips.h"
 #include "ui/window_ids.h"
 
 struct GameConfig;
@@ -118,9 +119,6 @@ private:
     void onBtnReset(engine::EngineObject* sender, engine::TouchEventType kind);
     void onBtnGenInfo(engine::EngineObject* sender, engine::TouchEventType kind);
     void onBtnToolInfo(engine::EngineObject* sender, engine::TouchEventType kind);
-    // A tooltip grows in at the point while its slot is held.
-    void showInfo(const GeneralSet* general, const ToolConfig* tool, engine::Point point);
-    void hideInfo(engine::Widget* tip);
     void attach(bool bindReset);
     void createTankBtn(int tank, int level, float x);
     void offerReset();
@@ -164,16 +162,7 @@ private:
     engine::ScrollView* tankScroll_ = nullptr;
     engine::Widget* moreTanks_ = nullptr;
     std::vector<engine::Retained<engine::ImageView>> tankButtons_;
-    engine::ImageView* generalTip_ = nullptr;
-    engine::ImageView* generalTipBorder_ = nullptr;
-    engine::ImageView* generalTipIcon_ = nullptr;
-    engine::Text* generalTipName_ = nullptr;
-    engine::Text* generalTipText_ = nullptr;
-    engine::ImageView* toolTip_ = nullptr;
-    controls::ToolItemIcon* toolTipIcon_ = nullptr;
-    engine::Text* toolTipName_ = nullptr;
-    engine::Text* toolTipText_ = nullptr;
-    engine::Text* toolTipPrice_ = nullptr;
+    Private::EnemyTips tips_;
 };
 
 }  // namespace ui::window

@@ -24,6 +24,7 @@
 #include "ui/window/dui_hua.h"
 #include "ui/window/dui_huan_jiang_li.h"
 #include "ui/window/fatal_error.h"
+#include "ui/window/fu_ben.h"
 #include "ui/window/ge_ren_xin_xi.h"
 #include "ui/window/guo_chang_dong_hua.h"
 #include "ui/window/guo_jia_jie_suo.h"
@@ -52,6 +53,7 @@
 #include "ui/window/loading.h"
 #include "ui/window/lue_duo_jie_suan.h"
 #include "ui/window/lue_duo_zhan.h"
+#include "ui/window/lun_pan.h"
 #include "ui/window/main_panel.h"
 #include "ui/window/mi_shu.h"
 #include "ui/window/ni_cheng.h"
@@ -70,6 +72,7 @@
 #include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window/ri_chang_ren_wu.h"
 #include "ui/window/sao_dang.h"
+#include "ui/window/shan_ji_zhan.h"
 #include "ui/window/sheng_ji_que_ren.h"
 #include "ui/window/shop.h"
 #include "ui/window/shou_chong_li.h"
@@ -88,6 +91,7 @@
 #include "ui/window/xin_xi_jie_shao.h"
 #include "ui/window/yao_qian_shu.h"
 #include "ui/window/you_xiang.h"
+#include "ui/window/yuan_zheng_jie_suan.h"
 #include "ui/window/zhan_dou.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
@@ -203,14 +207,14 @@ constexpr std::array kRows = {
     real<JiNengShengJi>("ui::window::JiNengShengJi"),
     real<ChengJiu>("ui::window::ChengJiu"),
     real<JieMianJieShao>("ui::window::JieMianJieShao"),
-    pending<W::LunPan>("ui::window::LunPan", "ui/LunPan.json"),
+    real<LunPan>("ui::window::LunPan"),
     real<LueDuoZhan>("ui::window::LueDuoZhan"),
-    pending<W::YuanZhengJieSuan, Map, PveOverData>("ui::window::YuanZhengJieSuan", "ui/YuanZhengJieSuan.json"),
+    real<YuanZhengJieSuan>("ui::window::YuanZhengJieSuan"),
     real<VIP>("ui::window::VIP"),
     real<DianJinShou>("ui::window::DianJinShou"),
     real<AlertBuy>("ui::window::AlertBuy"),
     real<LueDuoJieSuan>("ui::window::LueDuoJieSuan"),
-    pending<W::FuBen>("ui::window::FuBen", "ui/FuBen.json"),
+    real<FuBen>("ui::window::FuBen"),
     real<HeChengChengGong>("ui::window::HeChengChengGong"),
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
@@ -218,7 +222,7 @@ constexpr std::array kRows = {
     real<HuoDongGongGao>("ui::window::HuoDongGongGao"),
     pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
     real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
-    pending<W::ShanJiZhan>("ui::window::ShanJiZhan", "ui/ShanJiZhan.json"),
+    real<ShanJiZhan>("ui::window::ShanJiZhan"),
 };
 // clang-format on
 

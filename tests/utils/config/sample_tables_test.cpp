@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -235,6 +236,22 @@ TEST_F(SampleTablesTest, TheTutorialsDialoguesAndUnlockTextsAreInTheLanguageTabl
             features.push_back(line.substr(0, eq));
     EXPECT_GT(features.size(), 20u);
     for (const std::string& key : features) EXPECT_TRUE(texts.count(key)) << key;
+}
+
+// A later row replaces an earlier one of the same key, so a second row
+// silently changes the text another screen shows.
+TEST_F(SampleTablesTest, EveryLanguageKeyHasOneRow) {
+    std::map<std::string, int> rows;
+    std::istringstream table(assets.data["language/zh_CN.tab"]);
+    int n = 0;
+    for (std::string line; std::getline(table, line);) {
+        ++n;
+        if (line.empty() || line[0] == '#') continue;
+        const std::string key = line.substr(0, line.find('\t'));
+        const auto [at, fresh] = rows.emplace(key, n);
+        EXPECT_TRUE(fresh) << "\"" << key << "\" on lines " << at->second << " and " << n;
+    }
+    EXPECT_GT(rows.size(), 100u);
 }
 
 TEST_F(SampleTablesTest, EveryScreensHelpKeyHasAnIntroductionOfExistingPages) {

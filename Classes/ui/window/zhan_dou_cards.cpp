@@ -248,6 +248,8 @@ void ZhanDou::updateGenerCardInfo(int index, bool ready, bool pressed, bool refr
             made->start(true);
             border->setUserObject(made);
         }
+        // One rotation at a time: without a glow this runs on every ready drawing.
+        halo->stopAllActions();
         halo->setRotation(720);
         halo->runAction(engine::RepeatForever::create(engine::RotateTo::create(8, 720)));
         return;

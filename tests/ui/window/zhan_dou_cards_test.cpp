@@ -325,6 +325,16 @@ TEST_F(ZhanDouCardsTest, AFiredSkillShowsItsDescriptionForThreeSecondsAndItsHist
     EXPECT_EQ(panelX(), ZhanDou::kPanelRestX);
 }
 
+TEST_F(ZhanDouCardsTest, AReadyCardWithoutItsGlowKeepsOneHaloRotation) {
+    // The fixture's ini names no glow effect.
+    ASSERT_NO_FATAL_FAILURE(startHud({kAtOnce}));
+    power(1).point = 9;
+    battle.h.advance(5.05);  // five ready drawings on the clock
+    engine::Widget* halo = find("general_icon1/halo");
+    EXPECT_EQ(find("general_icon1/border")->getUserObject(), nullptr);
+    EXPECT_EQ(halo->getNumberOfRunningActions(), 1u);
+}
+
 struct QueueCase {
     const char* name;
     float b, c;  // B's and C's cooldowns as A fires with 10 s

@@ -10,6 +10,9 @@
 //                open over the map and one without, in turn: the label gives
 //                the HUD's share of a frame beside the goal (10 %) and the
 //                floor (20 %)
+//   BM_HudCards/N  the same with three generals a side (the sample's), the
+//                HUD's cards, cooldown bars and enemy generals at work: goal
+//                15 %, floor 25 %
 //
 // The first 20 of a side stand in the formation cells 0 to 19 (the enemy
 // through the stage's row, the own side placed as a plan would be), the rest
@@ -35,15 +38,23 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "battle/battle_fixture.h"
+#include "battle/hud_driver.h"
+#include "battlefield/battle_general.h"
 #include "battlefield/battle_type.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
+#include "game/general/general_manager.h"
+#include "game/plan/plan.h"
+#include "net/protocol/messages.h"
+#include "net/protocol/record_pool.h"
 #include "ui/window/window_registry.h"
 #include "ui/window_ids.h"
 #include "ui/window_manager.h"
@@ -180,7 +191,14 @@ struct Battle {
     Stop stop;
     int side;
 
-    Battle(int unitsASide, bool rocky, bool windows = false) : side(unitsASide) {
+    game::plan::Plan plan;
+    bool generals = false;
+    // Without the HUD, the enemy's generals are played by the tests' driver
+    // of the same turns, so that both battles cast alike.
+    std::unique_ptr<test_support::HudDriver> driver;
+
+    Battle(int unitsASide, bool rocky, bool windows = false, bool withGenerals = false)
+        : side(unitsASide), generals(withGenerals) {
         // The screens' registry rows, for a battle under its HUD.
         if (windows) ui::window::registerWindows();
         const std::filesystem::path sample = std::filesystem::path(TANK_SOURCE_DIR) / "sample";
@@ -193,20 +211,27 @@ struct Battle {
         for (int cell = 0; cell < formation; ++cell)
             enemies += (cell ? "|" : "") + std::to_string(kTanks[kKinds - 1 - cell]) + ";1;" +
                        std::to_string(cell) + "_0";
-        battle.addGame(kStage, map, 1, 0, {{5, enemies}});
+        std::map<int, std::string> stage{{5, enemies}};
+        // The sample's three generals on both sides.
+        if (generals) stage[25] = "1;1;1;1|2;1;1;1|3;1;1;1";
+        battle.addGame(kStage, map, 1, 0, stage);
         // The sample's tuning, then the fixture's own keys again on top.
         battle.ini = readFile(sample / "data_cn/gamecfg.ini") + battle.ini;
         battle.effectRows = readFile(sample / "data_cn/config/EffectCfg.txt");
-        const auto table = [&](const char* key, bool (utils::ConfigManager::*loader)()) {
+        // The stage's generals are read with the game rows, their skills
+        // (with the skills' bullets and buffs) before them.
+        const auto table = [&](const char* key, bool (utils::ConfigManager::*loader)(),
+                               bool early = false) {
             battle.addTable(key, readFile(sample / "data_cn/config" / (std::string(key) + ".txt")),
-                            loader);
+                            loader, early);
         };
-        table("SoundCfg", &utils::ConfigManager::loadSoundCfg);
-        table("BuffCfg", &utils::ConfigManager::loadBuffCfg);
-        table("BulletCfg", &utils::ConfigManager::loadBulletCfg);
-        table("SkillCfg", &utils::ConfigManager::loadSkillCfg);
+        table("SoundCfg", &utils::ConfigManager::loadSoundCfg, generals);
+        table("BuffCfg", &utils::ConfigManager::loadBuffCfg, generals);
+        table("BulletCfg", &utils::ConfigManager::loadBulletCfg, generals);
+        table("SkillCfg", &utils::ConfigManager::loadSkillCfg, generals);
         table("TankCfg", &utils::ConfigManager::loadTankCfg);
         table("BuildingCfg", &utils::ConfigManager::loadBuildingCfg);
+        if (generals) table("GeneralCfg", &utils::ConfigManager::loadGeneralCfg, true);
         // The sample's battle art but its maps (the fixture brings its own
         // map pictures) in place of the fixture's pictures of the same name.
         test_support::PackageEntries art;
@@ -229,6 +254,17 @@ struct Battle {
         battle.h.setFrameStep(kFrame);
         battle.map->addEventListener(battlefield::BaseMap::BATTLE_STOP, &stop,
                                      engine::handler(&Stop::on));
+        if (!generals) return;
+        game::general::GeneralManager* roster = game::general::GeneralManager::getInstance();
+        for (int k = 0; k < 3; ++k) {
+            auto g = net::protocol::makeRecord<net::protocol::game::GeneralData>();
+            g->id = std::to_string(1000 + k);
+            g->generalId = k + 1;
+            g->level = 1;
+            g->skillLevel = 1;
+            roster->update(*g, false);
+            plan.generals.push_back(1000 + k);
+        }
     }
     ~Battle() { battle.map->removeEventListener(battlefield::BaseMap::BATTLE_STOP, &stop); }
 
@@ -238,7 +274,7 @@ struct Battle {
         battlefield::_BattleMap* map = battle.map;
         // As the loading curtain does: the HUD first, then the run.
         if (hud) battle.windows->open<battlefield::_BattleMap*>(ui::WindowId::ZhanDou, map);
-        map->runWithMap(battlefield::BattleType::Pve, kStage);
+        map->runWithMap(battlefield::BattleType::Pve, kStage, generals ? &plan : nullptr);
         std::vector<battlefield::_BattleMap::FormationEntry> own;
         for (int cell = 0; cell < std::min(side, kKinds); ++cell)
             own.push_back({nullptr, kTanks[cell], 1, cell});
@@ -261,6 +297,7 @@ struct Battle {
                         map->addTank(team, record, i, j, cell, 0, false))
                     unit->go();
             }
+        if (generals && !hud) driver = std::make_unique<test_support::HudDriver>(map);
     }
 
     // Frames to the end of the battle; gives their number and the
@@ -378,16 +415,16 @@ void battleFrames(benchmark::State& state, bool rocky) {
 
 // The HUD's cost: battles of one seed with and without it, in turn, so
 // that the machine's load moves both alike.
-void BM_Hud(benchmark::State& state) {
+void hudFrames(benchmark::State& state, bool generals, double kGoal, double kFloor) {
     using Clock = std::chrono::steady_clock;
-    constexpr double kGoal = 0.10, kFloor = 0.20;
     const int side = static_cast<int>(state.range(0));
-    Battle b(side, false, true);
+    Battle b(side, false, true, generals);
     // The HUD's clock would end the battle at the stage's time; both battles
     // of a pair run to the same end so that their frames compare.
     utils::ConfigManager::getInstance()->getGameCfg(kStage)->timeLimit = kFrameCap;
     double wall[2] = {0, 0};
     long frames[2] = {0, 0};
+    int fielded = 0;
     unsigned seed = test_support::kBattleSeed;
     for (auto _ : state) {
         for (int hud = 0; hud < 2; ++hud) {
@@ -397,8 +434,13 @@ void BM_Hud(benchmark::State& state) {
             const auto t0 = Clock::now();
             unsigned long long counted = 0;
             frames[hud] += b.fight(counted);
+            if (auto* commanders = battlefield::BattleGeneral::existingInstance()) {
+                fielded = commanders->getGainstGeneralSize() +
+                          static_cast<int>(commanders->getGeneralList(1).size());
+            }
             wall[hud] += std::chrono::duration<double>(Clock::now() - t0).count();
             state.PauseTiming();
+            b.driver.reset();
             b.battle.windows->closeAll();
             state.ResumeTiming();
         }
@@ -409,6 +451,7 @@ void BM_Hud(benchmark::State& state) {
     const double share = withHud / bare - 1;
     state.counters["us/frame"] = bare;
     state.counters["us/frame_hud"] = withHud;
+    state.counters["generals"] = fielded;
     state.counters["frames/battle"] =
         static_cast<double>(frames[0]) / static_cast<double>(state.iterations());
     state.counters["frames/battle_hud"] =
@@ -423,11 +466,18 @@ void BM_Hud(benchmark::State& state) {
     state.SetLabel(label);
 }
 
+void BM_Hud(benchmark::State& state) { hudFrames(state, false, 0.10, 0.20); }
+// The battle's generals cast on both sides only with the HUD, which plays
+// the enemy's; the own cards are drawn and refreshed but not touched (an
+// aimed own skill would hold the map for its aiming time).
+void BM_HudCards(benchmark::State& state) { hudFrames(state, true, 0.15, 0.25); }
+
 void BM_Open(benchmark::State& state) { battleFrames(state, false); }
 void BM_Rocks(benchmark::State& state) { battleFrames(state, true); }
 
 BENCHMARK(BM_Open)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Rocks)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Hud)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_HudCards)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace

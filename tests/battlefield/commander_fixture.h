@@ -71,6 +71,31 @@ protected:
         ASSERT_NE(commanders, nullptr);
     }
 
+    // The tutorial in battle: steps 7 (the tutorial battle, its own general
+    // `ownGeneral`) then 8 elsewhere, 40 (the HUD's guided card step on card
+    // 1) then 41; the demonstration's rows; the tutorial battle's stage
+    // `stage` with one unit a side and `enemies`. loadTutorial reads the
+    // two tables once the battle has opened.
+    void tutorial(int stage, int ownGeneral, const std::vector<TableRow>& show,
+                  const std::string& enemies) {
+        battle.ini += "GuideCfg=config/GuideCfg.txt\nGuideFirstCfg=config/GuideFirstCfg.txt\n";
+        battle.data.emplace_back(
+            "config/GuideCfg.txt",
+            tableText("GuideCfg",
+                      {{{"c0", "7"}, {"c1", "4"}, {"c2", "8"}, {"c3", std::to_string(ownGeneral)}},
+                       {{"c0", "8"}, {"c1", "0"}, {"c14", "13"}},
+                       {{"c0", "40"}, {"c1", "1"}, {"c2", "41"}, {"c3", "1"}, {"c14", "16"}},
+                       {{"c0", "41"}, {"c1", "0"}, {"c14", "13"}}}));
+        battle.data.emplace_back("config/GuideFirstCfg.txt", tableText("GuideFirstCfg", show));
+        battle.addGame(stage, kFixtureMap, 1, 0,
+                       {{4, "1;1;2_0"}, {5, "1;1;4_0"}, {25, enemies}, {28, "1"}, {34, "1"}});
+    }
+    void loadTutorial() {
+        utils::ConfigManager* config = utils::ConfigManager::getInstance();
+        ASSERT_TRUE(config->loadGuideCfg());
+        ASSERT_TRUE(config->loadGuideGameShowCfg());
+    }
+
     // The side's general at index casts as the HUD would, without paying.
     int cast(int side, int index, engine::Sprite** pointer = nullptr) {
         commanders->setRunningGeneral(side, index);

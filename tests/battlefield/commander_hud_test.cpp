@@ -34,31 +34,13 @@ protected:
                {"cost", "2"},
                {"coolDown", "10;0"}});
         for (int id : {40, 42, 44}) general(500 + id, id);
-        battle.ini += "GuideCfg=config/GuideCfg.txt\nGuideFirstCfg=config/GuideFirstCfg.txt\n";
-        battle.data.emplace_back(
-            "config/GuideCfg.txt",
-            test_support::tableText(
-                "GuideCfg", {{{"c0", "7"}, {"c1", "4"}, {"c2", "8"}, {"c3", "544"}},
-                             {{"c0", "8"}, {"c1", "0"}, {"c14", "13"}},
-                             {{"c0", "40"}, {"c1", "1"}, {"c2", "41"}, {"c3", "1"}, {"c14", "16"}},
-                             {{"c0", "41"}, {"c1", "0"}, {"c14", "13"}}}));
         // The show: a dialogue at 1 s, the enemy's skill at 2 s, the
         // player's card at 3 s aimed at (10, 10).
-        battle.data.emplace_back(
-            "config/GuideFirstCfg.txt",
-            test_support::tableText(
-                "GuideFirstCfg",
-                {{{"c0", "1"}, {"c1", "1"}, {"c2", "1"}},
-                 {{"c0", "2"}, {"c1", "2"}, {"c2", "2"}, {"c4", "540"}},
-                 {{"c0", "3"}, {"c1", "3"}, {"c2", "3"}, {"c4", "8"}, {"c5", "10;10"}}}));
-        battle.addGame(kTutorialStage, test_support::kFixtureMap, 1, 0,
-                       {{4, "1;1;2_0"}, {5, "1;1;4_0"}, {25, "540;1;1;1"}, {28, "1"}, {34, "1"}});
-    }
-
-    void loadTutorial() {
-        utils::ConfigManager* config = utils::ConfigManager::getInstance();
-        ASSERT_TRUE(config->loadGuideCfg());
-        ASSERT_TRUE(config->loadGuideGameShowCfg());
+        tutorial(kTutorialStage, 544,
+                 {{{"c0", "1"}, {"c1", "1"}, {"c2", "1"}},
+                  {{"c0", "2"}, {"c1", "2"}, {"c2", "2"}, {"c4", "540"}},
+                  {{"c0", "3"}, {"c1", "3"}, {"c2", "3"}, {"c4", "8"}, {"c5", "10;10"}}},
+                 "540;1;1;1");
     }
 
     GeneralSet* own(int index) { return commanders->getGeneral(1, index, 100); }

@@ -141,7 +141,7 @@ bool ZhanDou::init(engine::Layout* layout) {
         blocks_[k] = bind.need<engine::Widget>(name.c_str(), skillBar);
     }
     arrow_ = bind.need<engine::Widget>("arrow", skillBar);
-    if (!bind.ok()) return false;
+    if (!bindCards(bind) || !bind.ok()) return false;
     alarm_ = bind.optional<engine::Widget>("img_naozhong");
     if (alarm_ != nullptr) alarmTime_ = bind.optional<engine::BitmapText>("left_time", alarm_);
 
@@ -193,7 +193,8 @@ bool ZhanDou::post(battlefield::_BattleMap* map) {
           static_cast<engine::Node*>(describe_)})
         node->setOpacity(0);
     arrow_->setPositionX(static_cast<float>(arrowPointX[0]));
-    if (alarm_ != nullptr) alarm_->setPositionX(1400);
+    if (alarm_ != nullptr) alarm_->setPositionX(kAlarmRestX);
+    resetCards();
     return true;
 }
 
@@ -241,6 +242,7 @@ void ZhanDou::onBattleStart(engine::EngineObject*) {
     if (map_ == nullptr) return;
     updateBattleBuff();
     map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
+    listenToGenerals(true);
     touchAllowed_ = true;
     demoWaits_ = false;
     if (engine::TileMap* tiles = map_->getTitleMap()) tiles->setScale(ZOOM[zoomIndex_]);
@@ -423,6 +425,7 @@ void ZhanDou::updatePower() {
     if (points > kMoraleBlocks) points = kMoraleBlocks;
     for (int i = 0; i < kMoraleBlocks; ++i) blocks_[i]->setVisible(i < points);
     arrow_->setPositionX(static_cast<float>(arrowPointX[points]));
+    if (cardRefreshAllowed_) refreshCards();
 }
 
 void ZhanDou::onBattleRedDamage(engine::EngineObject* value) { showDamage(2, valueOf(value)); }
@@ -641,6 +644,8 @@ void ZhanDou::onExit() {
         fade_->removeFromParentAndCleanup(true);
         fade_ = nullptr;
     }
+    listenToGenerals(false);
+    dropCards();
     enemyQueue_.clear();
     map_ = nullptr;
     mapHold_.reset();

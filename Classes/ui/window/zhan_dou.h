@@ -13,9 +13,13 @@
 // is paused; the map's stop (or a surrender, or a confirmed give-up) records
 // the outcome once and shows the result; onExit undoes all of it.
 //
-// The general cards, the skill display, the battle buff and the enemy's turn
-// are hooks here (updateGeneral, updateCDCircle, dealGainstGeneral, ...);
-// until they are filled, a battle's commanders act only through the map.
+// Below the frame (zhan_dou_cards.cpp): up to three cards of the player's
+// generals, fired on release; the skill description and its peek, the
+// aiming clock, the history of both sides' skills, the area pictures, the
+// forbid animations and the plan's battle buff. The 1 s tick also plays the
+// enemy's generals, one attempt per second through a queue ordered by
+// cooldown; the tutorial's guided card step and the scripted demonstration of
+// the tutorial battle act through the same cards.
 //
 // The map lives in the window manager's battle layer until finishBattle,
 // which closes this window first; the HUD holds a reference to it while open.
@@ -27,19 +31,29 @@
 
 #include <boost/noncopyable.hpp>
 
+#include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
 #include "engine/base/object.h"
 #include "ui/base_window.h"
 #include "ui/give_up_offer.h"
+#include "ui/tutorial_hooks.h"
 #include "ui/window_ids.h"
+
+struct GeneralSet;
+struct SkillConfig;
 
 namespace battlefield {
 class _BattleMap;
+}
+namespace battlefield::bullet {
+class Effect;
 }
 namespace engine {
 class BitmapText;
 class ColorLayer;
 class ImageView;
+class LoadingBar;
+class Node;
 class Text;
 class Widget;
 }  // namespace engine
@@ -49,8 +63,13 @@ class CLoadingBar;
 
 namespace ui::window {
 
+namespace Private {
+class WidgetBinder;
+}
+
 class ZhanDou : public Private::BaseWindow_1<battlefield::_BattleMap*>,
                 public Private::GiveUpOffer,
+                public Private::GuideButtons,
                 private boost::noncopyable {
 public:
     static constexpr WindowId WINDOW_ID = WindowId::ZhanDou;
@@ -76,6 +95,24 @@ public:
     static constexpr const char* kGiveUpRule = "GiveUpUnlock";
     static constexpr const char* kDefaultName = "UserNameDefault";
     static constexpr const char* kPvpTimeKey = "PVPBattleTime";
+
+    // The cards and what sits around them.
+    static constexpr int kCards = 3;
+    static constexpr int kWaitPictureTag = 10;
+    static constexpr float kPanelRestX = 1600, kPanelShownX = 980, kPeekStartX = 2000;
+    static constexpr float kAlarmRestX = 1400, kAlarmShownX = 780;
+    static constexpr float kAreaRestX = -200, kAreaShownX = 153;
+    static constexpr float kHistoryX = 1190, kHistoryStartX = 1390, kHistoryTop = 615,
+                           kHistoryStep = 55;
+    static constexpr float kFirstHistorySeconds = 4.1f, kNextHistorySeconds = 4.0f;
+    static constexpr int kHistoryZ = 100;
+    static constexpr float kPressedScale = 1.05f;
+    static constexpr int kLightEffect = 10010;
+    static constexpr int kForbidKind = 16, kAreaKind = 14, kPlayerActionKind = 4;
+    static constexpr float kOwnBuffX = 220, kOtherBuffX = 1060;
+    static constexpr const char* kReadyEffectKey = "GeneralSkillEffect";
+    static constexpr const char* kNoTargetText = "NO_Target";
+    static constexpr const char* kNotEnoughText = "Power_Not_Enough";
 
     static ZhanDou* create();
 
@@ -116,6 +153,46 @@ public:
     void onWindowOpen(engine::EngineObject* window);
     void onWindowClose(engine::EngineObject* window);
 
+    // The cards (zhan_dou_cards.cpp).
+    void updateGeneral();
+    void updateGenerCardInfo(int index, bool ready, bool pressed, bool refresh, bool dropEffect);
+    void updateCDCircle();
+    void touchGeneralEventNew(engine::EngineObject* card, engine::TouchEventType type);
+    void showSkillInfo(GeneralSet* general);
+    void hideSkillInfo(engine::Node*);
+    void showCheckSkillInfo(GeneralSet* general);
+    void showSkillEffectLeftArea(SkillConfig* skill, int level);
+    void showSkillFire(engine::EngineObject*);
+    void showSkillFireCallback(engine::Node* node);
+    void setGenerCardWait(int index, bool wait);
+    void onSkillFobid(engine::EngineObject* integer);
+    void onSkillFobidImgEnd(engine::Node* picture);
+    void onSkillFobidEffectEnd(engine::Node* effect);
+    void forbidSkillEffect(bool enemy, engine::Point point);
+    void showLight(engine::Node* image);
+    void lightEffectCallBack(engine::Node* effect);
+    void removeCard(engine::Node* image);
+    void createOneSkillHistory(int side, SkillConfig* skill);
+    void moveFinishCallback(engine::Node* entry);
+    void skillHistoryDisappearCallback(engine::Node* entry);
+    void removeHistory(engine::Node* entry);
+    void dealGainstGeneral();
+    void resetSkillQueue(GeneralSet* general);
+    void updateBattleBuff();
+    void touchBattleBuff(engine::EngineObject* icon, engine::TouchEventType type);
+    void showBattleBuffMsg(bool show);
+
+    // The tutorial in battle.
+    void onGuideBtnEnable(bool enable) override;
+    void onGuideGeneralSkill(int index);
+    // False only for another card than the guided step's (-1: the buttons).
+    bool checkGuideGeneral(int index) const;
+    void onGuideSkill(int index);
+    void showGuideGame();
+    void onGuideShowTick(float dt);
+    void onGuideShowSkill(int generalId);
+    void onGuideChatCallBack();
+
     // What the frame shows and counts.
     bool isTouchAllowed() const { return touchAllowed_; }
     bool isClockRunning() const { return clockRunning_; }
@@ -129,15 +206,28 @@ public:
     controls::CLoadingBar* getRedBar() const { return redBar_; }
     engine::ColorLayer* getFadeLayer() const { return fade_; }
     const std::vector<std::string>& getEnemyQueue() const { return enemyQueue_; }
+    int getEnemyCursor() const { return enemyCursor_; }
+    engine::Widget* getCard(int index) const { return cards_[index]; }
+    engine::Widget* getCostWidget(int index) const { return costs_[index]; }
+    engine::Widget* getPeekPanel() const { return peek_; }
+    const std::vector<engine::Widget*>& getHistory() const { return history_; }
+    const std::vector<engine::Widget*>& getAreaImages() const { return areaImages_; }
+    bool isCardRefreshAllowed() const { return cardRefreshAllowed_; }
+    bool isGuideCardShown() const { return guideCardShown_; }
+    bool isDemoRunning() const { return demoRunning_; }
+    bool isDemoWaiting() const { return demoWaits_; }
+    int getDemoStep() const { return demoStep_; }
 
 private:
-    // The cards, skills, battle buff, tutorial show and enemy turn of the HUD.
-    void updateBattleBuff() {}
-    void updateGeneral() {}
-    void updateCDCircle() {}
-    void showGuideGame() {}
-    void dealGainstGeneral() {}
-    bool checkGuideGeneral(int) const { return true; }
+    bool bindCards(Private::WidgetBinder& bind);
+    void resetCards();
+    void dropCards();
+    void listenToGenerals(bool on);
+    void refreshCards();
+    int cardIndex(engine::EngineObject* card) const;
+    void fillSkillPanel(engine::Widget* panel, GeneralSet* general, bool action);
+    void onAreaShown(engine::Node*);
+    void fadeHistory(engine::Node* entry, float delay);
 
     void listenToMap(bool on);
     void bindButtons(bool on);
@@ -163,6 +253,10 @@ private:
     bool guideCardShown_ = false;
     bool demoRunning_ = false;
     bool demoWaits_ = false;
+    float demoTime_ = 0;
+    int demoStep_ = 1;
+    bool historyFading_ = false;
+    bool ownBuffShown_ = true;
     int enemyCursor_ = 0;
     std::vector<std::string> enemyQueue_;
     controls::CLoadingBar* greenBar_ = nullptr;  // children of the top bar
@@ -195,6 +289,22 @@ private:
     engine::Widget* arrow_ = nullptr;
     engine::Widget* alarm_ = nullptr;          // optional: the aiming clock
     engine::BitmapText* alarmTime_ = nullptr;  // optional
+
+    std::array<engine::Widget*, kCards> cards_{};
+    std::array<engine::Widget*, kCards> costs_{};
+    engine::Widget* vipLock_ = nullptr;
+    engine::Widget* bottom3_ = nullptr;
+    engine::Widget* skillPanel_ = nullptr;
+    engine::Widget* peek_ = nullptr;  // the panel's clone, child of the root
+    engine::Widget* historyTemplate_ = nullptr;
+    engine::Widget* areaStage_ = nullptr;
+    engine::Widget* ownSkill_ = nullptr;
+    engine::Widget* enemySkill_ = nullptr;
+    std::array<engine::Widget*, 2> buffIcon_{};
+    std::array<engine::Widget*, 2> buffImage_{};
+    engine::Widget* buffPanel_ = nullptr;
+    std::vector<engine::Widget*> history_;     // oldest first, children of the root
+    std::vector<engine::Widget*> areaImages_;  // children of the area stage
 };
 
 }  // namespace ui::window

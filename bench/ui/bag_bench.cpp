@@ -155,10 +155,7 @@ void BM_BagLoadBesideItsCellsAsText(benchmark::State& state) {
     std::snprintf(label, sizeof label,
                   "bag of 200 stacks and 50 components / its cells read from text = %.2fx "
                   "(goal %.1fx, floor %.1fx): %s",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR");
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
     state.SetLabel(label);
     hold.reset();
     utils::Singleton::destroy();

@@ -1,6 +1,6 @@
 // The asset hooks the UI benchmarks build under: layout files served from
-// memory, every texture and sprite frame made on demand; and the table files
-// the benchmarks load.
+// memory, every texture and sprite frame made on demand; the table files
+// the benchmarks load; and the verdict each prints beside its goal.
 #pragma once
 
 #include <cstdlib>
@@ -69,6 +69,11 @@ inline std::string table(int columns,
         text += "\n";
     }
     return text;
+}
+
+// Where a cost ratio stands against its goal and floor (lower is better).
+inline const char* verdict(double ratio, double goal, double floor) {
+    return ratio <= goal ? "meets goal" : ratio <= floor ? "within floor" : "OVER FLOOR";
 }
 
 }  // namespace bench_hooks

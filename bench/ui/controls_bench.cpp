@@ -133,10 +133,7 @@ void BM_CardsBesideTheirLayout(benchmark::State& state) {
     std::snprintf(label, sizeof label,
                   "100 cards / 100 layout builds = %.2fx (goal %.1fx, floor %.1fx): %s; "
                   "100 item cells = %.0f us",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR",
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
                   cellSeconds / n * 1e6);
     state.SetLabel(label);
     utils::Singleton::destroy();

@@ -132,10 +132,7 @@ void BM_GeneralListBesideBareCards(benchmark::State& state) {
     char label[256];
     std::snprintf(label, sizeof label,
                   "general list of 100 / 100 bare card fills = %.2fx (goal %.1fx, floor %.1fx): %s",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR");
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
     state.SetLabel(label);
     hold.reset();
     utils::Singleton::destroy();

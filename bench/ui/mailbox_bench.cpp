@@ -139,10 +139,7 @@ void BM_MailboxTabBesideItsEntriesAsText(benchmark::State& state) {
     char label[256];
     std::snprintf(label, sizeof label,
                   "100-mail tab / same entries read = %.2fx (goal %.1fx, floor %.1fx): %s", ratio,
-                  kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR");
+                  kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
     state.SetLabel(label);
     hold.reset();
     utils::Singleton::destroy();

@@ -43,9 +43,7 @@ std::string& layoutBytes() {
     return bytes;
 }
 
-const char* verdict(double ratio, double goal, double floor) {
-    return ratio <= goal ? "meets goal" : ratio <= floor ? "within floor" : "OVER FLOOR";
-}
+using bench_hooks::verdict;
 
 void BM_MainPanelFirstOpenBesideTheLayoutRead(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;

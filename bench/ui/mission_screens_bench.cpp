@@ -145,10 +145,7 @@ void BM_AchievementsBesideTheirItemsAsText(benchmark::State& state) {
     std::snprintf(label, sizeof label,
                   "achievements of 100 / their items read from text = %.2fx (goal %.1fx, floor "
                   "%.1fx): %s",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR");
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
     state.SetLabel(label);
     utils::Singleton::destroy();
     ui::WindowManager::clearWindowTable();

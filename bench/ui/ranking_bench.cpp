@@ -130,10 +130,7 @@ void BM_RankingBesideItsRowsAsText(benchmark::State& state) {
     char label[256];
     std::snprintf(label, sizeof label,
                   "ranking of 100 / its rows read from text = %.2fx (goal %.1fx, floor %.1fx): %s",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR");
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
     state.SetLabel(label);
     hold.reset();
     utils::Singleton::destroy();

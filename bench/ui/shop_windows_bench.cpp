@@ -188,10 +188,7 @@ void BM_PvpShopGridBesideTheLayoutRead(benchmark::State& state) {
     std::snprintf(label, sizeof label,
                   "30-goods grid / same widgets read = %.2fx (goal %.1fx, floor %.1fx): %s; "
                   "shop of 30 articles built = %.0f us",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR",
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
                   shopSeconds / n * 1e6);
     state.SetLabel(label);
     windows->closeAll();

@@ -184,10 +184,7 @@ void BM_TankListBesideItsButtonsAsText(benchmark::State& state) {
     std::snprintf(label, sizeof label,
                   "list of 100 / same buttons read = %.2fx (goal %.1fx, floor %.1fx): %s; "
                   "grid redraw 20 + 20 tanks %.1f us",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR",
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
                   gridSeconds / n * 1e6);
     state.SetLabel(label);
     hold.reset();

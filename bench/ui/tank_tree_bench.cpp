@@ -150,10 +150,7 @@ void BM_TankTreeBesideItsNodesAsText(benchmark::State& state) {
     std::snprintf(label, sizeof label,
                   "tree of 100 / its nodes read from text = %.2fx (goal %.1fx, floor %.1fx): %s; "
                   "placement alone %.1f us",
-                  ratio, kGoal, kFloor,
-                  ratio <= kGoal    ? "meets goal"
-                  : ratio <= kFloor ? "within floor"
-                                    : "OVER FLOOR",
+                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
                   placeSeconds / n * 1e6);
     state.SetLabel(label);
     hold.reset();

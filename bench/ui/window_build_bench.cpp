@@ -143,13 +143,9 @@ void BM_WindowBesideLayoutRead(benchmark::State& state) {
                   "build/read = %.2fx (goal %.1fx, floor %.1fx): %s; "
                   "reopen/build = 1/%.1f (goal 1/%.0f, floor 1/%.0f): %s",
                   buildRatio, kBuildGoal, kBuildFloor,
-                  buildRatio <= kBuildGoal    ? "meets goal"
-                  : buildRatio <= kBuildFloor ? "within floor"
-                                              : "OVER FLOOR",
-                  1 / reopenRatio, 1 / kReopenGoal, 1 / kReopenFloor,
-                  reopenRatio <= kReopenGoal    ? "meets goal"
-                  : reopenRatio <= kReopenFloor ? "within floor"
-                                                : "OVER FLOOR");
+                  bench_hooks::verdict(buildRatio, kBuildGoal, kBuildFloor), 1 / reopenRatio,
+                  1 / kReopenGoal, 1 / kReopenFloor,
+                  bench_hooks::verdict(reopenRatio, kReopenGoal, kReopenFloor));
     state.SetLabel(both);
     utils::Singleton::destroy();
     ui::WindowManager::clearWindowTable();

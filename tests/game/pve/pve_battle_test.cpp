@@ -6,16 +6,22 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "campaign_fixture.h"
 #include "engine/base/values.h"
 #include "game/bag/bag_manager.h"
 #include "game/battles/battle_run.h"
 #include "game/mission/mission_manager.h"
+#include "game/plan/plan.h"
 #include "game/record/game_record.h"
 #include "game/role/role_manager.h"
 #include "game/tank/tank_manager.h"
 #include "ui/window/alert.h"
+#include "ui/window/prewar/pre_tank_set.h"
+#include "ui/window/prewar/zhan_qian.h"
 #include "ui/window/zhan_dou.h"
 #include "utils/config/stage_tables.h"
 
@@ -338,6 +344,60 @@ TEST_F(CampaignAnswerTest, AmountsOfZeroOrBelowCreditNothing) {
     ASSERT_EQ(opened.size(), 1u);
     ASSERT_EQ(opened[0].data.items.size(), 1u);
     EXPECT_EQ(opened[0].data.items[0].id, kCoupon);
+}
+
+// ---- the plan the grid saved ----
+
+TEST_F(CampaignBattleTest, ATankDraggedOnTheGridStandsInBattleOnTheCellTheGridSaved) {
+    using ui::window::prewar::PreTankSet;
+    using ui::window::prewar::ZhanQian;
+    // The plan's only tank of TankConfig id 2 stands on cell 2; cell 13 is free.
+    constexpr int kMoved = 2, kFrom = 2, kTo = 13;
+    ui::PrewarData record = ui::PrewarData::campaignStage(1, kStage, 0, false);
+    battle.windows->open<void*>(ui::WindowId::ZhanQian, &record);
+    ASSERT_NE(ZhanQian::instance, nullptr);
+    PreTankSet* grid = ZhanQian::instance->getPreTankSetView();
+    ASSERT_TRUE(battle.h.advanceUntil([grid] { return !grid->isActing(); }, 5.0));
+    auto at = [grid](int cell) {
+        return grid->convertGridPosToWorld(grid->getGridPosition(cell, true), true);
+    };
+    auto planFrames = [this] {
+        std::vector<game::plan::Plan> out;
+        for (const auto& frame : received<proto::SendPlayerPlan>()) {
+            game::plan::Plan p;
+            EXPECT_TRUE(game::plan::readPlanText(frame->plan, p)) << frame->plan;
+            if (frame->planId == 1) out.push_back(p);
+        }
+        return out;
+    };
+    ASSERT_TRUE(planFrames().empty()) << "nothing to repair at entry";
+    battle.h.touch().drag(at(kFrom), at(kTo));
+    ASSERT_TRUE(waitFor<proto::SendPlayerPlan>(1));
+
+    // The frame the server decoded and the manager's plan hold the new cell.
+    const std::vector<game::plan::Plan> saved = planFrames();
+    ASSERT_EQ(saved.size(), 1u);
+    const std::vector<game::plan::PlanTankSet> expected = {{1, 0, 0}, {kMoved, kTo, 0}, {1, 4, 0}};
+    EXPECT_EQ(saved[0].tankSets, expected);
+    EXPECT_EQ(plan()->tankSets, expected);
+
+    ASSERT_NE(test_support::startFromPreparation(battle), nullptr);
+    // Each own unit on its saved cell's front place, the moved one on 13.
+    std::map<int, std::vector<int>> cellsOf;  // TankConfig id -> cells
+    for (engine::EngineObject* o : *battle.map->getTanks(1)) {
+        const auto* unit = static_cast<_BaseTank*>(o);
+        const int cell = unit->getGridIndex();
+        cellsOf[unit->getTankData()->tankId].push_back(cell);
+        int i = cell, j = 0;
+        battle.map->getTankCreateNode(0, 1, i, j);
+        ASSERT_NE(unit->getNode(), nullptr);
+        EXPECT_EQ(std::make_pair(unit->getNode()->i, unit->getNode()->j), std::make_pair(i, j))
+            << "the unit on cell " << cell;
+    }
+    for (auto& [id, cells] : cellsOf) std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(cellsOf, (std::map<int, std::vector<int>>{{1, {0, 4}}, {kMoved, {kTo}}}));
+    // The battle started with the plan as saved: no second save.
+    EXPECT_EQ(planFrames().size(), 1u);
 }
 
 // ---- the battle's side sums ----

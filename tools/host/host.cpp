@@ -69,7 +69,6 @@
 #include "host_campaign.h"
 #include "host_login.h"
 #include "host_monitor.h"
-#include "placeholder_windows.h"
 #include "sample/sample_packages.h"
 #include "ui/window_manager.h"
 
@@ -299,6 +298,7 @@ public:
             });
         if (login_) monitor_.watchLoginWindow([this] { login_->begin(); });
         if (battle_) monitor_.watchMainPanel([this] { battle_->begin(); });
+        if (battle_) monitor_.watchCampaignResult([this] { battle_->onResult(); });
         // Nothing in the host reconnects: every road after the login ends.
         if (args_.login)
             monitor_.watchConnection([this] {
@@ -321,18 +321,6 @@ private:
     bool startupStopped_ = false;
     bool connectionLost_ = false;
 };
-
-// The stand-in screens log what they are asked to show.
-void registerPlaceholderWindows(host::HostCampaignBattle* battle) {
-    host::PveResultWindow::onPost = [battle](battlefield::_BattleMap*, PveOverData data,
-                                             int chapter, bool next) {
-        engine::log("host: campaign result window opened (stage %d, %d stars, chapter %d%s)",
-                    data.stageId, data.stars, chapter, next ? ", next chapter open" : "");
-        if (battle) battle->onResult(data);
-    };
-    ui::WindowManager::registerWindow<host::BattleLoadingWindow>();
-    ui::WindowManager::registerWindow<host::PveResultWindow>();
-}
 
 const char* describe(engine::HeadlessRunner::Outcome outcome) {
     switch (outcome) {
@@ -403,7 +391,6 @@ int main(int argc, char** argv) {
                      args.battle.tracePath.c_str(), reason.c_str());
         return 2;
     }
-    registerPlaceholderWindows(battle.get());
 
     engine::log("host: data folder %s", files.getWritablePath().c_str());
     engine::HeadlessRunner::Outcome outcome{};
@@ -441,7 +428,6 @@ int main(int argc, char** argv) {
         engine::PoolManager::instance().bottom().drain();
         loggedIn = app.loggedIn();
         startupStopped = app.startupStopped();
-        host::PveResultWindow::onPost = nullptr;
         if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
         login.reset();
         battle.reset();

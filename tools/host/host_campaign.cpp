@@ -20,15 +20,14 @@
 #include "engine/ui/lookup.h"
 #include "engine/ui/scroll_view.h"
 #include "game/plan/plan_manager.h"
-#include "game/pve/pve_manager.h"
 #include "game/root/game.h"
 #include "game/tank/tank_manager.h"
 #include "host_touch.h"
 #include "net/game_client.h"
-#include "placeholder_windows.h"
 #include "ui/window/bei_zhan.h"
 #include "ui/window/prewar/pre_tank_set.h"
 #include "ui/window/prewar/zhan_qian.h"
+#include "ui/window/zhan_dou.h"
 #include "ui/window/zhan_yi.h"
 #include "ui/window/zhan_yi_lie_biao.h"
 #include "ui/window/zhang_jie.h"
@@ -46,8 +45,6 @@ constexpr int kPvePlan = 1;
 constexpr float kQuestionSettle = 0.5f;
 // How often a story is tapped on while it is open.
 constexpr float kStoryTapSeconds = 0.2f;
-
-using LoadingWindow = BattleLoadingWindow;
 
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
 
@@ -85,8 +82,10 @@ void HostCampaignBattle::stop() {
     scheduler()->unscheduleAll(this);
     if (ui::WindowManager* windows = ui::WindowManager::existingInstance())
         windows->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT, this);
-    if (map_ != nullptr && running_)
+    if (map_ != nullptr && running_) {
+        map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
         map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
+    }
     running_ = false;
     map_ = nullptr;
     closeTrace();
@@ -239,46 +238,34 @@ void HostCampaignBattle::answerLeftTank(float dt) {
         scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::answerLeftTank));
 }
 
-// The battle starts: the loading window (still pending) keeps the map and the
-// plan; the host runs the map in its place, after the start has finished.
+// The curtain ends the tanks-left question; the HUD opens just before the
+// curtain runs the map: the seed goes in last, so one seed gives one battle.
 void HostCampaignBattle::onWindowOpen(engine::EngineObject* window) {
     auto* opened = dynamic_cast<ui::window::Private::BaseWindow*>(window);
-    if (opened == nullptr || opened->getTag() != ui::toInt(ui::WindowId::BattleLoading)) return;
+    if (opened == nullptr) return;
+    if (opened->getTag() == ui::toInt(ui::WindowId::BattleLoading)) loadingOpened_ = true;
+    auto* hud = dynamic_cast<ui::window::ZhanDou*>(opened);
+    if (hud == nullptr || hud->getMap() == nullptr) return;
     ui::WindowManager::getInstance()->removeEventListener(ui::WindowManager::OPEN_WINDOW_EVENT,
                                                           this);
-    loadingOpened_ = true;
-    if (auto* loading = dynamic_cast<LoadingWindow*>(opened))
-        if (const auto& args = loading->lastArguments()) {
-            map_ = std::get<0>(*args);
-            plan_ = std::get<3>(*args);
-        }
-    scheduler()->scheduleOnce(this, engine::handler(&HostCampaignBattle::runBattle), 0);
-}
-
-void HostCampaignBattle::runBattle(float) {
-    if (map_ == nullptr) {
-        engine::log("host: no battle map; no battle");
-        return;
-    }
-    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage_);
-    const unsigned energy = energy_;
+    map_ = hud->getMap();
     battlefield::BattleRandom::seed(static_cast<long>(options_.seed));
+    map_->addEventListener(battlefield::BaseMap::BATTLE_START, this,
+                           engine::handler(&HostCampaignBattle::onStart));
     map_->addEventListener(battlefield::BaseMap::BATTLE_STOP, this,
                            engine::handler(&HostCampaignBattle::onStop));
     running_ = true;
-    if (!map_->runWithMap(battlefield::BattleType::Pve, stage_, plan_)) {
-        engine::log("host: stage %d did not start", stage_);
-        map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
-        running_ = false;
-        fail();
-        return;
-    }
+}
 
+void HostCampaignBattle::onStart(engine::EngineObject*) {
+    if (map_ == nullptr) return;
+    map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
+    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage_);
     battlefield::readBattleState(*map_, state_);
     int own = 0;
     for (const battlefield::UnitState& u : state_.units) own += u.team == 1;
     engine::log("host: stage %d started (%u energy taken): %d own units against %d, seed %u",
-                stage_, energy, own, static_cast<int>(state_.units.size()) - own, options_.seed);
+                stage_, energy_, own, static_cast<int>(state_.units.size()) - own, options_.seed);
 
     if (trace_ != nullptr) {
         const engine::Size size = map_->getMapSize();
@@ -327,7 +314,7 @@ void HostCampaignBattle::onFrame(float dt) {
         }
         return;
     }
-    // The battle has ended in this frame.
+    // The battle has ended in this frame; the HUD takes it to its result.
     scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::onFrame));
     if (trace_ != nullptr) {
         Json::Value outcome;
@@ -337,17 +324,6 @@ void HostCampaignBattle::onFrame(float dt) {
         writeTrace(oneLine(outcome));
     }
     closeTrace();
-
-    battlefield::readBattleState(*map_, state_);
-    int own = 0;
-    for (const battlefield::UnitState& u : state_.units) own += u.team == 1;
-    ui::WindowManager::getInstance()->open(ui::WindowId::JiaZai);
-    game::pve::PveManager* pve = game::pve::PveManager::getInstance();
-    pve->finish(result_ == 1);
-    const auto& sent = pve->getResult();
-    engine::log("host: stage %d %s: %zu kills, %d of %d units left, %d stars sent", stage_,
-                result_ == 1 ? "won" : "lost", sent.destroyedTanks.size(), state_.alive[1], own,
-                sent.stars);
 }
 
 void HostCampaignBattle::onStop(engine::EngineObject* result) {
@@ -357,14 +333,7 @@ void HostCampaignBattle::onStop(engine::EngineObject* result) {
     running_ = false;
 }
 
-void HostCampaignBattle::onResult(const PveOverData& data) {
-    std::string items;
-    for (const IdValue& item : data.items)
-        items += (items.empty() ? "" : ", ") + std::to_string(item.id) + " x" +
-                 std::to_string(item.value);
-    engine::log("host: credit of stage %d: %d stars, %d coins, %d experience, items %s",
-                data.stageId, data.stars, data.coin, data.experience,
-                items.empty() ? "none" : items.c_str());
+void HostCampaignBattle::onResult() {
     done_ = true;
     if (onDone_) onDone_();
 }

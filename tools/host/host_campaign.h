@@ -8,20 +8,20 @@
 // taps it on every 0.2 s. The map opens the battle preparation (window 14)
 // with its record; the host taps its start once the opening slide has ended
 // and goes ahead when asked about tanks left; the window takes the energy,
-// sends the start and starts the battle. While the loading window is a
-// stand-in that keeps the map and the plan, the host seeds the battle's
-// random source and runs the map to "Map::BATTLE_STOP"; then it opens the
-// busy spinner (window 53) and has the campaign manager finish, whose server
-// answer opens the result (window 20).
+// sends the start and starts the battle. The loading curtain opens the HUD
+// (window 16) and runs the map: on the HUD's opening the host seeds the
+// battle's random source, the last step before the run. From
+// "Map::BATTLE_START" to "Map::BATTLE_STOP" it writes the trace; the HUD
+// opens the busy spinner and has the campaign manager finish, whose server
+// answer opens the result (window 20), where HostMonitor tells the outcome.
 //
-// It logs two summary lines: the battle's (stage, won or lost, kills, own
-// units left, stars sent) and the credit the answer brought.
+// It logs one line when the battle starts (stage, energy, units, seed).
 //
 // The road fails, with one line, when the stage's map cannot carry the
 // battle (checked before the energy is taken and the start sent: the player
 // keeps both), when the chapter's card or the stage's node takes no tap,
-// when the battle does not start, and when it is not over after
-// the limit of simulated battle time; then onFailed runs.
+// and when the battle is not over after the limit of simulated battle time;
+// then onFailed runs.
 //
 // The battle trace, when asked for, is one JSON object a line: a header
 // (stage, map file, grid size, seed), one object per battle frame (frame
@@ -39,13 +39,9 @@
 
 #include "battlefield/battle_state.h"
 #include "engine/base/object.h"
-#include "game/battles/pve_over_data.h"
 
 namespace battlefield {
 class _BattleMap;
-}
-namespace game::plan {
-struct Plan;
 }
 
 namespace host {
@@ -64,8 +60,8 @@ public:
 
     // The main panel has opened: the road starts once the plan has come.
     void begin();
-    // The result window's arguments.
-    void onResult(const PveOverData& data);
+    // The result window has opened.
+    void onResult();
     // Creates the trace file, when one is asked for; false with the reason.
     bool openTrace(std::string& error);
     // The result has come.
@@ -88,7 +84,7 @@ private:
     void tapStart(float dt);
     void answerLeftTank(float dt);
     void onWindowOpen(engine::EngineObject* window);
-    void runBattle(float dt);
+    void onStart(engine::EngineObject*);
     void onFrame(float dt);
     void onStop(engine::EngineObject* result);
     void fail();
@@ -100,7 +96,6 @@ private:
     std::function<void()> onDone_;
     std::function<void()> onFailed_;
     battlefield::_BattleMap* map_ = nullptr;  // held by the battle layer
-    game::plan::Plan* plan_ = nullptr;        // the manager's, while the battle runs
     battlefield::BattleState state_;
     std::FILE* trace_ = nullptr;
     int stage_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/initializer.h"
 #include "app/splash_screen.h"
+#include "battlefield/battle_state.h"
 #include "engine/base/log.h"
 #include "engine/base/values.h"
 #include "engine/core/director.h"
@@ -9,11 +10,13 @@
 #include "engine/draw/label.h"
 #include "engine/ui/lookup.h"
 #include "engine/ui/text.h"
+#include "game/pve/pve_manager.h"
 #include "game/root/game.h"
 #include "net/chat_client.h"
 #include "net/game_client.h"
 #include "ui/base_window.h"
 #include "ui/window/deng_lu_sdk.h"
+#include "ui/window/jie_suan.h"
 #include "ui/window_manager.h"
 
 namespace {
@@ -55,6 +58,34 @@ void logLoginWindow(BaseWindow* window) {
     engine::log("host: login window opened (argument %d)", login ? login->readNews() : -1);
 }
 
+// The campaign result: the battle's outcome (units left from the stopped
+// map, kills and stars as sent), what the window shows and the credit.
+void logCampaignResult(BaseWindow* window) {
+    auto* result = dynamic_cast<ui::window::JieSuan*>(window);
+    if (result == nullptr) return;
+    const PveOverData& data = result->getData();
+    const auto& sent = game::pve::PveManager::getInstance()->getResult();
+    battlefield::BattleState state;
+    int own = 0;
+    if (result->getMap() != nullptr) {
+        battlefield::readBattleState(*result->getMap(), state);
+        for (const battlefield::UnitState& u : state.units) own += u.team == 1;
+    }
+    engine::log("host: stage %d %s: %zu kills, %d of %d units left, %d stars sent", sent.stageId,
+                sent.stars > 0 ? "won" : "lost", sent.destroyedTanks.size(), state.alive[1], own,
+                sent.stars);
+    engine::log("host: campaign result window opened (stage %d, %d stars, chapter %d%s)",
+                data.stageId, data.stars, result->getChapter(),
+                result->isFocusNext() ? ", next chapter open" : "");
+    std::string items;
+    for (const IdValue& item : data.items)
+        items += (items.empty() ? "" : ", ") + std::to_string(item.id) + " x" +
+                 std::to_string(item.value);
+    engine::log("host: credit of stage %d: %d stars, %d coins, %d experience, items %s",
+                data.stageId, data.stars, data.coin, data.experience,
+                items.empty() ? "none" : items.c_str());
+}
+
 // The windows whose opening the host tells.
 struct WindowLine {
     ui::WindowId id;
@@ -63,7 +94,7 @@ struct WindowLine {
 constexpr WindowLine kWindowLines[] = {
     {ui::WindowId::DengLuSDK, logLoginWindow}, {ui::WindowId::MainPanel, logMainPanel},
     {ui::WindowId::Notification, logToast},    {ui::WindowId::FatalError, logFatalError},
-    {ui::WindowId::JiaZai, logBusySpinner},
+    {ui::WindowId::JiaZai, logBusySpinner},    {ui::WindowId::JieSuan, logCampaignResult},
 };
 
 }  // namespace
@@ -139,6 +170,8 @@ void HostMonitor::onWindowOpen(engine::EngineObject* object) {
         if (window->getTag() == ui::toInt(line.id)) line.write(window);
     if (window->getTag() == ui::toInt(ui::WindowId::DengLuSDK) && onLoginWindow_) onLoginWindow_();
     if (window->getTag() == ui::toInt(ui::WindowId::MainPanel) && onMainPanel_) onMainPanel_();
+    if (window->getTag() == ui::toInt(ui::WindowId::JieSuan) && onCampaignResult_)
+        onCampaignResult_();
 }
 
 void HostMonitor::watch(float) {

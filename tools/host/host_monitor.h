@@ -3,7 +3,9 @@
 // they change, one line once a player has logged in (the game root holds
 // a user id and the player's data), the text of the fatal-error window
 // whenever it opens, one line when the login window (with its argument), the
-// main panel, the toast (with its text) or the busy spinner shows, and one line each time the
+// main panel, the toast (with its text) or the busy spinner shows, three
+// when the campaign result opens (the battle's outcome, the window's
+// arguments and the credit), and one line each time the
 // chat server accepts the player's registration. Once asked, it also reports
 // the end of the game connection: one line, then its callback.
 #pragma once
@@ -30,6 +32,10 @@ public:
     void watchLoginWindow(std::function<void()> onOpened) { onLoginWindow_ = std::move(onOpened); }
     // onOpened runs after the line of each opening of the main panel.
     void watchMainPanel(std::function<void()> onOpened) { onMainPanel_ = std::move(onOpened); }
+    // onOpened runs after the lines of each opening of the campaign result.
+    void watchCampaignResult(std::function<void()> onOpened) {
+        onCampaignResult_ = std::move(onOpened);
+    }
     void stop();
 
 private:
@@ -57,5 +63,6 @@ private:
     std::function<void()> onLost_;
     std::function<void()> onLoginWindow_;
     std::function<void()> onMainPanel_;
+    std::function<void()> onCampaignResult_;
     bool watchingConnection_ = false;
 };

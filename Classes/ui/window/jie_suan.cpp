@@ -127,6 +127,7 @@ bool JieSuan::post(battlefield::_BattleMap* map, PveOverData data, int chapter, 
     effects_.clear();
     effects_.reserve(6);
     map_ = map;
+    data_ = data;
     chapter_ = chapter;
     focusNext_ = focusNext;
     ready_ = allShown_ = false;

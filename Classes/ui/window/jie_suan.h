@@ -87,6 +87,11 @@ public:
     void onCloseTouch(engine::EngineObject* sender, engine::TouchEventType type);
     void onImproveBtn(engine::EngineObject* sender, engine::TouchEventType type);
 
+    // The arguments of the last post.
+    battlefield::_BattleMap* getMap() const { return map_; }
+    const PveOverData& getData() const { return data_; }
+    int getChapter() const { return chapter_; }
+    bool isFocusNext() const { return focusNext_; }
     bool isReady() const { return ready_; }
     bool isAllShown() const { return allShown_; }
     int getStartLevel() const { return startLevel_; }
@@ -105,6 +110,7 @@ private:
     void bindImprove(bool on);
 
     battlefield::_BattleMap* map_ = nullptr;
+    PveOverData data_;
     int chapter_ = 0;
     bool focusNext_ = false;
     bool won_ = false;

@@ -124,6 +124,8 @@ public:
 
     using BaseWindow_1::post;
     bool post(battlefield::_BattleMap* map) override;
+    // The battle the HUD shows.
+    battlefield::_BattleMap* getMap() const { return map_; }
 
     void onBattleStart(engine::EngineObject*);
     void onBattleStop(engine::EngineObject* result);

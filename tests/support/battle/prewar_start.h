@@ -15,6 +15,7 @@
 
 #include "battle/battle_fixture.h"
 #include "battlefield/battle_map.h"
+#include "game_server/client_pump.h"
 #include "net/game_client.h"
 #include "screens/screen_fixture.h"
 #include "ui/prewar_data.h"
@@ -63,7 +64,14 @@ inline battlefield::_BattleMap* startFromPreparation(BattleFixture& battle,
     auto begun = [windows] {
         return windows->isOpen(WindowId::ZhanDou) && !windows->isOpen(WindowId::BattleLoading);
     };
+    // The server's reply to a mode's start request comes over loopback in its
+    // own time: wait for it with the manual clock standing still, so the steps
+    // before the battle do not depend on how fast the machine is.
+    auto awaiting = [] {
+        return ZhanQian::instance != nullptr && ZhanQian::instance->awaitingStartReply();
+    };
     for (int step = 0; step < 100 && !begun(); ++step) {
+        if (awaiting()) pumpClientUntil([&] { return !awaiting(); });
         net::GameClient::getInstance()->run_once();
         battle.h.advance(0.1);
     }

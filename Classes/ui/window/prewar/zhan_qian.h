@@ -81,6 +81,8 @@ public:
     const PrewarData& getPrewarData() const { return prewarData_; }
     int getMaxCaptain() const { return kMaxCaptain; }
     PreTankSet* getPreTankSetView() const { return preTankSet_.get(); }
+    // A mode battle's start request was sent and its reply has not come.
+    bool awaitingStartReply() const { return awaitedStart_ != 0; }
     const std::vector<controls::GeneralMiniCard*>& getGeneralList() const { return cards_; }
     // The enemy general panels, cloned from "general_info".
     const std::vector<engine::Widget*>& getEnemyGeneralInfos() const { return enemyInfos_; }

@@ -545,9 +545,10 @@ void hudFrames(benchmark::State& state, bool generals, double kGoal, double kFlo
 }
 
 void BM_Hud(benchmark::State& state) { hudFrames(state, false, 0.10, 0.20); }
-// The battle's generals cast on both sides only with the HUD, which plays
-// the enemy's; the own cards are drawn and refreshed but not touched (an
-// aimed own skill would hold the map for its aiming time).
+// The enemy's generals cast in both battles (the HUD's turns, or EnemyTurns
+// without it), so both last the same frames; the own cards are drawn and
+// refreshed but not touched (an aimed own skill would hold the map for its
+// aiming time).
 void BM_HudCards(benchmark::State& state) { hudFrames(state, true, 0.15, 0.25); }
 
 void BM_Open(benchmark::State& state) { battleFrames(state, false); }

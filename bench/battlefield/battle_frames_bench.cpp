@@ -31,11 +31,13 @@
 // the digests.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,11 +48,12 @@
 #include <vector>
 
 #include "battle/battle_fixture.h"
-#include "battle/hud_driver.h"
 #include "battlefield/battle_general.h"
 #include "battlefield/battle_type.h"
 #include "battlefield/tank/base_tank.h"
 #include "engine/base/values.h"
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
 #include "game/general/general_manager.h"
 #include "game/plan/plan.h"
 #include "net/protocol/messages.h"
@@ -59,6 +62,7 @@
 #include "ui/window_ids.h"
 #include "ui/window_manager.h"
 #include "utils/config/stage_tables.h"
+#include "utils/config/unit_tables.h"
 
 // ---- the counting allocator ----
 
@@ -186,6 +190,80 @@ public:
     bool stopped = false;
 };
 
+// What the HUD does for the commanders on its 1 s clock, without the HUD:
+// morale for both sides, then the enemy's turn through its queue, the
+// general who acted going behind those ready sooner. The bare battles of
+// BM_HudCards run it so that they cast as the HUD's do.
+class EnemyTurns : public engine::EngineObject {
+public:
+    EnemyTurns(battlefield::_BattleMap* map, const bool* stopped) : map_(map), stopped_(stopped) {
+        const int n = generals()->getGainstGeneralSize();
+        for (int k = 0; k < n; ++k) queue_.push_back(k);
+        scheduler()->schedule(this, engine::handler(&EnemyTurns::onTimerUpdate), 1.0f);
+    }
+    ~EnemyTurns() override {
+        scheduler()->unschedule(this, engine::handler(&EnemyTurns::onTimerUpdate));
+    }
+    EnemyTurns(const EnemyTurns&) = delete;
+    EnemyTurns& operator=(const EnemyTurns&) = delete;
+
+    void onTimerUpdate(float) {
+        if (*stopped_ || map_->isPause()) return;
+        battlefield::BattleGeneral* g = generals();
+        for (int side : {1, 2}) {
+            battlefield::GeneralPowerInfo* power = g->getGeneralPowerInfo(side);
+            if (power->point > 8) continue;
+            if (++power->counted >= power->tick) {
+                power->point += 1;
+                power->counted = 0;
+            }
+        }
+        const int n = g->getGainstGeneralSize();
+        if (map_->getGameConfig() == nullptr || n == 0) return;
+        if (cursor_ >= n) cursor_ = 0;
+        GeneralSet* general = g->getGeneral(2, cursor_, 100);
+        if (general == nullptr || general->skill == nullptr) return;
+        if (general->inEffect) return requeue(general);
+        battlefield::GeneralPowerInfo* power = g->getGeneralPowerInfo(2);
+        const int cost = general->skill->cost + power->extraCost;
+        if (general->coolDown < 0 && power->point >= cost) {
+            power->point -= cost;
+            g->setRunningGeneral(2, cursor_);
+            g->chooseSkillArea(general, nullptr, -1);
+            requeue(general);
+        }
+    }
+
+private:
+    static battlefield::BattleGeneral* generals() {
+        return battlefield::BattleGeneral::getInstance();
+    }
+    static engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
+
+    void requeue(GeneralSet* general) {
+        const int count = static_cast<int>(queue_.size());
+        const int n = generals()->getGainstGeneralSize();
+        bool placed = general->inEffect;
+        if (placed) queue_.push_back(cursor_);
+        for (int i = count; !placed && i >= count - n + 1 && i >= 1; --i) {
+            const GeneralSet* o =
+                generals()->getGeneral(2, queue_[static_cast<size_t>(i - 1)], 100);
+            if (o != nullptr && (o->coolDown < 0 || general->coolDown > o->coolDown)) {
+                queue_.insert(queue_.begin() + i, cursor_);
+                placed = true;
+            }
+        }
+        if (!placed) queue_.insert(queue_.begin() + std::min(1, count), cursor_);
+        if (queue_.size() >= 2) cursor_ = queue_[1];
+        queue_.pop_front();
+    }
+
+    battlefield::_BattleMap* map_;
+    const bool* stopped_;
+    std::deque<int> queue_;
+    int cursor_ = 0;
+};
+
 struct Battle {
     test_support::BattleFixture battle;
     Stop stop;
@@ -193,9 +271,9 @@ struct Battle {
 
     game::plan::Plan plan;
     bool generals = false;
-    // Without the HUD, the enemy's generals are played by the tests' driver
-    // of the same turns, so that both battles cast alike.
-    std::unique_ptr<test_support::HudDriver> driver;
+    // Without the HUD, the enemy's generals take the HUD's turns from
+    // EnemyTurns, so that both battles cast alike.
+    std::unique_ptr<EnemyTurns> turns;
 
     Battle(int unitsASide, bool rocky, bool windows = false, bool withGenerals = false)
         : side(unitsASide), generals(withGenerals) {
@@ -297,7 +375,7 @@ struct Battle {
                         map->addTank(team, record, i, j, cell, 0, false))
                     unit->go();
             }
-        if (generals && !hud) driver = std::make_unique<test_support::HudDriver>(map);
+        if (generals && !hud) turns = std::make_unique<EnemyTurns>(map, &stop.stopped);
     }
 
     // Frames to the end of the battle; gives their number and the
@@ -440,7 +518,7 @@ void hudFrames(benchmark::State& state, bool generals, double kGoal, double kFlo
             }
             wall[hud] += std::chrono::duration<double>(Clock::now() - t0).count();
             state.PauseTiming();
-            b.driver.reset();
+            b.turns.reset();
             b.battle.windows->closeAll();
             state.ResumeTiming();
         }
@@ -467,9 +545,10 @@ void hudFrames(benchmark::State& state, bool generals, double kGoal, double kFlo
 }
 
 void BM_Hud(benchmark::State& state) { hudFrames(state, false, 0.10, 0.20); }
-// The battle's generals cast on both sides only with the HUD, which plays
-// the enemy's; the own cards are drawn and refreshed but not touched (an
-// aimed own skill would hold the map for its aiming time).
+// The enemy's generals cast in both battles (the HUD's turns, or EnemyTurns
+// without it), so both last the same frames; the own cards are drawn and
+// refreshed but not touched (an aimed own skill would hold the map for its
+// aiming time).
 void BM_HudCards(benchmark::State& state) { hudFrames(state, true, 0.15, 0.25); }
 
 void BM_Open(benchmark::State& state) { battleFrames(state, false); }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <set>
 
-#include "battle/hud_driver.h"
 #include "battlefield/battle_map.h"
 #include "battlefield/buff/buff.h"
 #include "battlefield/bullet/effect.h"
@@ -187,6 +186,7 @@ TEST_F(CommanderTest, TheModesEnemyGeneralsCommandSideTwo) {
 }
 
 TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourteenUnpausedSeconds) {
+    withHud();
     ASSERT_NO_FATAL_FAILURE(start({543}, "", 3));
     place(1, kTankId, 5, 25);
     place(2, kTankId, 5, 5);
@@ -196,7 +196,7 @@ TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourtee
     EXPECT_EQ(posts[0].value, 543);  // the configuration id
     GeneralSet* g = commanders->getGeneral(1, 0, 100);
     EXPECT_FLOAT_EQ(g->coolDown, 14);
-    test_support::HudDriver hud(battle.map);
+    ASSERT_NO_FATAL_FAILURE(openHud());
     battle.h.advance(7);
     battle.map->pause();
     battle.h.advance(30);  // paused time does not count
@@ -204,16 +204,18 @@ TEST_F(CommanderTest, ACoolDownOfTwentyLessTwoALevelAtLevelThreeEndsAfterFourtee
     battle.map->play();
     battle.h.advance(6.9);
     EXPECT_GE(g->coolDown, 0);
-    EXPECT_EQ(hud.cast(0), test_support::HudDriver::Cast::NotEnough);
+    tap(0);  // still cooling down: the card does not fire
+    EXPECT_EQ(posts.size(), 1u);
     battle.h.advance(0.2);
     EXPECT_LT(g->coolDown, 0);
     EXPECT_GT(g->coolDown, -0.05);  // it stops just below 0
     // The card casts again.
-    EXPECT_EQ(hud.cast(0), test_support::HudDriver::Cast::Fired);
+    tap(0);
     EXPECT_EQ(posts.size(), 2u);
 }
 
 TEST_F(CommanderTest, QueuedBlocksSwallowTheNextCastsInOrder) {
+    withHud();
     ASSERT_NO_FATAL_FAILURE(start({540}, "542;1;1;1|542;1;1;1"));
     battle.h.log().clear();
     ASSERT_EQ(cast(2, 0), 16);
@@ -225,7 +227,7 @@ TEST_F(CommanderTest, QueuedBlocksSwallowTheNextCastsInOrder) {
 
     auto recorder = battle.h.record(commanders, {BattleGeneral::SKILL_FOBID_EVENT});
     std::vector<int> values;
-    test_support::HudDriver hud(battle.map);
+    ASSERT_NO_FATAL_FAILURE(openHud());
     for (int k = 0; k < 2; ++k) {
         ASSERT_EQ(cast(1, 0), -1);
         EXPECT_EQ(power(1).point, 0);  // the cast did nothing

@@ -13,7 +13,13 @@
 #include "game/plan/plan.h"
 #include "net/protocol/messages.h"
 #include "net/protocol/record_pool.h"
+#include "screens/screen_fixture.h"
 #include "tank/unit_fixture.h"
+#include "ui/typed_open.h"
+#include "ui/window/notification.h"
+#include "ui/window/window_registry.h"
+#include "ui/window/xin_shou_yin_dao.h"
+#include "ui/window/zhan_dou.h"
 #include "utils/config/general_tables.h"
 
 namespace test_support {
@@ -112,6 +118,27 @@ protected:
         commanders->chooseSkillAreaEnd(pointer);
         battle.h.frame();
     }
+
+    // The battle HUD (16) over the battle: its layouts and those it opens
+    // (the toasts, the tutorial's overlay) and the screens' rows; before
+    // start(), after registering any window a test records in their place.
+    void withHud() {
+        for (const char* file :
+             {ui::window::ZhanDou::FILE_NAME, ui::window::XinShouYinDao::FILE_NAME,
+              ui::window::Notification::FILE_NAME})
+            battle.art.emplace_back(file, sampleLayout(file));
+        battle.ini += "GeneralSkillEffect=0\n";
+        ui::window::registerWindows();
+    }
+    // Opens the HUD on the battle that has begun, as if the curtain had
+    // opened it before the start.
+    void openHud() {
+        ASSERT_TRUE(ui::window::open<ui::window::ZhanDou>(battle.map));
+        ui::window::ZhanDou::instance->onBattleStart(battle.map);
+    }
+    static ui::window::ZhanDou* hud() { return ui::window::ZhanDou::instance; }
+    // The player's touch on card i.
+    void tap(int i) { battle.h.touch().tap(hud()->getCard(i)); }
 
     battlefield::GeneralPowerInfo& power(int side) {
         return *commanders->getGeneralPowerInfo(side);

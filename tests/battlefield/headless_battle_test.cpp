@@ -14,10 +14,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/battle_fixture.h"
-#include "battle/hud_driver.h"
+#include "battle/hud_cards.h"
 #include "battlefield/battle_state.h"
 #include "battlefield/build/build_manager.h"
 #include "battlefield/tank/base_tank.h"
@@ -27,6 +28,7 @@
 #include "game/plan/plan.h"
 #include "game/tank/tank_manager.h"
 #include "net/protocol/messages.h"
+#include "ui/window/window_registry.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/stage_tables.h"
 
@@ -124,9 +126,10 @@ struct Fight {
     std::vector<Event> events;
     BattleState first, last;
     int frames = 0;
-    int stop = 0;                      // the result posted, 0 none
-    std::vector<std::string> faults;   // the frame checks that failed, first few
-    int ownCasts = 0, enemyCasts = 0;  // with generals
+    int stop = 0;                           // the result posted, 0 none
+    std::vector<std::string> faults;        // the frame checks that failed, first few
+    int ownCasts = 0, enemyCasts = 0;       // with generals
+    std::vector<std::pair<int, int>> taps;  // the player's card touches: frame, card
     // The units that stood on a terrain buff's cell, with the buff.
     std::set<std::pair<game::RecordId, int>> carriers;
     // The units that stood beside a blocked cell.
@@ -136,6 +139,8 @@ struct Fight {
 class HeadlessBattle : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The screens' rows, for the battles under the HUD.
+        ui::window::registerWindows();
         ASSERT_NO_FATAL_FAILURE(battle.openSample());
         test_support::forEachConfigStep(*utils::ConfigManager::getInstance(),
                                         [](const char* key, bool ok) { ASSERT_TRUE(ok) << key; });
@@ -167,11 +172,15 @@ protected:
             logs.push_back(std::make_unique<EventLog>(name, &out.events, &frame));
             battle.map->addEventListener(name, logs.back().get(), engine::handler(&EventLog::on));
         }
+        // With generals the HUD runs the commanders (its clock, the enemy's
+        // turns) and the player taps the first card that fires.
+        ui::window::ZhanDou* hud = nullptr;
+        if (generals) {
+            hud = test_support::openHud(battle);
+            EXPECT_NE(hud, nullptr);
+        }
         battle.h.seedRandom(seed);
         battle.map->runWithMap(1, kStage, &plan);
-        // The HUD's clock and the player, who releases the first card that can cast.
-        std::unique_ptr<test_support::HudDriver> hud;
-        if (generals) hud = std::make_unique<test_support::HudDriver>(battle.map);
         BattleState state;
         size_t seen = 0;
         const auto take = [&] {
@@ -197,9 +206,10 @@ protected:
                 battle.map->play();
             }
             battle.h.frame();
-            if (hud && !battle.map->isPause())
-                for (int k = 0; k < 3; ++k)
-                    if (hud->cast(k) == test_support::HudDriver::Cast::Fired) break;
+            if (hud != nullptr && !battle.map->isPause()) {
+                const int card = test_support::tapFirstCardThatFires(battle, hud);
+                if (card >= 0) out.taps.push_back({frame, card});
+            }
             take();
             for (size_t k = seen; k < out.events.size(); ++k)
                 if (out.events[k].name == BaseMap::BATTLE_STOP)
@@ -215,7 +225,9 @@ protected:
             battle.map->removeEventListener(kEvents[k], logs[k].get());
         if (hud) {
             out.ownCasts = static_cast<int>(named(out, BaseMap::BATTLE_LAUNCH_BLUE_GENERAL).size());
-            out.enemyCasts = hud->enemyCasts;
+            out.enemyCasts =
+                static_cast<int>(named(out, BaseMap::BATTLE_LAUNCH_RED_GENERAL).size());
+            battle.windows->close(ui::WindowId::ZhanDou);
         }
         stage->enemyGenerals = stageGenerals;
         return out;
@@ -417,10 +429,20 @@ TEST_F(HeadlessBattle, AWeakerPlanLoses) {
     expectWholeBattle(f, 2);
 }
 
-TEST_F(HeadlessBattle, OneSeedReplaysTheBattleFrameByFrameAndAnotherSeedFightsAnother) {
+// Generals on both sides under the HUD, the player's casts as touches on its
+// cards: the battle ends, and its seed replays it touch for touch.
+TEST_F(HeadlessBattle,
+       WithCardTouchesOneSeedReplaysTheBattleFrameByFrameAndAnotherSeedFightsAnother) {
     const Fight a = fight(kStrongPlan, test_support::kBattleSeed, 0, 0, true);
+    ASSERT_NO_FATAL_FAILURE(expectWholeBattle(a, 1));
+    EXPECT_GT(a.enemyCasts, 0);
+    ASSERT_FALSE(a.taps.empty());
+    // Every general the player launched came from a touch.
+    EXPECT_GT(a.ownCasts, 0);
+    EXPECT_LE(a.ownCasts, static_cast<int>(a.taps.size()));
     const Fight b = fight(kStrongPlan, test_support::kBattleSeed, 0, 0, true);
     EXPECT_EQ(a.hashes, b.hashes);
+    EXPECT_EQ(a.taps, b.taps);
     const Fight c = fight(kStrongPlan, test_support::kBattleSeed + 1, 0, 0, true);
     EXPECT_NE(a.digest, c.digest);
     expectWholeBattle(c, 1);

@@ -94,20 +94,16 @@ protected:
                 row.push_back({"quality", "3"});
                 row.push_back({"cardImage", "ui/general/540.png"});
             }
-        for (const char* file : {ZhanDou::FILE_NAME, ui::window::XinShouYinDao::FILE_NAME,
-                                 ui::window::Notification::FILE_NAME})
-            battle.art.emplace_back(file, test_support::sampleLayout(file));
         battle.data.emplace_back("language/zh_CN.tab",
                                  "NO_Target\tNo target\nPower_Not_Enough\tNot ready\n"
                                  "SKILL_40\tBarrage\nSKILL_42\tJammer\nBUFF_7\tArmour up\n");
-        battle.ini += "GeneralSkillEffect=0\n";
         Dialogue::reset();
         Dialogue::onPostArgs = [this](const int& step, const int& kind,
                                       engine::EngineObject* const&, const engine::VoidHandler&) {
             dialogues.push_back({step, kind});
         };
         ui::WindowManager::registerWindow<Dialogue>();
-        ui::window::registerWindows();
+        withHud();
     }
 
     // The battle with the HUD on it: own generals by config id, the
@@ -121,17 +117,10 @@ protected:
         }
         openHud();
     }
-    void openHud() {
-        ASSERT_TRUE(ui::window::open<ZhanDou>(static_cast<_BattleMap*>(battle.map)));
-        hud()->onBattleStart(battle.map);
-    }
-
-    static ZhanDou* hud() { return ZhanDou::instance; }
     engine::Widget* find(const std::string& path) { return battle.h.find(hud()->getRoot(), path); }
     engine::Widget* card(int i) { return hud()->getCard(i); }
     GeneralSet* own(int i) { return commanders->getGeneral(1, i, 100); }
     GeneralSet* enemy(int i) { return commanders->getGeneral(2, i, 100); }
-    void tap(int i) { battle.h.touch().tap(card(i)); }
     // The finger down on a card and lifted after a frame.
     void press(int i) {
         const engine::Point at = card(i)->convertToWorldSpace(

@@ -213,7 +213,8 @@ void ZhanDou::updateGenerCardInfo(int index, bool ready, bool pressed, bool refr
                                   bool dropEffect) {
     if (index < 0 || index >= kCards) return;
     auto* g = static_cast<GeneralSet*>(cards_[index]->getUserData());
-    if (g == nullptr || g->config == nullptr) return;
+    // Dropping reads only the card: by then the battle may have freed its generals.
+    if (!dropEffect && (g == nullptr || g->config == nullptr)) return;
     engine::Widget* card = cards_[index];
     auto* icon = static_cast<engine::ImageView*>(card->getChildByName("icon"));
     auto* border = static_cast<engine::ImageView*>(card->getChildByName("border"));

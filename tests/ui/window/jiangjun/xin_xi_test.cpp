@@ -56,6 +56,14 @@ protected:
     std::string info(const std::string& path) { return text(kInfo, "img_bg/" + path); }
     void tapInfo(const std::string& path) { tap(kInfo, "img_bg/" + path); }
 
+    // Calls the kept callback through locals: GCC's vptr check misreads a
+    // member-pointer call on the fixture's own members.
+    void answer(int result) {
+        engine::EngineObject* target = callbackTarget;
+        const engine::IntHandler handler = callback;
+        (target->*handler)(result);
+    }
+
     RecordId openedFor = 0;
     engine::EngineObject* callbackTarget = nullptr;
     engine::IntHandler callback = nullptr;
@@ -192,9 +200,9 @@ TEST_F(XinXiTest, TheLevelButtonOpensTheLevelUpWhoseResultRedrawsTheLevel) {
     EXPECT_EQ(callbackTarget, window());
     // Nothing upgraded: nothing redrawn.
     own({{"21", 1, 8, 1, 0}, {"22", 1, 30}});
-    (callbackTarget->*callback)(0);
+    answer(0);
     EXPECT_EQ(text(kInfo, kExp + "txt_level"), "Lv.5");
-    (callbackTarget->*callback)(1);
+    answer(1);
     EXPECT_EQ(text(kInfo, kExp + "txt_level"), "Lv.8");
     EXPECT_TRUE(shown(kInfo, "img_bg/img_star_1/ok"));
 
@@ -214,7 +222,7 @@ TEST_F(XinXiTest, TheSkillButtonOpensTheSkillUpUpToTheSkillsHighestLevel) {
     EXPECT_TRUE(s.windows->isOpen(WindowId::JiNengShengJi));
     EXPECT_EQ(openedFor, 21u);
     own({{"21", 1, 5, 0, 0, 2}, {"22", 3, 5, 0, 0, 2}});
-    (callbackTarget->*callback)(1);
+    answer(1);
     EXPECT_EQ(info("txt_skName"), "Barrage Lv.2");
     s.windows->close(WindowId::JiNengShengJi);
 

@@ -315,11 +315,11 @@ TEST_F(PreTankSetTest, ClearingEmptiesTheSideOnlyWhenConfirmed) {
     EXPECT_TRUE(s.windows->isOpen(WindowId::Alert));
     EXPECT_EQ(confirmTarget, grid());
     ASSERT_NE(confirmCallback, nullptr);
-    EXPECT_EQ(plansSentBy([&] { (confirmTarget->*confirmCallback)(false); }), 0u);
+    EXPECT_EQ(plansSentBy([&] { confirm(false); }), 0u);
     EXPECT_EQ(grid()->getOwnSets().size(), 2u);
 
     startTutorial(kClearStep);
-    EXPECT_EQ(plansSentBy([&] { (confirmTarget->*confirmCallback)(true); }), 1u);
+    EXPECT_EQ(plansSentBy([&] { confirm(true); }), 1u);
     EXPECT_TRUE(grid()->getOwnSets().empty());
     EXPECT_TRUE(grid()->getOwnSprites().empty());
     EXPECT_TRUE(placed(sentPlans().back()).empty());
@@ -337,7 +337,7 @@ TEST_F(PreTankSetTest, TheClearStepHidesTheOverlayUntilTheAnswer) {
     EXPECT_TRUE(overlay->isVisible());
     s.h.touch().tap(grid()->getDustbin());
     EXPECT_FALSE(overlay->isVisible());
-    (confirmTarget->*confirmCallback)(false);
+    confirm(false);
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(grid()->getOwnSets().size(), 1u);
 }

@@ -290,6 +290,14 @@ protected:
 
     test_support::ScreenFixture s;
     test_support::GameServer server;
+    // Answers the kept confirmation through locals: GCC's vptr check misreads
+    // a member-pointer call on the fixture's own members.
+    void confirm(bool yes) {
+        engine::EngineObject* target = confirmTarget;
+        const engine::BoolHandler handler = confirmCallback;
+        (target->*handler)(yes);
+    }
+
     engine::EngineObject* confirmTarget = nullptr;
     engine::BoolHandler confirmCallback = nullptr;
 };

@@ -203,13 +203,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             s.writeLayout("ui/ZhanQian.json", test_support::sampleLayout("ui/ZhanQian.json")));
         const std::filesystem::path copy = s.h.writablePath() + "layouts/";
-        const engine::test::TmxSpec spec = test_support::battleMapSpec();
+        const auto fixtureMap = test_support::battleMapSpec();
         auto write = [&](const std::string& name, const std::string& bytes) {
             std::filesystem::create_directories((copy / name).parent_path());
             std::ofstream(copy / name, std::ios::binary) << bytes;
         };
-        write(test_support::kFixtureMap, test_support::tmxBytes(spec));
-        for (const engine::test::TmxTileset& set : spec.tilesets)
+        write(test_support::kFixtureMap, test_support::tmxBytes(fixtureMap));
+        for (const engine::test::TmxTileset& set : fixtureMap.tilesets)
             write(std::string("battle/map/") + set.image,
                   test_support::pngBytes(set.imageWidth, set.imageHeight));
     }

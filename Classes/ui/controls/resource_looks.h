@@ -21,6 +21,10 @@ const ResourceLook* moneyLook(int moneyType);
 
 // A cost the player cannot pay.
 inline constexpr engine::Color3 kUnaffordable{255, 0, 0};
+// The tints of coin, cash and experience figures on the reward rows.
+inline constexpr engine::Color3 kCoinText{183, 200, 183};
+inline constexpr engine::Color3 kCashText{251, 218, 138};
+inline constexpr engine::Color3 kExpText{96, 175, 241};
 inline constexpr engine::Color3 kWhite{255, 255, 255};
 // A pressed button's tint.
 inline constexpr engine::Color3 kPressedGrey{166, 166, 166};

@@ -19,6 +19,7 @@
 #include "engine/base/object.h"
 #include "game/root/price.h"
 #include "ui/base_window.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/window_ids.h"
 
 namespace engine {
@@ -38,8 +39,8 @@ public:
     static constexpr WindowId WINDOW_ID = WindowId::DianJinShou;
     static constexpr const char* FILE_NAME = "ui/DianJinShou.json";
     static inline DianJinShou* instance = nullptr;
-    static constexpr engine::Color3 kCoinColour{183, 200, 183};
-    static constexpr engine::Color3 kCashColour{251, 218, 138};
+    static constexpr engine::Color3 kCoinColour = controls::kCoinText;
+    static constexpr engine::Color3 kCashColour = controls::kCashText;
     static constexpr engine::Color3 kCritColour{255, 255, 0};
     static constexpr engine::Color3 kPlainColour{255, 255, 255};
 

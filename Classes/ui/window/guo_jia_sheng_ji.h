@@ -9,6 +9,7 @@
 #include <boost/noncopyable.hpp>
 
 #include "engine/base/geometry.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/window/country_confirm.h"
 #include "ui/window_ids.h"
 
@@ -30,8 +31,8 @@ public:
     static constexpr int kCoinType = 2;
     static constexpr const char* COIN_PICTURE = "ui/common/aa_0001.png";
     static constexpr const char* CASH_PICTURE = "ui/common/aa_0002.png";
-    static constexpr engine::Color3 kCoinColour{183, 200, 183};
-    static constexpr engine::Color3 kCashColour{251, 218, 138};
+    static constexpr engine::Color3 kCoinColour = controls::kCoinText;
+    static constexpr engine::Color3 kCashColour = controls::kCashText;
     static inline GuoJiaShengJi* instance = nullptr;
 
     static GuoJiaShengJi* create();

@@ -19,6 +19,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
 #include "ui/base_window.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/window/help_toggle.h"
 #include "ui/window/listeners.h"
 #include "ui/window_ids.h"
@@ -54,9 +55,9 @@ public:
     // The head of the bar shows above this percentage only.
     static constexpr int kHeadAbove = 10;
     static constexpr float kCloseSeconds = 0.1f;
-    static constexpr engine::Color3 kCoinColour{183, 200, 183};
-    static constexpr engine::Color3 kExpColour{96, 175, 241};
-    static constexpr engine::Color3 kCashColour{251, 218, 138};
+    static constexpr engine::Color3 kCoinColour = controls::kCoinText;
+    static constexpr engine::Color3 kExpColour = controls::kExpText;
+    static constexpr engine::Color3 kCashColour = controls::kCashText;
 
     static JunTuanRenWu* create();
 

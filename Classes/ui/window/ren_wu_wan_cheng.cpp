@@ -1,4 +1,5 @@
 #include "ui/window/ren_wu_wan_cheng.h"
+#include "ui/controls/resource_looks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,9 +115,9 @@ bool RenWuWanCheng::init(engine::Layout* layout) {
     userEnergy_ = bind.need<engine::Text>("txt_energy", user_);
     userFrom_ = bind.need<engine::Widget>("icon1", user_);
     if (!bind.ok()) return false;
-    coinNum_->setColor({183, 200, 183});
-    cashNum_->setColor({251, 218, 138});
-    expNum_->setColor({96, 175, 241});
+    coinNum_->setColor(controls::kCoinText);
+    cashNum_->setColor(controls::kCashText);
+    expNum_->setColor(controls::kExpText);
     upTankText->setColor({189, 185, 167});
     home_ = card_->getPosition();
     icons_.reset(engine::Array::create());

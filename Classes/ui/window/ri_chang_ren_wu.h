@@ -20,6 +20,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
 #include "ui/base_window.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/window/help_toggle.h"
 #include "ui/window_ids.h"
 
@@ -74,9 +75,9 @@ public:
     static constexpr int kPressSound = 4;
     static constexpr int kClaimSound = 8;
     static constexpr engine::Color3 kRunningTint{100, 100, 100};
-    static constexpr engine::Color3 kCoinColour{183, 200, 183};
-    static constexpr engine::Color3 kCashColour{251, 218, 138};
-    static constexpr engine::Color3 kExpColour{96, 175, 241};
+    static constexpr engine::Color3 kCoinColour = controls::kCoinText;
+    static constexpr engine::Color3 kCashColour = controls::kCashText;
+    static constexpr engine::Color3 kExpColour = controls::kExpText;
 
     static RiChangRenWu* create();
 

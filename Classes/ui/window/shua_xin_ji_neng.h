@@ -22,6 +22,7 @@
 #include "engine/base/handlers.h"
 #include "engine/base/object.h"
 #include "ui/base_window.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/window/listening.h"
 #include "ui/window_ids.h"
 
@@ -45,7 +46,7 @@ public:
     static constexpr const char* PROMPT_KEY = "TankLotterySkillTxt";
     static constexpr const char* COIN_PICTURE = "ui/common/aa_0001.png";
     static constexpr const char* INDUSTRY_PICTURE = "ui/common/aa_0003.png";
-    static constexpr engine::Color3 kCoinColour{183, 200, 183};
+    static constexpr engine::Color3 kCoinColour = controls::kCoinText;
     static constexpr engine::Color3 kIndustryColour{251, 218, 138};
     static constexpr float kBoxRaise = 140.0f;
     static constexpr float kRollOffset = 30.0f;

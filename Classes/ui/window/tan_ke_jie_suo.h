@@ -24,6 +24,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/handlers.h"
 #include "ui/base_window.h"
+#include "ui/controls/resource_looks.h"
 #include "ui/window/help_toggle.h"
 #include "ui/window/listeners.h"
 #include "ui/window/tank_tree_layout.h"
@@ -63,8 +64,8 @@ public:
     // The tutorial's numbers of the buttons.
     static constexpr int kCloseButton = 0;
     static constexpr int kTankButton = 1;
-    static constexpr engine::Color3 kCashColour{251, 218, 138};
-    static constexpr engine::Color3 kCoinColour{183, 200, 183};
+    static constexpr engine::Color3 kCashColour = controls::kCashText;
+    static constexpr engine::Color3 kCoinColour = controls::kCoinText;
     static constexpr engine::Color3 kIndustryColour{189, 185, 167};
     static constexpr engine::Color3 kDimmed{140, 140, 140};
     static constexpr engine::Color3 kNoteColour{180, 180, 180};

@@ -1,4 +1,5 @@
 #include "ui/window/yuan_zheng_jie_suan.h"
+#include "ui/controls/resource_looks.h"
 
 #include <string>
 
@@ -21,7 +22,7 @@
 namespace ui::window {
 namespace {
 
-constexpr engine::Color3 kExpTint{96, 175, 241};
+constexpr engine::Color3 kExpTint = controls::kExpText;
 constexpr engine::Color3 kCoinTint{183, 200, 183};
 constexpr engine::Color3 kBlack{0, 0, 0};
 // Where the rewarded items stand, by how many there are.

@@ -102,6 +102,7 @@ inline constexpr int kPlayerLevel = 25;
 inline constexpr int kEnergy = 40;
 inline constexpr int kStageEnergy = 6;
 inline constexpr int kOwnGeneral = 71;    // record 7 of the player
+inline constexpr int kOwnSkill = 40;      // the own general's skill
 inline constexpr int kEnemyGeneral = 72;  // the stage's
 inline constexpr int kCoupon = 600;       // the raid coupon
 inline constexpr int kRewardTool = 501;
@@ -159,8 +160,31 @@ protected:
                             bool (utils::ConfigManager::*loader)(), bool first = false) {
             battle.addTable(key, test_support::tableText(key, rows), loader, first);
         };
+        // The own general's skill: an area buff on its own tanks (attack +10
+        // for 10 s), so its card fires once three power points are paid. The
+        // general table resolves its skill while loading, so the buff, bullet
+        // and skill tables load before it.
+        table("BuffCfg",
+              {{{"id", "1"},
+                {"kind", "3"},
+                {"maxStack", "1"},
+                {"duration", "10;0.5"},
+                {"props", "0_10_1_1"}}},
+              &utils::ConfigManager::loadBuffCfg, true);
+        skills.push_back({{"id", std::to_string(kOwnSkill)},
+                          {"kind", "2"},
+                          {"maxLevel", "30"},
+                          {"value", "0;0"},
+                          {"buff", "1"},
+                          {"coolDown", "30;0.5"},
+                          {"area", "4;4"},
+                          {"multiImage", "1"},
+                          {"cost", "3"}});
+        battle.earlyLoaders.push_back(&utils::ConfigManager::loadBulletCfg);
+        battle.earlyLoaders.push_back(&utils::ConfigManager::loadSkillCfg);
         table("GeneralCfg",
               {{{"id", "71"},
+                {"skill", std::to_string(kOwnSkill)},
                 {"hpGrowth", "100;0;0"},
                 {"atkGrowth", "20;0;0"},
                 {"defGrowth", "10;0;0"}},
@@ -215,8 +239,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(battle.open());
         utils::ConfigManager* config = utils::ConfigManager::getInstance();
         ASSERT_TRUE(config->loadSoundCfg());
-        ASSERT_TRUE(config->loadBulletCfg());
-        ASSERT_TRUE(config->loadSkillCfg());
         ASSERT_TRUE(config->loadTankCfg());
         ASSERT_TRUE(assert::LangHelper::getInstance()->initialize("language/zh_CN.tab"));
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/hud_cards.h"
 #include "campaign_fixture.h"
 #include "engine/base/values.h"
 #include "game/bag/bag_manager.h"
@@ -74,17 +75,20 @@ protected:
     // The battle on screen: the chapter map's record opens the preparation,
     // whose start button takes the energy, sends the start and starts the
     // battle; the curtain, the HUD, and at the stop the HUD's spinner and
-    // finish. The own general is launched as the battle starts, as the HUD's
-    // card would once it casts; the player gives up through the HUD's panel
-    // when asked to. The map's outcome (1 won, 2 lost), 0 when it never
-    // stopped.
+    // finish. The player touches the own general's card once it would fire
+    // (its launch is what the battle's report names), or gives up through
+    // the HUD's panel when asked to. The map's outcome (1 won, 2 lost), 0
+    // when it never stopped.
     int fight(int stageId, bool giveUp = false) {
         const ui::PrewarData record = ui::PrewarData::campaignStage(1, stageId, 0, false);
         if (test_support::startFromPreparation(battle, &record) == nullptr) return 0;
-        listen({BaseMap::BATTLE_STOP});
-        battle.map->postNotification(BaseMap::BATTLE_LAUNCH_BLUE_GENERAL,
-                                     engine::Integer::create(kOwnGeneral));
+        listen({BaseMap::BATTLE_STOP, BaseMap::BATTLE_LAUNCH_BLUE_GENERAL});
         ui::window::ZhanDou* hud = ui::window::ZhanDou::instance;
+        if (!giveUp &&
+            !battle.h.advanceUntil(
+                [this, hud] { return test_support::tapFirstCardThatFires(battle, hud) >= 0; },
+                60.0))
+            return 0;
         if (giveUp) {
             battle.h.touch().tap(battle.h.find(hud->getRoot(), "panel_buttons/button0"));
             battle.h.advance(0.3);
@@ -96,10 +100,11 @@ protected:
         if (!battle.h.advanceUntil([hud] { return hud->getOutcome() != 0; }, 600.0)) return 0;
         return stops().empty() ? 0 : stops().front();
     }
-    std::vector<int> stops() const {
+    std::vector<int> stops() const { return posted(BaseMap::BATTLE_STOP); }
+    std::vector<int> posted(const std::string& name) const {
         std::vector<int> v;
         for (const Post& p : posts)
-            if (p.name == BaseMap::BATTLE_STOP) v.push_back(p.value);
+            if (p.name == name) v.push_back(p.value);
         return v;
     }
 
@@ -127,6 +132,8 @@ TEST_F(CampaignBattleTest, AStageFoughtWithThePlayersPlanIsGradedSentAndTheAnswe
     ASSERT_EQ(plan()->buffId, 3);
     ASSERT_EQ(fight(kStage), 1);
     EXPECT_EQ(game().getEnergy(), static_cast<unsigned>(kEnergy - kStageEnergy));
+    // The one touch on the general's card cast its skill.
+    EXPECT_EQ(posted(BaseMap::BATTLE_LAUNCH_BLUE_GENERAL), std::vector<int>{kOwnGeneral});
 
     // The grade the client claims, from the map's own units.
     int units = 0, dead = 0;

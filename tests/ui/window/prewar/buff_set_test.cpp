@@ -91,8 +91,7 @@ TEST_F(BuffSetTest, TheArrowsLightInTurnAndStopWhenTheWindowCloses) {
         }
     }
     s.windows->close(WindowId::ZhanQian);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(buffSet()->getArrow(i)->getNumberOfRunningActions(), 0u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(buffSet()->getArrow(i)->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(BuffSetTest, TheButtonOpensTheBuffChoice) {

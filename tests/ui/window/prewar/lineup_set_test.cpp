@@ -17,8 +17,9 @@ protected:
     std::vector<std::string> quotas() {
         std::vector<std::string> out;
         for (int t = 0; t < 3; ++t)
-            out.push_back(label(child(child(panel(), "img_tankBg"), "img_tank_" + std::to_string(t)),
-                                "font_limit"));
+            out.push_back(
+                label(child(child(panel(), "img_tankBg"), "img_tank_" + std::to_string(t)),
+                      "font_limit"));
         return out;
     }
     void reset() {

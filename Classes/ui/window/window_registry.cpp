@@ -61,6 +61,7 @@
 #include "ui/window/pei_jian_xin_xi.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/prewar/zhan_qian.h"
+#include "ui/window/prewar/zhen_xing_buff.h"
 #include "ui/window/prewar/zhen_xing_xuan_ze.h"
 #include "ui/window/pvp/jun_xian_jiang_li.h"
 #include "ui/window/pvp/pai_hang.h"
@@ -221,7 +222,7 @@ constexpr std::array kRows = {
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
     real<prewar::ZhenXingXuanZe>("ui::window::prewar::ZhenXingXuanZe"),
     real<HuoDongGongGao>("ui::window::HuoDongGongGao"),
-    pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
+    real<prewar::ZhenXingBuff>("ui::window::prewar::ZhenXingBuff"),
     real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     real<ShanJiZhan>("ui::window::ShanJiZhan"),
 };

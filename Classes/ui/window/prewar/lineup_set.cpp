@@ -11,7 +11,7 @@
 #include "ui/prewar_data.h"
 #include "ui/widget_binder.h"
 #include "ui/window/prewar/pre_tank_set.h"
-#include "ui/window/prewar/prop_lines.h"
+#include "ui/window/prewar/row_parts.h"
 #include "ui/window/prewar/zhan_qian.h"
 #include "ui/window_manager.h"
 #include "utils/config/army_tables.h"
@@ -41,12 +41,7 @@ LineupSet* LineupSet::create(engine::Layout* root) {
         quotas[t] = bind.need<engine::BitmapText>("font_limit",
                                                   bind.need<engine::Widget>(slot.c_str(), tankBg));
     }
-    for (int i = 0; i < kPropLines; ++i) {
-        const std::string line = "img_prop_" + std::to_string(i);
-        engine::Widget* row = bind.need<engine::Widget>(line.c_str(), propBg);
-        bind.need<engine::BitmapText>("font_name", row);
-        bind.need<engine::BitmapText>("font_base", row);
-    }
+    needPropLines(bind, propBg);
     if (!bind.ok()) return nullptr;
     auto* panel = new LineupSet();
     panel->autorelease();

@@ -1,7 +1,6 @@
 #include "ui/window/prewar/zhen_xing_buff.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "assert/lang_helper.h"
@@ -19,7 +18,7 @@
 #include "ui/typed_open.h"
 #include "ui/widget_binder.h"
 #include "ui/window/alert.h"
-#include "ui/window/prewar/prop_lines.h"
+#include "ui/window/prewar/row_parts.h"
 #include "ui/window/prewar/zhan_qian.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/unit_tables.h"
@@ -46,15 +45,7 @@ std::string text(const char* key) { return assert::LangHelper::getInstance()->ge
 utils::ConfigManager* config() { return utils::ConfigManager::getInstance(); }
 PlanManager* plans() { return PlanManager::getInstance(); }
 
-engine::Widget* part(engine::Widget* parent, const char* name) {
-    return parent ? dynamic_cast<engine::Widget*>(parent->getChildByName(name)) : nullptr;
-}
-
-std::string twoDigits(int id) {
-    char out[16];
-    std::snprintf(out, sizeof out, "%02d", id);
-    return out;
-}
+engine::Widget* part(engine::Widget* row, const char* name) { return rowPart(row, name); }
 
 std::string buffPicture(int id, const char* suffix) {
     return "ui/icon/battlebuff/" + std::to_string(id) + suffix;
@@ -75,12 +66,7 @@ bool ZhenXingBuff::init(engine::Layout* layout) {
     bind.need<engine::ImageView>("img_icon", button);
     bind.need<engine::AtlasText>("atl_num", button);
     engine::Widget* propBg = bind.need<engine::ImageView>("img_propBg", sample_);
-    for (int i = 0; i < kPropLines; ++i) {
-        engine::Widget* line =
-            bind.need<engine::Widget>(("img_prop_" + std::to_string(i)).c_str(), propBg);
-        bind.need<engine::BitmapText>("font_name", line);
-        bind.need<engine::BitmapText>("font_base", line);
-    }
+    needPropLines(bind, propBg);
     bind.need<engine::ImageView>("img_name", sample_);
     bind.need<engine::AtlasText>("txt_num", sample_);
     bind.need<engine::ImageView>("img_icon", sample_);
@@ -157,10 +143,7 @@ void ZhenXingBuff::updateChooseState(const BattleBuffConfig* buff, engine::Widge
     const bool held = plan && buff && plan->buffId == buff->id;
     auto* sign = static_cast<engine::ImageView*>(part(row, "img_use"));
     engine::Widget* button = part(row, "img_btn");
-    if (held)
-        sign->loadTexture(isPve() ? kAttackSign : kDefenceSign);
-    else
-        sign->loadTexture(kNoSign, engine::TextureType::Frame);
+    showChoiceSign(sign, held, isPve());
     button->setColor(held ? kHeldGrey : controls::kWhite);
     button->setTouchEnabled(!held);
 }

@@ -43,9 +43,6 @@ public:
     static constexpr float kRowWidth = 320;
     static constexpr float kFirstRowX = 160;
     static constexpr engine::Color3 kHeldGrey{166, 166, 166};
-    static constexpr const char* kAttackSign = "ui/icon/lineup/lineup_attack.png";
-    static constexpr const char* kDefenceSign = "ui/icon/lineup/lineup_defense.png";
-    static constexpr const char* kNoSign = "ui/common/point.png";
 
     static ZhenXingBuff* create();
 

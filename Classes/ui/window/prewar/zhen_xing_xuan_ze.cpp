@@ -1,6 +1,5 @@
 #include "ui/window/prewar/zhen_xing_xuan_ze.h"
 
-#include <cstdio>
 #include <string>
 
 #include "assert/lang_helper.h"
@@ -16,7 +15,7 @@
 #include "ui/prewar_data.h"
 #include "ui/typed_open.h"
 #include "ui/widget_binder.h"
-#include "ui/window/prewar/prop_lines.h"
+#include "ui/window/prewar/row_parts.h"
 #include "ui/window/prewar/zhan_qian.h"
 #include "ui/window/succeed_alert.h"
 #include "utils/config/army_tables.h"
@@ -50,15 +49,7 @@ std::string text(const char* key) { return assert::LangHelper::getInstance()->ge
 utils::ConfigManager* config() { return utils::ConfigManager::getInstance(); }
 PlanManager* plans() { return PlanManager::getInstance(); }
 
-engine::Widget* part(engine::Widget* parent, const char* name) {
-    return parent ? dynamic_cast<engine::Widget*>(parent->getChildByName(name)) : nullptr;
-}
-
-std::string twoDigits(int id) {
-    char out[16];
-    std::snprintf(out, sizeof out, "%02d", id);
-    return out;
-}
+engine::Widget* part(engine::Widget* row, const char* name) { return rowPart(row, name); }
 
 }  // namespace
 
@@ -79,12 +70,7 @@ bool ZhenXingXuanZe::init(engine::Layout* layout) {
     bind.need<engine::ImageView>("img_name", sample_);
     bind.need<engine::AtlasText>("txt_num", sample_);
     engine::ImageView* propBg = bind.need<engine::ImageView>("img_propBg", sample_);
-    for (int i = 0; i < kPropLines; ++i) {
-        engine::Widget* line =
-            bind.need<engine::Widget>(("img_prop_" + std::to_string(i)).c_str(), propBg);
-        bind.need<engine::BitmapText>("font_name", line);
-        bind.need<engine::BitmapText>("font_base", line);
-    }
+    needPropLines(bind, propBg);
     bind.need<engine::Text>("txt_des", sample_);
     bind.need<engine::Button>("btn_change", sample_);
     engine::Widget* slots = bind.need<engine::Widget>("img_setBg", sample_);
@@ -185,10 +171,7 @@ void ZhenXingXuanZe::updateChooseState(const LineupConfig* lineup, engine::Widge
     const game::plan::Plan* plan =
         window_ ? plans()->findPlan(window_->getPlanChoosed(), isPve()) : nullptr;
     auto* sign = static_cast<engine::ImageView*>(part(row, "img_icon"));
-    if (plan && plan->lineupId == id)
-        sign->loadTexture(isPve() ? kAttackSign : kDefenceSign);
-    else
-        sign->loadTexture(kNoSign, engine::TextureType::Frame);
+    showChoiceSign(sign, plan && plan->lineupId == id, isPve());
 }
 
 void ZhenXingXuanZe::updateBaseMsg() {

@@ -50,9 +50,6 @@ public:
     static constexpr float kListHeight = 560;
     static constexpr int kGridCells = 20;
     static constexpr engine::Color3 kUpgradeGrey{166, 166, 166};
-    static constexpr const char* kAttackSign = "ui/icon/lineup/lineup_attack.png";
-    static constexpr const char* kDefenceSign = "ui/icon/lineup/lineup_defense.png";
-    static constexpr const char* kNoSign = "ui/common/point.png";
 
     static ZhenXingXuanZe* create();
 

@@ -7,6 +7,8 @@
 
 #include "lineup_buff_fixture.h"
 
+#include "ui/window/prewar/row_parts.h"
+
 namespace lineup_buff {
 namespace {
 
@@ -141,8 +143,8 @@ TEST_F(ZhenXingBuffTest, ThePlansBuffIsMarkedGreyAndCannotBePressed) {
     };
     const std::vector<Case> cases = {
         {"attack plan", PrewarData::campaignStage(1, kStage, 0, false), true,
-         ZhenXingBuff::kAttackSign},
-        {"defence plan", PrewarData::ladderDefencePlan(), false, ZhenXingBuff::kDefenceSign},
+         ui::window::prewar::kAttackSign},
+        {"defence plan", PrewarData::ladderDefencePlan(), false, ui::window::prewar::kDefenceSign},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -151,7 +153,8 @@ TEST_F(ZhenXingBuffTest, ThePlansBuffIsMarkedGreyAndCannotBePressed) {
         for (int id : listed()) {
             SCOPED_TRACE(id);
             const bool held = id == kCashBuff;
-            EXPECT_EQ(picture(child(row(id), "img_use")), held ? k.sign : ZhenXingBuff::kNoSign);
+            EXPECT_EQ(picture(child(row(id), "img_use")),
+                      held ? k.sign : ui::window::prewar::kNoSign);
             EXPECT_EQ(buyButton(id)->getColor().r, held ? 166 : 255);
             EXPECT_EQ(buyButton(id)->isTouchEnabled(), !held);
         }
@@ -168,7 +171,7 @@ TEST_F(ZhenXingBuffTest, APlanThatDoesNotExistShowsNoChoiceSign) {
     choose(data);
     ASSERT_EQ(plans()->findPlan(7, true), nullptr);
     for (int id : listed()) {
-        EXPECT_EQ(picture(child(row(id), "img_use")), ZhenXingBuff::kNoSign) << id;
+        EXPECT_EQ(picture(child(row(id), "img_use")), ui::window::prewar::kNoSign) << id;
         EXPECT_TRUE(buyButton(id)->isTouchEnabled()) << id;
     }
 }

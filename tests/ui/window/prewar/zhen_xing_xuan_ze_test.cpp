@@ -7,7 +7,7 @@
 
 #include "lineup_buff_fixture.h"
 
-#include "ui/window/prewar/prop_lines.h"
+#include "ui/window/prewar/row_parts.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/cells.h"
 
@@ -157,7 +157,7 @@ TEST_F(ZhenXingXuanZeTest, ChoosingAFormationDeploysSendsRedrawsAndCloses) {
 TEST_F(ZhenXingXuanZeTest, TheNoFormationRowSetsFormationZeroAndKeepsTheTanks) {
     plan({{kArtillery, 7, 0}}, kPair);
     choose();
-    EXPECT_EQ(sign(kPair), ZhenXingXuanZe::kAttackSign);
+    EXPECT_EQ(sign(kPair), ui::window::prewar::kAttackSign);
     s.h.touch().tap(child(row(0), "img_btn"));
     EXPECT_EQ(plans()->getPlan(1, true)->lineupId, 0);
     EXPECT_EQ(placed(*plans()->getPlan(1, true)),
@@ -169,8 +169,8 @@ TEST_F(ZhenXingXuanZeTest, TheNoFormationRowSetsFormationZeroAndKeepsTheTanks) {
 TEST_F(ZhenXingXuanZeTest, TheChoiceSignMarksThePlansFormationByPlanKind) {
     plan({}, kThree);
     choose();
-    for (int id : {0, kLineup, kPair}) EXPECT_EQ(sign(id), ZhenXingXuanZe::kNoSign) << id;
-    EXPECT_EQ(sign(kThree), ZhenXingXuanZe::kAttackSign);
+    for (int id : {0, kLineup, kPair}) EXPECT_EQ(sign(id), ui::window::prewar::kNoSign) << id;
+    EXPECT_EQ(sign(kThree), ui::window::prewar::kAttackSign);
     s.windows->close(WindowId::ZhenXingXuanZe);
     s.windows->close(WindowId::ZhanQian);
     s.h.advance(0.5);
@@ -179,8 +179,8 @@ TEST_F(ZhenXingXuanZeTest, TheChoiceSignMarksThePlansFormationByPlanKind) {
     plan({{kTank, 0, 0}}, kPair, false);
     choose(PrewarData::ladderDefencePlan());
     EXPECT_EQ(ZhenXingXuanZe::instance->getWinType(), ui::ZhanQianWinType::DefencePlan);
-    EXPECT_EQ(sign(kPair), ZhenXingXuanZe::kDefenceSign);
-    EXPECT_EQ(sign(kThree), ZhenXingXuanZe::kNoSign);
+    EXPECT_EQ(sign(kPair), ui::window::prewar::kDefenceSign);
+    EXPECT_EQ(sign(kThree), ui::window::prewar::kNoSign);
     s.h.touch().tap(child(row(kLineup), "img_btn"));
     EXPECT_EQ(plans()->findPlan(1, false)->lineupId, kLineup);
     EXPECT_EQ(plans()->findPlan(1, true)->lineupId, kThree) << "the attack plan is untouched";
@@ -193,7 +193,7 @@ TEST_F(ZhenXingXuanZeTest, APlanThatDoesNotExistShowsNoChoiceSign) {
     choose(data);
     ASSERT_EQ(plans()->findPlan(7, true), nullptr);
     for (engine::Widget* r : ZhenXingXuanZe::instance->getRows())
-        EXPECT_EQ(picture(child(r, "img_icon")), ZhenXingXuanZe::kNoSign) << r->getTag();
+        EXPECT_EQ(picture(child(r, "img_icon")), ui::window::prewar::kNoSign) << r->getTag();
 }
 
 TEST_F(ZhenXingXuanZeTest, TheUpgradeShowsItsCostAndEachAnswersText) {

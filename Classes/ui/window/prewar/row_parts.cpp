@@ -1,4 +1,4 @@
-#include "ui/window/prewar/prop_lines.h"
+#include "ui/window/prewar/row_parts.h"
 
 #include <cstdio>
 #include <functional>
@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "assert/lang_helper.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 #include "game/plan/plan_manager.h"
+#include "ui/widget_binder.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/unit_tables.h"
@@ -53,6 +55,15 @@ void showLines(engine::Widget* panel, const LineOf& lineOf) {
 
 }  // namespace
 
+void needPropLines(Private::WidgetBinder& bind, engine::Widget* panel) {
+    for (int i = 0; i < kPropLines; ++i) {
+        const std::string name = "img_prop_" + std::to_string(i);
+        engine::Widget* line = bind.need<engine::Widget>(name.c_str(), panel);
+        bind.need<engine::BitmapText>("font_name", line);
+        bind.need<engine::BitmapText>("font_base", line);
+    }
+}
+
 float lineupBonusValue(const ProTypeValueModeInterval& entry, int formationLevel) {
     const int interval = entry.interval < 1 ? 1 : entry.interval;
     const int steps = (formationLevel - 1) / interval;
@@ -80,6 +91,23 @@ void showBuffProps(const BattleBuffConfig* buff, engine::Widget* panel) {
         const ProValueMode& entry = buff->props[i];
         return Line{entry.type, entry.value, entry.isPercent};
     });
+}
+
+void showChoiceSign(engine::ImageView* sign, bool chosen, bool isPve) {
+    if (chosen)
+        sign->loadTexture(isPve ? kAttackSign : kDefenceSign);
+    else
+        sign->loadTexture(kNoSign, engine::TextureType::Frame);
+}
+
+engine::Widget* rowPart(engine::Widget* row, const char* name) {
+    return row ? dynamic_cast<engine::Widget*>(row->getChildByName(name)) : nullptr;
+}
+
+std::string twoDigits(int id) {
+    char out[16];
+    std::snprintf(out, sizeof out, "%02d", id);
+    return out;
 }
 
 }  // namespace ui::window::prewar

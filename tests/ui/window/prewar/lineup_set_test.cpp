@@ -6,6 +6,8 @@
 
 #include "lineup_buff_fixture.h"
 
+#include "ui/window/prewar/zhen_xing_xuan_ze.h"
+
 namespace lineup_buff {
 namespace {
 
@@ -110,6 +112,18 @@ TEST_F(LineupSetTest, ResetWithAFormationDeploysAlongItsSlotsAndSendsThePlan) {
     EXPECT_EQ(placed(out), (std::vector<std::pair<int, int>>{{kTank, 0}, {kTank, 1}, {kGun, 5}}));
     EXPECT_EQ(cells(grid()->getOwnSets()), cells(plans()->getPlan(1, true)->tankSets))
         << "the window redrew the deployed plan";
+}
+
+TEST_F(LineupSetTest, TheFormationButtonOpensTheChoiceWithTheWindowAndGrid) {
+    plan({{kTank, 0, 0}}, kPair);
+    open();
+    // The hidden panel's button takes no touch; its handler still opens the choice.
+    lineupSet()->onBtnLineup(widget("img_bg/bg_btnLineup/btn_lineup"),
+                             engine::TouchEventType::Ended);
+    ASSERT_TRUE(s.windows->isOpen(WindowId::ZhenXingXuanZe));
+    auto* choice = ui::window::prewar::ZhenXingXuanZe::instance;
+    EXPECT_EQ(choice->getWinType(), ui::ZhanQianWinType::AttackPlan);
+    EXPECT_EQ(choice->getRows().size(), 4u);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@
 #include "ui/window/pei_jian_xin_xi.h"
 #include "ui/window/pending_window.h"
 #include "ui/window/prewar/zhan_qian.h"
+#include "ui/window/prewar/zhen_xing_buff.h"
+#include "ui/window/prewar/zhen_xing_xuan_ze.h"
 #include "ui/window/pvp/jun_xian_jiang_li.h"
 #include "ui/window/pvp/pai_hang.h"
 #include "ui/window/pvp/pvp.h"
@@ -218,9 +220,9 @@ constexpr std::array kRows = {
     real<HeChengChengGong>("ui::window::HeChengChengGong"),
     real<JieSuoGongNeng>("ui::window::JieSuoGongNeng"),
     real<XiTongTiShi>("ui::window::XiTongTiShi"),
-    pending<W::ZhenXingXuanZe, void*, void*>("ui::window::prewar::ZhenXingXuanZe", "ui/ZhenXingXuanZe.json"),
+    real<prewar::ZhenXingXuanZe>("ui::window::prewar::ZhenXingXuanZe"),
     real<HuoDongGongGao>("ui::window::HuoDongGongGao"),
-    pending<W::ZhenXingBuff, void*, void*>("ui::window::prewar::ZhenXingBuff", "ui/ZhenXingBuff.json"),
+    real<prewar::ZhenXingBuff>("ui::window::prewar::ZhenXingBuff"),
     real<pvp::PVPShangCheng>("ui::window::pvp::PVPShangCheng"),
     real<ShanJiZhan>("ui::window::ShanJiZhan"),
 };

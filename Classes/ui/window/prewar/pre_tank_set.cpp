@@ -186,6 +186,7 @@ std::vector<engine::Node*>& PreTankSet::editedSprites() {
 void PreTankSet::updateShow(bool) {
     updateMapShow();
     planTank_->updateTankListShow(true);
+    lineupSet_->updateCurLineupInfo();
     buffSet_->updateBuffShow();
     if (window_) showSide(true);
 }
@@ -201,6 +202,7 @@ void PreTankSet::updateMapShow() {
     const bool defence = !editsOwnSide();
     mapInfo_->setPosition(defence ? kEnemySide : kOwnSide);
     dustbin_->setPosition(defence ? kDefenceDustbin : kDustbin);
+    lineupSet_->updateTankLeftNum();
 }
 
 engine::Node* PreTankSet::makePicture(int tankId, bool enemyFacing) const {
@@ -322,6 +324,7 @@ void PreTankSet::save() {
     const bool isPve = editsOwnSide();
     const int planId = window_->getPlanChoosed();
     plans()->savePlanTank(planId, getTankInfoList(), isPve);
+    lineupSet_->updateTankLeftNum();
     window_->updateMsgShow(false);
     plans()->savePlanToDataBase(planId, isPve);
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/battle_fixture.h"
@@ -158,7 +159,7 @@ inline test_support::ScreenOptions options() {
 
 class TankPanelsTest : public ::testing::Test {
 protected:
-    TankPanelsTest() : s(options()) {}
+    explicit TankPanelsTest(test_support::ScreenOptions o = options()) : s(std::move(o)) {}
     ~TankPanelsTest() override {
         if (net::GameClient* c = net::GameClient::existingInstance()) c->close();
     }

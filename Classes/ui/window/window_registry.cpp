@@ -60,6 +60,7 @@
 #include "ui/window/notification.h"
 #include "ui/window/pei_jian_xin_xi.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/prewar/jiang_jun_bu_shu.h"
 #include "ui/window/prewar/zhan_qian.h"
 #include "ui/window/pvp/jun_xian_jiang_li.h"
 #include "ui/window/pvp/pai_hang.h"
@@ -152,7 +153,7 @@ constexpr std::array kRows = {
     real<prewar::ZhanQian>("ui::window::prewar::ZhanQian"),
     real<ZhanYi>("ui::window::ZhanYi"),
     real<ZhanDou>("ui::window::ZhanDou"),
-    pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
+    real<prewar::JiangJunBuShu>("ui::window::prewar::JiangJunBuShu"),
     real<Alert>("ui::window::Alert"),
     real<DuiHua>("ui::window::DuiHua"),
     real<JieSuan>("ui::window::JieSuan"),

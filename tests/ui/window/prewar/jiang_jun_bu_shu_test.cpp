@@ -1,0 +1,379 @@
+// The general deployment (17) on its layout over the general screens'
+// fixture, with the game client on the scripted game server: the plan's
+// generals in the slots (a hidden third slot keeping its own), choosing and
+// unchoosing with the slots closing up and the plan sent after each change,
+// the refusals, the country filter and bar, the summed properties, the slot
+// purchase, the scroll hints and the one callback on leaving.
+#include "ui/window/prewar/jiang_jun_bu_shu.h"
+
+#include "../jiangjun/general_screens_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
+#include "game/plan/plan.h"
+#include "game/plan/plan_manager.h"
+#include "game/role/role_manager.h"
+#include "ui/controls/general_card.h"
+#include "ui/controls/general_mini_card.h"
+#include "ui/window/fatal_error.h"
+#include "utils/config/economy_tables.h"
+
+namespace general_screens_test {
+namespace {
+
+using ui::controls::GeneralMiniCard;
+using ui::window::prewar::JiangJunBuShu;
+using Ids = std::vector<RecordId>;
+
+constexpr WindowId kDeploy = WindowId::JiangJunBuShu;
+// GeneralCard.json is 188 x 260; cards stand 30 apart.
+constexpr float kCardWidth = 188;
+constexpr float kPitch = kCardWidth + 30;
+
+// The opener: records every answer.
+class Opener : public engine::EngineObject {
+public:
+    void onChosen(std::vector<unsigned long> ids) { answers.push_back(ids); }
+    std::vector<std::vector<unsigned long>> answers;
+};
+
+class JiangJunBuShuTest : public GeneralScreensFixture {
+protected:
+    JiangJunBuShuTest() { deploymentStandIn = false; }
+
+    void SetUp() override {
+        GeneralScreensFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(connect());
+        game().setLevel(10);
+        game().setGeneralUnlock(3);
+        opener = new Opener();
+    }
+    void TearDown() override {
+        if (s.windows->isOpen(kDeploy)) s.windows->close(kDeploy);
+        opener->release();
+    }
+
+    std::string ini() override {
+        return GeneralScreensFixture::ini() +
+               "ShowThirdGeneral=3\nGeneralUnlock2=10-2-5000\nGeneralUnlock3=15-2-200\n";
+    }
+
+    // Generals "11" .. of the given configuration ids, in roster order.
+    static std::vector<Owned> roster(const std::vector<int>& kinds) {
+        static const char* const ids[] = {"11", "12", "13", "14", "15", "16"};
+        std::vector<Owned> list;
+        for (size_t i = 0; i < kinds.size(); ++i) list.push_back({ids[i], kinds[i]});
+        return list;
+    }
+    static RecordId id(int n) { return RecordId(n); }
+
+    void plan(const Ids& generals) {
+        game::plan::PlanManager::getInstance()->savePlanGeneral(1, generals, true);
+    }
+    static Ids planGenerals() {
+        return game::plan::PlanManager::getInstance()->getPlan(1, true)->generals;
+    }
+    void vip(int level) {
+        static VipConfig row;
+        row.level = level;
+        game::role::RoleManager::getInstance()->getVipDataPtr()->vip = &row;
+    }
+
+    // Opens window 17 for plan 1 and builds every card.
+    void openDeploy() {
+        ASSERT_TRUE(s.windows->open(kDeploy, 1, static_cast<engine::EngineObject*>(opener),
+                                    engine::IdListHandler(engine::handler(&Opener::onChosen))));
+        ASSERT_TRUE(s.h.advanceUntil([&] { return !window()->isLoading(); }, 5.0));
+        takeEvents();
+    }
+    JiangJunBuShu* window() { return JiangJunBuShu::instance; }
+    Ids chosen() {
+        const auto& c = window()->getChosen();
+        return Ids(c.begin(), c.end());
+    }
+    GeneralCard* card(RecordId general) {
+        for (GeneralCard* c : window()->getCards())
+            if (c->getId() == general) return c;
+        ADD_FAILURE() << "no card of " << general;
+        return nullptr;
+    }
+    void tapCard(RecordId general) {
+        GeneralCard* c = card(general);
+        ASSERT_NE(c, nullptr);
+        s.h.touch().tap(c);
+    }
+    void tapSlot(int i) { s.h.touch().tap(window()->getSlot(i)); }
+
+    // The general ids of every plan the server received, in order.
+    std::vector<Ids> sentPlans() {
+        std::vector<Ids> out;
+        for (const auto& m : received<net::protocol::game::SendPlayerPlan>()) {
+            game::plan::Plan p;
+            EXPECT_TRUE(game::plan::readPlanText(m->plan, p)) << m->plan;
+            EXPECT_EQ(m->planId, 1);
+            EXPECT_EQ(m->isPve, 1);
+            out.push_back(p.generals);
+        }
+        return out;
+    }
+
+    Opener* opener = nullptr;
+};
+
+TEST_F(JiangJunBuShuTest, ThePlansGeneralsFillTheSlotsAndAHiddenThirdSlotKeepsItsGeneral) {
+    own(roster({1, 3, 5, 2}));
+    plan({id(11), id(12), id(13)});
+    vip(2);  // below ShowThirdGeneral
+    openDeploy();
+    EXPECT_EQ(chosen(), (Ids{id(11), id(12), id(13)}));
+    EXPECT_FALSE(window()->getSlot(2)->isVisible());
+    EXPECT_TRUE(shown(kDeploy, "img_chooseBg/vip_lock"));
+    for (RecordId g : {id(11), id(12), id(13)}) EXPECT_EQ(card(g)->isVisible(), true);
+    // Removing the first still closes up into the hidden slot's general.
+    tapSlot(0);
+    EXPECT_EQ(chosen(), (Ids{id(12), id(13), 0}));
+    s.windows->close(kDeploy);
+
+    vip(3);
+    openDeploy();
+    EXPECT_TRUE(window()->getSlot(2)->isVisible());
+    EXPECT_FALSE(shown(kDeploy, "img_chooseBg/vip_lock"));
+}
+
+TEST_F(JiangJunBuShuTest, RemovingTheFirstOfThreeClosesUpAndSendsTwoIdsInOrder) {
+    vip(3);
+    own(roster({1, 3, 5}));
+    plan({id(11), id(12), id(13)});
+    openDeploy();
+    tapSlot(0);
+    EXPECT_EQ(chosen(), (Ids{id(12), id(13), 0}));
+    EXPECT_EQ(planGenerals(), (Ids{id(12), id(13)}));
+    EXPECT_EQ(sentPlans(), (std::vector<Ids>{{id(12), id(13)}}));
+    EXPECT_EQ(window()->getSlot(2)->getName()->getStringValue(), " ") << "the last slot is empty";
+}
+
+TEST_F(JiangJunBuShuTest, ATouchChoosesAGeneralAndASecondTouchUnchoosesIt) {
+    vip(3);
+    own(roster({1, 3, 5}));
+    plan({});
+    openDeploy();
+    EXPECT_EQ(chosen(), (Ids{0, 0, 0}));
+    tapCard(id(12));
+    tapCard(id(11));
+    EXPECT_EQ(chosen(), (Ids{id(12), id(11), 0}));
+    EXPECT_EQ(window()->getSlot(0)->getName()->getStringValue(), "Clara");
+    tapCard(id(12));
+    EXPECT_EQ(chosen(), (Ids{id(11), 0, 0}));
+    EXPECT_EQ(sentPlans(), (std::vector<Ids>{{id(12)}, {id(12), id(11)}, {id(11)}}));
+    EXPECT_EQ(toasts(), std::vector<std::string>{});
+}
+
+TEST_F(JiangJunBuShuTest, EachRefusalToastsAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<int> kinds;  // generals 11, 12, ...
+        int unlocked;
+        Ids before;  // the plan's generals
+        RecordId touched;
+        std::vector<std::string> toasts;
+    };
+    const Case cases[] = {
+        {"the needed tank is not owned", {1, 2}, 3, {}, id(12), {"Needs Panther first"}},
+        {"the needed tank has no row", {1, 4}, 3, {}, id(12), {}},
+        {"a general of the same kind is chosen",
+         {1, 3, 1},
+         3,
+         {id(11)},
+         id(13),
+         {"Same general chosen"}},
+        {"every unlocked slot is taken", {1, 3, 5}, 2, {id(11), id(12)}, id(13), {"No free slot"}},
+    };
+    vip(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().setGeneralUnlock(c.unlocked);
+        own(roster(c.kinds));
+        plan(c.before);
+        openDeploy();
+        const Ids was = chosen();
+        tapCard(c.touched);
+        EXPECT_EQ(toasts(), c.toasts);
+        EXPECT_EQ(chosen(), was);
+        EXPECT_EQ(planGenerals(), c.before);
+        s.windows->close(kDeploy);
+        plan({});
+    }
+    EXPECT_TRUE(received<net::protocol::game::SendPlayerPlan>().empty());
+}
+
+TEST_F(JiangJunBuShuTest, TheCountryFilterPacksCardsFromTheLeftAndParksTheOthers) {
+    own(roster({1, 3, 5, 2, 6}));  // countries 1, 3, 1, 2, 1
+    plan({});
+    openDeploy();
+    ASSERT_EQ(window()->getCards().size(), 5u);
+    for (size_t n = 0; n < 5; ++n)
+        EXPECT_EQ(window()->getCards()[n]->getPosition(),
+                  (engine::Point{kPitch * float(n) + kCardWidth / 2, 130}));
+    auto* scroll = static_cast<engine::ScrollView*>(find(kDeploy, "scroll_list"));
+    // Never below the view's own width.
+    EXPECT_EQ(scroll->getInnerContainerSize().width, 1200);
+    own(roster({1, 3, 5, 2, 6, 1}));
+    s.windows->close(kDeploy);
+    openDeploy();
+    EXPECT_EQ(scroll->getInnerContainerSize().width, 6 * kPitch);
+
+    tap(kDeploy, "btn_country");
+    s.h.advance(0.2);
+    tap(kDeploy, "layer_btn/cbk_1");
+    EXPECT_EQ(window()->getCountryFilter(), 1);
+    EXPECT_EQ(card(id(11))->getPosition(), (engine::Point{kCardWidth / 2, 130}));
+    EXPECT_EQ(card(id(13))->getPosition(), (engine::Point{kPitch + kCardWidth / 2, 130}));
+    EXPECT_EQ(card(id(15))->getPosition(), (engine::Point{2 * kPitch + kCardWidth / 2, 130}));
+    for (RecordId parked : {id(12), id(14)}) {
+        EXPECT_EQ(card(parked)->getPosition(), (engine::Point{-2000, -2000}));
+        EXPECT_FALSE(card(parked)->isTouchEnabled());
+    }
+    EXPECT_EQ(scroll->getInnerContainerSize().width, 1200);
+    auto box = [&](int i) {
+        return static_cast<engine::CheckBox*>(find(kDeploy, "layer_btn/cbk_" + std::to_string(i)));
+    };
+    EXPECT_FALSE(box(1)->isTouchEnabled());
+    EXPECT_TRUE(box(0)->isTouchEnabled());
+    EXPECT_FALSE(box(0)->getSelectedState());
+    // A chosen card keeps its filter place and shows its sign.
+    tapCard(id(13));
+    EXPECT_EQ(chosen(), (Ids{id(13), 0, 0}));
+    EXPECT_EQ(card(id(13))->getPosition(), (engine::Point{kPitch + kCardWidth / 2, 130}));
+}
+
+TEST_F(JiangJunBuShuTest, TheCountryButtonSlidesTheBarInAndOut) {
+    openDeploy();
+    engine::Widget* bar = find(kDeploy, "layer_btn");
+    const engine::Point home{80, 360};
+    EXPECT_EQ(bar->getPosition(), (engine::Point{home.x - 800, home.y}));
+    tap(kDeploy, "btn_country");
+    s.h.advance(0.2);
+    EXPECT_TRUE(window()->isBarOpen());
+    EXPECT_EQ(bar->getPosition(), home);
+    tap(kDeploy, "btn_country");
+    s.h.advance(0.2);
+    EXPECT_FALSE(window()->isBarOpen());
+    EXPECT_EQ(bar->getPosition(), (engine::Point{home.x - 800, home.y}));
+}
+
+TEST_F(JiangJunBuShuTest, ThePanelSumsTheChosenGeneralsPropertiesAndPower) {
+    vip(3);
+    own({{"11", 1, 5}, {"12", 3, 2}});
+    plan({});
+    openDeploy();
+    EXPECT_EQ(text(kDeploy, "img_title/img_power/txt_power"), "0");
+    EXPECT_EQ(text(kDeploy, "img_title/img_atk/txt_attack"), "+0");
+    tapCard(id(11));
+    tapCard(id(12));
+    auto sum = [&](int type) {
+        int total = 0;
+        for (RecordId g : {id(11), id(12)}) {
+            const GeneralManager::GeneralData* d = generals().getGeneralData(g);
+            total = int(float(total) + generals().getGeneralProperty(type, d->generalId, d->level,
+                                                                     d->stage, d->config));
+        }
+        return total;
+    };
+    ASSERT_GT(sum(0), 0);
+    EXPECT_EQ(text(kDeploy, "img_title/img_atk/txt_attack"), "+" + std::to_string(sum(0)));
+    EXPECT_EQ(text(kDeploy, "img_title/img_def/txt_def"), "+" + std::to_string(sum(1)));
+    EXPECT_EQ(text(kDeploy, "img_title/img_hp/txt_hp"), "+" + std::to_string(sum(2)));
+    const int power = generals().getGeneralPower(id(11)) + generals().getGeneralPower(id(12));
+    EXPECT_EQ(text(kDeploy, "img_title/img_power/txt_power"), std::to_string(power));
+    EXPECT_EQ(text(kDeploy, "img_title/img_moveSpeed/txt_moveSpeed"), "+0") << "as laid out";
+}
+
+TEST_F(JiangJunBuShuTest, ALockedSlotStartsThePurchaseAndABoughtSlotRedrawsTheSlots) {
+    vip(3);
+    own(roster({1, 3}));
+    game().setGeneralUnlock(1);
+    game().addCoin(6000);
+    plan({id(11)});
+    openDeploy();
+    EXPECT_FALSE(window()->getSlot(0)->isLock());
+    EXPECT_TRUE(window()->getSlot(1)->isLock());
+    EXPECT_TRUE(window()->getSlot(2)->isLock());
+    // An empty unlocked slot does nothing; a locked one asks to buy.
+    tapSlot(1);
+    const controls_test::Events events = takeEvents();
+    EXPECT_NE(
+        std::find(events.begin(), events.end(), "18:post(\"Unlock for 5000 coins?\", 2, ptr, ptr)"),
+        events.end());
+    answerConfirm(true);
+    EXPECT_EQ(game().getGeneralUnlock(), 2);
+    EXPECT_FALSE(window()->getSlot(1)->isLock());
+    EXPECT_TRUE(window()->getSlot(2)->isLock());
+    EXPECT_EQ(chosen(), (Ids{id(11), 0, 0})) << "the plan's general is put back";
+    tapCard(id(12));
+    EXPECT_EQ(chosen(), (Ids{id(11), id(12), 0}));
+}
+
+TEST_F(JiangJunBuShuTest, LeavingCallsBackOnceWithTheChoiceAlsoWithoutAChange) {
+    vip(3);
+    own(roster({1, 3, 5}));
+    plan({id(12), id(11)});
+    openDeploy();
+    s.windows->close(kDeploy);
+    EXPECT_EQ(opener->answers, (std::vector<std::vector<unsigned long>>{{12, 11}}));
+    // The window forgets its opener: a later close calls nobody.
+    s.windows->open(WindowId::Notification, "x", false);
+    EXPECT_EQ(opener->answers.size(), 1u);
+
+    openDeploy();
+    tapCard(id(13));
+    tap(kDeploy, "btn_ok");
+    EXPECT_FALSE(s.windows->isOpen(kDeploy));
+    EXPECT_EQ(opener->answers.size(), 2u);
+    EXPECT_EQ(opener->answers[1], (std::vector<unsigned long>{12, 11, 13}));
+    EXPECT_TRUE(window()->getCards().empty()) << "the cards go with the window";
+}
+
+TEST_F(JiangJunBuShuTest, AnOpenThatIsRefusedHoldsNoOpenerAndLoadsNoCards) {
+    own(roster({1, 3}));
+    ASSERT_TRUE(ui::window::open<ui::window::FatalError>("down"));
+    const unsigned before = opener->retainCount();
+    EXPECT_FALSE(s.windows->open(kDeploy, 1, static_cast<engine::EngineObject*>(opener),
+                                 engine::IdListHandler(engine::handler(&Opener::onChosen))));
+    EXPECT_EQ(opener->retainCount(), before);
+    s.h.advance(0.5);
+    EXPECT_TRUE(window()->getCards().empty());
+    EXPECT_FALSE(window()->isLoading());
+}
+
+TEST_F(JiangJunBuShuTest, TheScrollHintsShowWhileTheListScrolls) {
+    own(roster({1, 3, 5, 2, 6, 1}));
+    openDeploy();
+    auto* scroll = static_cast<engine::ScrollView*>(find(kDeploy, "scroll_list"));
+    EXPECT_FALSE(shown(kDeploy, "img_left"));
+    scroll->scrollToRight(0.5f, false);
+    s.h.advance(0.1);
+    EXPECT_TRUE(shown(kDeploy, "img_left"));
+    EXPECT_TRUE(shown(kDeploy, "img_right"));
+    s.h.advance(0.6);
+    EXPECT_FALSE(shown(kDeploy, "img_left"));
+    EXPECT_FALSE(shown(kDeploy, "img_right"));
+}
+
+TEST_F(JiangJunBuShuTest, PlanGeneralsTheRosterNoLongerHoldsAreSkipped) {
+    vip(3);
+    own(roster({1, 3, 5}));
+    plan({id(11), id(12), id(13)});
+    own(roster({1, 3}));  // 13 is gone
+    openDeploy();
+    EXPECT_EQ(chosen(), (Ids{id(11), id(12), 0}));
+    EXPECT_EQ(window()->getCards().size(), 2u);
+}
+
+}  // namespace
+}  // namespace general_screens_test

@@ -7,11 +7,14 @@
 #include "engine/core/action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
+#include "game/plan/plan_manager.h"
+#include "game/role/role_manager.h"
 #include "ui/controls/feedback.h"
 #include "ui/controls/general_card.h"
 #include "ui/widget_binder.h"
 #include "utils/config/army_tables.h"
 #include "utils/config/config_manager.h"
+#include "utils/config/economy_tables.h"
 #include "utils/config/general_tables.h"
 #include "utils/string_helpers.h"
 
@@ -177,6 +180,26 @@ ChosenAs chosenAs(const GeneralManager::GeneralData* general,
     }
     slot = -1;
     return ChosenAs::Free;
+}
+
+bool thirdSlotShown() {
+    const game::role::RoleManager::VipData* vip =
+        game::role::RoleManager::getInstance()->getVipDataPtr();
+    const int level = vip && vip->vip ? vip->vip->level : 0;
+    return level >= utils::ConfigManager::getInstance()->getInteger("ShowThirdGeneral");
+}
+
+std::vector<game::RecordId> filledSlots(std::span<const game::RecordId> chosen) {
+    std::vector<game::RecordId> ids;
+    for (game::RecordId id : chosen)
+        if (id) ids.push_back(id);
+    return ids;
+}
+
+void saveChosen(int planId, bool isPve, std::span<const game::RecordId> chosen) {
+    game::plan::PlanManager* plans = game::plan::PlanManager::getInstance();
+    plans->savePlanGeneral(planId, filledSlots(chosen), isPve);
+    plans->savePlanToDataBase(planId, isPve);
 }
 
 }  // namespace ui::window::Private

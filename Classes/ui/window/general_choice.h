@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -110,5 +111,15 @@ bool mayGoToBattle(const game::general::GeneralManager::GeneralData* general);
 enum class ChosenAs { Free, Itself, SameKind };
 ChosenAs chosenAs(const game::general::GeneralManager::GeneralData* general,
                   const std::vector<game::RecordId>& chosen, int& slot);
+
+// The third general slot shows from the VIP level "ShowThirdGeneral"; the
+// VIP level is 0 until the VIP record has come.
+bool thirdSlotShown();
+
+// The chosen record ids in slot order, without the empty slots (0).
+std::vector<game::RecordId> filledSlots(std::span<const game::RecordId> chosen);
+
+// Stores the chosen generals into the plan and sends the plan.
+void saveChosen(int planId, bool isPve, std::span<const game::RecordId> chosen);
 
 }  // namespace ui::window::Private

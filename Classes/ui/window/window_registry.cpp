@@ -32,6 +32,7 @@
 #include "ui/window/he_cheng_cheng_gong.h"
 #include "ui/window/huo_dong_gong_gao.h"
 #include "ui/window/huo_dong_lie_biao.h"
+#include "ui/window/ji_neng_pei_zhi.h"
 #include "ui/window/ji_neng_sheng_ji.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jiang_jun_jin_ji.h"
@@ -163,7 +164,7 @@ constexpr std::array kRows = {
     real<WenJuan>("ui::window::WenJuan"),
     real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
-    pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
+    real<JiNengPeiZhi>("ui::window::JiNengPeiZhi"),
     real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
     real<JunTuanRenWu>("ui::window::JunTuanRenWu"),
     real<RiChangRenWu>("ui::window::RiChangRenWu"),

@@ -17,15 +17,12 @@
 #include "game/guide/guide_manager.h"
 #include "game/plan/plan.h"
 #include "game/plan/plan_manager.h"
-#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "ui/controls/feedback.h"
 #include "ui/controls/general_card.h"
 #include "ui/controls/general_mini_card.h"
 #include "ui/widget_binder.h"
 #include "ui/window_manager.h"
-#include "utils/config/config_manager.h"
-#include "utils/config/economy_tables.h"
 
 namespace ui::window::prewar {
 
@@ -55,12 +52,6 @@ game::plan::PlanManager* plans() { return game::plan::PlanManager::getInstance()
 game::guide::GuideManager* guide() { return game::guide::GuideManager::getInstance(); }
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
 std::string text(const char* key) { return assert::LangHelper::getInstance()->getString(key); }
-
-int vipLevel() {
-    const game::role::RoleManager::VipData* vip =
-        game::role::RoleManager::getInstance()->getVipDataPtr();
-    return vip && vip->vip ? vip->vip->level : 0;
-}
 
 }  // namespace
 
@@ -120,9 +111,8 @@ bool JiangJunBuShu::post(int planId, engine::EngineObject* target, engine::IdLis
 
 void JiangJunBuShu::updateUnlockState() {
     const int unlocked = game::Game::getInstance()->getGeneralUnlock();
-    const int need = utils::ConfigManager::getInstance()->getInteger("ShowThirdGeneral");
     GeneralMiniCard* third = slots_[kThirdSlot];
-    if (vipLevel() < need) {
+    if (!Private::thirdSlotShown()) {
         third->setVisible(false);
         third->setTouchEnabled(false);
     } else {
@@ -165,7 +155,7 @@ void JiangJunBuShu::onExit() {
     loading_ = false;
     scroll_->addEventListener(nullptr, nullptr);
     ok_->addTouchEventListener(nullptr, nullptr);
-    const std::vector<game::RecordId> ids = chosenIds();
+    const std::vector<game::RecordId> ids = Private::filledSlots(chosen_);
     for (size_t i = 0; i < slots_.size(); ++i) {
         emptySlot(i);
         slots_[i]->addTouchEventListener(nullptr, nullptr);
@@ -238,10 +228,7 @@ void JiangJunBuShu::unChooseCard(GeneralMiniCard* slot) {
     savePlan();
 }
 
-void JiangJunBuShu::savePlan() {
-    plans()->savePlanGeneral(planId_, chosenIds(), true);
-    plans()->savePlanToDataBase(planId_, true);
-}
+void JiangJunBuShu::savePlan() { Private::saveChosen(planId_, true, chosen_); }
 
 bool JiangJunBuShu::isChosen(game::RecordId id) const {
     for (game::RecordId chosen : chosen_)
@@ -253,13 +240,6 @@ int JiangJunBuShu::slotIndex(const GeneralMiniCard* slot) const {
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i] == slot) return static_cast<int>(i);
     return -1;
-}
-
-std::vector<game::RecordId> JiangJunBuShu::chosenIds() const {
-    std::vector<game::RecordId> ids;
-    for (game::RecordId id : chosen_)
-        if (id) ids.push_back(id);
-    return ids;
 }
 
 void JiangJunBuShu::emptySlot(size_t i) {

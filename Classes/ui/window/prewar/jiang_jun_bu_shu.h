@@ -103,8 +103,6 @@ private:
     void onBtnCountry(engine::EngineObject* sender, engine::CheckEvent event);
     bool isChosen(game::RecordId id) const;
     int slotIndex(const controls::GeneralMiniCard* slot) const;
-    // The chosen record ids in slot order, without the empty slots.
-    std::vector<game::RecordId> chosenIds() const;
     void emptySlot(size_t i);
 
     int planId_ = 0;

@@ -109,6 +109,7 @@ inline std::vector<std::pair<std::string, std::string>> generalTexts() {
                              {"TankNeedUnlock", "Needs _ first"},
                              {"General_Same", "Same general chosen"},
                              {"PlanGeneral_Limit", "No free slot"},
+                             {"Pvp_lineup_describe", "They defend you"},
                              {"General_UpLevel_Max", "Highest level"},
                              {"General_SkillLevelMax", "Skill at its highest"},
                              {"GeneralLevelLimit", "Level cap reached"},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assert/lang_helper.h"
+#include "assert/sound_engine.h"
 #include "engine/core/action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
@@ -117,7 +118,8 @@ void CountryBar::closeAtOnce(engine::EngineObject* target, engine::TouchHandler 
     button_->addTouchEventListener(target, onButton);
 }
 
-void CountryBar::toggle() {
+void CountryBar::touchButton(engine::EngineObject* sender, engine::TouchEventType kind) {
+    if (!controls::pressFeedback(sender, kind)) return;
     panel_->stopAllActions();
     const engine::Point to =
         open_ ? engine::Point{panel_->getPositionX() - kAway, panel_->getPositionY()} : home_;
@@ -141,6 +143,7 @@ void CountryBar::unhook() {
 }
 
 int CountryBar::press(engine::EngineObject* sender, int current) {
+    assert::SoundEngine::getInstance()->playByFunctionId(controls::kPressSound);
     const int value = userValue(sender);
     if (value < 0 || value >= kBoxes || value == current) return -1;
     boxes_[static_cast<size_t>(value)]->setTouchEnabled(false);
@@ -153,6 +156,17 @@ int CountryBar::press(engine::EngineObject* sender, int current) {
 }
 
 // ---- refusals ----
+
+const GeneralManager::GeneralData* touchedGeneral(engine::EngineObject* sender,
+                                                  engine::TouchEventType kind) {
+    if (kind == engine::TouchEventType::Began)
+        assert::SoundEngine::getInstance()->playByFunctionId(controls::kPressSound);
+    if (kind != engine::TouchEventType::Ended) return nullptr;
+    auto* card = dynamic_cast<GeneralCard*>(sender);
+    const GeneralManager::GeneralData* general =
+        card ? generals()->getGeneralData(card->getId()) : nullptr;
+    return general && mayGoToBattle(general) ? general : nullptr;
+}
 
 bool mayGoToBattle(const GeneralManager::GeneralData* general) {
     if (!general) return false;

@@ -77,14 +77,16 @@ public:
 
     // Closed at once, off its layout place; the button reports to `onButton`.
     void closeAtOnce(engine::EngineObject* target, engine::TouchHandler onButton);
-    // Slides it in or out.
-    void toggle();
+    // A touch of its button: pressed look and sound, and on release it
+    // slides in or out.
+    void touchButton(engine::EngineObject* sender, engine::TouchEventType kind);
     // The boxes report to `onBox`, all unselected and touchable, then box 0
     // selected and untouchable.
     void hookBoxes(engine::EngineObject* target, engine::CheckHandler onBox);
     void unhook();
-    // A box was pressed: its value, or -1 when it is the box of `current`.
-    // The pressed box becomes untouchable, the old one free again.
+    // A box was pressed (with the press sound): its value, or -1 when it is
+    // the box of `current`. The pressed box becomes untouchable, the old one
+    // free again.
     int press(engine::EngineObject* box, int current);
 
     bool isOpen() const { return open_; }
@@ -99,6 +101,12 @@ private:
     engine::Point home_;
     bool open_ = false;
 };
+
+// A touch of a general's card (the press sound when it begins): the
+// general when the touch ended on a card of a known general that may go to
+// battle, else null (refusals toast as mayGoToBattle does).
+const game::general::GeneralManager::GeneralData* touchedGeneral(engine::EngineObject* sender,
+                                                                 engine::TouchEventType kind);
 
 // True when the general may go to battle; otherwise toasts "TankNeedUnlock"
 // with the needed tank's name (nothing when that tank has no row).

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "assert/lang_helper.h"
-#include "assert/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/ui/button.h"
@@ -16,7 +15,6 @@
 #include "game/plan/plan_manager.h"
 #include "game/root/game.h"
 #include "ui/controls/feedback.h"
-#include "ui/controls/general_card.h"
 #include "ui/controls/resource_looks.h"
 #include "ui/widget_binder.h"
 #include "utils/config/general_tables.h"
@@ -26,7 +24,6 @@ namespace ui::window {
 
 namespace {
 
-using controls::GeneralCard;
 using game::general::GeneralManager;
 
 constexpr int kThirdSlot = 2;
@@ -224,13 +221,8 @@ void JiNengPeiZhi::onTouchButton(engine::EngineObject* sender, engine::TouchEven
 }
 
 void JiNengPeiZhi::onTouchCard(engine::EngineObject* sender, engine::TouchEventType kind) {
-    if (kind == engine::TouchEventType::Began)
-        assert::SoundEngine::getInstance()->playByFunctionId(controls::kPressSound);
-    if (kind != engine::TouchEventType::Ended) return;
-    auto* card = dynamic_cast<GeneralCard*>(sender);
-    const GeneralManager::GeneralData* general =
-        card ? generals()->getGeneralData(card->getId()) : nullptr;
-    if (!general || !Private::mayGoToBattle(general)) return;
+    const GeneralManager::GeneralData* general = Private::touchedGeneral(sender, kind);
+    if (!general) return;
     int same = -1;
     switch (Private::chosenAs(general, {chosen_.begin(), chosen_.end()}, same)) {
         case Private::ChosenAs::Itself: unChoose(slots_[static_cast<size_t>(same)].button); return;
@@ -261,12 +253,10 @@ void JiNengPeiZhi::onViewScroll(engine::EngineObject*, engine::ScrollEvent event
 }
 
 void JiNengPeiZhi::onOpenCountry(engine::EngineObject* sender, engine::TouchEventType kind) {
-    if (!controls::pressFeedback(sender, kind)) return;
-    bar_.toggle();
+    bar_.touchButton(sender, kind);
 }
 
 void JiNengPeiZhi::onBtnCountry(engine::EngineObject* sender, engine::CheckEvent) {
-    assert::SoundEngine::getInstance()->playByFunctionId(controls::kPressSound);
     const int value = bar_.press(sender, countryFilter_);
     if (value >= 0) updateCardPos(value);
 }

@@ -6,7 +6,7 @@
 // cards built afresh at every opening.
 #include "ui/window/ji_neng_pei_zhi.h"
 
-#include "jiangjun/general_screens_fixture.h"
+#include "general_choice_fixture.h"
 
 #include <string>
 #include <vector>
@@ -15,22 +15,17 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
-#include "game/plan/plan.h"
 #include "game/plan/plan_manager.h"
-#include "game/role/role_manager.h"
-#include "ui/controls/general_card.h"
-#include "utils/config/economy_tables.h"
 
 namespace general_screens_test {
 namespace {
 
 using ui::window::JiNengPeiZhi;
-using Ids = std::vector<RecordId>;
 
 constexpr WindowId kWindow = WindowId::JiNengPeiZhi;
 constexpr const char* kSkillIcon = "ui/icon/skill/6.png";
 
-class JiNengPeiZhiTest : public GeneralScreensFixture {
+class JiNengPeiZhiTest : public GeneralChoiceFixture<JiNengPeiZhi, false> {
 protected:
     void SetUp() override {
         Tables tables = generalTables();
@@ -44,42 +39,9 @@ protected:
         if (s.windows->isOpen(kWindow)) s.windows->close(kWindow);
     }
 
-    static std::vector<Owned> roster(const std::vector<int>& kinds) {
-        static const char* const ids[] = {"11", "12", "13", "14", "15", "16"};
-        std::vector<Owned> list;
-        for (size_t i = 0; i < kinds.size(); ++i) list.push_back({ids[i], kinds[i]});
-        return list;
-    }
-    static RecordId id(int n) { return RecordId(n); }
-    static game::plan::PlanManager& plans() { return *game::plan::PlanManager::getInstance(); }
-    void plan(const Ids& generals) { plans().savePlanGeneral(1, generals, false); }
-    static Ids planGenerals() { return plans().getPlan(1, false)->generals; }
-    void vip(int level) {
-        static VipConfig row;
-        row.level = level;
-        game::role::RoleManager::getInstance()->getVipDataPtr()->vip = &row;
-    }
-
     void openWindow() {
         ASSERT_TRUE(s.windows->open(kWindow));
-        ASSERT_TRUE(s.h.advanceUntil([&] { return !window()->isLoading(); }, 5.0));
-        takeEvents();
-    }
-    JiNengPeiZhi* window() { return JiNengPeiZhi::instance; }
-    Ids chosen() {
-        const auto& c = window()->getChosen();
-        return Ids(c.begin(), c.end());
-    }
-    GeneralCard* card(RecordId general) {
-        for (GeneralCard* c : window()->getCards())
-            if (c->getId() == general) return c;
-        ADD_FAILURE() << "no card of " << general;
-        return nullptr;
-    }
-    void tapCard(RecordId general) {
-        GeneralCard* c = card(general);
-        ASSERT_NE(c, nullptr);
-        s.h.touch().tap(c);
+        ASSERT_NO_FATAL_FAILURE(loadCards());
     }
     std::string slot(int k) { return "btn_jineng" + std::to_string(k + 1); }
     std::string nameOf(int k) {
@@ -87,19 +49,6 @@ protected:
         return name->isVisible() ? name->getStringValue() : std::string("-");
     }
     std::vector<std::string> names() { return {nameOf(0), nameOf(1), nameOf(2)}; }
-
-    // The general ids of every defence plan the server received, in order.
-    std::vector<Ids> sentPlans() {
-        std::vector<Ids> out;
-        for (const auto& m : received<net::protocol::game::SendPlayerPlan>()) {
-            game::plan::Plan p;
-            EXPECT_TRUE(game::plan::readPlanText(m->plan, p)) << m->plan;
-            EXPECT_EQ(m->planId, 1);
-            EXPECT_EQ(m->isPve, 0);
-            out.push_back(p.generals);
-        }
-        return out;
-    }
 };
 
 TEST_F(JiNengPeiZhiTest, TheDefencePlansGeneralsShowTheirNamesAndSkillIcons) {
@@ -162,39 +111,7 @@ TEST_F(JiNengPeiZhiTest, ACardChoosesIntoTheFirstFreeSlotAndASecondTouchUnchoose
 }
 
 TEST_F(JiNengPeiZhiTest, EachRefusalToastsAndChangesNothing) {
-    struct Case {
-        const char* name;
-        std::vector<int> kinds;
-        int unlocked;
-        Ids before;
-        RecordId touched;
-        std::vector<std::string> toasts;
-    };
-    const Case cases[] = {
-        {"the needed tank is not owned", {1, 2}, 3, {}, id(12), {"Needs Panther first"}},
-        {"the needed tank has no row", {1, 4}, 3, {}, id(12), {}},
-        {"a general of the same kind is chosen",
-         {1, 3, 1},
-         3,
-         {id(11)},
-         id(13),
-         {"Same general chosen"}},
-        {"every unlocked slot is taken", {1, 3, 5}, 2, {id(11), id(12)}, id(13), {"No free slot"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        game().setGeneralUnlock(c.unlocked);
-        own(roster(c.kinds));
-        plan(c.before);
-        openWindow();
-        const Ids was = chosen();
-        tapCard(c.touched);
-        EXPECT_EQ(toasts(), c.toasts);
-        EXPECT_EQ(chosen(), was);
-        s.windows->close(kWindow);
-        plan({});
-    }
-    EXPECT_TRUE(received<net::protocol::game::SendPlayerPlan>().empty());
+    expectRefusals([&] { ASSERT_NO_FATAL_FAILURE(openWindow()); });
 }
 
 TEST_F(JiNengPeiZhiTest, TheCountryFilterPacksCardsAndLeavesTheirScale) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "assert/lang_helper.h"
-#include "assert/sound_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/ui/button.h"
@@ -19,7 +18,6 @@
 #include "game/plan/plan_manager.h"
 #include "game/root/game.h"
 #include "ui/controls/feedback.h"
-#include "ui/controls/general_card.h"
 #include "ui/controls/general_mini_card.h"
 #include "ui/widget_binder.h"
 #include "ui/window_manager.h"
@@ -28,7 +26,6 @@ namespace ui::window::prewar {
 
 namespace {
 
-using controls::GeneralCard;
 using controls::GeneralMiniCard;
 using game::general::GeneralManager;
 
@@ -250,13 +247,8 @@ void JiangJunBuShu::emptySlot(size_t i) {
 // ---- touches ----
 
 void JiangJunBuShu::touchCard(engine::EngineObject* sender, engine::TouchEventType kind) {
-    if (kind == engine::TouchEventType::Began)
-        assert::SoundEngine::getInstance()->playByFunctionId(controls::kPressSound);
-    if (kind != engine::TouchEventType::Ended) return;
-    auto* card = dynamic_cast<GeneralCard*>(sender);
-    const GeneralManager::GeneralData* general =
-        card ? generals()->getGeneralData(card->getId()) : nullptr;
-    if (!general || !Private::mayGoToBattle(general)) return;
+    const GeneralManager::GeneralData* general = Private::touchedGeneral(sender, kind);
+    if (!general) return;
     const int unlocked = game::Game::getInstance()->getGeneralUnlock();
     std::vector<game::RecordId> open;
     for (size_t i = 0; i < slots_.size() && static_cast<int>(i) < unlocked; ++i)
@@ -312,12 +304,10 @@ void JiangJunBuShu::scrollHandle(engine::EngineObject*, engine::ScrollEvent even
 }
 
 void JiangJunBuShu::onOpenCountry(engine::EngineObject* sender, engine::TouchEventType kind) {
-    if (!controls::pressFeedback(sender, kind)) return;
-    bar_.toggle();
+    bar_.touchButton(sender, kind);
 }
 
 void JiangJunBuShu::onBtnCountry(engine::EngineObject* sender, engine::CheckEvent) {
-    assert::SoundEngine::getInstance()->playByFunctionId(controls::kPressSound);
     const int value = bar_.press(sender, countryFilter_);
     if (value >= 0) updatePos(value);
 }

@@ -6,7 +6,7 @@
 // purchase, the scroll hints and the one callback on leaving.
 #include "ui/window/prewar/jiang_jun_bu_shu.h"
 
-#include "../jiangjun/general_screens_fixture.h"
+#include "../general_choice_fixture.h"
 
 #include <algorithm>
 #include <string>
@@ -16,20 +16,15 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
-#include "game/plan/plan.h"
 #include "game/plan/plan_manager.h"
-#include "game/role/role_manager.h"
-#include "ui/controls/general_card.h"
 #include "ui/controls/general_mini_card.h"
 #include "ui/window/fatal_error.h"
-#include "utils/config/economy_tables.h"
 
 namespace general_screens_test {
 namespace {
 
 using ui::controls::GeneralMiniCard;
 using ui::window::prewar::JiangJunBuShu;
-using Ids = std::vector<RecordId>;
 
 constexpr WindowId kDeploy = WindowId::JiangJunBuShu;
 // GeneralCard.json is 188 x 260; cards stand 30 apart.
@@ -43,12 +38,12 @@ public:
     std::vector<std::vector<unsigned long>> answers;
 };
 
-class JiangJunBuShuTest : public GeneralScreensFixture {
+class JiangJunBuShuTest : public GeneralChoiceFixture<JiangJunBuShu, true> {
 protected:
     JiangJunBuShuTest() { deploymentStandIn = false; }
 
     void SetUp() override {
-        GeneralScreensFixture::SetUp();
+        GeneralChoiceFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(connect());
         game().setLevel(10);
         game().setGeneralUnlock(3);
@@ -60,68 +55,17 @@ protected:
     }
 
     std::string ini() override {
-        return GeneralScreensFixture::ini() +
+        return GeneralChoiceFixture::ini() +
                "ShowThirdGeneral=3\nGeneralUnlock2=10-2-5000\nGeneralUnlock3=15-2-200\n";
-    }
-
-    // Generals "11" .. of the given configuration ids, in roster order.
-    static std::vector<Owned> roster(const std::vector<int>& kinds) {
-        static const char* const ids[] = {"11", "12", "13", "14", "15", "16"};
-        std::vector<Owned> list;
-        for (size_t i = 0; i < kinds.size(); ++i) list.push_back({ids[i], kinds[i]});
-        return list;
-    }
-    static RecordId id(int n) { return RecordId(n); }
-
-    void plan(const Ids& generals) {
-        game::plan::PlanManager::getInstance()->savePlanGeneral(1, generals, true);
-    }
-    static Ids planGenerals() {
-        return game::plan::PlanManager::getInstance()->getPlan(1, true)->generals;
-    }
-    void vip(int level) {
-        static VipConfig row;
-        row.level = level;
-        game::role::RoleManager::getInstance()->getVipDataPtr()->vip = &row;
     }
 
     // Opens window 17 for plan 1 and builds every card.
     void openDeploy() {
         ASSERT_TRUE(s.windows->open(kDeploy, 1, static_cast<engine::EngineObject*>(opener),
                                     engine::IdListHandler(engine::handler(&Opener::onChosen))));
-        ASSERT_TRUE(s.h.advanceUntil([&] { return !window()->isLoading(); }, 5.0));
-        takeEvents();
-    }
-    JiangJunBuShu* window() { return JiangJunBuShu::instance; }
-    Ids chosen() {
-        const auto& c = window()->getChosen();
-        return Ids(c.begin(), c.end());
-    }
-    GeneralCard* card(RecordId general) {
-        for (GeneralCard* c : window()->getCards())
-            if (c->getId() == general) return c;
-        ADD_FAILURE() << "no card of " << general;
-        return nullptr;
-    }
-    void tapCard(RecordId general) {
-        GeneralCard* c = card(general);
-        ASSERT_NE(c, nullptr);
-        s.h.touch().tap(c);
+        ASSERT_NO_FATAL_FAILURE(loadCards());
     }
     void tapSlot(int i) { s.h.touch().tap(window()->getSlot(i)); }
-
-    // The general ids of every plan the server received, in order.
-    std::vector<Ids> sentPlans() {
-        std::vector<Ids> out;
-        for (const auto& m : received<net::protocol::game::SendPlayerPlan>()) {
-            game::plan::Plan p;
-            EXPECT_TRUE(game::plan::readPlanText(m->plan, p)) << m->plan;
-            EXPECT_EQ(m->planId, 1);
-            EXPECT_EQ(m->isPve, 1);
-            out.push_back(p.generals);
-        }
-        return out;
-    }
 
     Opener* opener = nullptr;
 };
@@ -175,41 +119,8 @@ TEST_F(JiangJunBuShuTest, ATouchChoosesAGeneralAndASecondTouchUnchoosesIt) {
 }
 
 TEST_F(JiangJunBuShuTest, EachRefusalToastsAndChangesNothing) {
-    struct Case {
-        const char* name;
-        std::vector<int> kinds;  // generals 11, 12, ...
-        int unlocked;
-        Ids before;  // the plan's generals
-        RecordId touched;
-        std::vector<std::string> toasts;
-    };
-    const Case cases[] = {
-        {"the needed tank is not owned", {1, 2}, 3, {}, id(12), {"Needs Panther first"}},
-        {"the needed tank has no row", {1, 4}, 3, {}, id(12), {}},
-        {"a general of the same kind is chosen",
-         {1, 3, 1},
-         3,
-         {id(11)},
-         id(13),
-         {"Same general chosen"}},
-        {"every unlocked slot is taken", {1, 3, 5}, 2, {id(11), id(12)}, id(13), {"No free slot"}},
-    };
     vip(3);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        game().setGeneralUnlock(c.unlocked);
-        own(roster(c.kinds));
-        plan(c.before);
-        openDeploy();
-        const Ids was = chosen();
-        tapCard(c.touched);
-        EXPECT_EQ(toasts(), c.toasts);
-        EXPECT_EQ(chosen(), was);
-        EXPECT_EQ(planGenerals(), c.before);
-        s.windows->close(kDeploy);
-        plan({});
-    }
-    EXPECT_TRUE(received<net::protocol::game::SendPlayerPlan>().empty());
+    expectRefusals([&] { ASSERT_NO_FATAL_FAILURE(openDeploy()); });
 }
 
 TEST_F(JiangJunBuShuTest, TheCountryFilterPacksCardsFromTheLeftAndParksTheOthers) {
@@ -333,6 +244,7 @@ TEST_F(JiangJunBuShuTest, LeavingCallsBackOnceWithTheChoiceAlsoWithoutAChange) {
     openDeploy();
     tapCard(id(13));
     tap(kDeploy, "btn_ok");
+    EXPECT_EQ(s.effectsPlayed().back(), "sounds/sound_5.mp3");
     EXPECT_FALSE(s.windows->isOpen(kDeploy));
     EXPECT_EQ(opener->answers.size(), 2u);
     EXPECT_EQ(opener->answers[1], (std::vector<unsigned long>{12, 11, 13}));

@@ -651,6 +651,17 @@ TEST_F(ZhanQianTest, AnOpenSlotOpensTheGeneralChoiceWhoseAnswerRedraws) {
     EXPECT_EQ(JiangJunBuShu::instance->getPlanId(), 1);
 }
 
+TEST_F(ZhanQianTest, TheDefenceEditorsGeneralSlotOpensTheDefenceGenerals) {
+    game::Game::getInstance()->setGeneralUnlock(1);
+    plans()->savePlanTank(1, {{kTank, 0, 0}}, false);
+    open(PrewarData::ladderDefencePlan());
+    s.h.touch().tap(ZhanQian::instance->getGeneralList()[0]);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JiNengPeiZhi));
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JiangJunBuShu));
+    s.windows->close(WindowId::JiNengPeiZhi);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::ZhanQian));
+}
+
 TEST_F(ZhanQianTest, TheEnemyPanelsFollowTheStageGenerals) {
     open(PrewarData::campaignStage(1, kStage, 0, false));
     for (engine::Widget* info : ZhanQian::instance->getEnemyGeneralInfos())

@@ -145,8 +145,10 @@ protected:
         Help::onPostArgs = [this](const char* key, engine::EngineObject*, engine::VoidHandler) {
             helpKeys.push_back(key);
         };
-        ASSERT_NO_FATAL_FAILURE(open(generalTables(), ini()));
+        ASSERT_NO_FATAL_FAILURE(open(tables(), ini()));
     }
+
+    virtual Tables tables() { return generalTables(); }
 
     virtual std::string ini() { return "GeneralMaxStage=3\nGeneralExpEatenRatio=1\n"; }
 

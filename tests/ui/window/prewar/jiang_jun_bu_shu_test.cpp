@@ -16,9 +16,12 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "game/guide/guide_manager.h"
 #include "game/plan/plan_manager.h"
 #include "ui/controls/general_mini_card.h"
 #include "ui/window/fatal_error.h"
+#include "utils/config/config_manager.h"
+#include "windows/recording_window.h"
 
 namespace general_screens_test {
 namespace {
@@ -285,6 +288,58 @@ TEST_F(JiangJunBuShuTest, PlanGeneralsTheRosterNoLongerHoldsAreSkipped) {
     openDeploy();
     EXPECT_EQ(chosen(), (Ids{id(11), id(12), 0}));
     EXPECT_EQ(window()->getCards().size(), 2u);
+}
+
+// Tutorial steps 701 (wait for a chosen general) and 702 (wait for the
+// confirm button) of window 17; the overlay is a stand-in.
+class JiangJunBuShuGuideTest : public JiangJunBuShuTest {
+protected:
+    using Overlay = test_support::RecordingWindow<WindowId::XinShouYinDao, int,
+                                                  engine::EngineObject*, engine::VoidHandler>;
+    static constexpr int kChooseStep = 701;
+    static constexpr int kOkStep = 702;
+    static constexpr int kAfterSteps = 703;
+
+    void SetUp() override {
+        Overlay::reset();
+        ui::WindowManager::registerWindow<Overlay>();
+        JiangJunBuShuTest::SetUp();
+        ASSERT_TRUE(utils::ConfigManager::getInstance()->loadGuideCfg());
+        game::guide::GuideManager::getInstance()->startGuid();
+        game().setGuide(kChooseStep);
+    }
+    Tables tables() override {
+        Tables t = JiangJunBuShuTest::tables();
+        auto step = [](int id, int next, int button) {
+            return TableRow{{"c0", std::to_string(id)},
+                            {"c1", "0"},
+                            {"c2", std::to_string(next)},
+                            {"c11", "640;360"},
+                            {"c12", "10;10"},
+                            {"c13", "0;0"},
+                            {"c14", "17"},
+                            {"c15", std::to_string(button)},
+                            {"c16", "0"},
+                            {"c17", "0"}};
+        };
+        t["GuideCfg"] = {step(kChooseStep, kOkStep, JiangJunBuShu::kGuideChosen),
+                         step(kOkStep, kAfterSteps, JiangJunBuShu::kGuideOk)};
+        return t;
+    }
+};
+
+TEST_F(JiangJunBuShuGuideTest, ChoosingAGeneralAndTheConfirmButtonEachCompleteTheirStep) {
+    vip(3);
+    own(roster({1, 3}));
+    plan({});
+    openDeploy();
+    tapCard(id(12));
+    EXPECT_EQ(game().getGuide(), kOkStep);
+    // Unchoosing reports nothing.
+    tapCard(id(12));
+    EXPECT_EQ(game().getGuide(), kOkStep);
+    tap(kDeploy, "btn_ok");
+    EXPECT_EQ(game().getGuide(), kAfterSteps);
 }
 
 }  // namespace

@@ -157,6 +157,9 @@ void JiNengPeiZhi::updateSkills() {
             chosen_[k] = general->id;
             slot.button->setTouchEnabled(true);
             slot.lock->setVisible(false);
+            // A general moved up without a skill must not show the icon of
+            // the one that stood there.
+            slot.icon->setVisible(false);
             if (general->config) {
                 slot.name->setText(text(general->config->name.c_str()));
                 slot.name->setVisible(true);

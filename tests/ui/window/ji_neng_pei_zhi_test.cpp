@@ -97,6 +97,18 @@ TEST_F(JiNengPeiZhiTest, EmptyingASlotClosesTheGapAndSendsTheDefencePlan) {
     EXPECT_EQ(sentPlans(), (std::vector<Ids>{{id(12), id(13)}}));
 }
 
+TEST_F(JiNengPeiZhiTest, AGeneralWithoutASkillMovedUpShowsNoIconOfTheOneBefore) {
+    own(roster({1, 3, 2}));  // Anna, Clara, Boris (no skill)
+    plan({id(11), id(12), id(13)});
+    openWindow();
+    ASSERT_TRUE(shown(kWindow, slot(1) + "/img_icon"));
+    tap(kWindow, slot(0));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Clara", "Boris", "-"}));
+    EXPECT_TRUE(shown(kWindow, slot(0) + "/img_icon"));
+    EXPECT_FALSE(shown(kWindow, slot(1) + "/img_icon"));
+    EXPECT_FALSE(shown(kWindow, slot(2) + "/img_icon"));
+}
+
 TEST_F(JiNengPeiZhiTest, ACardChoosesIntoTheFirstFreeSlotAndASecondTouchUnchooses) {
     own(roster({1, 3, 5}));
     openWindow();

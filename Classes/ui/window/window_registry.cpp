@@ -32,6 +32,7 @@
 #include "ui/window/he_cheng_cheng_gong.h"
 #include "ui/window/huo_dong_gong_gao.h"
 #include "ui/window/huo_dong_lie_biao.h"
+#include "ui/window/ji_neng_pei_zhi.h"
 #include "ui/window/ji_neng_sheng_ji.h"
 #include "ui/window/jia_zai.h"
 #include "ui/window/jiang_jun_jin_ji.h"
@@ -60,6 +61,7 @@
 #include "ui/window/notification.h"
 #include "ui/window/pei_jian_xin_xi.h"
 #include "ui/window/pending_window.h"
+#include "ui/window/prewar/jiang_jun_bu_shu.h"
 #include "ui/window/prewar/zhan_qian.h"
 #include "ui/window/prewar/zhen_xing_buff.h"
 #include "ui/window/prewar/zhen_xing_xuan_ze.h"
@@ -154,7 +156,7 @@ constexpr std::array kRows = {
     real<prewar::ZhanQian>("ui::window::prewar::ZhanQian"),
     real<ZhanYi>("ui::window::ZhanYi"),
     real<ZhanDou>("ui::window::ZhanDou"),
-    pending<W::JiangJunBuShu, int, EngineObject*, IdListHandler>("ui::window::prewar::JiangJunBuShu", "ui/JiangJunBuShu.json"),
+    real<prewar::JiangJunBuShu>("ui::window::prewar::JiangJunBuShu"),
     real<Alert>("ui::window::Alert"),
     real<DuiHua>("ui::window::DuiHua"),
     real<JieSuan>("ui::window::JieSuan"),
@@ -164,7 +166,7 @@ constexpr std::array kRows = {
     real<WenJuan>("ui::window::WenJuan"),
     real<pvp::PVP>("ui::window::pvp::PVP"),
     real<pvp::PVPJieSuan>("ui::window::pvp::PVPJieSuan"),
-    pending<W::JiNengPeiZhi>("ui::window::JiNengPeiZhi", "ui/JiNengPeiZhi.json"),
+    real<JiNengPeiZhi>("ui::window::JiNengPeiZhi"),
     real<XinShouDuiHua>("ui::window::XinShouDuiHua"),
     real<JunTuanRenWu>("ui::window::JunTuanRenWu"),
     real<RiChangRenWu>("ui::window::RiChangRenWu"),

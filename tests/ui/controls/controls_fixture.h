@@ -212,7 +212,7 @@ protected:
         PrewarWindow::redraws = 0;
         ui::WindowManager::registerWindow<Toast>();
         ui::WindowManager::registerWindow<Confirm>();
-        ui::WindowManager::registerWindow<DeployWindow>();
+        if (deploymentStandIn) ui::WindowManager::registerWindow<DeployWindow>();
         ui::WindowManager::registerWindow<PrewarWindow>();
         // The built map would fill in its own layout; these tests read the post.
         ui::WindowManager::registerWindow<ChapterMap>();
@@ -326,6 +326,8 @@ protected:
     engine::test::Harness& h() { return s.h; }
 
     test_support::ScreenFixture s;
+    // False for the tests of the deployment window itself.
+    bool deploymentStandIn = true;
     std::unique_ptr<test_support::GameServer> server;
     engine::EngineObject* confirmTarget = nullptr;
     engine::BoolHandler confirmAnswer = nullptr;

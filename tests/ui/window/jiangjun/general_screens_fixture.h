@@ -106,6 +106,10 @@ inline std::vector<std::pair<std::string, std::string>> generalTexts() {
                              {"FunctionUnable", "Not open yet"},
                              {"skill_nil", "No skill"},
                              {"TankNeedUnlock2", "Needs _ to fight"},
+                             {"TankNeedUnlock", "Needs _ first"},
+                             {"General_Same", "Same general chosen"},
+                             {"PlanGeneral_Limit", "No free slot"},
+                             {"Pvp_lineup_describe", "They defend you"},
                              {"General_UpLevel_Max", "Highest level"},
                              {"General_SkillLevelMax", "Skill at its highest"},
                              {"GeneralLevelLimit", "Level cap reached"},
@@ -141,8 +145,10 @@ protected:
         Help::onPostArgs = [this](const char* key, engine::EngineObject*, engine::VoidHandler) {
             helpKeys.push_back(key);
         };
-        ASSERT_NO_FATAL_FAILURE(open(generalTables(), ini()));
+        ASSERT_NO_FATAL_FAILURE(open(tables(), ini()));
     }
+
+    virtual Tables tables() { return generalTables(); }
 
     virtual std::string ini() { return "GeneralMaxStage=3\nGeneralExpEatenRatio=1\n"; }
 

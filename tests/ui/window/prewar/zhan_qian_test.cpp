@@ -37,7 +37,7 @@
 #include "ui/controls/general_mini_card.h"
 #include "ui/prewar_data.h"
 #include "ui/typed_open.h"
-#include "ui/window/pending_window.h"
+#include "ui/window/prewar/jiang_jun_bu_shu.h"
 #include "ui/window/prewar/pre_tank_set.h"
 #include "utils/config/config_manager.h"
 #include "utils/config/economy_tables.h"
@@ -48,6 +48,7 @@ namespace {
 
 using ui::PrewarData;
 using ui::WindowId;
+using ui::window::prewar::JiangJunBuShu;
 using ui::window::prewar::ZhanQian;
 namespace proto = net::protocol::game;
 using Toast = test_support::RecordingWindow<WindowId::Notification, const char*, bool>;
@@ -62,8 +63,6 @@ using Help = test_support::RecordingWindow<WindowId::JieMianJieShao, const char*
                                            engine::EngineObject*, engine::VoidHandler>;
 using Buy = test_support::RecordingWindow<WindowId::AlertBuy, int, int, bool, engine::EngineObject*,
                                           engine::BoolHandler>;
-using Deploy = ui::window::PendingWindow<WindowId::JiangJunBuShu, int, engine::EngineObject*,
-                                         engine::IdListHandler>;
 
 constexpr int kTank = 101;       // type 1, 2 per plan, captain 3
 constexpr int kHeavyTank = 102;  // its captain cost is over the maximum here
@@ -648,10 +647,19 @@ TEST_F(ZhanQianTest, AnOpenSlotOpensTheGeneralChoiceWhoseAnswerRedraws) {
     game::Game::getInstance()->setGeneralUnlock(1);
     open(PrewarData::mainPanelPlan());
     s.h.touch().tap(ZhanQian::instance->getGeneralList()[0]);
-    auto* deploy = static_cast<Deploy*>(s.window(WindowId::JiangJunBuShu));
-    ASSERT_TRUE(deploy->lastArguments().has_value());
-    EXPECT_EQ(std::get<0>(*deploy->lastArguments()), 1);
-    EXPECT_EQ(std::get<1>(*deploy->lastArguments()), ZhanQian::instance);
+    ASSERT_TRUE(s.windows->isOpen(WindowId::JiangJunBuShu));
+    EXPECT_EQ(JiangJunBuShu::instance->getPlanId(), 1);
+}
+
+TEST_F(ZhanQianTest, TheDefenceEditorsGeneralSlotOpensTheDefenceGenerals) {
+    game::Game::getInstance()->setGeneralUnlock(1);
+    plans()->savePlanTank(1, {{kTank, 0, 0}}, false);
+    open(PrewarData::ladderDefencePlan());
+    s.h.touch().tap(ZhanQian::instance->getGeneralList()[0]);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::JiNengPeiZhi));
+    EXPECT_FALSE(s.windows->isOpen(WindowId::JiangJunBuShu));
+    s.windows->close(WindowId::JiNengPeiZhi);
+    EXPECT_TRUE(s.windows->isOpen(WindowId::ZhanQian));
 }
 
 TEST_F(ZhanQianTest, TheEnemyPanelsFollowTheStageGenerals) {

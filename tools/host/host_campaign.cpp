@@ -56,6 +56,20 @@ std::string oneLine(const Json::Value& value) {
 
 }  // namespace
 
+// The energy is the stage's configured cost, which the battle preparation
+// has taken by the start.
+void logStageStart(battlefield::_BattleMap& map, int stage, unsigned seed) {
+    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage);
+    const unsigned energy =
+        row != nullptr && row->energy > 0 ? static_cast<unsigned>(row->energy) : 0u;
+    battlefield::BattleState state;
+    battlefield::readBattleState(map, state);
+    int own = 0;
+    for (const battlefield::UnitState& u : state.units) own += u.team == 1;
+    engine::log("host: stage %d started (%u energy taken): %d own units against %d, seed %u", stage,
+                energy, own, static_cast<int>(state.units.size()) - own, seed);
+}
+
 HostCampaignBattle::HostCampaignBattle(Options options, std::function<void()> onDone,
                                        std::function<void()> onFailed)
     : options_(std::move(options)), onDone_(std::move(onDone)), onFailed_(std::move(onFailed)) {}
@@ -261,11 +275,7 @@ void HostCampaignBattle::onStart(engine::EngineObject*) {
     if (map_ == nullptr) return;
     map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
     const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage_);
-    battlefield::readBattleState(*map_, state_);
-    int own = 0;
-    for (const battlefield::UnitState& u : state_.units) own += u.team == 1;
-    engine::log("host: stage %d started (%u energy taken): %d own units against %d, seed %u",
-                stage_, energy_, own, static_cast<int>(state_.units.size()) - own, options_.seed);
+    logStageStart(*map_, stage_, options_.seed);
 
     if (trace_ != nullptr) {
         const engine::Size size = map_->getMapSize();

@@ -46,6 +46,10 @@ class _BattleMap;
 
 namespace host {
 
+// "host: stage <id> started (<n> energy taken): <own> own units against
+// <enemies>, seed <seed>" for a campaign stage's battle on the map.
+void logStageStart(battlefield::_BattleMap& map, int stage, unsigned seed);
+
 class HostCampaignBattle : public engine::EngineObject {
 public:
     struct Options {

@@ -51,7 +51,6 @@ using ui::window::Private::BaseWindow;
 
 namespace {
 
-constexpr int kPvePlan = 1;
 constexpr int kChapter = 1;
 constexpr int kStage = 101;
 constexpr int kTank = 1001;
@@ -62,12 +61,6 @@ constexpr double kStoryTapSeconds = 0.2;
 
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
 ui::WindowManager* windows() { return ui::WindowManager::getInstance(); }
-
-std::string oneLine(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
 
 template <class W>
 W* as(BaseWindow* window) {
@@ -204,6 +197,7 @@ struct HostPlay::Step {
     Kind kind;
     engine::Widget* (*find)(BaseWindow*);
     bool (*settled)(BaseWindow*);  // the window's own entry has ended
+    bool readsLevel = false;       // checks window 6's level label first
 };
 
 namespace {
@@ -227,13 +221,11 @@ constexpr HostPlay::Step kSteps[] = {
     {15, WindowId::TanKeShengJi,  "btn_proAdd",        Kind::Tap,         upgradeButton,  upgradeStill},
     {16, WindowId::ShengJiQueRen, "btn_ok",            Kind::Tap,         okButton,       confirmStill},
     {17, WindowId::RenWuWanCheng, "root",              Kind::Tap,         root,           celebrationReady},
-    {18, WindowId::TanKeShengJi,  "btn_close",         Kind::Tap,         upgradeClose,   upgradeStill},
+    {18, WindowId::TanKeShengJi,  "btn_close",         Kind::Tap,         upgradeClose,   upgradeStill, true},
     {19, WindowId::TanKeJieSuo,   "btn_close",         Kind::Tap,         closeButton,    treeStill},
     {19, WindowId::MainPanel,     "txt_coin",          Kind::Finish,      coinLabel,      always},
 };
 // clang-format on
-
-constexpr const char* kStoryWidget = "root";
 
 std::string seconds(double limit) {
     char text[32];
@@ -261,17 +253,9 @@ bool claims(const engine::Widget* widget, const engine::Point& point) {
 HostPlay::HostPlay(Options options, std::function<void()> onEnd)
     : options_(std::move(options)), onEnd_(std::move(onEnd)) {}
 
-HostPlay::~HostPlay() { closeTrace(); }
+HostPlay::~HostPlay() = default;
 
-bool HostPlay::openTrace(std::string& error) {
-    if (options_.tracePath.empty() || trace_ != nullptr) return true;
-    trace_ = std::fopen(options_.tracePath.c_str(), "w");
-    if (trace_ == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
+bool HostPlay::openTrace(std::string& error) { return trace_.open(options_.tracePath, error); }
 
 void HostPlay::watchWindows() {
     scheduler()->schedule(this, engine::handler(&HostPlay::lookForWindows), 0, false);
@@ -305,17 +289,11 @@ void HostPlay::stop() {
             manager->removeEventListener(ui::WindowManager::CLOSE_WINDOW_EVENT, this);
         }
     watching_ = false;
-    closeTrace();
+    trace_.close();
 }
 
-// The plan, its tanks and the frontier come after the login, in their own
-// messages; the main panel opens before them.
 void HostPlay::waitForPlayer(float) {
-    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
-    if (plan == nullptr || plan->tankSets.empty() ||
-        game::tank::TankManager::getInstance()->getTankDataList().empty() ||
-        game::Game::getInstance()->getMissionId() == 0)
-        return;
+    if (!campaignDataIn()) return;
     scheduler()->unschedule(this, engine::handler(&HostPlay::waitForPlayer));
     step_ = 0;
     waited_ = sinceTap_ = 0;
@@ -349,7 +327,7 @@ bool HostPlay::runStep(const Step& step) {
         value["step"] = step.number;
         value["window"] = id;
         value["widget"] = widget;
-        writeTrace(oneLine(value));
+        trace_.write(value);
         tapped_ = true;
     };
     const auto waitFor = [&](const std::string& what) {
@@ -396,9 +374,7 @@ bool HostPlay::runStep(const Step& step) {
     if (!step.settled(window) || !still(widget, window))
         return waitFor("window " + std::to_string(id) + " still entering");
     // The level shown before the screen closes.
-    if (step.window == WindowId::TanKeShengJi && std::strcmp(step.widget, "btn_close") == 0 &&
-        !checkLevel())
-        return false;
+    if (step.readsLevel && !checkLevel()) return false;
     // Nothing above it (another window's root, a popup) takes the tap.
     const engine::Point point = centreOf(widget);
     if (!claims(touched, point)) return waitFor(named + " covered");
@@ -449,8 +425,8 @@ void HostPlay::finish() {
     end["tank"] = kTank;
     end["level"] = level_;
     end["coins"] = coins;
-    writeTrace(oneLine(value));
-    closeTrace();
+    trace_.write(value);
+    trace_.close();
     done_ = true;
     scheduler()->unschedule(this, engine::handler(&HostPlay::drive));
     if (onEnd_) onEnd_();
@@ -464,8 +440,8 @@ void HostPlay::halt(const std::string& what) {
     Json::Value value;
     value["stopped"] = number;
     value["reason"] = what;
-    writeTrace(oneLine(value));
-    closeTrace();
+    trace_.write(value);
+    trace_.close();
     scheduler()->unschedule(this, engine::handler(&HostPlay::drive));
     if (onEnd_) onEnd_();
 }
@@ -477,7 +453,7 @@ void HostPlay::onWindowOpen(engine::EngineObject* object) {
     Json::Value value;
     value["opened"] = id;
     value["class"] = ui::window::windowClassName(id);
-    writeTrace(oneLine(value));
+    trace_.write(value);
     if (id == ui::toInt(WindowId::JieSuan))
         stars_ = game::pve::PveManager::getInstance()->getResult().stars;
     // The HUD opens just before the curtain runs the map: the seed goes in
@@ -498,7 +474,7 @@ void HostPlay::onWindowClose(engine::EngineObject* object) {
     Json::Value value;
     value["closed"] = window->getTag();
     value["class"] = ui::window::windowClassName(window->getTag());
-    writeTrace(oneLine(value));
+    trace_.write(value);
 }
 
 void HostPlay::onBattleStart(engine::EngineObject*) {
@@ -522,7 +498,7 @@ void HostPlay::countFrame(float) {
     Json::Value value;
     value["battle"] = outcome_ == 1 ? "won" : "lost";
     value["frames"] = frames_;
-    writeTrace(oneLine(value));
+    trace_.write(value);
 }
 
 void HostPlay::unwatchMap() {
@@ -530,31 +506,6 @@ void HostPlay::unwatchMap() {
     map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
     map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
     map_ = nullptr;
-}
-
-void HostPlay::writeTrace(const std::string& line) {
-    if (trace_ == nullptr) return;
-    if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) {
-        const int error = errno;
-        std::fclose(trace_);
-        trace_ = nullptr;
-        traceFailed_ = true;
-        engine::log("host: the play trace %s cannot be written: %s", options_.tracePath.c_str(),
-                    std::strerror(error));
-    }
-}
-
-void HostPlay::closeTrace() {
-    if (trace_ == nullptr) return;
-    std::FILE* file = trace_;
-    trace_ = nullptr;
-    // Buffered lines reach the file here: the close is a write too.
-    int error = std::fflush(file) != 0 ? errno : 0;
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (error == 0) return;
-    traceFailed_ = true;
-    engine::log("host: the play trace %s cannot be written: %s", options_.tracePath.c_str(),
-                std::strerror(error));
 }
 
 }  // namespace host

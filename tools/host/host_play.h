@@ -25,11 +25,11 @@
 // wall clock or by the network's replies.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "engine/base/object.h"
+#include "host_trace.h"
 
 namespace battlefield {
 class _BattleMap;
@@ -69,7 +69,7 @@ public:
     bool done() const { return done_; }
     // A step was not met, or a label disagreed (logged).
     bool stopped() const { return stopped_; }
-    bool traceFailed() const { return traceFailed_; }
+    bool traceFailed() const { return trace_.failed(); }
 
 private:
     void lookForWindows(float dt);
@@ -86,12 +86,10 @@ private:
     void onBattleStop(engine::EngineObject* result);
     void countFrame(float dt);
     void unwatchMap();
-    void writeTrace(const std::string& line);
-    void closeTrace();
 
     Options options_;
     std::function<void()> onEnd_;
-    std::FILE* trace_ = nullptr;
+    JsonLines trace_{"play trace"};
     battlefield::_BattleMap* map_ = nullptr;  // held by the battle layer while it runs
     size_t step_ = 0;
     double waited_ = 0;    // simulated seconds in this step
@@ -105,7 +103,6 @@ private:
     bool watching_ = false;
     bool done_ = false;
     bool stopped_ = false;
-    bool traceFailed_ = false;
 };
 
 }  // namespace host

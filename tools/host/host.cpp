@@ -258,7 +258,10 @@ bool parse(int argc, char** argv, Arguments& args) {
     if (args.untilLoggedIn && !args.login) return false;
     if (args.campaignBattle && !args.login) return false;
     if (args.untilBattleDone && !args.campaignBattle) return false;
-    if (!args.playTrace.empty() && !args.play) return false;
+    if (!args.playTrace.empty() && !args.play) {
+        std::fprintf(stderr, "tank_host: --play-trace goes with --play\n");
+        return false;
+    }
     if (args.play &&
         (!playerLogin || args.campaignBattle || args.untilLoggedIn || args.untilBattleDone)) {
         std::fprintf(stderr,

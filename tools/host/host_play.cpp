@@ -459,8 +459,8 @@ void HostPlay::onWindowOpen(engine::EngineObject* object) {
     // The HUD opens just before the curtain runs the map: the seed goes in
     // last, so one seed gives one battle.
     auto* hud = dynamic_cast<ui::window::ZhanDou*>(window);
-    if (hud == nullptr || hud->getMap() == nullptr || map_ != nullptr) return;
-    map_ = hud->getMap();
+    if (hud == nullptr || hud->getMap() == nullptr || map_) return;
+    map_.reset(hud->getMap());
     battlefield::BattleRandom::seed(static_cast<long>(options_.seed));
     map_->addEventListener(battlefield::BaseMap::BATTLE_START, this,
                            engine::handler(&HostPlay::onBattleStart));
@@ -478,7 +478,7 @@ void HostPlay::onWindowClose(engine::EngineObject* object) {
 }
 
 void HostPlay::onBattleStart(engine::EngineObject*) {
-    if (map_ != nullptr) logStageStart(*map_, kStage, options_.seed);
+    if (map_) logStageStart(*map_.get(), kStage, options_.seed);
     frames_ = 0;
     outcome_ = 0;
     // Timers run in their order: this one after the battle's own frame.
@@ -502,10 +502,10 @@ void HostPlay::countFrame(float) {
 }
 
 void HostPlay::unwatchMap() {
-    if (map_ == nullptr) return;
+    if (!map_) return;
     map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
     map_->removeEventListener(battlefield::BaseMap::BATTLE_STOP, this);
-    map_ = nullptr;
+    map_.reset();
 }
 
 }  // namespace host

@@ -90,7 +90,9 @@ private:
     Options options_;
     std::function<void()> onEnd_;
     JsonLines trace_{"play trace"};
-    battlefield::_BattleMap* map_ = nullptr;  // held by the battle layer while it runs
+    // Held from the HUD's opening to the battle's stop: a battle freed
+    // without its stop (a shut-down) still takes the listeners off.
+    engine::Retained<battlefield::_BattleMap> map_;
     size_t step_ = 0;
     double waited_ = 0;    // simulated seconds in this step
     double sinceTap_ = 0;  // simulated seconds since this step's last tap

@@ -38,10 +38,12 @@ constexpr const char* kCallbackNoticeTitle = "\xe5\x9b\x9e\xe8\xb0\x83\xe6\x8f\x
 
 engine::Scheduler& scheduler() { return *engine::Director::instance()->getScheduler(); }
 
-// A text for the log: the session id and the channel password never appear.
-std::string withoutSecrets(std::string text) {
+// A text for the log: the session id, the channel password and the channel
+// account id (the player's identity at the channel) never appear.
+std::string withoutSecrets(std::string text, const std::string& accountId = {}) {
     StringReplace(text, OvraSdk::s_sid, "***");
     StringReplace(text, settings::channel_account_password, "***");
+    if (!accountId.empty()) StringReplace(text, accountId, "***");
     return text;
 }
 
@@ -56,15 +58,18 @@ int verifySession() {
             .str();
     char buffer[kVerifyReplyBytes] = {};
     const int result = utils::HttpClient::http_get(url.c_str(), buffer, sizeof buffer);
-    const std::string reply = withoutSecrets(buffer);
+    // Read before the reply is logged, so that its account id can be left out.
+    std::string accountId, nickName;
+    const bool confirmed =
+        result != 0 && OvraSdkCallback::readVerifyReply(buffer, accountId, nickName);
+    const std::string reply = withoutSecrets(buffer, accountId);
     engine::log("VerifySession: %d %s", result, reply.c_str());
     if (result == 0) {
         engine::log("VerifySession Failed");
         return kLoginFailed;
     }
     engine::log("VerifySession succeeded: %s", reply.c_str());
-    std::string accountId, nickName;
-    if (!OvraSdkCallback::readVerifyReply(buffer, accountId, nickName)) {
+    if (!confirmed) {
         engine::log("VerifySession Failed");
         return kLoginFailed;
     }

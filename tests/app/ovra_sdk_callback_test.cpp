@@ -123,10 +123,13 @@ TEST_F(OvraSdkCallbackTest,
     EXPECT_EQ(request.path, kVerifyPath);
     EXPECT_EQ(request.query, "sid=sid-0001&" + std::to_string(engine::Device::instance().now()));
     EXPECT_TRUE(h.log().contains(
-        "VerifySession succeeded: {\"accountId\":\"10086\",\"nickName\":\"Tanker\"}"));
+        "VerifySession succeeded: {\"accountId\":\"***\",\"nickName\":\"Tanker\"}"));
     EXPECT_TRUE(h.log().contains("login succeeded"));
-    for (const std::string& line : h.log().lines())
+    // Neither the session id nor the channel account id reaches the log.
+    for (const std::string& line : h.log().lines()) {
         EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
+        EXPECT_EQ(line.find("10086"), std::string::npos) << line;
+    }
 }
 
 TEST_F(OvraSdkCallbackTest, ASessionIdWithQueryCharactersReachesTheCheckEscaped) {
@@ -148,7 +151,7 @@ TEST_F(OvraSdkCallbackTest, AReplyThatEchoesTheSessionIdIsLoggedWithoutIt) {
     ASSERT_EQ(posts.entries().size(), 1u);
     EXPECT_EQ(posts.entries()[0].intValue, 0);
     EXPECT_TRUE(
-        h.log().contains("VerifySession succeeded: {\"accountId\":\"10086\",\"sid\":\"***\"}"));
+        h.log().contains("VerifySession succeeded: {\"accountId\":\"***\",\"sid\":\"***\"}"));
     for (const std::string& line : h.log().lines())
         EXPECT_EQ(line.find("sid-0001"), std::string::npos) << line;
 }

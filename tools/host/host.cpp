@@ -9,6 +9,7 @@
 //             [--until-logged-in]
 //             [--campaign-battle [--seed N] [--battle-trace FILE]
 //              [--battle-seconds N] [--until-battle-done]]
+//             [--play [--seed N] [--play-trace FILE]]
 //
 //   --data DIR      the writable path: the packages and "version.xml" are read
 //                   from there, and the account file is written there; by
@@ -37,6 +38,15 @@
 //                   N (default 600) ends the road when the battle is not over
 //                   after N seconds of simulated time, --until-battle-done
 //                   stops once its result has come
+//   --play          with --login: after it, play the main road by touch
+//                   (host_play.h): campaign stage 101 won, then one level of
+//                   tank 1001 in the tank upgrade screen; the host ends once
+//                   the main panel is back ("host: play done: ...") or a step
+//                   is not met ("host: play stopped at step N: ...");
+//                   --play-trace FILE writes the road's events (created
+//                   before the login)
+//   --seed N        (default 1) seeds both random generators once start-up
+//                   has finished, and the battle again when its HUD opens
 //
 // SIGINT and SIGTERM stop it the same way. The system's log goes to stdout.
 // Exit codes (kExitCodes, also printed by --help):
@@ -61,6 +71,7 @@
 #include "engine/base/engine_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/object.h"
+#include "engine/base/random.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/platform/device.h"
@@ -69,6 +80,7 @@
 #include "host_campaign.h"
 #include "host_login.h"
 #include "host_monitor.h"
+#include "host_play.h"
 #include "sample/sample_packages.h"
 #include "ui/window_manager.h"
 
@@ -82,14 +94,15 @@ constexpr const char* kExitCodes =
     "exit codes:\n"
     "  0  the run ended (time limit, signal, or what --until-... waited for)\n"
     "  1  the application could not launch\n"
-    "  2  bad arguments, a data folder that cannot be prepared, or a battle trace\n"
-    "     file that cannot be created\n"
+    "  2  bad arguments, a data folder that cannot be prepared, or a battle or\n"
+    "     play trace file that cannot be created\n"
     "  3  --until-logged-in and no player logged in, --until-battle-done and no\n"
     "     battle result came, or the campaign battle could not be fought to its\n"
     "     end (its map cannot carry it, or --battle-seconds ran out)\n"
     "  4  start-up stopped (a package or table could not be read)\n"
-    "  5  the game connection was lost (or could not be made)\n"
-    "  6  the battle trace could not be written\n";
+    "  5  the game connection was lost (or could not be made), or --play stopped\n"
+    "     at a step it waited for in vain\n"
+    "  6  the battle trace could not be written, or the play trace\n";
 
 extern "C" void onSignal(int) { g_stop.store(true); }
 
@@ -107,6 +120,8 @@ struct Arguments {
     bool campaignBattle = false;
     host::HostCampaignBattle::Options battle;
     bool untilBattleDone = false;
+    bool play = false;
+    std::string playTrace;
 };
 
 void usage(FILE* out) {
@@ -117,9 +132,13 @@ void usage(FILE* out) {
                  "                 [--until-logged-in]\n"
                  "                 [--campaign-battle [--seed N] [--battle-trace FILE]\n"
                  "                  [--battle-seconds N] [--until-battle-done]]\n"
+                 "                 [--play [--seed N] [--play-trace FILE]]\n"
                  "  --login taps through the login screen as a player would (the channel\n"
                  "  SDK's login); the e-mail flags log in with an account instead, the\n"
                  "  password from --password or the environment variable TANK_HOST_PASSWORD\n"
+                 "  --play (with --login) plays from the main panel by touch: campaign stage\n"
+                 "  101 won, then one level of tank 1001; --play-trace FILE writes its events\n"
+                 "  as JSON lines; --seed N (default 1) seeds the random generators\n"
                  "%s",
                  kExitCodes);
 }
@@ -208,6 +227,11 @@ bool parse(int argc, char** argv, Arguments& args) {
             if (args.battle.tracePath.empty()) return false;
         } else if (arg == "--until-battle-done") {
             args.untilBattleDone = true;
+        } else if (arg == "--play") {
+            args.play = true;
+        } else if (arg == "--play-trace" && hasValue) {
+            args.playTrace = argv[++i];
+            if (args.playTrace.empty()) return false;
         } else {
             return false;
         }
@@ -234,6 +258,17 @@ bool parse(int argc, char** argv, Arguments& args) {
     if (args.untilLoggedIn && !args.login) return false;
     if (args.campaignBattle && !args.login) return false;
     if (args.untilBattleDone && !args.campaignBattle) return false;
+    if (!args.playTrace.empty() && !args.play) {
+        std::fprintf(stderr, "tank_host: --play-trace goes with --play\n");
+        return false;
+    }
+    if (args.play &&
+        (!playerLogin || args.campaignBattle || args.untilLoggedIn || args.untilBattleDone)) {
+        std::fprintf(stderr,
+                     "tank_host: --play goes with --login alone: not with the e-mail login's "
+                     "flags, --campaign-battle, --until-logged-in or --until-battle-done\n");
+        return false;
+    }
     return true;
 }
 
@@ -276,8 +311,9 @@ bool fillDataFolder(const fs::path& dir) {
 // The application delegate, watched once it has launched.
 class HostApplication : public AppDelegate {
 public:
-    HostApplication(const Arguments& args, host::HostLogin* login, host::HostCampaignBattle* battle)
-        : args_(args), login_(login), battle_(battle) {}
+    HostApplication(const Arguments& args, host::HostLogin* login, host::HostCampaignBattle* battle,
+                    host::HostPlay* play)
+        : args_(args), login_(login), battle_(battle), play_(play) {}
 
     bool applicationDidFinishLaunching() override {
         if (!AppDelegate::applicationDidFinishLaunching()) return false;
@@ -296,7 +332,12 @@ public:
                 startupStopped_ = true;
                 g_stop.store(true);
             });
+        // After the resource manager's wall-time seed: one seed, one run.
+        if (battle_ || play_)
+            monitor_.watchStartupFinished([this] { engine::seedRandom(args_.battle.seed); });
         if (login_) monitor_.watchLoginWindow([this] { login_->begin(); });
+        if (play_) play_->watchWindows();
+        if (play_) monitor_.watchMainPanel([this] { play_->begin(); });
         if (battle_) monitor_.watchMainPanel([this] { battle_->begin(); });
         if (battle_) monitor_.watchCampaignResult([this] { battle_->onResult(); });
         // Nothing in the host reconnects: every road after the login ends.
@@ -316,6 +357,7 @@ private:
     const Arguments& args_;
     host::HostLogin* login_;            // null without a login road
     host::HostCampaignBattle* battle_;  // null without the campaign road
+    host::HostPlay* play_;              // null without --play
     HostMonitor monitor_;
     bool loggedIn_ = false;
     bool startupStopped_ = false;
@@ -385,19 +427,28 @@ int main(int argc, char** argv) {
                     if (args.untilBattleDone) g_stop.store(true);
                 },
                 [] { g_stop.store(true); })));
+    engine::Retained<host::HostPlay> play;
+    if (args.play)
+        play = engine::Retained<host::HostPlay>(engine::autoreleased(
+            new host::HostPlay({args.battle.seed, args.playTrace}, [] { g_stop.store(true); })));
     // A trace that cannot be written is known before the login.
     if (std::string reason; battle && !battle->openTrace(reason)) {
         std::fprintf(stderr, "tank_host: the battle trace %s cannot be written: %s\n",
                      args.battle.tracePath.c_str(), reason.c_str());
         return 2;
     }
+    if (std::string reason; play && !play->openTrace(reason)) {
+        std::fprintf(stderr, "tank_host: the play trace %s cannot be written: %s\n",
+                     args.playTrace.c_str(), reason.c_str());
+        return 2;
+    }
 
     engine::log("host: data folder %s", files.getWritablePath().c_str());
     engine::HeadlessRunner::Outcome outcome{};
     bool loggedIn = false, startupStopped = false, battleDone = false, connectionLost = false;
-    bool battleFailed = false, traceFailed = false;
+    bool battleFailed = false, traceFailed = false, playStopped = false;
     {
-        HostApplication app(args, login.get(), battle.get());
+        HostApplication app(args, login.get(), battle.get(), play.get());
         engine::HeadlessRunner::Options options;
         options.pacing = args.fast ? engine::HeadlessRunner::Pacing::AsFastAsPossible
                                    : engine::HeadlessRunner::Pacing::RealTime;
@@ -414,6 +465,10 @@ int main(int argc, char** argv) {
             engine::log("host: the game connection was lost; shutting down");
         else if (battle && battle->failed())
             engine::log("host: the campaign battle could not be fought; shutting down");
+        else if (play && play->done())
+            engine::log("host: the play has ended; shutting down");
+        else if (play && play->stopped())
+            engine::log("host: the play stopped; shutting down");
         else
             engine::log("host: %s; shutting down", describe(outcome));
 
@@ -424,6 +479,9 @@ int main(int argc, char** argv) {
         battleFailed = battle && battle->failed();
         if (battle) battle->stop();
         traceFailed = battle && battle->traceFailed();
+        playStopped = play && play->stopped();
+        if (play) play->stop();
+        traceFailed = traceFailed || (play && play->traceFailed());
         engine::Director::instance()->stopRunningScene();
         engine::PoolManager::instance().bottom().drain();
         loggedIn = app.loggedIn();
@@ -431,6 +489,7 @@ int main(int argc, char** argv) {
         if (login) engine::Director::instance()->getScheduler()->unscheduleAll(login.get());
         login.reset();
         battle.reset();
+        play.reset();
         engine::PoolManager::instance().bottom().drain();
         // The engine's caches go last: what is alive after them has leaked.
         engine::AnimationCache::instance().purge();
@@ -446,7 +505,7 @@ int main(int argc, char** argv) {
     engine::log("host: done");
     if (outcome == engine::HeadlessRunner::Outcome::LaunchFailed) return 1;
     if (startupStopped) return 4;
-    if (connectionLost) return 5;
+    if (connectionLost || playStopped) return 5;
     if (traceFailed) return 6;
     if (battleFailed) return 3;
     if (args.untilLoggedIn && !loggedIn) return 3;

@@ -48,29 +48,38 @@ constexpr float kStoryTapSeconds = 0.2f;
 
 engine::Scheduler* scheduler() { return engine::Director::instance()->getScheduler(); }
 
-std::string oneLine(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
+}  // namespace
+
+bool campaignDataIn() {
+    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
+    return plan != nullptr && !plan->tankSets.empty() &&
+           !game::tank::TankManager::getInstance()->getTankDataList().empty() &&
+           game::Game::getInstance()->getMissionId() != 0;
 }
 
-}  // namespace
+// The energy is the stage's configured cost, which the battle preparation
+// has taken by the start.
+void logStageStart(battlefield::_BattleMap& map, int stage, unsigned seed) {
+    const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage);
+    const unsigned energy =
+        row != nullptr && row->energy > 0 ? static_cast<unsigned>(row->energy) : 0u;
+    battlefield::BattleState state;
+    battlefield::readBattleState(map, state);
+    int own = 0;
+    for (const battlefield::UnitState& u : state.units) own += u.team == 1;
+    engine::log("host: stage %d started (%u energy taken): %d own units against %d, seed %u", stage,
+                energy, own, static_cast<int>(state.units.size()) - own, seed);
+}
 
 HostCampaignBattle::HostCampaignBattle(Options options, std::function<void()> onDone,
                                        std::function<void()> onFailed)
     : options_(std::move(options)), onDone_(std::move(onDone)), onFailed_(std::move(onFailed)) {}
 
 bool HostCampaignBattle::openTrace(std::string& error) {
-    if (options_.tracePath.empty() || trace_ != nullptr) return true;
-    trace_ = std::fopen(options_.tracePath.c_str(), "w");
-    if (trace_ == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return trace_.open(options_.tracePath, error);
 }
 
-HostCampaignBattle::~HostCampaignBattle() { closeTrace(); }
+HostCampaignBattle::~HostCampaignBattle() = default;
 
 void HostCampaignBattle::begin() {
     if (begun_) return;
@@ -88,17 +97,13 @@ void HostCampaignBattle::stop() {
     }
     running_ = false;
     map_ = nullptr;
-    closeTrace();
+    trace_.close();
 }
 
 // The plan, its tanks and the frontier come after the login, in their own
 // messages.
 void HostCampaignBattle::waitForPlan(float) {
-    game::plan::Plan* plan = game::plan::PlanManager::getInstance()->getPlan(kPvePlan, true);
-    if (plan == nullptr || plan->tankSets.empty() ||
-        game::tank::TankManager::getInstance()->getTankDataList().empty() ||
-        game::Game::getInstance()->getMissionId() == 0)
-        return;
+    if (!campaignDataIn()) return;
     scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::waitForPlan));
     startBattle();
 }
@@ -261,13 +266,9 @@ void HostCampaignBattle::onStart(engine::EngineObject*) {
     if (map_ == nullptr) return;
     map_->removeEventListener(battlefield::BaseMap::BATTLE_START, this);
     const GameConfig* row = utils::ConfigManager::getInstance()->getGameCfg(stage_);
-    battlefield::readBattleState(*map_, state_);
-    int own = 0;
-    for (const battlefield::UnitState& u : state_.units) own += u.team == 1;
-    engine::log("host: stage %d started (%u energy taken): %d own units against %d, seed %u",
-                stage_, energy_, own, static_cast<int>(state_.units.size()) - own, options_.seed);
+    logStageStart(*map_, stage_, options_.seed);
 
-    if (trace_ != nullptr) {
+    if (trace_.isOpen()) {
         const engine::Size size = map_->getMapSize();
         Json::Value header;
         header["stage"] = stage_;
@@ -275,7 +276,7 @@ void HostCampaignBattle::onStart(engine::EngineObject*) {
         header["columns"] = static_cast<int>(size.width);
         header["rows"] = static_cast<int>(size.height);
         header["seed"] = options_.seed;
-        writeTrace(oneLine(header));
+        trace_.write(header);
     }
     // Timers run in their order: this one after the battle's own frame.
     scheduler()->schedule(this, engine::handler(&HostCampaignBattle::onFrame), 0, false);
@@ -285,7 +286,7 @@ void HostCampaignBattle::onFrame(float dt) {
     if (map_ == nullptr) return;
     ++frame_;
     seconds_ += dt;
-    if (trace_ != nullptr) {
+    if (trace_.isOpen()) {
         battlefield::readBattleState(*map_, state_);
         Json::Value line;
         line["frame"] = frame_;
@@ -303,7 +304,7 @@ void HostCampaignBattle::onFrame(float dt) {
             unit["alive"] = !u.dead();
             units.append(unit);
         }
-        writeTrace(oneLine(line));
+        trace_.write(line);
     }
     if (result_ == 0) {
         if (seconds_ > options_.battleSeconds) {
@@ -316,14 +317,14 @@ void HostCampaignBattle::onFrame(float dt) {
     }
     // The battle has ended in this frame; the HUD takes it to its result.
     scheduler()->unschedule(this, engine::handler(&HostCampaignBattle::onFrame));
-    if (trace_ != nullptr) {
+    if (trace_.isOpen()) {
         Json::Value outcome;
         outcome["outcome"] = result_ == 1 ? "won" : "lost";
         outcome["frames"] = frame_;
         outcome["time"] = seconds_;
-        writeTrace(oneLine(outcome));
+        trace_.write(outcome);
     }
-    closeTrace();
+    trace_.close();
 }
 
 void HostCampaignBattle::onStop(engine::EngineObject* result) {
@@ -341,28 +342,6 @@ void HostCampaignBattle::onResult() {
 void HostCampaignBattle::fail() {
     failed_ = true;
     if (onFailed_) onFailed_();
-}
-
-void HostCampaignBattle::writeTrace(const std::string& line) {
-    if (trace_ == nullptr) return;
-    if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) traceError(errno);
-}
-
-void HostCampaignBattle::traceError(int error) {
-    if (trace_ != nullptr) std::fclose(trace_);
-    trace_ = nullptr;
-    traceFailed_ = true;
-    engine::log("host: the battle trace %s cannot be written: %s", options_.tracePath.c_str(),
-                std::strerror(error));
-}
-
-void HostCampaignBattle::closeTrace() {
-    if (trace_ == nullptr) return;
-    // Buffered lines reach the file here: the close is a write too.
-    if (std::fflush(trace_) != 0) return traceError(errno);
-    std::FILE* file = trace_;
-    trace_ = nullptr;
-    if (std::fclose(file) != 0) traceError(errno);
 }
 
 }  // namespace host

@@ -33,18 +33,27 @@
 // the reason, and no more is written.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "battlefield/battle_state.h"
 #include "engine/base/object.h"
+#include "host_trace.h"
 
 namespace battlefield {
 class _BattleMap;
 }
 
 namespace host {
+
+// The player's PvE plan 1 with its tanks, the tank list and the campaign
+// frontier have come: after the login they come in their own messages,
+// after the main panel has opened.
+bool campaignDataIn();
+
+// "host: stage <id> started (<n> energy taken): <own> own units against
+// <enemies>, seed <seed>" for a campaign stage's battle on the map.
+void logStageStart(battlefield::_BattleMap& map, int stage, unsigned seed);
 
 class HostCampaignBattle : public engine::EngineObject {
 public:
@@ -69,7 +78,7 @@ public:
     // The road ended without a result (see above).
     bool failed() const { return failed_; }
     // A write of the trace failed (logged).
-    bool traceFailed() const { return traceFailed_; }
+    bool traceFailed() const { return trace_.failed(); }
     // Stops every callback (shut-down).
     void stop();
 
@@ -88,16 +97,13 @@ private:
     void onFrame(float dt);
     void onStop(engine::EngineObject* result);
     void fail();
-    void writeTrace(const std::string& line);
-    void traceError(int error);
-    void closeTrace();
 
     Options options_;
     std::function<void()> onDone_;
     std::function<void()> onFailed_;
     battlefield::_BattleMap* map_ = nullptr;  // held by the battle layer
     battlefield::BattleState state_;
-    std::FILE* trace_ = nullptr;
+    JsonLines trace_{"battle trace"};
     int stage_ = 0;
     int chapter_ = 0;
     int frame_ = 0;
@@ -110,7 +116,6 @@ private:
     bool running_ = false;
     bool done_ = false;
     bool failed_ = false;
-    bool traceFailed_ = false;
 };
 
 }  // namespace host

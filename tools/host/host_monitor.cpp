@@ -8,6 +8,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
 #include "engine/draw/label.h"
+#include "engine/ui/button.h"
 #include "engine/ui/lookup.h"
 #include "engine/ui/text.h"
 #include "game/pve/pve_manager.h"
@@ -17,6 +18,7 @@
 #include "ui/base_window.h"
 #include "ui/window/deng_lu_sdk.h"
 #include "ui/window/jie_suan.h"
+#include "ui/window/ren_wu_wan_cheng.h"
 #include "ui/window_manager.h"
 
 namespace {
@@ -86,15 +88,41 @@ void logCampaignResult(BaseWindow* window) {
                 items.empty() ? "none" : items.c_str());
 }
 
+// The "done" popup: its kind and what it names (for a tank upgrade, the tank
+// and its new level).
+void logCelebration(BaseWindow* window) {
+    auto* done = dynamic_cast<ui::window::RenWuWanCheng*>(window);
+    if (done == nullptr) return;
+    if (done->getWinType() == ui::window::RenWuWanCheng::TANK_UPGRADE)
+        engine::log("host: celebration window opened (kind %d, tank %d, level %d)",
+                    done->getWinType(), done->getShownId(), done->getShownExtra());
+    else
+        engine::log("host: celebration window opened (kind %d, id %d, extra %d)",
+                    done->getWinType(), done->getShownId(), done->getShownExtra());
+}
+
+// The upgrade confirmation: the picture of its OK button tells whether the
+// money is short.
+void logUpgradeConfirmation(BaseWindow* window) {
+    auto* ok = dynamic_cast<engine::Button*>(engine::findPath(window->getRoot(), "img_bg/btn_ok"));
+    engine::log("host: upgrade confirmation window opened (button \"%s\")",
+                ok ? ok->getNormalTexture().c_str() : "");
+}
+
 // The windows whose opening the host tells.
 struct WindowLine {
     ui::WindowId id;
     void (*write)(BaseWindow* window);
 };
 constexpr WindowLine kWindowLines[] = {
-    {ui::WindowId::DengLuSDK, logLoginWindow}, {ui::WindowId::MainPanel, logMainPanel},
-    {ui::WindowId::Notification, logToast},    {ui::WindowId::FatalError, logFatalError},
-    {ui::WindowId::JiaZai, logBusySpinner},    {ui::WindowId::JieSuan, logCampaignResult},
+    {ui::WindowId::DengLuSDK, logLoginWindow},
+    {ui::WindowId::MainPanel, logMainPanel},
+    {ui::WindowId::Notification, logToast},
+    {ui::WindowId::FatalError, logFatalError},
+    {ui::WindowId::JiaZai, logBusySpinner},
+    {ui::WindowId::JieSuan, logCampaignResult},
+    {ui::WindowId::RenWuWanCheng, logCelebration},
+    {ui::WindowId::ShengJiQueRen, logUpgradeConfirmation},
 };
 
 }  // namespace
@@ -161,7 +189,10 @@ void HostMonitor::onError(engine::EngineObject* code) {
     if (onStopped_) onStopped_();
 }
 
-void HostMonitor::onFinish(engine::EngineObject*) { engine::log("host: start-up finished"); }
+void HostMonitor::onFinish(engine::EngineObject*) {
+    engine::log("host: start-up finished");
+    if (onFinished_) onFinished_();
+}
 
 void HostMonitor::onWindowOpen(engine::EngineObject* object) {
     auto* window = dynamic_cast<BaseWindow*>(object);

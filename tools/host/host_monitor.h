@@ -3,7 +3,9 @@
 // they change, one line once a player has logged in (the game root holds
 // a user id and the player's data), the text of the fatal-error window
 // whenever it opens, one line when the login window (with its argument), the
-// main panel, the toast (with its text) or the busy spinner shows, three
+// main panel, the toast (with its text), the busy spinner, the upgrade
+// confirmation (its OK button's picture) or the "done" popup (its kind and
+// what it names) shows, three
 // when the campaign result opens (the battle's outcome, the window's
 // arguments and the credit), and one line each time the
 // chat server accepts the player's registration. Once asked, it also reports
@@ -28,6 +30,10 @@ public:
     // onLost runs after the line of a closed game connection (a connect that
     // failed, a server gone); nothing reconnects in the host.
     void watchConnection(std::function<void()> onLost);
+    // onFinished runs after the line of the finished start-up.
+    void watchStartupFinished(std::function<void()> onFinished) {
+        onFinished_ = std::move(onFinished);
+    }
     // onOpened runs after the line of each opening of the login window.
     void watchLoginWindow(std::function<void()> onOpened) { onLoginWindow_ = std::move(onOpened); }
     // onOpened runs after the line of each opening of the main panel.
@@ -60,6 +66,7 @@ private:
     std::string text_;
     std::function<void()> onLoggedIn_;
     std::function<void()> onStopped_;
+    std::function<void()> onFinished_;
     std::function<void()> onLost_;
     std::function<void()> onLoginWindow_;
     std::function<void()> onMainPanel_;

@@ -17,10 +17,14 @@ bool tappable(const engine::Widget* widget) {
 bool tap(engine::Widget* widget) {
     if (!tappable(widget)) return false;
     const engine::Size& size = widget->getSize();
-    const engine::Point centre = widget->convertToWorldSpace({size.width / 2, size.height / 2});
+    return tapAt(widget, widget->convertToWorldSpace({size.width / 2, size.height / 2}));
+}
+
+bool tapAt(engine::Widget* widget, const engine::Point& world) {
+    if (!tappable(widget)) return false;
     // A tap that closes the screen must not free the widget under it.
     engine::Retained<engine::Widget> held(widget);
-    engine::Retained<engine::Touch> touch(engine::Touch::create(0, centre));
+    engine::Retained<engine::Touch> touch(engine::Touch::create(0, world));
     engine::TouchDispatcher& dispatcher = *engine::Director::instance()->getTouchDispatcher();
     dispatcher.touchesBegan({touch.get()});
     dispatcher.touchesEnded({touch.get()});

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "engine/base/geometry.h"
+
 namespace engine {
 class Node;
 class Widget;
@@ -24,5 +26,8 @@ bool tappable(const engine::Widget* widget);
 bool tap(engine::Widget* widget);
 // The widget at `path` under `root` ("a/b/c", each step by name).
 bool tap(engine::Node* root, const std::string& path);
+// Taps a world point when `widget`, the one meant to take it, is tappable:
+// for what a screen hit-tests itself (a map's hidden buildings).
+bool tapAt(engine::Widget* widget, const engine::Point& world);
 
 }  // namespace host

@@ -126,6 +126,8 @@ bool RenWuWanCheng::init(engine::Layout* layout) {
 
 bool RenWuWanCheng::post(int kind, int id, int extra) {
     kind_ = kind;
+    id_ = id;
+    extra_ = extra;
     getRoot()->setBackgroundColorOpacity(kBackgroundOpacity);
     money_ = false;
     owed_ = false;

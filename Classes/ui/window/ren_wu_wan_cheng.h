@@ -69,6 +69,11 @@ public:
     bool post(int kind, int id, int extra) override;
 
     int getWinType() const override { return kind_; }
+    // The post's id and extra (a tank and its new level for TANK_UPGRADE).
+    int getShownId() const { return id_; }
+    int getShownExtra() const { return extra_; }
+    // The pop-in has ended: taps count.
+    bool isReady() const { return ready_; }
 
     // The icons of the flight under way (empty before the tap and after it).
     engine::Array* getFlyingIcons() const { return icons_.get(); }
@@ -92,6 +97,8 @@ private:
     void handOverLevelUp();
 
     int kind_ = 0;
+    int id_ = 0;
+    int extra_ = 0;
     bool money_ = false;
     // Shown rewards not credited yet.
     bool owed_ = false;

@@ -235,10 +235,14 @@ TEST_F(RenWuWanChengTest, TheCardRowsAndTextsFollowTheKind) {
 
 TEST_F(RenWuWanChengTest, ATapDuringThePopInDoesNothingAndAPlainPopupClosesOnTheNext) {
     ASSERT_TRUE(openDone(1, 2001, 5, 0.35));  // past the overshoot, still popping
+    EXPECT_EQ(popup()->getShownId(), 2001);
+    EXPECT_EQ(popup()->getShownExtra(), 5);
+    EXPECT_FALSE(popup()->isReady());
     tapAnywhere();
     s.h.advance(0.3);
     EXPECT_TRUE(shown());
     s.h.advance(0.3);
+    EXPECT_TRUE(popup()->isReady());
     const size_t played = s.effectsPlayed().size();
     tapAnywhere();
     EXPECT_EQ(s.effectsPlayed().size(), played + 1);

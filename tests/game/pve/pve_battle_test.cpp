@@ -15,14 +15,19 @@
 #include "engine/base/values.h"
 #include "game/bag/bag_manager.h"
 #include "game/battles/battle_run.h"
+#include "game/general/general_manager.h"
 #include "game/mission/mission_manager.h"
 #include "game/plan/plan.h"
 #include "game/record/game_record.h"
 #include "game/role/role_manager.h"
 #include "game/tank/tank_manager.h"
+#include "ui/controls/general_card.h"
+#include "ui/controls/general_mini_card.h"
 #include "ui/window/alert.h"
+#include "ui/window/prewar/jiang_jun_bu_shu.h"
 #include "ui/window/prewar/pre_tank_set.h"
 #include "ui/window/prewar/zhan_qian.h"
+#include "ui/window/prewar/zhen_xing_buff.h"
 #include "ui/window/zhan_dou.h"
 #include "utils/config/stage_tables.h"
 
@@ -720,6 +725,113 @@ TEST_F(CampaignBattleTest, TheStageRewardAddsThePositionsNotYetReached) {
     // No list, no row, no record.
     EXPECT_EQ(pve()->getPveReward(kNextStage, 3), 0);
     EXPECT_EQ(pve()->getPveReward(999, 3), 0);
+}
+
+// The plan made on the preparation's own windows before the start: two
+// generals chosen in the deployment window (17), a battle buff bought in the
+// buff choice (85) behind the real confirmation.
+class CampaignChoicesTest : public CampaignBattleTest {
+protected:
+    static constexpr int kBoughtBuff = 21;  // 100 coins
+    static constexpr game::RecordId kOwn = 7, kSecond = 8;
+
+    void SetUp() override {
+        battle.addTable("BattleBuffCfg",
+                        "id\tneedLevel\tmoneyType\tprice\ttext4\tprops\n-\t-\t-\t-\t-\t-\n" +
+                            std::to_string(kBoughtBuff) + "\t1\t2\t100\t-\t0_5_0\n",
+                        &utils::ConfigManager::loadBattleBuffCfg);
+        for (const char* file : {JiangJunBuShu::FILE_NAME, ZhenXingBuff::FILE_NAME,
+                                 ui::controls::GeneralCard::FILE_NAME})
+            battle.art.emplace_back(file, test_support::sampleLayout(file));
+        ui::WindowManager::registerWindow<JiangJunBuShu>();
+        ui::WindowManager::registerWindow<ZhenXingBuff>();
+        ASSERT_NO_FATAL_FAILURE(CampaignBattleTest::SetUp());
+        game().setGeneralUnlock(2);
+        // A second general of the player's, of the stage's enemy kind.
+        proto::GeneralData g;
+        g.id = std::to_string(kSecond);
+        g.generalId = kEnemyGeneral;
+        g.level = 1;
+        game::general::GeneralManager::getInstance()->update(g, false);
+    }
+    using JiangJunBuShu = ui::window::prewar::JiangJunBuShu;
+    using ZhenXingBuff = ui::window::prewar::ZhenXingBuff;
+
+    engine::Widget* preparation(const std::string& path) {
+        return battle.h.find(ui::window::prewar::ZhanQian::instance->getRoot(), path);
+    }
+    void tapCard(game::RecordId general) {
+        for (auto* card : JiangJunBuShu::instance->getCards())
+            if (card->getId() == general) return battle.h.touch().tap(card);
+        ADD_FAILURE() << "no card of " << general;
+    }
+    // The plan of every frame the server received.
+    std::vector<game::plan::Plan> sentPlans() {
+        std::vector<game::plan::Plan> out;
+        for (const auto& m : received<proto::SendPlayerPlan>()) {
+            out.emplace_back();
+            EXPECT_TRUE(game::plan::readPlanText(m->plan, out.back())) << m->plan;
+        }
+        return out;
+    }
+};
+
+TEST_F(CampaignChoicesTest,
+       GeneralsChosenAndABuffBoughtBeforeTheStartCommandAndStrengthenTheBattle) {
+    using ui::WindowId;
+    ui::PrewarData record = ui::PrewarData::campaignStage(1, kStage, 0, false);
+    ASSERT_TRUE(battle.windows->open<void*>(WindowId::ZhanQian, &record));
+    auto* zhanQian = ui::window::prewar::ZhanQian::instance;
+    ASSERT_TRUE(battle.h.advanceUntil(
+        [zhanQian] { return !zhanQian->getPreTankSetView()->isActing(); }, 5.0));
+
+    // The deployment: the plan's general out, the second in, then the first
+    // again, so the order is the player's.
+    battle.h.touch().tap(zhanQian->getGeneralList()[0]);
+    ASSERT_TRUE(battle.windows->isOpen(WindowId::JiangJunBuShu));
+    ASSERT_TRUE(battle.h.advanceUntil([] { return !JiangJunBuShu::instance->isLoading(); }, 5.0));
+    tapCard(kOwn);
+    tapCard(kSecond);
+    tapCard(kOwn);
+    battle.h.touch().tap(battle.h.find(JiangJunBuShu::instance->getRoot(), "btn_ok"));
+    EXPECT_FALSE(battle.windows->isOpen(WindowId::JiangJunBuShu));
+    EXPECT_EQ(plan()->generals, (std::vector<game::RecordId>{kSecond, kOwn}));
+
+    // The buff: its panel opens the choice, the row asks, OK pays.
+    const unsigned coins = game().getCoin();
+    battle.h.touch().tap(preparation("img_bg/msg_buff/img_btnBg"));
+    ASSERT_TRUE(battle.windows->isOpen(WindowId::ZhenXingBuff));
+    battle.h.advance(0.1);
+    ASSERT_EQ(ZhenXingBuff::instance->getRows().size(), 1u);
+    battle.h.touch().tap(battle.h.find(ZhenXingBuff::instance->getRows()[0], "img_btn"));
+    ASSERT_TRUE(battle.windows->isOpen(WindowId::Alert));
+    battle.h.touch().tap(battle.h.find(ui::window::Alert::instance->getRoot(), "btn_ok"));
+    // The answer comes once the dialog has closed.
+    ui::WindowManager* windows = battle.windows;
+    ASSERT_TRUE(
+        battle.h.advanceUntil([windows] { return !windows->isOpen(WindowId::Alert); }, 2.0));
+    EXPECT_FALSE(battle.windows->isOpen(WindowId::ZhenXingBuff));
+    EXPECT_EQ(game().getCoin(), coins - 100);
+    EXPECT_EQ(plan()->buffId, kBoughtBuff);
+
+    ASSERT_NE(test_support::startFromPreparation(battle), nullptr);
+    // The battle's own side is commanded by the chosen generals, in order.
+    battlefield::BattleGeneral* generals = battlefield::BattleGeneral::existingInstance();
+    ASSERT_NE(generals, nullptr);
+    std::vector<int> commanders;
+    for (GeneralSet* g : generals->getGeneralList(1)) commanders.push_back(g->id);
+    EXPECT_EQ(commanders, (std::vector<int>{kEnemyGeneral, kOwnGeneral}));
+    // The plan the server holds carries both: each change was sent, the
+    // purchase's last.
+    ASSERT_TRUE(pumpUntil([this] {
+        const auto plans = sentPlans();
+        return !plans.empty() && plans.back().buffId == kBoughtBuff;
+    }));
+    const game::plan::Plan last = sentPlans().back();
+    EXPECT_EQ(last.generals, (std::vector<game::RecordId>{kSecond, kOwn}));
+    EXPECT_EQ(last.buffId, kBoughtBuff);
+    ASSERT_TRUE(waitFor<proto::SendBuyBattleBuff>(1));
+    EXPECT_EQ(received<proto::SendBuyBattleBuff>()[0]->buffId, kBoughtBuff);
 }
 
 }  // namespace

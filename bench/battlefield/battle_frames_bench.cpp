@@ -105,7 +105,8 @@ constexpr int kFrameCap = 10 * 60 * 60;
 constexpr int kSteadyFrom = 60;  // frames: the first second sets things up
 constexpr double kFrame = 1.0 / 60;
 constexpr double kAllocationFloor = 4;
-constexpr int kCellSide = 32;  // the fixture ini's "CellSide"
+constexpr int kAllocationSide = 20;  // the battle size the allocation floor is for
+constexpr int kCellSide = 32;        // the fixture ini's "CellSide"
 constexpr int kTileWidth = 142, kTileHeight = 72;
 // The sample's rows: tanks, anti-tank guns and artillery, by formation cell.
 constexpr int kTanks[] = {1001, 1004, 1002, 1001, 1004, 1001, 1002, 1004, 1001, 1002,
@@ -475,16 +476,21 @@ void battleFrames(benchmark::State& state, bool rocky) {
     }
     char label[200];
     const double ratio = simulated / wall;
+    // The allocation floor is set for 20 a side; larger battles only show theirs.
+    char allocs[64];
+    if (side == kAllocationSide)
+        std::snprintf(allocs, sizeof allocs, "%.2f allocs/frame (floor %.0f: %s)", perFrame,
+                      kAllocationFloor, perFrame <= kAllocationFloor ? "met" : "OVER");
+    else
+        std::snprintf(allocs, sizeof allocs, "%.2f allocs/frame", perFrame);
     if (target.floor > 0)
         std::snprintf(label, sizeof label,
-                      "%.0fx real time (goal %.0fx, floor %.0fx: %s); %.2f allocs/frame (floor "
-                      "%.0f: %s); digest %016llx",
-                      ratio, target.goal, target.floor,
+                      "%.0fx real time (goal %.0fx, floor %.0fx: %s); %s; digest %016llx", ratio,
+                      target.goal, target.floor,
                       ratio >= target.goal    ? "goal met"
                       : ratio >= target.floor ? "floor met"
                                               : "BELOW FLOOR",
-                      perFrame, kAllocationFloor, perFrame <= kAllocationFloor ? "met" : "OVER",
-                      static_cast<unsigned long long>(firstDigest));
+                      allocs, static_cast<unsigned long long>(firstDigest));
     else
         std::snprintf(label, sizeof label, "%.0fx real time; %.2f allocs/frame; digest %016llx",
                       ratio, perFrame, static_cast<unsigned long long>(firstDigest));

@@ -3,6 +3,7 @@
 // over the battle fixture at 60 Hz.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,8 +157,23 @@ protected:
         cell = map->getNode(5, 5);
         at = cell->getNodePosition();
     }
+    // The shooters' units read their row while the map leaves, so the map
+    // leaves before the row goes.
+    ~CraterTest() override {
+        if (battle.map != nullptr) battle.map->removeFromParentAndCleanup(true);
+        battle.map = nullptr;
+    }
+    // A tank shooter's row and record, with the given crater kinds.
+    battlefield::TankData* shooterRecord(const std::array<int, 5>& craters) {
+        shooterConfig.type = 1;
+        shooterConfig.craterIds = craters;
+        record.config = &shooterConfig;
+        return &record;
+    }
     MapNode* cell = nullptr;
     engine::Point at;
+    TankConfig shooterConfig;
+    battlefield::TankData record;
 };
 
 TEST_F(CraterTest, ASecondCraterOnACellFadesTheFirstOverOneSecondAndTheSecondStaysFaded) {
@@ -196,13 +212,8 @@ TEST_F(CraterTest, ATypeOutsideOneToSixMakesNoCraterButTheOldOneStillFades) {
 }
 
 TEST_F(CraterTest, AMissShowsTheSignWhereTheShotFellAndADrawnCraterOfTheShooters) {
-    TankConfig config;
-    config.type = 1;
-    config.craterIds = {0, 0, 3, 0, 0};
-    battlefield::TankData record;
-    record.config = &config;
     engine::Retained<battlefield::tank::_BaseTank> shooter(
-        battlefield::tank::_TankFactory::getInstance()->create(1, &record));
+        battlefield::tank::_TankFactory::getInstance()->create(1, shooterRecord({0, 0, 3, 0, 0})));
     ASSERT_NE(shooter.get(), nullptr);
     engine::Retained<engine::Node> shot(engine::Node::create());
     for (int k = 0; k < 20; ++k) {
@@ -218,7 +229,7 @@ TEST_F(CraterTest, AMissShowsTheSignWhereTheShotFellAndADrawnCraterOfTheShooters
     EXPECT_EQ(map->getEffectLayer()->getChildByTag(1)->getChildrenCount(), 0u);
 
     // Without crater kinds only the sign shows.
-    config.craterIds = {0, 0, 0, 0, 0};
+    shooterConfig.craterIds = {0, 0, 0, 0, 0};
     MapNode* bare = map->getNode(15, 20);
     shot->setPosition(bare->getNodePosition());
     map->miss(shooter.get(), shot.get());
@@ -226,13 +237,8 @@ TEST_F(CraterTest, AMissShowsTheSignWhereTheShotFellAndADrawnCraterOfTheShooters
 }
 
 TEST_F(CraterTest, CraterEntriesTwoThenZeroesAlwaysGiveTypeTwo) {
-    TankConfig config;
-    config.type = 1;
-    config.craterIds = {2, 0, 0, 0, 0};
-    battlefield::TankData record;
-    record.config = &config;
     engine::Retained<battlefield::tank::_BaseTank> shooter(
-        battlefield::tank::_TankFactory::getInstance()->create(1, &record));
+        battlefield::tank::_TankFactory::getInstance()->create(1, shooterRecord({2, 0, 0, 0, 0})));
     engine::Retained<engine::Node> shot(engine::Node::create());
     shot->setPosition(at);
     for (int k = 0; k < 30; ++k) {

@@ -151,12 +151,8 @@ void BM_BagLoadBesideItsCellsAsText(benchmark::State& state) {
     state.counters["cells_text_us"] = readSeconds / n * 1e6;
     state.counters["bag_us"] = windowSeconds / n * 1e6;
     state.counters["bag_vs_text"] = ratio;
-    char label[256];
-    std::snprintf(label, sizeof label,
-                  "bag of 200 stacks and 50 components / its cells read from text = %.2fx "
-                  "(goal %.1fx, floor %.1fx): %s",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
-    state.SetLabel(label);
+    state.SetLabel(bench_hooks::ratioLine(
+        "bag of 200 stacks and 50 components / its cells read from text", ratio, kGoal, kFloor));
     hold.reset();
     utils::Singleton::destroy();
     engine::detail::resetEngineState();

@@ -3,6 +3,7 @@
 // the benchmarks load; and the verdict each prints beside its goal.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -74,6 +75,15 @@ inline std::string table(int columns,
 // Where a cost ratio stands against its goal and floor (lower is better).
 inline const char* verdict(double ratio, double goal, double floor) {
     return ratio <= goal ? "meets goal" : ratio <= floor ? "within floor" : "OVER FLOOR";
+}
+
+// "<what> = <ratio>x (goal <g>x, floor <f>x): <verdict>", the line each
+// window benchmark labels its run with.
+inline std::string ratioLine(const char* what, double ratio, double goal, double floor) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s = %.2fx (goal %.1fx, floor %.1fx): %s", what, ratio, goal,
+                  floor, verdict(ratio, goal, floor));
+    return line;
 }
 
 }  // namespace bench_hooks

@@ -129,13 +129,10 @@ void BM_CardsBesideTheirLayout(benchmark::State& state) {
     state.counters["cards_us"] = cardSeconds / n * 1e6;
     state.counters["cells_us"] = cellSeconds / n * 1e6;
     state.counters["card_vs_layout"] = ratio;
-    char label[256];
-    std::snprintf(label, sizeof label,
-                  "100 cards / 100 layout builds = %.2fx (goal %.1fx, floor %.1fx): %s; "
-                  "100 item cells = %.0f us",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
-                  cellSeconds / n * 1e6);
-    state.SetLabel(label);
+    char extra[128];
+    std::snprintf(extra, sizeof extra, "; 100 item cells = %.0f us", cellSeconds / n * 1e6);
+    state.SetLabel(bench_hooks::ratioLine("100 cards / 100 layout builds", ratio, kGoal, kFloor) +
+                   extra);
     utils::Singleton::destroy();
     engine::detail::resetEngineState();
     engine::setStderrLogging(true);

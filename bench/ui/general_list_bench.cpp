@@ -129,11 +129,8 @@ void BM_GeneralListBesideBareCards(benchmark::State& state) {
     state.counters["cards_us"] = cardSeconds / n * 1e6;
     state.counters["list_us"] = listSeconds / n * 1e6;
     state.counters["list_vs_cards"] = ratio;
-    char label[256];
-    std::snprintf(label, sizeof label,
-                  "general list of 100 / 100 bare card fills = %.2fx (goal %.1fx, floor %.1fx): %s",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
-    state.SetLabel(label);
+    state.SetLabel(
+        bench_hooks::ratioLine("general list of 100 / 100 bare card fills", ratio, kGoal, kFloor));
     hold.reset();
     utils::Singleton::destroy();
     engine::detail::resetEngineState();

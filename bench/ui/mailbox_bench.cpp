@@ -136,11 +136,8 @@ void BM_MailboxTabBesideItsEntriesAsText(benchmark::State& state) {
     state.counters["entries_text_us"] = readSeconds / n * 1e6;
     state.counters["window_us"] = windowSeconds / n * 1e6;
     state.counters["window_vs_text"] = ratio;
-    char label[256];
-    std::snprintf(label, sizeof label,
-                  "100-mail tab / same entries read = %.2fx (goal %.1fx, floor %.1fx): %s", ratio,
-                  kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
-    state.SetLabel(label);
+    state.SetLabel(
+        bench_hooks::ratioLine("100-mail tab / same entries read", ratio, kGoal, kFloor));
     hold.reset();
     utils::Singleton::destroy();
     engine::detail::resetEngineState();

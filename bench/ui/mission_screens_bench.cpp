@@ -141,12 +141,8 @@ void BM_AchievementsBesideTheirItemsAsText(benchmark::State& state) {
     state.counters["items_text_us"] = readSeconds / n * 1e6;
     state.counters["window_us"] = windowSeconds / n * 1e6;
     state.counters["window_vs_text"] = ratio;
-    char label[256];
-    std::snprintf(label, sizeof label,
-                  "achievements of 100 / their items read from text = %.2fx (goal %.1fx, floor "
-                  "%.1fx): %s",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
-    state.SetLabel(label);
+    state.SetLabel(bench_hooks::ratioLine("achievements of 100 / their items read from text", ratio,
+                                          kGoal, kFloor));
     utils::Singleton::destroy();
     ui::WindowManager::clearWindowTable();
     engine::detail::resetEngineState();

@@ -127,11 +127,8 @@ void BM_RankingBesideItsRowsAsText(benchmark::State& state) {
     state.counters["rows_text_us"] = readSeconds / n * 1e6;
     state.counters["window_us"] = windowSeconds / n * 1e6;
     state.counters["window_vs_text"] = ratio;
-    char label[256];
-    std::snprintf(label, sizeof label,
-                  "ranking of 100 / its rows read from text = %.2fx (goal %.1fx, floor %.1fx): %s",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor));
-    state.SetLabel(label);
+    state.SetLabel(
+        bench_hooks::ratioLine("ranking of 100 / its rows read from text", ratio, kGoal, kFloor));
     hold.reset();
     utils::Singleton::destroy();
     engine::detail::resetEngineState();

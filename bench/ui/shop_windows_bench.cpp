@@ -184,13 +184,11 @@ void BM_PvpShopGridBesideTheLayoutRead(benchmark::State& state) {
     state.counters["read_us"] = readSeconds / n * 1e6;
     state.counters["shop_us"] = shopSeconds / n * 1e6;
     state.counters["grid_vs_read"] = ratio;
-    char label[256];
-    std::snprintf(label, sizeof label,
-                  "30-goods grid / same widgets read = %.2fx (goal %.1fx, floor %.1fx): %s; "
-                  "shop of 30 articles built = %.0f us",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
+    char extra[128];
+    std::snprintf(extra, sizeof extra, "; shop of 30 articles built = %.0f us",
                   shopSeconds / n * 1e6);
-    state.SetLabel(label);
+    state.SetLabel(
+        bench_hooks::ratioLine("30-goods grid / same widgets read", ratio, kGoal, kFloor) + extra);
     windows->closeAll();
     utils::Singleton::destroy();
     ui::WindowManager::clearWindowTable();

@@ -180,13 +180,11 @@ void BM_TankListBesideItsButtonsAsText(benchmark::State& state) {
     state.counters["list_us"] = listSeconds / n * 1e6;
     state.counters["grid_redraw_us"] = gridSeconds / n * 1e6;
     state.counters["list_vs_text"] = ratio;
-    char label[320];
-    std::snprintf(label, sizeof label,
-                  "list of 100 / same buttons read = %.2fx (goal %.1fx, floor %.1fx): %s; "
-                  "grid redraw 20 + 20 tanks %.1f us",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
+    char extra[128];
+    std::snprintf(extra, sizeof extra, "; grid redraw 20 + 20 tanks %.1f us",
                   gridSeconds / n * 1e6);
-    state.SetLabel(label);
+    state.SetLabel(bench_hooks::ratioLine("list of 100 / same buttons read", ratio, kGoal, kFloor) +
+                   extra);
     hold.reset();
     utils::Singleton::destroy();
     engine::detail::resetEngineState();

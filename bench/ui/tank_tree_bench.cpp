@@ -146,13 +146,11 @@ void BM_TankTreeBesideItsNodesAsText(benchmark::State& state) {
     state.counters["tree_us"] = windowSeconds / n * 1e6;
     state.counters["placement_us"] = placeSeconds / n * 1e6;
     state.counters["tree_vs_text"] = ratio;
-    char label[320];
-    std::snprintf(label, sizeof label,
-                  "tree of 100 / its nodes read from text = %.2fx (goal %.1fx, floor %.1fx): %s; "
-                  "placement alone %.1f us",
-                  ratio, kGoal, kFloor, bench_hooks::verdict(ratio, kGoal, kFloor),
-                  placeSeconds / n * 1e6);
-    state.SetLabel(label);
+    char extra[128];
+    std::snprintf(extra, sizeof extra, "; placement alone %.1f us", placeSeconds / n * 1e6);
+    state.SetLabel(
+        bench_hooks::ratioLine("tree of 100 / its nodes read from text", ratio, kGoal, kFloor) +
+        extra);
     hold.reset();
     utils::Singleton::destroy();
     engine::detail::resetEngineState();

@@ -24,7 +24,6 @@
 #include "game/guide/guide_manager.h"
 #include "game/plan/plan_manager.h"
 #include "game/pvp/pvp_manager.h"
-#include "game/role/role_manager.h"
 #include "game/root/game.h"
 #include "game/root/record_id.h"
 #include "net/game_client.h"
@@ -35,6 +34,7 @@
 #include "ui/stroke_label.h"
 #include "ui/widget_binder.h"
 #include "ui/window/battle_transitions.h"
+#include "ui/window/general_choice.h"
 #include "ui/window/listeners.h"
 #include "ui/window/prewar/pre_tank_set.h"
 #include "ui/window_manager.h"
@@ -111,12 +111,6 @@ void toast(const char* key) { controls::toast(text(key)); }
 
 void banner(const char* key) {
     windows()->open<const char*>(WindowId::SucceedAlert, text(key).c_str());
-}
-
-int vipLevel() {
-    const game::role::RoleManager::VipData* vip =
-        game::role::RoleManager::getInstance()->getVipDataPtr();
-    return vip && vip->vip ? vip->vip->level : 0;
 }
 
 bool isEditor(int winType) {
@@ -301,12 +295,11 @@ void ZhanQian::updateGeneralShow() {
     const game::plan::Plan* plan =
         plans()->getPlan(prewarData_.planChoosed, prewarData_.usesPvePlans());
     const int unlocked = gameRoot()->getGeneralUnlock();
-    const int third = config()->getInteger("ShowThirdGeneral");
     game::general::GeneralManager* generals = game::general::GeneralManager::getInstance();
     for (int i = 0; i < kGeneralSlots; ++i) {
         controls::GeneralMiniCard* card = cards_[static_cast<size_t>(i)];
         if (i == 2) {
-            if (vipLevel() < third) {
+            if (!Private::thirdSlotShown()) {
                 card->setVisible(false);
                 card->setTouchEnabled(false);
                 break;
